@@ -1,0 +1,16 @@
+# Compiler flags shared by every target of the project.
+
+add_compile_options(-Wall -Wextra)
+
+if(WIN32)
+  # Unicode Win32 API everywhere; keep <windows.h> lean and free of min/max macros.
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+endif()
+
+if(VOZIZU_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "VOZIZU_SANITIZE is only supported in the native build")
+  endif()
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

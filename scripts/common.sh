@@ -1,0 +1,19 @@
+# Paths and helpers shared by the project's scripts. Sourced, not run.
+
+VOZIZU_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VOZIZU_CACHE="${VOZIZU_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vozizu}"
+VOZIZU_WINEPREFIX="${VOZIZU_WINEPREFIX:-$VOZIZU_CACHE/wineprefix}"
+# The mingw-built libraries: one prefix per toolchain file and library versions (see setup.sh).
+VOZIZU_MINGW_PREFIX_FILE="$VOZIZU_CACHE/mingw-prefix"
+
+log() { printf '[vozizu] %s\n' "$*"; }
+die() { printf '[vozizu] error: %s\n' "$*" >&2; exit 1; }
+
+# Environment for running Windows programs under the project's own Wine prefix.
+wine_env() {
+  export WINEPREFIX="$VOZIZU_WINEPREFIX"
+  export WINEARCH=win64
+  export WINEDEBUG="${WINEDEBUG:--all,err+module}"
+  # No Mono/Gecko installers: the tests need neither.
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds both targets and runs every test: the native build (with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and the Windows cross build, whose tests run under Wine with Xvfb.
+# Exits non-zero when anything fails; every stage runs and prints its summary regardless.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$VOZIZU_ROOT"
+
+"$VOZIZU_ROOT/scripts/setup.sh" || die "setup failed"
+
+failed=()
+stage_start=0
+begin_stage() { stage_start=$SECONDS; log "== $1"; }
+end_stage() { log "== $1: $(( SECONDS - stage_start )) s"; }
+
+# --- native ----------------------------------------------------------------------------------------
+begin_stage "native build"
+if cmake --preset native-asan >build-native-configure.log 2>&1 || { cat build-native-configure.log; false; }; then
+  rm -f build-native-configure.log
+  if cmake --build --preset native-asan; then
+    end_stage "native build"
+    begin_stage "native tests"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --preset native-asan --timeout 600 -j "$(nproc)" || failed+=("native tests")
+    end_stage "native tests"
+  else
+    failed+=("native build")
+  fi
+else
+  failed+=("native configure")
+fi
+
+# --- windows ---------------------------------------------------------------------------------------
+xvfb_pid=""
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+begin_stage "windows build"
+export VOZIZU_MINGW_PREFIX
+VOZIZU_MINGW_PREFIX="$(cat "$VOZIZU_MINGW_PREFIX_FILE")"
+if cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" >build-windows-configure.log 2>&1 \
+    || { cat build-windows-configure.log; false; }; then
+  rm -f build-windows-configure.log
+  if cmake --build --preset windows; then
+    end_stage "windows build"
+    begin_stage "windows tests (Wine)"
+    # Our own X server, on a display it picks itself.
+    display_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+    [ -s "$display_file" ] || die "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$display_file")"
+    rm -f "$display_file"
+    wine_env
+    # A persistent wineserver, warmed up with stdio detached so that ctest's pipes are not inherited.
+    wineserver -p
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    ctest --preset windows --timeout 300 -j "$(nproc)" </dev/null || failed+=("windows tests")
+    end_stage "windows tests (Wine)"
+  else
+    failed+=("windows build")
+  fi
+else
+  failed+=("windows configure")
+fi
+
+if [ "${#failed[@]}" -ne 0 ]; then
+  log "FAILED: ${failed[*]}"
+  exit 1
+fi
+log "all builds and tests passed"
