@@ -13,7 +13,7 @@ function(vozizu_link_headers name source)
   if(NOT EXISTS "${source}")
     message(FATAL_ERROR "Missing headers for ${name}: ${source} (run scripts/setup.sh)")
   endif()
-  file(CREATE_LINK "${source}" "${VOZIZU_THIRD_PARTY_INCLUDE}/${name}" SYMBOLIC)
+  file(CREATE_LINK "${source}" "${VOZIZU_THIRD_PARTY_INCLUDE}/${name}" COPY_ON_ERROR SYMBOLIC)
 endfunction()
 
 set(VOZIZU_SYSTEM_INCLUDE "/usr/include" CACHE PATH "Where the Debian header-only libraries live")

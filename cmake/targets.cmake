@@ -28,3 +28,25 @@ function(vozizu_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# A libFuzzer target (fuzz preset only). Registered as a test that fuzzes for VOZIZU_FUZZ_SECONDS,
+# starting from the seed files in the optional CORPUS directory.
+#   vozizu_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])
+function(vozizu_add_fuzzer name)
+  if(NOT VOZIZU_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(work_corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus")
+  file(MAKE_DIRECTORY "${work_corpus}")
+  set(seeds "")
+  if(ARG_CORPUS)
+    set(seeds "${ARG_CORPUS}")
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${VOZIZU_FUZZ_SECONDS} -rss_limit_mb=4096 -timeout=20
+                   -print_final_stats=1 "${work_corpus}" ${seeds})
+endfunction()

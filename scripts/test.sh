@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: the native build (with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and the Windows cross build, whose tests run under Wine with Xvfb.
+# UndefinedBehaviorSanitizer), the fuzz targets (clang, libFuzzer) for a bounded time each, and the
+# Windows cross build, whose tests run under Wine with Xvfb.
 # Exits non-zero when anything fails; every stage runs and prints its summary regardless.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -28,6 +29,27 @@ if cmake --preset native-asan >build-native-configure.log 2>&1 || { cat build-na
   fi
 else
   failed+=("native configure")
+fi
+
+# --- fuzz (clang + libFuzzer, each target for VOZIZU_FUZZ_SECONDS) -----------------------------------
+begin_stage "fuzz build"
+if cmake --preset fuzz -DVOZIZU_FUZZ_SECONDS="${VOZIZU_FUZZ_SECONDS:-30}" >build-fuzz-configure.log 2>&1 \
+    || { cat build-fuzz-configure.log; false; }; then
+  rm -f build-fuzz-configure.log
+  if cmake --build --preset fuzz; then
+    end_stage "fuzz build"
+    begin_stage "fuzz runs"
+    if ctest --preset fuzz -N | grep -q 'Total Tests: 0'; then
+      log "no fuzz targets"
+    else
+      ctest --preset fuzz -j "$(nproc)" || failed+=("fuzz runs")
+    fi
+    end_stage "fuzz runs"
+  else
+    failed+=("fuzz build")
+  fi
+else
+  failed+=("fuzz configure")
 fi
 
 # --- windows ---------------------------------------------------------------------------------------
