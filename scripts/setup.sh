@@ -37,7 +37,7 @@ apt_updated=0
 apt_update_once() {
   if [ "$apt_updated" -eq 0 ]; then
     log "apt-get update"
-    as_root apt-get update -qq
+    as_root apt-get update -qq >"$VOZIZU_CACHE/apt.log" 2>&1 || { tail -n 30 "$VOZIZU_CACHE/apt.log"; die "apt-get update failed"; }
     apt_updated=1
   fi
 }
@@ -49,7 +49,8 @@ install_packages() {
   fi
   log "installing: ${missing[*]}"
   apt_update_once
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-upgrade "${missing[@]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-upgrade "${missing[@]}" \
+    >"$VOZIZU_CACHE/apt.log" 2>&1 || { tail -n 50 "$VOZIZU_CACHE/apt.log"; die "installing packages failed"; }
 }
 
 # The Signed-By that apt already uses for a repository URI (apt refuses two different values).

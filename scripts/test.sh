@@ -7,12 +7,14 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$VOZIZU_ROOT"
 
-"$VOZIZU_ROOT/scripts/setup.sh" || die "setup failed"
-
 failed=()
 stage_start=0
 begin_stage() { stage_start=$SECONDS; log "== $1"; }
 end_stage() { log "== $1: $(( SECONDS - stage_start )) s"; }
+
+begin_stage "setup"
+"$VOZIZU_ROOT/scripts/setup.sh" || die "setup failed"
+end_stage "setup"
 
 # --- native ----------------------------------------------------------------------------------------
 begin_stage "native build"
