@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/grid.h"
+#include "grid/iterator.h"
+#include "grid/scroll_request.h"
+#include "grid_test_support.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using testing::history_text;
+using testing::mark_screen;
+using testing::screen_text;
+
+LineRange full_screen(const Grid& grid) {
+  return LineRange{Line(0), Line(static_cast<std::int32_t>(grid.screen_lines()))};
+}
+
+// A 24-line grid with `history` lines of history marked 'a', 'b', ... (oldest first).
+Grid grid_with_history(std::size_t history, std::size_t limit = 1000) {
+  Grid grid(24, 4, limit);
+  for (std::size_t i = 0; i < history; ++i) {
+    grid.cell_mut(Point(Line(0), Column(0))).c = U'a' + static_cast<char32_t>(i);
+    grid.scroll_up(LineRange{Line(0), Line(1)}, 1);
+  }
+  return grid;
+}
+
+TEST(Grid, NewGridHasNoHistory) {
+  const Grid grid(24, 80, 10000);
+  EXPECT_EQ(grid.screen_lines(), 24u);
+  EXPECT_EQ(grid.columns(), 80u);
+  EXPECT_EQ(grid.total_lines(), 24u);
+  EXPECT_EQ(grid.history_size(), 0u);
+  EXPECT_EQ(grid.topmost_line(), Line(0));
+  EXPECT_EQ(grid.bottommost_line(), Line(23));
+  EXPECT_EQ(grid.last_column(), Column(79));
+  EXPECT_EQ(grid.display_offset(), 0u);
+  EXPECT_EQ(grid.max_scroll_limit(), 10000u);
+  EXPECT_EQ(grid.cursor, GridCursor{});
+  EXPECT_EQ(grid.saved_cursor, GridCursor{});
+  EXPECT_EQ(grid.raw().physical_rows().size(), 24u);
+}
+
+TEST(Grid, ClearViewport) {
+  struct Case {
+    const char* name;
+    std::size_t history;            // lines of history before
+    std::vector<Point> written;     // non-empty cells on the screen
+    std::size_t history_after;
+  };
+  const Case cases[] = {
+      {"blank screen with history", 5, {}, 5},
+      {"blank screen without history", 0, {}, 1},
+      {"text on line 3", 0, {Point(Line(3), Column(1))}, 4},
+      {"text on line 3 with history", 5, {Point(Line(3), Column(3))}, 9},
+      {"only the first cell", 0, {Point(Line(0), Column(0))}, 1},
+      {"text on the bottom line", 2, {Point(Line(1), Column(0)), Point(Line(23), Column(0))}, 26},
+  };
+  for (const Case& c : cases) {
+    Grid grid = grid_with_history(c.history);
+    const std::u32string old_history = history_text(grid);
+    std::u32string pushed;
+    for (const Point& point : c.written) grid.cell_mut(point).c = U'x';
+    for (Line line(0); line < Line(static_cast<std::int32_t>(c.history_after - c.history)); ++line) {
+      pushed += grid[Point(line, Column(0))].c;
+    }
+
+    grid.clear_viewport();
+
+    EXPECT_EQ(grid.history_size(), c.history_after) << c.name;
+    EXPECT_TRUE(history_text(grid) == old_history + pushed) << c.name;
+    for (const Point& point : c.written) {
+      const Line moved = point.line - static_cast<std::int32_t>(c.history_after - c.history);
+      EXPECT_EQ(grid[Point(moved, point.column)].c, U'x') << c.name;
+    }
+    for (Line line(0); line <= grid.bottommost_line(); ++line) EXPECT_TRUE(grid[line].is_clear()) << c.name;
+  }
+}
+
+TEST(Grid, ClearViewportBlanksWithTheTemplateAndMovesTheViewport) {
+  Grid grid = grid_with_history(10);
+  grid.set_display_offset(3);
+  grid.cursor.template_.bg = Color::indexed(2);
+  grid.cell_mut(Point(Line(1), Column(0))).c = U'x';
+  grid.clear_viewport();
+  EXPECT_EQ(grid.history_size(), 12u);
+  EXPECT_EQ(grid.display_offset(), 5u);
+  for (Line line(0); line <= grid.bottommost_line(); ++line) {
+    for (const Cell& cell : grid[line].cells()) ASSERT_EQ(cell.bg, Color::indexed(2)) << line.value;
+  }
+}
+
+TEST(Grid, ResetDropsHistoryCursorsAndContent) {
+  Grid grid = grid_with_history(1500, 2000);
+  grid.set_display_offset(7);
+  grid.cursor.point = Point(Line(3), Column(2));
+  grid.cursor.template_.bg = Color::indexed(6);
+  grid.cursor.template_.set_hyperlink(CellHyperlink("id", "uri"));
+  grid.cursor.input_needs_wrap = true;
+  grid.saved_cursor = grid.cursor;
+  grid.cell_mut(Point(Line(5), Column(1))).c = U'x';
+  grid.cell_mut(Point(Line(5), Column(1))).bg = Color::indexed(1);
+
+  grid.reset();
+
+  EXPECT_EQ(grid.history_size(), 0u);
+  EXPECT_EQ(grid.total_lines(), 24u);
+  EXPECT_EQ(grid.display_offset(), 0u);
+  EXPECT_EQ(grid.max_scroll_limit(), 2000u);
+  EXPECT_EQ(grid.cursor, GridCursor{});
+  EXPECT_EQ(grid.saved_cursor, GridCursor{});
+  // More than 1000 spare rows would remain, so the ring gives them back.
+  EXPECT_EQ(grid.raw().physical_rows().size(), 24u);
+  for (Line line(0); line <= grid.bottommost_line(); ++line) {
+    for (const Cell& cell : grid[line].cells()) ASSERT_EQ(cell, Cell{}) << line.value;
+  }
+}
+
+TEST(Grid, ResetLineRanges) {
+  struct Case {
+    const char* name;
+    int which;  // 0 above, 1 below, 2 screen
+    std::int32_t line;
+    std::u32string screen;
+  };
+  const Case cases[] = {
+      {"above 3", 0, 3, U"   DEFGH"},
+      {"above 0", 0, 0, U"ABCDEFGH"},
+      {"above -2", 0, -2, U"ABCDEFGH"},
+      {"above 8", 0, 8, U"        "},
+      {"below 5", 1, 5, U"ABCDE   "},
+      {"below 0", 1, 0, U"        "},
+      {"below 8", 1, 8, U"ABCDEFGH"},
+      {"screen", 2, 0, U"        "},
+  };
+  for (const Case& c : cases) {
+    Grid grid = Grid(8, 2, 10);
+    mark_screen(grid, U"ZZ");
+    grid.scroll_up(full_screen(grid), 2);
+    mark_screen(grid, U"ABCDEFGH");
+    switch (c.which) {
+      case 0: grid.reset_lines_above(Line(c.line)); break;
+      case 1: grid.reset_lines_below(Line(c.line)); break;
+      default: grid.reset_screen_lines(); break;
+    }
+    EXPECT_TRUE(screen_text(grid) == c.screen) << c.name;
+    EXPECT_TRUE(history_text(grid) == U"ZZ") << c.name;
+  }
+}
+
+TEST(Grid, UpdateHistory) {
+  struct Case {
+    std::size_t history, offset, limit;
+    std::u32string history_after;
+    std::size_t offset_after;
+  };
+  const Case cases[] = {
+      {10, 8, 5, U"fghij", 5},
+      {10, 3, 5, U"fghij", 3},
+      {10, 8, 20, U"abcdefghij", 8},
+      {10, 10, 0, U"", 0},
+      {0, 0, 0, U"", 0},
+  };
+  for (const Case& c : cases) {
+    Grid grid = grid_with_history(c.history);
+    grid.set_display_offset(c.offset);
+    grid.update_history(c.limit);
+    EXPECT_TRUE(history_text(grid) == c.history_after) << c.history << " " << c.limit;
+    EXPECT_EQ(grid.display_offset(), c.offset_after);
+    EXPECT_EQ(grid.max_scroll_limit(), c.limit);
+    // The new limit holds for later scrolling too.
+    grid.scroll_up(full_screen(grid), 24);
+    EXPECT_EQ(grid.history_size(), c.limit);
+  }
+}
+
+TEST(Grid, LineFeedsAtTheHistoryLimitKeepTheHistorySize) {
+  Grid grid(24, 2, 100);
+  char32_t mark = 0x100;
+  for (int i = 0; i < 500; ++i) {
+    grid.cell_mut(Point(Line(0), Column(0))).c = mark++;
+    grid.scroll_up(full_screen(grid), 1);
+  }
+  EXPECT_EQ(grid.history_size(), 100u);
+  // The newest history line is the last top line that scrolled off; the oldest is 99 before it.
+  EXPECT_EQ(grid[Point(Line(-1), Column(0))].c, mark - 1);
+  EXPECT_EQ(grid[Point(Line(-100), Column(0))].c, mark - 100);
+  EXPECT_LE(grid.raw().physical_rows().size(), 124u + Storage::kMaxCacheSize);
+}
+
+// Walks a 3-column grid of 2 screen lines and 2 history lines.
+class GridIteratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 2; ++i) grid.scroll_up(full_screen(grid), 1);
+    for (Line line = grid.topmost_line(); line <= grid.bottommost_line(); ++line) {
+      for (Column column(0); column <= grid.last_column(); ++column) {
+        grid.cell_mut(Point(line, column)).c = tag(Point(line, column));
+      }
+    }
+  }
+  static char32_t tag(Point point) {
+    return static_cast<char32_t>(U'0' + (point.line.value + 2) * 3 + static_cast<int>(point.column.value));
+  }
+
+  Grid grid{2, 3, 10};
+};
+
+TEST_F(GridIteratorTest, NextStepsThenYieldsUpToTheEnd) {
+  GridIterator iterator(grid, Point(Line(-1), Column(1)), Point(Line(0), Column(1)));
+  std::vector<Point> points;
+  while (const auto item = iterator.next()) {
+    EXPECT_EQ(item->cell->c, tag(item->point));
+    points.push_back(item->point);
+  }
+  const std::vector<Point> expected{Point(Line(-1), Column(2)), Point(Line(0), Column(0)),
+                                    Point(Line(0), Column(1))};
+  EXPECT_EQ(points, expected);
+  EXPECT_EQ(iterator.point(), Point(Line(0), Column(1)));
+  EXPECT_FALSE(iterator.next());
+  EXPECT_EQ(iterator.point(), Point(Line(0), Column(1)));
+
+  // Starting past the end yields nothing.
+  GridIterator past(grid, Point(Line(1), Column(0)), Point(Line(0), Column(2)));
+  EXPECT_FALSE(past.next());
+  EXPECT_EQ(past.point(), Point(Line(1), Column(0)));
+}
+
+TEST_F(GridIteratorTest, PrevWalksToTheTopmostLineIgnoringTheEnd) {
+  GridIterator iterator(grid, Point(Line(1), Column(0)), Point(Line(1), Column(0)));
+  std::u32string walked;
+  while (const auto item = iterator.prev()) {
+    EXPECT_EQ(item->cell->c, tag(item->point));
+    walked += item->cell->c;
+  }
+  EXPECT_TRUE(walked == U"876543210");
+  EXPECT_EQ(iterator.point(), Point(Line(-2), Column(0)));
+  EXPECT_EQ(iterator.cell().c, U'0');
+}
+
+TEST(ScrollRequest, DiagnosticText) {
+  EXPECT_EQ(to_string(ScrollRequest::delta(-3)), "Delta(-3)");
+  EXPECT_EQ(to_string(ScrollRequest::delta(5)), "Delta(5)");
+  EXPECT_EQ(fmt::format("{}", ScrollRequest::page_up()), "PageUp");
+  EXPECT_EQ(to_string(ScrollRequest::page_down()), "PageDown");
+  EXPECT_EQ(to_string(ScrollRequest::top()), "Top");
+  EXPECT_EQ(to_string(ScrollRequest::bottom()), "Bottom");
+}
+
+}  // namespace
+}  // namespace vozizu::terminal
