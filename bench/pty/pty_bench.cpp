@@ -1,0 +1,100 @@
+// Throughput of the PTY side without a terminal: how fast raw bytes reach the PTY thread.
+//   BM_PipeThread: a console stream that hands out bytes at once, through the reader thread and the
+//                  1 MiB in-process pipe, read the way the event loop reads (poll, then read until empty).
+//   BM_PosixPty:   `cat` of a file through the Linux stand-in (forkpty, pty master, reader thread).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tty/blocking.h"
+#include "tty/pseudo_console.h"
+#include "vozizu/iopoll/poller.h"
+
+namespace vozizu::terminal {
+namespace {
+
+constexpr iopoll::Event kPipeEvent{2, {true, false}};
+
+// Hands out `total` bytes in reads of at most 64 KiB, then ends.
+class ConstantSource final : public iopoll::BlockingSource {
+ public:
+  explicit ConstantSource(std::size_t total) : left_(total) {}
+  iopoll::IoResult read(std::span<std::byte> out) override {
+    const std::size_t n = std::min({out.size(), left_, std::size_t{65536}});
+    std::memset(out.data(), 'x', n);
+    left_ -= n;
+    return iopoll::IoResult::moved(n);
+  }
+
+ private:
+  std::size_t left_;
+};
+
+// Reads everything until the output has ended; returns the byte count.
+std::size_t read_to_end(PipedReader& reader, iopoll::Poller& poller, std::vector<std::byte>& buffer,
+                        const std::function<bool()>& ended) {
+  std::size_t total = 0;
+  std::vector<iopoll::Event> events;
+  while (!ended()) {
+    poller.wait(events, std::chrono::milliseconds(100));
+    for (std::size_t got = reader.read(buffer); got > 0; got = reader.read(buffer)) {
+      total += got;
+    }
+  }
+  return total;
+}
+
+void BM_PipeThread(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  std::vector<std::byte> buffer(1 << 20);
+  for (auto _ : state) {
+    auto poller = std::make_shared<iopoll::Poller>();
+    PipedReader reader = spawn_console_reader(std::make_unique<ConstantSource>(bytes), kConsolePipeCapacity);
+    reader.register_with(poller, kPipeEvent, iopoll::PollMode::Level);
+    const std::size_t got = read_to_end(reader, *poller, buffer, [&] { return reader.at_end(); });
+    if (got != bytes) {
+      state.SkipWithError("bytes lost");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_PipeThread)->Arg(64 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PosixPty(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  const std::string path = "/tmp/vozizu-pty-bench-" + std::to_string(bytes);
+  {
+    std::ofstream file(path, std::ios::binary);
+    const std::string line = "the quick brown fox jumps over the lazy dog 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
+    for (std::size_t written = 0; written < bytes; written += line.size()) {
+      file << line;
+    }
+  }
+  std::vector<std::byte> buffer(1 << 20);
+  std::size_t total = 0;
+  for (auto _ : state) {
+    PtyOptions options;
+    options.shell = Program{"cat", {path}};
+    auto created = PseudoConsole::create(options, {24, 80});
+    if (!created.ok()) {
+      state.SkipWithError(created.error().message.c_str());
+      break;
+    }
+    auto pty = std::move(created).value();
+    auto poller = std::make_shared<iopoll::Poller>();
+    pty->reader().register_with(poller, kPipeEvent, iopoll::PollMode::Level);
+    total += read_to_end(pty->reader(), *poller, buffer, [&] { return pty->reader().at_end(); });
+    pty->reader().deregister();
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(total));  // with CR added to every line
+}
+BENCHMARK(BM_PosixPty)->Arg(32 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vozizu::terminal

@@ -1,0 +1,114 @@
+#pragma once
+// An unbounded multi-producer, single-consumer channel that keeps the order of sending.
+//
+// Senders are counted: when the last `Sender` is gone and the queue is empty, `try_recv` reports
+// `Disconnected`. When the `Receiver` is gone, `send` drops the value and returns false. Neither side
+// ever blocks for longer than the queue's mutex is held.
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace vozizu::iopoll {
+
+enum class RecvStatus { Value, Empty, Disconnected };
+
+template <typename T>
+struct Received {
+  RecvStatus status;
+  std::optional<T> value;
+};
+
+namespace detail {
+template <typename T>
+struct ChannelState {
+  std::mutex mutex;
+  std::deque<T> queue;
+  std::size_t senders = 0;
+  bool receiver_alive = true;
+};
+}  // namespace detail
+
+template <typename T>
+class Sender {
+ public:
+  explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {
+    std::lock_guard lock(state_->mutex);
+    ++state_->senders;
+  }
+  Sender(const Sender& other) : Sender(other.state_) {}
+  Sender(Sender&& other) noexcept = default;
+  Sender& operator=(Sender other) noexcept {
+    std::swap(state_, other.state_);
+    return *this;
+  }
+  ~Sender() {
+    if (state_) {
+      std::lock_guard lock(state_->mutex);
+      --state_->senders;
+    }
+  }
+
+  // Queues the value; false (the value is dropped) when the receiver is gone.
+  bool send(T value) const {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->receiver_alive) {
+      return false;
+    }
+    state_->queue.push_back(std::move(value));
+    return true;
+  }
+
+ private:
+  std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+template <typename T>
+class Receiver {
+ public:
+  explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+  Receiver(Receiver&&) noexcept = default;
+  Receiver& operator=(Receiver&& other) noexcept {
+    if (this != &other) {
+      disconnect();
+      state_ = std::move(other.state_);
+    }
+    return *this;
+  }
+  ~Receiver() { disconnect(); }
+
+  // The next value without waiting, or why there is none.
+  Received<T> try_recv() {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->queue.empty()) {
+      Received<T> received{RecvStatus::Value, std::move(state_->queue.front())};
+      state_->queue.pop_front();
+      return received;
+    }
+    return {state_->senders == 0 ? RecvStatus::Disconnected : RecvStatus::Empty, std::nullopt};
+  }
+
+ private:
+  void disconnect() {
+    if (!state_) {
+      return;
+    }
+    std::deque<T> dropped;  // destroyed outside the mutex
+    std::lock_guard lock(state_->mutex);
+    state_->receiver_alive = false;
+    dropped.swap(state_->queue);
+  }
+
+  std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+template <typename T>
+std::pair<Sender<T>, Receiver<T>> make_channel() {
+  auto state = std::make_shared<detail::ChannelState<T>>();
+  return {Sender<T>(state), Receiver<T>(state)};
+}
+
+}  // namespace vozizu::iopoll

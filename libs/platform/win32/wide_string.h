@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 <-> UTF-16 for the wide Win32 API.
+
+#include <string>
+#include <string_view>
+
+namespace vozizu::platform {
+
+// Invalid UTF-8 becomes U+FFFD.
+std::wstring to_wide(std::string_view utf8);
+// Unpaired surrogates become U+FFFD.
+std::string from_wide(std::wstring_view utf16);
+// Whether the text holds no unpaired surrogate.
+bool valid_utf16(std::wstring_view utf16);
+
+}  // namespace vozizu::platform
