@@ -1,0 +1,99 @@
+// The error-text model: descriptions of found values, the general forms and the name lists.
+
+#include <array>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "config/errors.h"
+#include "config/lowercase.h"
+#include "config/text.h"
+#include "support/config_test_support.h"
+
+namespace vozizu::config {
+namespace {
+
+using testing::value_of;
+
+TEST(ErrorTexts, DescribesFoundValues) {
+  struct Case {
+    const char* toml;
+    const char* described;
+  };
+  const Case cases[] = {
+      {"true", "boolean `true`"},
+      {"false", "boolean `false`"},
+      {"5", "integer `5`"},
+      {"-128", "integer `-128`"},
+      {"1.5", "floating point `1.5`"},
+      {"1.0", "floating point `1.0`"},
+      {"-0.25", "floating point `-0.25`"},
+      {"nan", "floating point `NaN`"},
+      {"inf", "floating point `inf`"},
+      {"-inf", "floating point `-inf`"},
+      {"\"text\"", "string \"text\""},
+      {R"("a\"b\\c\nd")", R"(string "a\"b\\c\nd")"},
+      {"[1, 2]", "sequence"},
+      {"{ a = 1 }", "map"},
+      {"1979-05-27", "datetime `1979-05-27`"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(describe_found(value_of(c.toml)), c.described) << c.toml;
+  }
+}
+
+TEST(ErrorTexts, GeneralForms) {
+  constexpr std::array<std::string_view, 2> kTwo = {"color", "index"};
+  EXPECT_EQ(invalid_type(value_of("5"), "a mapping").message, "invalid type: integer `5`, expected a mapping");
+  EXPECT_EQ(invalid_value("integer `70000`", "u16").message, "invalid value: integer `70000`, expected u16");
+  EXPECT_EQ(missing_field("color").message, "missing field `color`");
+  EXPECT_EQ(unknown_field("foo", kTwo).message, "unknown field `foo`, expected `color` or `index`");
+  EXPECT_EQ(duplicate_field("key").message, "duplicate field `key`");
+  EXPECT_EQ(invalid_length(3, "fewer elements in array").message, "invalid length 3, expected fewer elements in array");
+  EXPECT_EQ(unknown_variant("Square", kTwo).message, "unknown variant `Square`, expected one of `color`, `index`");
+}
+
+TEST(ErrorTexts, NameLists) {
+  constexpr std::array<std::string_view, 1> kOne = {"A"};
+  constexpr std::array<std::string_view, 2> kTwo = {"A", "B"};
+  constexpr std::array<std::string_view, 3> kThree = {"A", "B", "C"};
+  EXPECT_EQ(expected_names(kOne), "`A`");
+  EXPECT_EQ(expected_names(kTwo), "`A` or `B`");
+  EXPECT_EQ(expected_names(kThree), "one of `A`, `B`, `C`");
+  EXPECT_EQ(one_of(kTwo), "one of `A`, `B`");
+  EXPECT_EQ(one_of(kOne), "one of `A`");
+}
+
+TEST(ErrorTexts, QuotedFormEscapes) {
+  EXPECT_EQ(quoted("C:\\Users\\me"), R"("C:\\Users\\me")");
+  EXPECT_EQ(quoted("say \"hi\"\t\x01"), R"("say \"hi\"\t\u{1}")");
+}
+
+TEST(TextHelpers, TrimsUnicodeWhiteSpace) {
+  EXPECT_EQ(trim_whitespace("  text \n"), "text");
+  EXPECT_EQ(trim_whitespace("\xC2\xA0text\xE3\x80\x80"), "text");  // U+00A0, U+3000
+  EXPECT_EQ(trim_whitespace("a b"), "a b");
+  EXPECT_EQ(trim_whitespace(" \t\r\n"), "");
+  EXPECT_EQ(trim_whitespace("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not white space
+}
+
+TEST(TextHelpers, NoneIsExactlyFourAsciiLettersInAnyCase) {
+  for (const char* yes : {"\"none\"", "\"NONE\"", "\"None\"", "\"nOnE\""}) {
+    EXPECT_TRUE(is_none_text(value_of(yes))) << yes;
+  }
+  for (const char* no : {"\" none\"", "\"none \"", "\"nones\"", "\"\"", "true", "0", "[\"none\"]"}) {
+    EXPECT_FALSE(is_none_text(value_of(no))) << no;
+  }
+}
+
+TEST(Lowercase, FullUnicodeLowerCasing) {
+  EXPECT_EQ(to_lowercase("BUTTONLESS"), "buttonless");
+  EXPECT_EQ(to_lowercase("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");                 // ÉTÉ
+  EXPECT_EQ(to_lowercase("\xC4\xB0"), "i\xCC\x87");                                 // U+0130
+  EXPECT_EQ(to_lowercase("\xE2\x84\xAA"), "k");                                     // KELVIN SIGN
+  EXPECT_EQ(to_lowercase("\xF0\x90\x90\x80"), "\xF0\x90\x90\xA8");                 // U+10400
+  EXPECT_EQ(to_lowercase("a\xFF" "B"), "a\xFF" "b");                                // bad byte kept
+}
+
+}  // namespace
+}  // namespace vozizu::config
