@@ -1,0 +1,126 @@
+// Forward scan throughput of the lazy DFA over a 10 MB log-like text, line by line as the
+// terminal's search walks it (end of input and a restart at every line end, a restart after every
+// match), next to std::regex_search finding every match of the same pattern in the same text.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <regex>
+#include <string>
+
+#include "vozizu/regex/lazy_dfa.h"
+
+namespace {
+
+using vozizu::regex::LazyDfa;
+
+constexpr std::size_t kTextSize = std::size_t{10} << 20;
+
+const std::string& text() {
+  static const std::string corpus = [] {
+    static const char* const words[] = {"build", "the", "-Wall", "src/term/grid.cpp:123:", "warning:", "unused",
+                                        "variable", "x", "0x7ffd", "ok", "drwxr-xr-x", "2024-01-01", "see",
+                                        "https://example.org/docs/page?id=42", "mail", "me@example.org", "caf\xc3\xa9",
+                                        "\xe4\xb8\xad\xe6\x96\x87", "(done)"};
+    std::string out;
+    std::size_t column = 0;
+    for (std::size_t i = 0; out.size() < kTextSize; ++i) {
+      const std::string word = words[(i * 7 + i / 3) % std::size(words)];
+      out += word;
+      column += word.size() + 1;
+      if (column > 70) {
+        out += '\n';
+        column = 0;
+      } else {
+        out += ' ';
+      }
+    }
+    return out;
+  }();
+  return corpus;
+}
+
+std::string url_pattern() {
+  std::string pattern =
+      "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)[^";
+  pattern += std::string("\0-\x1f\x7f-\xc2\x9f", 7);
+  pattern += "<>\"\\s{-}\\^\xe2\x9f\xa8\xe2\x9f\xa9`\\\\]+";
+  return pattern;
+}
+
+struct Pattern {
+  std::string ours;
+  std::string std_regex;  // the same language in ECMAScript syntax, as far as bytes allow
+};
+
+Pattern pattern_for(int which) {
+  switch (which) {
+    case 0:
+      return {"unused", "unused"};
+    case 1:
+      return {"\\w+@\\w+\\.[a-z]{2,}", "\\w+@\\w+\\.[a-z]{2,}"};
+    case 3:
+      return {"\\b\\w+\\.cpp\\b", "\\b\\w+\\.cpp\\b"};
+    default:
+      return {url_pattern(),
+              "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)"
+              "[^\\x00-\\x1f\\x7f<>\"\\s{-}\\^`\\\\]+"};
+  }
+}
+
+const char* const kNames[] = {"literal", "class_heavy", "url_hint", "word_boundary"};
+
+void BM_LazyDfaScan(benchmark::State& state) {
+  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
+  auto built = LazyDfa::build(pattern.ours, vozizu::regex::DfaOptions{});
+  if (!built) {
+    state.SkipWithError(built.error().to_string().c_str());
+    return;
+  }
+  LazyDfa dfa = std::move(built).value();
+  const std::string& input = text();
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    dfa.reset_search_counters();
+    const LazyDfa::State start = *dfa.start(false);
+    LazyDfa::State s = start;
+    for (char c : input) {
+      if (c == '\n') {
+        matches += dfa.is_match(*dfa.next_eoi(s)) ? 1 : 0;
+        s = start;
+        continue;
+      }
+      s = *dfa.next(s, static_cast<std::uint8_t>(c));
+      if (dfa.is_match(s)) {
+        ++matches;
+        s = start;
+      } else if (dfa.is_dead(s)) {
+        s = start;
+      }
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetLabel(kNames[state.range(0)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+void BM_StdRegexSearch(benchmark::State& state) {
+  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
+  const std::regex regex(pattern.std_regex);
+  const std::string& input = text();
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    for (auto it = std::sregex_iterator(input.begin(), input.end(), regex); it != std::sregex_iterator(); ++it) {
+      ++matches;
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetLabel(kNames[state.range(0)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+BENCHMARK(BM_LazyDfaScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdRegexSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "vozizu/regex/regex.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "dfa_walk.h"
+#include "vozizu/regex/pattern.h"
+#include "vozizu/regex/pike_vm.h"
+
+namespace vozizu::regex {
+namespace {
+
+LazyDfa must_build(std::string_view pattern, DfaOptions options = {}) {
+  BuildResult<LazyDfa> dfa = LazyDfa::build(pattern, options);
+  EXPECT_TRUE(dfa.ok()) << pattern;
+  return std::move(dfa).value();
+}
+
+LazyDfa::State feed(LazyDfa& dfa, LazyDfa::State state, std::string_view bytes) {
+  for (char byte : bytes) {
+    state = *dfa.next(state, static_cast<std::uint8_t>(byte));
+  }
+  return state;
+}
+
+TEST(RegexLazyDfa, MatchIsReportedOneByteLate) {
+  LazyDfa dfa = must_build("abc");
+  LazyDfa::State s = *dfa.start(false);
+  s = feed(dfa, s, "xabc");
+  EXPECT_FALSE(dfa.is_match(s));
+  const LazyDfa::State after = *dfa.next(s, 'd');
+  EXPECT_TRUE(dfa.is_match(after));
+  // Leftmost-first: once matched, nothing else can follow.
+  EXPECT_TRUE(dfa.is_dead(*dfa.next(after, 'a')));
+  // At the end of the text, the end-of-input step reveals the match.
+  EXPECT_TRUE(dfa.is_match(*dfa.next_eoi(s)));
+  EXPECT_FALSE(dfa.is_match(*dfa.next_eoi(feed(dfa, *dfa.start(false), "ab"))));
+}
+
+TEST(RegexLazyDfa, AnchoredStartDiesWhereUnanchoredGoesOn) {
+  LazyDfa dfa = must_build("ab");
+  EXPECT_TRUE(dfa.is_dead(feed(dfa, *dfa.start(true), "x")));
+  EXPECT_FALSE(dfa.is_dead(feed(dfa, *dfa.start(false), "x")));
+  EXPECT_TRUE(dfa.is_match(feed(dfa, *dfa.start(false), "xab!")));
+}
+
+TEST(RegexLazyDfa, AllMatchKeepsGoingForTheLongestMatch) {
+  DfaOptions options;
+  options.match_kind = MatchKind::All;
+  LazyDfa all = must_build("a|ab|abcd", options);
+  EXPECT_EQ(walk_dfa(all, "abcde", true).ends, (std::vector<std::size_t>{1, 2, 4}));
+  LazyDfa first = must_build("a|ab|abcd");
+  EXPECT_EQ(walk_dfa(first, "abcde", true).ends, (std::vector<std::size_t>{1}));
+}
+
+TEST(RegexLazyDfa, ReversedAutomatonReadsBytesBackwards) {
+  DfaOptions options;
+  options.reversed = true;
+  options.match_kind = MatchKind::All;
+  LazyDfa dfa = must_build("^\xc3\xa9t\xc3\xa9", options);  // ^été
+  // Walking left from the end of "xété" finds the start of été but ^ does not hold there...
+  std::string text = "x\xc3\xa9t\xc3\xa9";
+  std::string backwards(text.rbegin(), text.rend());
+  EXPECT_TRUE(walk_dfa(dfa, backwards, true).ends.empty());
+  // ...while from the end of "été" it does (end of input = start of the text).
+  text = "\xc3\xa9t\xc3\xa9";
+  backwards.assign(text.rbegin(), text.rend());
+  EXPECT_EQ(walk_dfa(dfa, backwards, true).ends, (std::vector<std::size_t>{5}));
+}
+
+TEST(RegexLazyDfa, UnicodeWordBoundaryIsSettledWhenTheNextCharacterIsComplete) {
+  LazyDfa dfa = must_build("\xc3\xa9\\b");  // é\b
+  EXPECT_TRUE(dfa.reports_by_character());
+  EXPECT_FALSE(must_build("\xc3\xa9").reports_by_character());
+  const std::pair<std::string, std::vector<std::size_t>> cases[] = {
+      {"\xc3\xa9!", {2}},
+      {"\xc3\xa9" "a", {}},
+      {"\xc3\xa9\xc3\xa9", {4}},                // é is a word character: only the second matches
+      {"\xc3\xa9\xe2\x80\x83", {2}},            // EM SPACE is not
+      {"\xc3\xa9\xe4\xb8\xad", {}},             // 中 is
+      {"\xc3\xa9", {2}},
+  };
+  for (const auto& [text, ends] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(walk_dfa(dfa, text, false).ends, ends);
+  }
+  // The match before "!" is revealed by the byte of "!", the one before EM SPACE by its last byte.
+  LazyDfa::State s = feed(dfa, *dfa.start(false), "\xc3\xa9\xe2\x80");
+  EXPECT_FALSE(dfa.is_match(s));
+  EXPECT_TRUE(dfa.is_match(*dfa.next(s, 0x83)));
+}
+
+TEST(RegexLazyDfa, WordBoundaryOnMultiByteTextKeepsTheCacheSmall) {
+  // Pending bytes live in the states; byte classes keep their number down on CJK text.
+  std::mt19937 rng(5);
+  std::string text;
+  while (text.size() < 300000) {
+    const auto pick = rng() % 8;
+    if (pick == 0) {
+      text += ' ';
+    } else {
+      append_utf8(text, static_cast<char32_t>(pick < 6 ? 0x4E00 + rng() % 0x5000 : 0x1F300 + rng() % 0x200));
+    }
+  }
+  DfaOptions options;
+  options.match_kind = MatchKind::All;
+  LazyDfa dfa = must_build("\\b\\w+\\b", options);
+  const DfaWalk walk = walk_dfa(dfa, text, false);
+  EXPECT_FALSE(walk.gave_up);
+  EXPECT_EQ(dfa.cache_clears(), 0u);
+  EXPECT_LT(dfa.state_count(), 200u);
+}
+
+TEST(RegexLazyDfa, ByteClassesMergeBytesThePatternDoesNotTellApart) {
+  // a, b and c each get a class; the UTF-8 structure of the unanchored loop adds a few more.
+  const std::size_t classes = must_build("abc").byte_class_count();
+  EXPECT_GE(classes, 5u);
+  EXPECT_LE(classes, 20u);
+}
+
+// A pattern whose DFA needs 2^13 states on random a/b text.
+constexpr const char* kPathological = "[ab]*a[ab]{12}";
+
+std::string random_ab(std::size_t length, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    text.push_back((rng() & 1) != 0 ? 'a' : 'b');
+  }
+  return text;
+}
+
+TEST(RegexLazyDfa, GivesUpWhenTheCacheThrashesAndTriesAgainOnTheNextSearch) {
+  DfaOptions options;
+  options.cache_capacity = 16 * 1024;
+  LazyDfa dfa = must_build(kPathological, options);
+  const DfaWalk thrash = walk_dfa(dfa, random_ab(200000, 7), false);
+  EXPECT_TRUE(thrash.gave_up);
+  EXPECT_GE(dfa.cache_clears(), 3u);
+  Result<LazyDfa::State> failed = dfa.start(false);
+  // Without a reset the counters still say "thrashing"; a new search starts them afresh.
+  dfa.reset_search_counters();
+  const DfaWalk again = walk_dfa(dfa, "bbba" + std::string(12, 'b') + "x", false);
+  EXPECT_FALSE(again.gave_up);
+  EXPECT_EQ(again.ends, (std::vector<std::size_t>{16}));
+  (void)failed;
+}
+
+TEST(RegexLazyDfa, GiveUpErrorSaysWhy) {
+  DfaOptions options;
+  options.cache_capacity = 8 * 1024;
+  LazyDfa dfa = must_build(kPathological, options);
+  const std::string text = random_ab(100000, 3);
+  Result<LazyDfa::State> state = dfa.start(false);
+  for (char c : text) {
+    state = dfa.next(*state, static_cast<std::uint8_t>(c));
+    if (!state) {
+      break;
+    }
+  }
+  ASSERT_FALSE(state.ok());
+  EXPECT_EQ(state.error().message,
+            "gave up: the lazy DFA cache was cleared 3 times and fewer than 10 bytes were searched per cached state");
+}
+
+TEST(RegexLazyDfa, SmallCacheThatClearsStillFindsTheRightMatches) {
+  DfaOptions options;
+  options.cache_capacity = 2 * 1024;    // a handful of states: clears all the time
+  options.min_cache_clears = 1000000;  // and never gives up
+  options.match_kind = MatchKind::All;
+  LazyDfa dfa = must_build("[ab]*a[ab]{3}", options);
+  const std::string text = random_ab(20000, 11);
+  const DfaWalk walk = walk_dfa(dfa, text, false);
+  EXPECT_FALSE(walk.gave_up);
+  EXPECT_GT(dfa.cache_clears(), 100u);
+  BuildResult<Nfa> nfa = build_nfa("[ab]*a[ab]{3}", PatternOptions{});
+  EXPECT_EQ(walk.ends, testing::PikeVm(nfa.value()).match_ends(text, false, MatchKind::All));
+}
+
+}  // namespace
+}  // namespace vozizu::regex

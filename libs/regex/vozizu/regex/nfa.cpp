@@ -1,0 +1,236 @@
+#include "vozizu/regex/nfa.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "vozizu/regex/utf8.h"
+
+namespace vozizu::regex {
+
+// Compiles with continuations: compile(node, next) emits the instructions of `node` so that they
+// continue at `next`, and returns the entry. Concatenations are therefore compiled back to front
+// (front to back for the reversed form). Every call is charged against the size limit, so that
+// repetitions of empty pieces cannot make the compiler run unbounded.
+class NfaCompiler {
+ public:
+  explicit NfaCompiler(const CompileOptions& options) : options_(options) { nfa_.reversed_ = options.reversed; }
+
+  BuildResult<Nfa> run(const Node& root) {
+    const InstId match = add({.kind = Inst::Kind::Match});
+    const InstId anchored = compile(root, match);
+    // Unanchored: (?s:.)*? in front, the loop taken only after the pattern itself.
+    const InstId loop = add({.kind = Inst::Kind::Union});
+    const InstId any = compile_class(CodePointSet::all(), loop);
+    set_alternatives(loop, {anchored, any});
+    if (failed_) {
+      return BuildError{ErrorKind::SizeLimit, 0,
+                        "compiled regex exceeds the size limit of " + std::to_string(options_.size_limit) + " bytes"};
+    }
+    nfa_.start_anchored_ = anchored;
+    nfa_.start_unanchored_ = loop;
+    nfa_.can_match_empty_ = reaches_match_without_input(anchored);
+    for (const Inst& inst : nfa_.insts_) {
+      if (inst.kind == Inst::Kind::Look) {
+        nfa_.has_word_boundary_ |= inst.look == Look::WordBoundary || inst.look == Look::NotWordBoundary;
+        nfa_.has_line_anchor_ |= inst.look == Look::StartLine || inst.look == Look::EndLine;
+      }
+    }
+    for (const Transition& t : nfa_.transitions_) {
+      nfa_.byte_boundaries_[t.first] = true;
+      nfa_.byte_boundaries_[t.last + 1u] = true;
+    }
+    nfa_.memory_usage_ = used_;
+    return std::move(nfa_);
+  }
+
+ private:
+  InstId add(Inst inst) {
+    charge(sizeof(Inst));
+    nfa_.insts_.push_back(inst);
+    return static_cast<InstId>(nfa_.insts_.size() - 1);
+  }
+
+  void charge(std::size_t bytes) {
+    used_ += bytes;
+    if (used_ > options_.size_limit) {
+      failed_ = true;
+    }
+  }
+
+  void set_alternatives(InstId id, std::initializer_list<InstId> alternatives) {
+    set_alternatives(id, std::vector<InstId>(alternatives));
+  }
+  void set_alternatives(InstId id, const std::vector<InstId>& alternatives) {
+    charge(alternatives.size() * sizeof(InstId));
+    Inst& inst = nfa_.insts_[id];
+    inst.first = static_cast<std::uint32_t>(nfa_.alternatives_.size());
+    inst.count = static_cast<std::uint32_t>(alternatives.size());
+    nfa_.alternatives_.insert(nfa_.alternatives_.end(), alternatives.begin(), alternatives.end());
+  }
+
+  InstId add_sparse(const std::vector<Transition>& transitions) {
+    charge(transitions.size() * sizeof(Transition));
+    Inst inst{.kind = Inst::Kind::Sparse};
+    inst.first = static_cast<std::uint32_t>(nfa_.transitions_.size());
+    inst.count = static_cast<std::uint32_t>(transitions.size());
+    nfa_.transitions_.insert(nfa_.transitions_.end(), transitions.begin(), transitions.end());
+    return add(inst);
+  }
+
+  InstId compile(const Node& node, InstId next) {
+    charge(sizeof(Inst));
+    if (failed_) {
+      return next;
+    }
+    switch (node.kind) {
+      case Node::Kind::Empty:
+        return next;
+      case Node::Kind::Class:
+        return compile_class(node.set, next);
+      case Node::Kind::Look:
+        return add({.kind = Inst::Kind::Look, .look = oriented(node.look), .next = next});
+      case Node::Kind::Group:
+        return compile(node.children.front(), next);
+      case Node::Kind::Concat:
+        if (options_.reversed) {
+          for (const Node& child : node.children) {
+            next = compile(child, next);
+          }
+        } else {
+          for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
+            next = compile(*it, next);
+          }
+        }
+        return next;
+      case Node::Kind::Alternate: {
+        std::vector<InstId> entries;
+        for (const Node& child : node.children) {
+          entries.push_back(compile(child, next));
+        }
+        const InstId id = add({.kind = Inst::Kind::Union});
+        set_alternatives(id, entries);
+        return id;
+      }
+      case Node::Kind::Repeat:
+        return compile_repeat(node, next);
+    }
+    return next;
+  }
+
+  InstId compile_repeat(const Node& node, InstId next) {
+    const Node& child = node.children.front();
+    InstId entry = next;
+    std::uint32_t required = node.min;
+    if (node.max == kUnbounded) {
+      // x* : a loop; x{n,} : n - 1 copies then x+ (the loop entered through the body).
+      const InstId loop = add({.kind = Inst::Kind::Union});
+      const InstId body = compile(child, loop);
+      set_alternatives(loop, node.greedy ? std::vector<InstId>{body, next} : std::vector<InstId>{next, body});
+      if (required == 0) {
+        return loop;
+      }
+      entry = body;
+      --required;
+    } else {
+      // x{n,m}: n copies, then m - n nested optional copies (x(x)?)?.
+      for (std::uint32_t i = node.min; i < node.max && !failed_; ++i) {
+        const InstId body = compile(child, entry);
+        const InstId choice = add({.kind = Inst::Kind::Union});
+        set_alternatives(choice, node.greedy ? std::vector<InstId>{body, next} : std::vector<InstId>{next, body});
+        entry = choice;
+      }
+    }
+    for (std::uint32_t i = 0; i < required && !failed_; ++i) {
+      entry = compile(child, entry);
+    }
+    return entry;
+  }
+
+  Look oriented(Look look) const {
+    if (!options_.reversed) {
+      return look;
+    }
+    switch (look) {
+      case Look::StartText: return Look::EndText;
+      case Look::EndText: return Look::StartText;
+      case Look::StartLine: return Look::EndLine;
+      case Look::EndLine: return Look::StartLine;
+      default: return look;
+    }
+  }
+
+  // The UTF-8 sequences of the set: the first byte of every sequence in one Sparse instruction,
+  // the remaining bytes in chains whose tails are shared.
+  InstId compile_class(const CodePointSet& set, InstId next) {
+    if (set.empty()) {
+      return add({.kind = Inst::Kind::Fail});
+    }
+    std::unordered_map<std::uint64_t, InstId> suffixes;
+    std::vector<Transition> heads;
+    for (const CodePointRange& range : set.ranges()) {
+      for (const Utf8Sequence& sequence : utf8_sequences(range.first, range.last)) {
+        if (failed_) {
+          return next;
+        }
+        std::array<ByteRange, 4> ranges = sequence.ranges;
+        if (options_.reversed) {
+          std::reverse(ranges.begin(), ranges.begin() + sequence.length);
+        }
+        InstId target = next;
+        for (int i = sequence.length - 1; i >= 1; --i) {
+          const ByteRange r = ranges[static_cast<std::size_t>(i)];
+          const std::uint64_t key = (std::uint64_t{r.first} << 40) | (std::uint64_t{r.last} << 32) | target;
+          auto [it, inserted] = suffixes.try_emplace(key, 0);
+          if (inserted) {
+            it->second = add_sparse({Transition{r.first, r.last, target}});
+          }
+          target = it->second;
+        }
+        heads.push_back({ranges[0].first, ranges[0].last, target});
+      }
+    }
+    return add_sparse(heads);
+  }
+
+  bool reaches_match_without_input(InstId start) const {
+    std::vector<bool> seen(nfa_.insts_.size(), false);
+    std::vector<InstId> stack{start};
+    while (!stack.empty()) {
+      const InstId id = stack.back();
+      stack.pop_back();
+      if (seen[id]) {
+        continue;
+      }
+      seen[id] = true;
+      const Inst& inst = nfa_.insts_[id];
+      switch (inst.kind) {
+        case Inst::Kind::Match:
+          return true;
+        case Inst::Kind::Look:
+          stack.push_back(inst.next);
+          break;
+        case Inst::Kind::Union:
+          for (InstId alternative : nfa_.alternatives(inst)) {
+            stack.push_back(alternative);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    return false;
+  }
+
+  CompileOptions options_;
+  Nfa nfa_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+BuildResult<Nfa> compile(const Node& root, const CompileOptions& options) {
+  return NfaCompiler(options).run(root);
+}
+
+}  // namespace vozizu::regex

@@ -1,0 +1,54 @@
+#pragma once
+// The regular-expression engine of the terminal's search and hints.
+//
+// WHY IT EXISTS
+// The terminal searches its grid without copying text out: it walks cells and feeds their
+// characters, as UTF-8 bytes, into an automaton, one byte per call, forwards or backwards, with an
+// explicit end-of-input step at line ends. That needs deterministic automata that can be stepped
+// from outside, which common libraries do not expose.
+//
+// PIPELINE
+//   pattern text --parse (parser.h)--> Node tree --compile (nfa.h)--> Thompson NFA over bytes
+//                --LazyDfa (lazy_dfa.h)--> DFA states built on demand while bytes are fed
+//
+// 1. Parsing. The usual Unicode syntax (see parser.h for the list). Literals and classes become
+//    sets of code points (code_point_set.h); case-insensitivity closes the sets over Unicode simple
+//    case folding; \p{..}, \w, \d, \s read the tables generated into libs/unicode. Flags are
+//    applied while parsing, so the tree holds only classes, assertions, repetitions,
+//    concatenations, alternations and groups. Errors carry a kind (syntax, nesting, size) and the
+//    byte offset where they were found. Recursion only happens at '(' and a nested '[' and is
+//    checked against the nesting limit (250) before it happens.
+//
+// 2. The NFA. Thompson's construction over bytes: a class becomes the UTF-8 sequences of its code
+//    points (utf8.h) with shared tails, so \w costs a few hundred instructions. Repetitions are
+//    expanded (x{2,4} = x x (x (x)?)?). Every piece of work is charged against the size limit
+//    (2 MiB), which bounds both memory and compile time, also for nested counted repetitions of
+//    empty pieces. The reversed NFA is the same construction with concatenations and each
+//    character's bytes in reverse, ^/$/\A/\z swapped and \b/\B unchanged: run over a text read
+//    backwards it finds the same matches. An unanchored start is a lowest-priority loop over any
+//    character in front of the pattern. `can_match_empty` says whether a match is reachable
+//    without input.
+//
+// 3. The lazy DFA. Subset construction done one transition at a time, cached, with the match
+//    reported one byte late, leftmost-first or all-matches, a dead state, an end-of-input step, and
+//    a bounded cache that clears itself and gives up when it thrashes. The page at the top of
+//    lazy_dfa.h describes it.
+//
+// WORD BOUNDARIES
+// \b and \B are Unicode: word characters are those of \w. A byte does not decide a character, so an
+// automaton whose pattern has \b or \B runs its steps per character: it collects the bytes of a
+// character (up to three pending bytes live in the DFA state) and settles the assertions once the
+// character is complete, or at end of input. Its matches are then reported on the last byte of
+// the character that follows the match instead of its first; mapped to characters (cells) the
+// result is the same: the match ended before the character that revealed it. Such an automaton
+// says so through `LazyDfa::reports_by_character`.
+//
+// TESTING
+// A PikeVM over the same NFA (testing/pike_vm.h) is the reference: table tests check the NFA's
+// matches through it, and differential tests compare every reported match end of the lazy DFA
+// with it on random patterns and texts, forward and reversed, both kinds, anchored or not.
+
+#include "vozizu/regex/error.h"      // IWYU pragma: export
+#include "vozizu/regex/lazy_dfa.h"   // IWYU pragma: export
+#include "vozizu/regex/match_kind.h" // IWYU pragma: export
+#include "vozizu/regex/pattern.h"    // IWYU pragma: export
