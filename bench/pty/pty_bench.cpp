@@ -2,16 +2,26 @@
 //   BM_PipeThread: a console stream that hands out bytes at once, through the reader thread and the
 //                  1 MiB in-process pipe, read the way the event loop reads (poll, then read until empty).
 //   BM_PosixPty:   `cat` of a file through the Linux stand-in (forkpty, pty master, reader thread).
+//   BM_PtyLoopIntoTerm: the whole path: `cat` of a file through the Linux stand-in and the PTY event
+//                  loop, parsed into an 80x24 terminal with a 10000-line history, until the bell at
+//                  the file's end has been parsed.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "sync/fair_lock.h"
+#include "term/term.h"
 #include "tty/blocking.h"
+#include "tty/event_loop.h"
 #include "tty/pseudo_console.h"
 #include "vozizu/iopoll/poller.h"
 
@@ -95,6 +105,75 @@ void BM_PosixPty(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(total));  // with CR added to every line
 }
 BENCHMARK(BM_PosixPty)->Arg(32 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Tells the benchmark when the terminal has parsed the bell at the end of the output.
+class BellListener final : public EventListener {
+ public:
+  void send_event(TermEvent event) override {
+    if (std::holds_alternative<events::Bell>(event)) {
+      std::lock_guard lock(mutex_);
+      rung_ = true;
+      changed_.notify_all();
+    }
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return rung_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool rung_ = false;
+};
+
+void BM_PtyLoopIntoTerm(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  const std::string path = "/tmp/vozizu-pty-loop-bench-" + std::to_string(bytes);
+  std::size_t file_bytes = 0;
+  std::size_t lines = 0;
+  {
+    // Shell-like output: plain lines of varied length, some coloured, all shorter than the screen.
+    std::ofstream file(path, std::ios::binary);
+    const std::string words = "drwxr-xr-x  2 user group  4096 Dec 12 19:12 some-directory-name.d and more text";
+    while (file_bytes < bytes) {
+      std::string line = lines % 7 == 0 ? "\x1b[1;34m" + words.substr(0, 20 + lines % 40) + "\x1b[0m\n"
+                                         : words.substr(0, 10 + lines % 60) + "\n";
+      file << line;
+      file_bytes += line.size();
+      ++lines;
+    }
+    file << '\a';
+  }
+  for (auto _ : state) {
+    auto listener = std::make_shared<BellListener>();
+    TermOptions options;
+    options.scrolling_history = 10000;
+    auto terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, options, listener);
+    PtyOptions pty_options;
+    pty_options.shell = Program{"cat", {path}};
+    auto created = PseudoConsole::create(pty_options, {24, 80});
+    if (!created.ok()) {
+      state.SkipWithError(created.error().message.c_str());
+      break;
+    }
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), PtyLoopOptions{});
+    PtyNotifier notifier = loop->notifier();
+    PtyEventLoop::spawn(std::move(loop));
+    listener->wait();
+
+    state.PauseTiming();
+    notifier.shutdown();
+    while (terminal.use_count() > 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  // The terminal parses each line feed as CR LF.
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (file_bytes + lines + 1)));
+}
+BENCHMARK(BM_PtyLoopIntoTerm)->Arg(100'000'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace vozizu::terminal

@@ -80,7 +80,19 @@ class Grid {
   // Sets the history limit, dropping the oldest lines beyond it and clamping the viewport.
   void update_history(std::size_t limit);
 
+  // Resizes to `lines` x `columns` (both at least 1). With `reflow`, soft-wrapped lines are re-joined
+  // when the grid widens and long lines wrapped again when it narrows, and the cursor stays on its text;
+  // without, rows are only cut or padded. History lines move into the screen when it grows and out of
+  // it when it shrinks (grid/resize.cpp, grid/reflow.cpp).
+  void resize(bool reflow, std::size_t lines, std::size_t columns);
+
  private:
+  // The steps of `resize`.
+  void grow_lines(std::size_t target);
+  void shrink_lines(std::size_t target);
+  void grow_columns(bool reflow, std::size_t columns);
+  void shrink_columns(bool reflow, std::size_t columns);
+
   void reset_lines(Line start, Line end);
 
   Storage raw_;

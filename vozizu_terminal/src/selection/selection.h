@@ -10,8 +10,11 @@
 #include <optional>
 
 #include "index.h"
+#include "selection/selection_range.h"
 
 namespace vozizu::terminal {
+
+class Term;
 
 enum class SelectionKind : std::uint8_t { Simple = 0, Block = 1, Semantic = 2, Lines = 3 };
 
@@ -48,6 +51,10 @@ class Selection {
   // region does not start at line 0; with a region starting at line 0 they move into the history
   // freely. `dimensions` gives the bottom line and the last column.
   std::optional<Selection> rotate(const GridDimensions& dimensions, LineRange region, std::int32_t delta) const;
+
+  // The cells the selection covers in the terminal's active grid, ordered and clamped into it, or
+  // none when it is empty or lies wholly in history that no longer exists (selection_range.cpp).
+  std::optional<SelectionRange> to_range(const Term& term) const;
 
   friend constexpr bool operator==(const Selection&, const Selection&) = default;
 

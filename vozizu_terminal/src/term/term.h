@@ -9,7 +9,9 @@
 // `grid_` is the screen shown (the primary screen, or the alternate one while ALT_SCREEN is set);
 // `inactive_grid_` is the other one. The primary grid keeps its history while the alternate screen is
 // shown. Operations of this class are spread over files by concern: state and damage (term.cpp),
-// scrolling and the viewport (scroll.cpp), and the escape-sequence operations in their own files.
+// scrolling and the viewport (scroll.cpp), printing (input.cpp), the C0 controls (control.cpp), cursor
+// movement, tab stops, the scrolling region and the saved cursor (cursor_ops.cpp), and erasing,
+// inserting and deleting (erase.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,9 @@
 #include "grid/scroll_request.h"
 #include "index.h"
 #include "selection/selection.h"
+#include "term/char_search.h"
+#include "term/charset.h"
+#include "term/clear_mode.h"
 #include "term/colors.h"
 #include "term/cursor_style.h"
 #include "term/damage.h"
@@ -37,6 +42,8 @@ namespace vozizu::terminal {
 
 // The log target of the terminal's operations.
 inline constexpr std::string_view kTermLogTarget = "vozizu_terminal::term";
+
+struct VisibleContent;
 
 class Term {
  public:
@@ -68,6 +75,9 @@ class Term {
   void toggle_vi_mode();
   // Reports the end of the child process.
   void exit();
+  // Resizes both screens to `size` (0 columns or lines count as 1). Only the primary screen reflows;
+  // the selection is dropped when the columns change, and everything is damaged (term/resize.cpp).
+  void resize(TermSize size);
 
   // --- scrolling and the viewport (scroll.cpp) -----------------------------------------------------
   // Scrolls the lines from `origin` to the end of the scrolling region up / down by `lines`, moving the
@@ -78,6 +88,141 @@ class Term {
   void scroll_viewport(ScrollRequest request);
   // Scrolls the viewport just enough to show `line` (which may lie in the history).
   void scroll_to_line(Line line);
+
+  // --- printing (input.cpp) ------------------------------------------------------------------------
+  // Prints one character at the cursor: zero-width characters join the cell before the cursor, wide
+  // characters take two cells, a pending wrap is completed first, insert mode shifts the line. C0 and
+  // C1 code points and DEL are dropped. The common case (printable ASCII, no pending wrap, no insert
+  // mode, no wide character under the cursor) is inline; every other case is `input_slow`.
+  void input(char32_t c) {
+    GridCursor& cursor = grid_.cursor;
+    if (c - 0x20u < 0x5Fu && !cursor.input_needs_wrap && !contains(mode_, TermMode::INSERT)) [[likely]] {
+      Cell& cell = grid_.cell_mut(cursor.point);
+      if (!intersects(cell.flags, CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SPACER)) [[likely]] {
+        const Cell& tmpl = cursor.template_;
+        cell.c = map_charset(cursor.charsets[active_charset_], c);
+        cell.fg = tmpl.fg;
+        cell.bg = tmpl.bg;
+        cell.flags = tmpl.flags;
+        cell.extra = tmpl.extra;
+        if (cursor.point.column.value + 1 < grid_.columns()) {
+          ++cursor.point.column;
+        } else {
+          cursor.input_needs_wrap = true;
+        }
+        return;
+      }
+    }
+    input_slow(c);
+  }
+  // Writes one cell at the cursor from the template, mapped through the active character set, and
+  // repairs a wide character whose half it overwrites. The cursor does not move.
+  void write_at_cursor(char32_t c);
+  // Soft-wraps the cursor to the start of the next line (nothing without LINE_WRAP).
+  void wrapline();
+
+  // --- C0 controls (control.cpp) -------------------------------------------------------------------
+  void bell();
+  void backspace();
+  void horizontal_tab();
+  void carriage_return();
+  void select_charset_slot(CharsetSlot slot);
+  void substitute();
+
+  // --- cursor movement, tab stops, scrolling region, saved cursor (cursor_ops.cpp) ------------------
+  // Horizontal moves ignore the scrolling region and origin mode; all moves clear the pending wrap.
+  void move_forward(std::size_t count);
+  void move_backward(std::size_t count);
+  // Vertical moves stay inside the region's end in origin mode, else inside the screen; never scroll.
+  void move_up(std::size_t count);
+  void move_down(std::size_t count);
+  void move_up_and_cr(std::size_t count);
+  void move_down_and_cr(std::size_t count);
+  // 0-based line and column; the line counts from the region's start in origin mode.
+  // (Named with a trailing underscore because `goto` is a keyword.)
+  void goto_(Line line, Column column);
+  void goto_col(Column column);
+  void goto_line(Line line);
+  void clear_tabs(TabClearMode mode);
+  // Tab moves leave the pending wrap alone and write no cell.
+  void move_forward_tabs(std::uint16_t count);
+  void move_backward_tabs(std::uint16_t count);
+  // 1-based top and inclusive bottom (the screen height when absent); homes the cursor.
+  void set_scrolling_region(std::size_t top, std::optional<std::size_t> bottom);
+  void save_cursor_position();
+  void restore_cursor_position();
+  // Moves down one line, scrolling the region when the cursor is on its last line.
+  void linefeed();
+
+  // --- erasing, inserting, deleting (erase.cpp) ----------------------------------------------------
+  // These never move the cursor or change its pending wrap; erased cells are the blank cell (a space
+  // with the default foreground and the template's background, no flags, no extra).
+  void clear_line(LineEraseMode mode);
+  void clear_screen(ScreenEraseMode mode);
+  void erase_chars(std::size_t count);
+  void delete_chars(std::size_t count);
+  void insert_blank(std::size_t count);
+  void delete_lines(std::size_t count);
+  void insert_blank_lines(std::size_t count);
+  // Fills the screen with 'E' in the default colours.
+  void decaln();
+
+  // --- ESC operations and character sets (esc_ops.cpp) ---------------------------------------------
+  // Designates `charset` into a slot of the active grid's cursor; the active slot does not change.
+  void configure_charset(CharsetSlot slot, Charset charset);
+  void set_keypad_application_mode();
+  void unset_keypad_application_mode();
+  // Sets the tab stop of the cursor's column.
+  void set_horizontal_tabstop();
+  // Moves the cursor up one line, scrolling the region down when the cursor is on its first line.
+  void reverse_index();
+  // RIS: both grids, charsets, cursor style, region, tabs, titles, selection, vi cursor, keyboard
+  // stacks and modes back to their initial state (colour overrides and options stay).
+  void full_reset();
+
+  // --- modes and mode reports (modes.cpp) ----------------------------------------------------------
+  // One mode number each; unknown numbers are logged and ignored.
+  void set_mode(std::uint16_t mode);
+  void unset_mode(std::uint16_t mode);
+  void set_private_mode(std::uint16_t mode);
+  void unset_private_mode(std::uint16_t mode);
+  // DECRQM: replies "CSI mode ; state $ y" (state 0 unknown, 1 set, 2 reset).
+  void report_mode(std::uint16_t mode);
+  void report_private_mode(std::uint16_t mode);
+
+  // --- character searches (char_search.cpp) -------------------------------------------------------
+  // The matching bracket of the one at `point` ('(' ')', '[' ']', '{' '}', '<' '>'), searched across
+  // every line, counting nested pairs; none for any other character or when unmatched.
+  std::optional<Point> bracket_search(Point point) const;
+  // The nearest cell before / after `point` holding one of `characters`, within the wrapped line.
+  InlineSearchResult inline_search_left(Point point, std::u32string_view characters) const;
+  InlineSearchResult inline_search_right(Point point, std::u32string_view characters) const;
+  // The first / last cell of the semantic word at `point` (bounded by the semantic escape characters
+  // and by line ends that do not wrap).
+  Point semantic_search_left(Point point) const;
+  Point semantic_search_right(Point point) const;
+  // `point` moved off the halves of a wide character: to the character's first cell (or the leading
+  // spacer before it) going left, to its spacer going right.
+  Point adjust_for_wide_char(Point point, Direction direction) const;
+
+  // --- selection text (selection_text.cpp) ---------------------------------------------------------
+  // The text of the current selection; none without a selection or when it covers nothing.
+  std::optional<std::string> selection_to_string() const;
+  // The text of the cells from `start` to `end` (inclusive) in reading order, without a final break.
+  std::string bounds_to_string(Point start, Point end) const;
+  // The text of `line` from column `first` to `last` (inclusive), with a line break when it reaches
+  // the last column of a line that does not wrap. `include_wrapped_wide` appends a wide character
+  // that continues on the next line.
+  std::string line_to_string(Line line, Column first, Column last, bool include_wrapped_wide) const;
+
+  // --- renderable content (renderable_content.cpp) -------------------------------------------------
+  // What the display draws this frame; borrows the terminal, so use it before releasing the lock.
+  VisibleContent visible_content() const;
+
+  // --- vi mode (vi_motion.cpp) ---------------------------------------------------------------------
+  // Where the vi cursor goes when the viewport scrolls by `lines` (positive: up into the history):
+  // that many lines up from `line`, clamped into the grid, at the line's first occupied column.
+  Point first_occupied_column(Line line, std::int32_t lines) const;
 
   // --- state ---------------------------------------------------------------------------------------
   const Grid& grid() const { return grid_; }
@@ -128,6 +273,19 @@ class Term {
   void send_event(TermEvent event) const { event_proxy_->send_event(std::move(event)); }
 
  private:
+  // The uncommon cases of `input`: wide and zero-width characters, pending wrap, insert mode, and
+  // writing over half of a wide character.
+  void input_slow(char32_t c);
+  // Writes `c` unmapped at the cursor with the template plus `extra_flags`, repairing wide characters.
+  void write_cell(char32_t c, CellFlags extra_flags);
+  // Moves the cursor to a clamped target line and column with the damage of an absolute move.
+  void move_cursor_to(std::int64_t line, Column column);
+
+  // Column mode (3): whole-screen region, cursor home, blank screen; the width does not change.
+  void column_mode_reset();
+  // Blinking cursor (12): sets the override's blinking, creating the override from the default shape.
+  void set_cursor_blinking(bool blinking);
+
   std::shared_ptr<EventListener> event_proxy_;
   Grid grid_;
   Grid inactive_grid_;

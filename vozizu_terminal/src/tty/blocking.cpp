@@ -65,8 +65,15 @@ void PipedReader::deregister() { registration_->clear(); }
 
 std::size_t PipedReader::read(std::span<std::byte> out) {
   const std::size_t got = pipe_.try_read(out, waker_);
-  if (got > 0 && pipe_.available() > 0) {
-    registration_->wake_level();
+  if (got > 0) {
+    // A read that moved bytes leaves no waker with the pipe, and the caller may stop before it reads
+    // nothing (the event loop stops after about 64 KiB). So make sure that more output is reported:
+    // leave the waker when the pipe is empty now (an empty read does exactly that), and post the
+    // event again when bytes are still there. Checked in this order, nothing falls between the two.
+    pipe_.try_read({}, waker_);
+    if (pipe_.available() > 0) {
+      registration_->wake_level();
+    }
   }
   return got;
 }

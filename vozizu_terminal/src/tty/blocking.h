@@ -14,8 +14,9 @@
 // posted to afterwards.
 //
 // Level mode: a read that leaves bytes in the pipe posts the registered event again (the pipe thread
-// will not wake anyone for bytes that are already there), so a reader that stops early, as the
-// event loop does after about 64 KiB per pass, is told to come back while bytes remain.
+// will not wake anyone for bytes that are already there), and a read that empties it leaves the
+// waker with the pipe, so a reader that stops early, as the event loop does after about 64 KiB per
+// pass, is told to come back while bytes remain and when new ones arrive.
 //
 // Ending: a pipe thread ends at the end of its console stream, on a failure (logged), or when the
 // PTY side of its pipe is closed. The reader thread, once its pipe is closed, keeps reading and

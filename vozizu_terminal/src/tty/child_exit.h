@@ -32,6 +32,11 @@ class ChildExitMonitor {
   // Starts watching the child; the error is the system's.
   static Result<std::unique_ptr<ChildExitMonitor>> create(std::shared_ptr<platform::ChildProcess> child);
 
+  // A monitor without a watched process: the exit is reported by calling `report_exit` once (and
+  // releasing it), as the exit watch does. For fakes of the pseudoconsole in tests.
+  struct Manual;
+  static Manual create_manual();
+
   ChildExitMonitor(const ChildExitMonitor&) = delete;
   ChildExitMonitor& operator=(const ChildExitMonitor&) = delete;
 
@@ -53,10 +58,18 @@ class ChildExitMonitor {
   ChildExitMonitor(iopoll::Receiver<ChildExitEvent> receiver, std::shared_ptr<Slot> slot)
       : receiver_(std::move(receiver)), slot_(std::move(slot)) {}
 
+  // The callback of the exit watch: queues the event, then posts the registered event.
+  static platform::ExitCallback exit_callback(iopoll::Sender<ChildExitEvent> sender, std::shared_ptr<Slot> slot);
+
   iopoll::Receiver<ChildExitEvent> receiver_;
   std::shared_ptr<Slot> slot_;
   // Destroyed first: once it is gone the callback is not running and never will.
   std::unique_ptr<platform::ExitWatch> watch_;
+};
+
+struct ChildExitMonitor::Manual {
+  std::unique_ptr<ChildExitMonitor> monitor;
+  platform::ExitCallback report_exit;
 };
 
 }  // namespace vozizu::terminal

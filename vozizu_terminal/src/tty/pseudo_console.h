@@ -18,6 +18,7 @@
 
 #include "tty/blocking.h"
 #include "tty/child_exit.h"
+#include "tty/pty.h"
 #include "tty/pty_message.h"
 #include "tty/pty_options.h"
 #include "vozizu/platform/console.h"
@@ -30,22 +31,22 @@ inline constexpr std::string_view kConptyLogTarget = "vozizu_terminal::tty::wind
 // Capacity of each in-process pipe between a pipe thread and the PTY thread.
 inline constexpr std::size_t kConsolePipeCapacity = 1 << 20;
 
-class PseudoConsole {
+class PseudoConsole final : public Pty {
  public:
   // Starts the child in a new pseudoconsole of `size`. The error is the system's.
   static Result<std::unique_ptr<PseudoConsole>> create(const PtyOptions& options, PtyWindowSize size);
 
-  ~PseudoConsole();
+  ~PseudoConsole() override;
   PseudoConsole(const PseudoConsole&) = delete;
   PseudoConsole& operator=(const PseudoConsole&) = delete;
 
-  PipedReader& reader() { return reader_; }
-  PipedWriter& writer() { return writer_; }
-  ChildExitMonitor& exit_monitor() { return *exit_monitor_; }
+  PipedReader& reader() override { return reader_; }
+  PipedWriter& writer() override { return writer_; }
+  ChildExitMonitor& exit_monitor() override { return *exit_monitor_; }
 
   // Resizes at once. A failure (Wine does not implement resizing) is logged once per console and is
   // otherwise ignored: the terminal keeps working at its new size.
-  void resize(PtyWindowSize size);
+  void resize(PtyWindowSize size) override;
 
  private:
   PseudoConsole(std::unique_ptr<platform::Console> console, PipedReader reader, PipedWriter writer)

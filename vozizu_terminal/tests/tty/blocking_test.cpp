@@ -214,6 +214,27 @@ TEST(PipedReader, LevelRegistrationIsToldAgainWhileBytesRemainOneshotIsNot) {
   }
 }
 
+TEST(PipedReader, AReaderThatStopsAfterEmptyingThePipeIsToldOfTheNextBytes) {
+  // The event loop stops reading once a pass has parsed enough, possibly right after a read that
+  // emptied the pipe: bytes that arrive afterwards must still be reported.
+  auto [pipe_reader, pipe_writer] = iopoll::make_byte_pipe(64);
+  auto poller = std::make_shared<iopoll::Poller>();
+  PipedReader reader(std::move(pipe_reader));
+  reader.register_with(poller, kReadable, PollMode::Level);
+  wait_events(*poller, 0ms);  // the first registration's event
+
+  const std::string first = "abc";
+  pipe_writer.try_write(std::as_bytes(std::span(first.data(), first.size())), {});
+  wait_events(*poller, 0ms);
+  EXPECT_EQ(read_string(reader), "abc");  // empties the pipe; the reader reads no further
+  EXPECT_THAT(wait_events(*poller, 0ms), IsEmpty());
+
+  const std::string second = "def";
+  pipe_writer.try_write(std::as_bytes(std::span(second.data(), second.size())), {});
+  EXPECT_THAT(wait_events(*poller, 0ms), ElementsAre(kReadable));
+  EXPECT_EQ(read_string(reader), "def");
+}
+
 TEST(PipedReader, SourceFailureIsLoggedAndEndsTheData) {
   log::ScopedCapture capture(log::Level::Error);
   auto script = std::make_shared<Script>();

@@ -1,0 +1,326 @@
+// Runs every case of every case file (README.md in this folder), as written and byte by byte.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cases/case_file.h"
+#include "cases/embedded_cases.h"
+#include "escape/escape_fixture.h"
+#include "term/cell_flags.h"
+#include "term/escape_target.h"
+#include "vozizu/log_capture.h"
+
+namespace vozizu::terminal::testing {
+namespace {
+
+enum class Slicing { AsWritten, ByteByByte };
+
+constexpr std::pair<std::string_view, TermMode> kModeNames[] = {
+    {"SHOW_CURSOR", TermMode::SHOW_CURSOR},
+    {"APP_CURSOR", TermMode::APP_CURSOR},
+    {"APP_KEYPAD", TermMode::APP_KEYPAD},
+    {"MOUSE_REPORT_CLICK", TermMode::MOUSE_REPORT_CLICK},
+    {"BRACKETED_PASTE", TermMode::BRACKETED_PASTE},
+    {"SGR_MOUSE", TermMode::SGR_MOUSE},
+    {"MOUSE_MOTION", TermMode::MOUSE_MOTION},
+    {"LINE_WRAP", TermMode::LINE_WRAP},
+    {"LINE_FEED_NEW_LINE", TermMode::LINE_FEED_NEW_LINE},
+    {"ORIGIN", TermMode::ORIGIN},
+    {"INSERT", TermMode::INSERT},
+    {"FOCUS_IN_OUT", TermMode::FOCUS_IN_OUT},
+    {"ALT_SCREEN", TermMode::ALT_SCREEN},
+    {"MOUSE_DRAG", TermMode::MOUSE_DRAG},
+    {"UTF8_MOUSE", TermMode::UTF8_MOUSE},
+    {"ALTERNATE_SCROLL", TermMode::ALTERNATE_SCROLL},
+    {"VI", TermMode::VI},
+    {"URGENCY_HINTS", TermMode::URGENCY_HINTS},
+};
+
+std::optional<TermMode> mode_named(std::string_view name) {
+  for (const auto& [text, mode] : kModeNames) {
+    if (text == name) return mode;
+  }
+  return std::nullopt;
+}
+
+std::string color_text(const Color& color) {
+  switch (color.kind()) {
+    case Color::Kind::Named: return std::string(color_slot_name(color.slot()));
+    case Color::Kind::Spec: {
+      const Rgb rgb = color.rgb();
+      return fmt::format("#{:02x}{:02x}{:02x}", rgb.r, rgb.g, rgb.b);
+    }
+    case Color::Kind::Indexed: return std::to_string(color.index());
+  }
+  return "";
+}
+
+std::string utf8_of(char32_t c) {
+  std::string out;
+  append_utf8(out, c);
+  return out;
+}
+
+// Shows control bytes so that failures of escape-heavy strings stay readable.
+std::string visible(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c < 0x20 || c == 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> visible(const std::vector<std::string>& texts) {
+  std::vector<std::string> out;
+  for (const auto& text : texts) out.push_back(visible(text));
+  return out;
+}
+
+class CaseRun {
+ public:
+  CaseRun(const TermCase& term_case, Slicing slicing) : case_(term_case), slicing_(slicing) {}
+
+  void run() {
+    for (const CaseStep& step : case_.steps) {
+      SCOPED_TRACE(fmt::format("{}:{}: {}", case_.file, step.line_number, step.directive));
+      if (step.directive == "size") {
+        size(step);
+      } else {
+        fixture();
+        perform(step);
+      }
+    }
+    fixture();
+    SCOPED_TRACE(fmt::format("{}:{}: end of the case", case_.file, case_.line_number));
+    EXPECT_EQ(visible(take(replies(), replies_seen_)), std::vector<std::string>{}) << "replies not expected";
+    EXPECT_EQ(take(events(), events_seen_), std::vector<std::string>{}) << "events not expected";
+    EXPECT_EQ(take(log_texts(kEscapeLogTarget), escape_log_seen_), std::vector<std::string>{})
+        << "escape-layer records not expected";
+  }
+
+ private:
+  void size(const CaseStep& step) {
+    if (fixture_) {
+      ADD_FAILURE() << "size after the first feed";
+      return;
+    }
+    unsigned columns = 0;
+    unsigned lines = 0;
+    if (step.words.size() != 1 || std::sscanf(step.words[0].c_str(), "%ux%u", &columns, &lines) != 2) {
+      ADD_FAILURE() << "size COLSxLINES";
+      return;
+    }
+    size_ = TermSize{columns, lines};
+  }
+
+  EscapeFixture& fixture() {
+    if (!fixture_) {
+      fixture_.emplace(size_);
+      start_ = fixture_->clock.now;
+    }
+    return *fixture_;
+  }
+
+  void perform(const CaseStep& step) {
+    EscapeFixture& f = *fixture_;
+    const std::string& d = step.directive;
+    if (d == "feed") {
+      for (const std::string& slice : step.strings) {
+        if (slicing_ == Slicing::ByteByByte) {
+          for (std::size_t i = 0; i < slice.size(); ++i) f.feed(std::string_view(slice).substr(i, 1));
+        } else {
+          f.feed(slice);
+        }
+      }
+    } else if (d == "end-sync") {
+      f.processor.end_sync_update(f.term);
+    } else if (d == "tick") {
+      f.clock.now += std::chrono::milliseconds(number(step, 0));
+    } else if (d == "expect line") {
+      EXPECT_EQ(visible(f.line(static_cast<std::int32_t>(number(step, 0)))), visible(string(step, 0)));
+    } else if (d == "expect screen") {
+      std::vector<std::string> expected = step.strings;
+      expected.resize(f.term.screen_lines());
+      EXPECT_EQ(visible(screen_lines(f.term)), visible(expected));
+    } else if (d == "expect cursor") {
+      EXPECT_EQ(f.cursor(), at(static_cast<std::int32_t>(number(step, 0)), number(step, 1)));
+    } else if (d == "expect history") {
+      EXPECT_EQ(f.term.grid().history_size(), number(step, 0));
+    } else if (d == "expect wrap") {
+      EXPECT_EQ(f.term.grid().cursor.input_needs_wrap, yes(step));
+    } else if (d == "expect pending") {
+      EXPECT_EQ(f.processor.sync_deadline().has_value(), yes(step));
+    } else if (d == "expect buffered") {
+      if (slicing_ == Slicing::AsWritten) {
+        EXPECT_EQ(f.processor.sync_buffered_len(), number(step, 0));
+      }
+    } else if (d == "expect deadline") {
+      EXPECT_EQ(f.processor.sync_deadline(), start_ + std::chrono::milliseconds(number(step, 0)));
+    } else if (d == "expect mode") {
+      expect_mode(step);
+    } else if (d == "expect cell") {
+      expect_cell(step);
+    } else if (d == "expect replies") {
+      EXPECT_EQ(visible(take(replies(), replies_seen_)), visible(step.strings));
+    } else if (d == "expect events") {
+      EXPECT_EQ(take(events(), events_seen_), step.strings);
+    } else if (d == "expect escape-log") {
+      EXPECT_EQ(take(log_texts(kEscapeLogTarget), escape_log_seen_), step.strings);
+    } else if (d == "expect term-log") {
+      auto texts = take(log_texts(kTermLogTarget), term_log_seen_);
+      if (slicing_ == Slicing::AsWritten) {
+        EXPECT_EQ(texts, step.strings);
+      }
+    } else {
+      ADD_FAILURE() << "unknown step";
+    }
+  }
+
+  void expect_mode(const CaseStep& step) {
+    const TermMode mode = fixture_->term.mode();
+    for (const std::string& word : step.words) {
+      if (word.rfind("0x", 0) == 0) {
+        EXPECT_EQ(fmt::format("{:#x}", bits(mode)), word);
+        continue;
+      }
+      const auto named = word.size() > 1 ? mode_named(word.substr(1)) : std::nullopt;
+      if (!named || (word[0] != '+' && word[0] != '-')) {
+        ADD_FAILURE() << "bad mode " << word;
+        continue;
+      }
+      EXPECT_EQ(contains(mode, *named), word[0] == '+') << word << " in " << to_string(mode);
+    }
+  }
+
+  void expect_cell(const CaseStep& step) {
+    const Point point = at(static_cast<std::int32_t>(number(step, 0)), number(step, 1));
+    const Cell& cell = fixture_->term.grid()[point];
+    for (const auto& [key, value] : step.pairs) {
+      if (key == "c") {
+        EXPECT_EQ(visible(utf8_of(cell.c)), visible(value));
+      } else if (key == "flags") {
+        EXPECT_EQ(flags_text(cell.flags), value);
+      } else if (key == "fg") {
+        EXPECT_EQ(color_text(cell.fg), value);
+      } else if (key == "bg") {
+        EXPECT_EQ(color_text(cell.bg), value);
+      } else {
+        ADD_FAILURE() << "unknown cell key " << key;
+      }
+    }
+  }
+
+  std::vector<std::string> replies() const { return fixture_->replies(); }
+  std::vector<std::string> events() const {
+    std::vector<std::string> texts;
+    for (const TermEvent& event : fixture_->listener->events()) {
+      if (!std::holds_alternative<events::PtyWrite>(event)) texts.push_back(to_string(event));
+    }
+    return texts;
+  }
+  std::vector<std::string> log_texts(std::string_view target) const {
+    std::vector<std::string> texts;
+    for (const auto& record : capture_.records()) {
+      if (record.target == target) texts.push_back(record.text);
+    }
+    return texts;
+  }
+
+  // The entries after the first `seen`, which then count as seen.
+  static std::vector<std::string> take(std::vector<std::string> all, std::size_t& seen) {
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen, all.size())), all.end());
+    seen = all.size();
+    return fresh;
+  }
+
+  static std::size_t number(const CaseStep& step, std::size_t index) {
+    if (index >= step.words.size()) {
+      ADD_FAILURE() << "missing number";
+      return 0;
+    }
+    return std::stoul(step.words[index]);
+  }
+  static std::string string(const CaseStep& step, std::size_t index) {
+    if (index >= step.strings.size()) {
+      ADD_FAILURE() << "missing string";
+      return "";
+    }
+    return step.strings[index];
+  }
+  static bool yes(const CaseStep& step) {
+    if (step.words.size() != 1 || (step.words[0] != "yes" && step.words[0] != "no")) ADD_FAILURE() << "yes or no";
+    return !step.words.empty() && step.words[0] == "yes";
+  }
+
+  const TermCase& case_;
+  Slicing slicing_;
+  log::ScopedCapture capture_{log::Level::Trace};
+  TermSize size_{80, 24};
+  std::optional<EscapeFixture> fixture_;
+  escape::SyncUpdate::TimePoint start_{};
+  std::size_t replies_seen_ = 0;
+  std::size_t events_seen_ = 0;
+  std::size_t escape_log_seen_ = 0;
+  std::size_t term_log_seen_ = 0;
+};
+
+TEST(TerminalCases, EveryCaseFile) {
+  const auto& files = embedded_case_files();
+  ASSERT_FALSE(files.empty());
+  std::size_t cases = 0;
+  for (const EmbeddedCaseFile& file : files) {
+    const CaseFileResult result = read_case_file(file.name, file.text);
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_FALSE(result.cases.empty()) << file.name;
+    for (const TermCase& term_case : result.cases) {
+      ++cases;
+      for (const Slicing slicing : {Slicing::AsWritten, Slicing::ByteByByte}) {
+        SCOPED_TRACE(fmt::format("{}:{}: case {} ({})", term_case.file, term_case.line_number, term_case.name,
+                                 slicing == Slicing::AsWritten ? "as written" : "byte by byte"));
+        CaseRun(term_case, slicing).run();
+      }
+    }
+  }
+  RecordProperty("cases", static_cast<int>(cases));
+}
+
+TEST(TerminalCases, CaseFileReader) {
+  const CaseFileResult result = read_case_file("x.case", R"(# comment
+case first one
+  size 4x2
+  feed "a\e[1m\x41\u{2500}" "b"
+  expect cell 0 1 c="A" flags="" fg=Foreground
+
+case second
+  expect lines "bad\q"
+)");
+  ASSERT_EQ(result.cases.size(), 2u);
+  EXPECT_EQ(result.cases[0].name, "first one");
+  ASSERT_EQ(result.cases[0].steps.size(), 3u);
+  EXPECT_EQ(result.cases[0].steps[1].strings,
+            (std::vector<std::string>{"a\x1b[1mA\xe2\x94\x80", "b"}));
+  EXPECT_EQ(result.cases[0].steps[2].directive, "expect cell");
+  EXPECT_EQ(result.cases[0].steps[2].words, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(result.cases[0].steps[2].pairs,
+            (std::vector<std::pair<std::string, std::string>>{{"c", "A"}, {"flags", ""}, {"fg", "Foreground"}}));
+  EXPECT_EQ(result.errors, (std::vector<std::string>{"x.case:8: unknown escape \\q"}));
+}
+
+}  // namespace
+}  // namespace vozizu::terminal::testing

@@ -1,0 +1,189 @@
+// The escape-sequence processor driving a real terminal: event routing, the last printed character,
+// the synchronized update and the DCS records.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "escape/escape_fixture.h"
+#include "term/escape_target.h"
+#include "vozizu/log_capture.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using log::CapturedRecord;
+using log::Level;
+using testing::at;
+using testing::EscapeFixture;
+
+constexpr std::string_view BSU = "\x1b[?2026h";
+constexpr std::string_view ESU = "\x1b[?2026l";
+
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const auto part : parts) text += part;
+  return text;
+}
+
+std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string_view target) {
+  std::vector<std::string> texts;
+  for (const auto& record : capture.records()) {
+    if (record.target == target) texts.push_back(record.text);
+  }
+  return texts;
+}
+
+TEST(EscapeProcessor, SyncUpdateInOneSlice) {
+  EscapeFixture f;
+  f.feed(cat({BSU, "abc", ESU}));
+  EXPECT_EQ(f.line(0), "abc");
+  EXPECT_FALSE(f.processor.sync_deadline());
+  EXPECT_EQ(f.processor.sync_buffered_len(), 0u);
+}
+
+TEST(EscapeProcessor, SyncUpdateHoldsOutputUntilTheEndSequenceArrives) {
+  EscapeFixture f;
+  f.feed(cat({"a", BSU, "bc", "\x1b[?20"}));
+  EXPECT_EQ(f.line(0), "a");
+  EXPECT_EQ(f.processor.sync_deadline(), f.clock.now + 150ms);
+  EXPECT_EQ(f.processor.sync_buffered_len(), 7u);
+  f.feed("26ld");
+  EXPECT_EQ(f.line(0), "abcd");
+  EXPECT_FALSE(f.processor.sync_deadline());
+}
+
+TEST(EscapeProcessor, PendingUpdateIsAppliedByEndSyncUpdate) {
+  EscapeFixture f;
+  log::ScopedCapture capture;
+  f.feed(cat({BSU, "x"}));
+  EXPECT_EQ(f.line(0), "");
+  f.processor.end_sync_update(f.term);
+  EXPECT_EQ(f.line(0), "x");
+  EXPECT_FALSE(f.processor.sync_deadline());
+  EXPECT_EQ(texts_at(capture, kTermLogTarget),
+            (std::vector<std::string>{"Setting private mode: SyncUpdate", "Unsetting private mode: SyncUpdate"}));
+
+  capture.sink().clear();
+  f.processor.end_sync_update(f.term);  // nothing pending: only the record
+  EXPECT_EQ(texts_at(capture, kTermLogTarget), (std::vector<std::string>{"Unsetting private mode: SyncUpdate"}));
+}
+
+TEST(EscapeProcessor, EndThenBeginInOneSliceKeepsTheRestHeld) {
+  EscapeFixture f;
+  f.feed(cat({BSU, "x"}));
+  f.clock.now += 100ms;
+  f.feed(cat({"w", ESU, BSU, "y"}));
+  EXPECT_EQ(f.line(0), "xw");
+  EXPECT_EQ(f.processor.sync_deadline(), f.clock.now + 150ms);
+  EXPECT_EQ(f.processor.sync_buffered_len(), BSU.size() + 1);
+  f.processor.end_sync_update(f.term);
+  EXPECT_EQ(f.line(0), "xwy");
+}
+
+TEST(EscapeProcessor, ExtendedFormsBeginButDoNotEndAnUpdate) {
+  EscapeFixture f;
+  f.feed("\x1b[?2026;1hx\x1b[?2026;1l");
+  EXPECT_TRUE(f.processor.sync_deadline());
+  EXPECT_EQ(f.line(0), "");
+  f.feed(ESU);
+  EXPECT_EQ(f.line(0), "x");
+  EXPECT_FALSE(f.processor.sync_deadline());
+}
+
+TEST(EscapeProcessor, SyncUpdateSurvivesFullResetAndKeepsLastPrintedCharacter) {
+  EscapeFixture f;
+  f.feed(cat({"q", BSU, "\x1b" "c", "z"}));
+  EXPECT_EQ(f.line(0), "q");
+  f.processor.end_sync_update(f.term);
+  EXPECT_EQ(f.line(0), "z");
+  f.feed("\x1b" "c");
+  EXPECT_EQ(f.processor.last_printed(), U'z');
+  f.feed("\x1b[2b");
+  EXPECT_EQ(f.line(0), "zz");
+}
+
+TEST(EscapeProcessor, LastPrintedCharacter) {
+  struct Case {
+    const char* bytes;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"x\x1b[3b", "xxxx"},
+      {"x\x7f\x1b[b", "x"},              // DEL is the last printed character, and prints nothing
+      {"\xe2(\x1b[b", "\xef\xbf\xbd(("},  // U+FFFD, then '(' which is repeated
+      {"\xc3\xa9\x1b[2b", "\xc3\xa9\xc3\xa9\xc3\xa9"},
+      {"ab\x1b[2J\x1b[H\x1b[b", "b"},  // erasing does not forget it
+  };
+  for (const Case& c : cases) {
+    EscapeFixture f;
+    f.feed(c.bytes);
+    EXPECT_EQ(f.line(0), c.line) << c.bytes;
+  }
+}
+
+TEST(EscapeProcessor, RepeatWithoutPrecedingCharacterLogs) {
+  EscapeFixture f;
+  log::ScopedCapture capture;
+  f.feed("\x1b[5b");
+  EXPECT_EQ(f.line(0), "");
+  EXPECT_EQ(texts_at(capture, kEscapeLogTarget), (std::vector<std::string>{"tried to repeat with no preceding char"}));
+}
+
+TEST(EscapeProcessor, Utf8AcrossSlicesAndInvalidSequences) {
+  EscapeFixture f;
+  f.feed("\xe2\x94");
+  f.feed("\x80");
+  f.feed("\xe2(");
+  EXPECT_EQ(f.line(0), "\xe2\x94\x80\xef\xbf\xbd(");
+}
+
+TEST(EscapeProcessor, LoneC1ByteIsExecutedNotACsi) {
+  EscapeFixture f;
+  log::ScopedCapture capture;
+  f.feed("\x9b" "1A");
+  EXPECT_EQ(f.line(0), "1A");
+  EXPECT_EQ(texts_at(capture, kEscapeLogTarget), (std::vector<std::string>{"[unhandled] execute byte=9b"}));
+}
+
+TEST(EscapeProcessor, DcsStringIsLoggedAndDropped) {
+  EscapeFixture f;
+  log::ScopedCapture capture;
+  f.feed("\x1bP1$qm\x1b\\");
+  EXPECT_EQ(f.line(0), "");
+  EXPECT_EQ(f.cursor(), at(0, 0));
+  EXPECT_EQ(texts_at(capture, kEscapeLogTarget),
+            (std::vector<std::string>{"[unhandled hook] params=[1], ints: [36], ignore: false, action: 'q'",
+                                      "[unhandled put] byte=109", "[unhandled unhook]"}));
+}
+
+TEST(EscapeProcessor, ParameterLimits) {
+  EscapeFixture f;
+  log::ScopedCapture capture;
+  std::string forty = "\x1b[";
+  for (int i = 0; i < 40; ++i) forty += "1;";
+  forty += "1A";
+  f.feed("\n\n" + forty);
+  EXPECT_EQ(f.cursor(), at(2, 0)) << "a sequence with more than 32 values is not run";
+  f.feed("\x1b[99999z");
+  const auto texts = texts_at(capture, kEscapeLogTarget);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].rfind("[Unhandled CSI] action='A', params=[1;1;", 0), 0u) << texts[0];
+  EXPECT_EQ(texts[1], "[Unhandled CSI] action='z', params=[65535], intermediates=[]");
+}
+
+TEST(EscapeProcessor, OscIsDispatchedWithItsParameters) {
+  EscapeFixture f;
+  log::ScopedCapture capture;
+  f.feed("\x1b]0;a;b\x07");
+  f.feed("\x1b]9;c\x1b\\");
+  EXPECT_EQ(texts_at(capture, kEscapeLogTarget),
+            (std::vector<std::string>{"[unhandled osc_dispatch]: [[48], [97], [98]] at line 1341",
+                                      "[unhandled osc_dispatch]: [[57], [99]] at line 1341"}));
+}
+
+}  // namespace
+}  // namespace vozizu::terminal

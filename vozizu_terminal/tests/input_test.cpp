@@ -1,0 +1,342 @@
+// Printing through Term::input: widths, wrapping, wide and zero-width characters, insert mode and
+// character sets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/term_fixture.h"
+#include "support/term_text.h"
+#include "term/execute.h"
+#include "vozizu/log_capture.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using testing::feed;
+using testing::line_text;
+using testing::screen_lines;
+using testing::TermFixture;
+
+Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+
+std::u32string letters(std::size_t n) {
+  std::u32string text;
+  for (std::size_t i = 0; i < n; ++i) text += static_cast<char32_t>(U'a' + i % 26);
+  return text;
+}
+std::string ascii(std::u32string_view text) { return testing::utf8(text); }
+
+constexpr char32_t kWide = U'\u4E2D';       // CJK, two cells
+constexpr char32_t kAcute = U'\u0301';      // combining acute accent, zero width
+constexpr char32_t kAmbiguous = U'\u00E9';  // e acute, ambiguous width: one cell
+
+struct PrintCase {
+  const char* name;
+  TermSize size;
+  TermMode set;    // mode bits set before printing
+  TermMode clear;  // mode bits cleared before printing
+  std::u32string text;
+  std::vector<std::string> screen;
+  Point cursor;
+  bool wrap_pending;
+};
+
+TEST(Input, PrintsTheTableOfCases) {
+  const TermSize small{10, 3};
+  const TermSize wide80{80, 3};
+  const PrintCase cases[] = {
+      {"plain letters", small, {}, {}, U"abc", {"abc", "", ""}, at(0, 3), false},
+      {"a full line waits to wrap", small, {}, {}, letters(10), {ascii(letters(10)), "", ""}, at(0, 9), true},
+      {"the 11th letter wraps", small, {}, {}, letters(11), {ascii(letters(10)), "k", ""}, at(1, 1), false},
+      {"80 letters on 80 columns", wide80, {}, {}, letters(80), {ascii(letters(80)), "", ""}, at(0, 79), true},
+      {"the 81st letter lands on the next line", wide80, {}, {}, letters(81),
+       {ascii(letters(80)), "c", ""}, at(1, 1), false},
+      {"carriage return cancels the wrap", wide80, {}, {}, letters(80) + U"\rX",
+       {"X" + ascii(letters(80)).substr(1), "", ""}, at(0, 1), false},
+      {"without line wrap the last column is overwritten", small, {}, TermMode::LINE_WRAP, letters(14),
+       {"abcdefghin", "", ""}, at(0, 9), true},
+      {"wrapping at the bottom scrolls", small, {}, {}, letters(10) + U"\n\n" + letters(3),
+       {"", "", "abc"}, at(2, 3), false},
+      {"controls, DEL and C1 are dropped", small, {}, {}, U"a\u007f\u0085\u009fb", {"ab", "", ""}, at(0, 2), false},
+      {"an ambiguous-width character takes one cell", small, {}, {}, U"\u00e9x", {"\u00e9x", "", ""}, at(0, 2), false},
+      {"a wide character takes two cells", small, {}, {}, U"a\u4e2db", {"a\u4e2db", "", ""}, at(0, 4), false},
+      {"a wide character in the last column moves to the next line", small, {}, {},
+       letters(9) + kWide, {ascii(letters(9)), "\u4e2d", ""}, at(1, 2), false},
+      {"without line wrap a wide character in the last column is dropped", small, {}, TermMode::LINE_WRAP,
+       letters(9) + kWide, {ascii(letters(9)), "", ""}, at(0, 9), true},
+      {"a wide character in the second-last column fills the line", small, {}, {}, letters(8) + kWide,
+       {ascii(letters(8)) + "\u4e2d", "", ""}, at(0, 9), true},
+      {"a combining mark joins the previous cell", small, {}, {}, U"e\u0301x", {"e\u0301x", "", ""}, at(0, 2), false},
+      {"a combining mark after a wide character joins the wide cell", small, {}, {}, U"\u4e2d\u0301",
+       {"\u4e2d\u0301", "", ""}, at(0, 2), false},
+      {"a combining mark with a wrap pending joins the last cell", small, {}, {}, letters(10) + kAcute,
+       {ascii(letters(9)) + "j\u0301", "", ""}, at(0, 9), true},
+      {"a combining mark in column 0 joins the cell under the cursor", small, {}, {}, U"ab\r\u0301",
+       {"a\u0301b", "", ""}, at(0, 0), false},
+      {"and is lost when that cell is written", small, {}, {}, U"ab\r\u0301X", {"Xb", "", ""}, at(0, 1), false},
+      {"insert mode shifts the line", small, TermMode::INSERT, {}, U"ab\rX", {"Xab", "", ""}, at(0, 1), false},
+      {"insert mode shifts by two for a wide character", small, TermMode::INSERT, {}, U"ab\r\u4e2d",
+       {"\u4e2dab", "", ""}, at(0, 2), false},
+      {"insert mode drops what falls off the end", small, TermMode::INSERT, {}, letters(9) + U"\rXY",
+       {"XYabcdefgh", "", ""}, at(0, 2), false},
+      {"insert mode in the last column writes without a shift", small, TermMode::INSERT, {},
+       letters(9) + U"X", {"abcdefghiX", "", ""}, at(0, 9), true},
+  };
+  for (const PrintCase& c : cases) {
+    TermFixture f(c.size);
+    f.term.mode_mut() |= c.set;
+    f.term.mode_mut() &= ~c.clear;
+    feed(f.term, c.text);
+    EXPECT_EQ(screen_lines(f.term), c.screen) << c.name;
+    EXPECT_EQ(f.term.grid().cursor.point, c.cursor) << c.name;
+    EXPECT_EQ(f.term.grid().cursor.input_needs_wrap, c.wrap_pending) << c.name;
+  }
+}
+
+CellFlags flags_at(const Term& term, Point point) { return term.grid()[point].flags; }
+
+TEST(Input, WrappingMarksTheLineEnd) {
+  log::ScopedCapture capture;
+  TermFixture f(TermSize{10, 3});
+  feed(f.term, letters(11));
+  EXPECT_EQ(flags_at(f.term, at(0, 9)), CellFlags::WRAPLINE);
+  EXPECT_EQ(flags_at(f.term, at(1, 0)), CellFlags::None);
+  ASSERT_EQ(capture.records().size(), 1u);
+  EXPECT_EQ(capture.records()[0], (log::CapturedRecord{log::Level::Trace, "vozizu_terminal::term", "Wrapping input"}));
+}
+
+TEST(Input, WideCharactersCarryTheirSpacers) {
+  struct Case {
+    const char* name;
+    TermMode clear;
+    std::u32string text;
+    std::vector<std::pair<Point, CellFlags>> flags;
+  };
+  const Case cases[] = {
+      {"in the middle", {}, U"a\u4e2d", {{at(0, 1), CellFlags::WIDE_CHAR}, {at(0, 2), CellFlags::WIDE_CHAR_SPACER}}},
+      {"moved to the next line", {}, letters(9) + kWide,
+       {{at(0, 9), CellFlags::LEADING_WIDE_CHAR_SPACER | CellFlags::WRAPLINE},
+        {at(1, 0), CellFlags::WIDE_CHAR},
+        {at(1, 1), CellFlags::WIDE_CHAR_SPACER}}},
+      {"dropped without line wrap", TermMode::LINE_WRAP, letters(9) + kWide, {{at(0, 9), CellFlags::None}}},
+      {"filling the last two columns", {}, letters(8) + kWide,
+       {{at(0, 8), CellFlags::WIDE_CHAR}, {at(0, 9), CellFlags::WIDE_CHAR_SPACER}}},
+  };
+  for (const Case& c : cases) {
+    TermFixture f(TermSize{10, 3});
+    f.term.mode_mut() &= ~c.clear;
+    feed(f.term, c.text);
+    for (const auto& [point, flags] : c.flags) {
+      EXPECT_EQ(flags_text(flags_at(f.term, point)), flags_text(flags))
+          << c.name << " at " << point.line.value << "," << point.column.value;
+    }
+  }
+  // The leading spacer is a blank, not a mapped character.
+  TermFixture f(TermSize{10, 3});
+  f.term.grid_mut().cursor.charsets[CharsetSlot::G0] = Charset::SpecialCharacterAndLineDrawing;
+  f.term.grid_mut().cursor.point = at(0, 9);
+  f.term.input(kWide);
+  EXPECT_EQ(f.term.grid()[at(0, 9)].c, U' ');
+}
+
+TEST(Input, OverwritingHalfAWideCharacterRepairsTheOtherHalf) {
+  struct Case {
+    const char* name;
+    std::size_t column;  // where 'X' is written over "a<wide>b"
+    std::string text;
+  };
+  const Case cases[] = {
+      {"over the spacer", 2, "a Xb"},
+      {"over the wide character", 1, "aX b"},
+  };
+  for (const Case& c : cases) {
+    TermFixture f(TermSize{10, 3});
+    feed(f.term, U"a\u4e2db");
+    f.term.grid_mut().cursor.point = at(0, c.column);
+    f.term.input(U'X');
+    EXPECT_EQ(line_text(f.term, 0), c.text) << c.name;
+    EXPECT_EQ(flags_at(f.term, at(0, 1)) & ~CellFlags::WIDE_CHAR_SPACER, CellFlags::None) << c.name;
+    EXPECT_EQ(flags_at(f.term, at(0, 2)), CellFlags::None) << c.name;
+  }
+}
+
+TEST(Input, OverwritingAWrappedWideCharacterDropsTheLeadingSpacer) {
+  struct Case {
+    const char* name;
+    std::size_t history;
+    std::int32_t wide_line;
+    std::size_t column;  // where 'X' is written over the wide character
+  };
+  const Case cases[] = {
+      {"at column 0", 0, 1, 0},
+      {"at column 1", 0, 1, 1},
+      {"on the top screen line, with history above", 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TermFixture f(TermSize{10, 3});
+    f.add_history(c.history);
+    f.term.grid_mut().row_mut(Line(c.wide_line - 1)).last_mut().flags |= CellFlags::LEADING_WIDE_CHAR_SPACER;
+    f.term.grid_mut().cursor.point = at(c.wide_line, 0);
+    f.term.input(kWide);
+    f.term.grid_mut().cursor.point = at(c.wide_line, c.column);
+    f.term.input(U'X');
+    EXPECT_FALSE(contains(flags_at(f.term, at(c.wide_line - 1, 9)), CellFlags::LEADING_WIDE_CHAR_SPACER)) << c.name;
+  }
+  // A real wrap leaves the leading spacer that the repair removes.
+  TermFixture w(TermSize{10, 3});
+  feed(w.term, letters(9) + kWide);
+  EXPECT_TRUE(contains(flags_at(w.term, at(0, 9)), CellFlags::LEADING_WIDE_CHAR_SPACER));
+  w.term.grid_mut().cursor.point = at(1, 1);
+  w.term.input(U'X');
+  EXPECT_EQ(flags_at(w.term, at(0, 9)), CellFlags::WRAPLINE);
+  // On the topmost line of the grid there is no line above to look at.
+  TermFixture f(TermSize{10, 3});
+  feed(f.term, U"\u4e2d");
+  f.term.grid_mut().cursor.point = at(0, 0);
+  f.term.input(U'X');
+  EXPECT_EQ(line_text(f.term, 0), "X");
+}
+
+TEST(Input, ZeroWidthCharacters) {
+  // Nine marks fit on a cell; the tenth is dropped.
+  TermFixture f(TermSize{10, 3});
+  f.term.input(U'a');
+  for (int i = 0; i < 10; ++i) f.term.input(static_cast<char32_t>(0x0300 + i));
+  const ZeroWidthChars& marks = f.term.grid()[at(0, 0)].zerowidth();
+  ASSERT_EQ(marks.size(), 9u);
+  EXPECT_EQ(marks[8], U'\u0308');
+
+  // A mark moves nothing and damages nothing.
+  f.term.damage();
+  f.term.reset_damage();
+  const Point cursor = f.term.grid().cursor.point;
+  f.term.input(U'\u200b');
+  EXPECT_EQ(f.term.grid().cursor.point, cursor);
+  const TermDamage damage = f.term.damage();
+  ASSERT_EQ(damage.kind, TermDamage::Kind::Partial);
+  EXPECT_EQ(damage.damaged_lines(), (std::vector<LineDamageBounds>{{0, 1, 1}}));  // the cursor cell only
+
+  // Marks on a cell whose extra the template shares go to a private copy.
+  TermFixture g(TermSize{10, 3});
+  g.term.grid_mut().cursor.template_.set_underline_color(Color(ColorSlot::Red));
+  feed(g.term, U"ab\u0301");
+  EXPECT_TRUE(g.term.grid()[at(0, 0)].zerowidth().empty());
+  EXPECT_EQ(g.term.grid()[at(0, 1)].zerowidth().size(), 1u);
+  EXPECT_TRUE(g.term.grid().cursor.template_.zerowidth().empty());
+}
+
+TEST(Input, CellsTakeTheTemplate) {
+  TermFixture f(TermSize{10, 3});
+  Cell& tmpl = f.term.grid_mut().cursor.template_;
+  tmpl.fg = Color(Rgb{1, 2, 3});
+  tmpl.bg = Color::indexed(42);
+  tmpl.flags = CellFlags::BOLD | CellFlags::UNDERLINE;
+  tmpl.set_hyperlink(CellHyperlink("id", "https://example.com"));
+  feed(f.term, U"a\u00e9\u4e2d");  // short path, width lookup, wide path
+  for (const std::size_t column : {0u, 1u, 2u, 3u}) {
+    const Cell& cell = f.term.grid()[at(0, column)];
+    EXPECT_EQ(cell.fg, tmpl.fg) << column;
+    EXPECT_EQ(cell.bg, tmpl.bg) << column;
+    EXPECT_TRUE(contains(cell.flags, tmpl.flags)) << column;
+    EXPECT_TRUE(cell.extra.same_instance(tmpl.extra)) << column;
+  }
+}
+
+TEST(Input, CharacterSets) {
+  struct Case {
+    const char* name;
+    Charset g0;
+    Charset g1;
+    std::u32string text;
+    std::string line;
+  };
+  const Charset ascii_set = Charset::Ascii;
+  const Charset drawing = Charset::SpecialCharacterAndLineDrawing;
+  const Case cases[] = {
+      {"line drawing in G0", drawing, ascii_set, U"qx_a", "\u2500\u2502 \u2592"},
+      {"the whole table", drawing, ascii_set, U"^_`abcdefghijklmnopqrstuvwxyz{|}~",
+       "^ \u25c6\u2592\u2409\u240c\u240d\u240a\u00b0\u00b1\u2424\u240b\u2518\u2510\u250c\u2514\u253c\u23ba\u23bb"
+       "\u2500\u23bc\u23bd\u251c\u2524\u2534\u252c\u2502\u2264\u2265\u03c0\u2260\u00a3\u00b7"},
+      {"only 0x5f..0x7e are mapped", drawing, ascii_set, U"AZ09\u00e9", "AZ09\u00e9"},
+      {"shift out with only G0 designated", drawing, ascii_set, U"\x0eqx", "qx"},
+      {"shift out selects G1", ascii_set, drawing, U"q\x0eq\x0fq", "q\u2500q"},
+      {"wide characters pass", drawing, ascii_set, U"\u4e2dq", "\u4e2d\u2500"},
+  };
+  for (const Case& c : cases) {
+    TermFixture f(TermSize{40, 2});
+    f.term.grid_mut().cursor.charsets[CharsetSlot::G0] = c.g0;
+    f.term.grid_mut().cursor.charsets[CharsetSlot::G1] = c.g1;
+    feed(f.term, c.text);
+    EXPECT_EQ(line_text(f.term, 0), c.line) << c.name;
+  }
+}
+
+TEST(Input, InsertModeAroundWideCharacters) {
+  struct Case {
+    const char* name;
+    std::u32string line;  // printed first, in replace mode
+    std::size_t column;   // where the insertion happens
+    char32_t inserted;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // A wide character pushed past the end is dropped whole; the cell that receives the insertion
+      // starts out plain, so nothing to the left of it is touched.
+      {"spacer falls off the end", U"abcdefgh\u4e2d", 1, U'X', "aXbcdefgh"},
+      {"wide character falls off the end", U"abcdefgh\u4e2d", 1, kWide, "a\u4e2dbcdefgh"},
+      {"wide character pushed into the last column", U"abcdefg\u4e2d", 0, kWide, "\u4e2dabcdefg"},
+      // Inserting inside a wide character splits it, as overwriting its spacer would.
+      {"insertion inside a wide character", U"a\u4e2db", 2, U'X', "a X b"},
+      {"insertion before a wide character moves it whole", U"a\u4e2db", 1, U'X', "aX\u4e2db"},
+  };
+  for (const Case& c : cases) {
+    TermFixture f(TermSize{10, 2});
+    feed(f.term, c.line);
+    f.term.mode_mut() |= TermMode::INSERT;
+    f.term.grid_mut().cursor.point = at(0, c.column);
+    f.term.grid_mut().cursor.input_needs_wrap = false;
+    f.term.input(c.inserted);
+    EXPECT_EQ(line_text(f.term, 0), c.expected) << c.name;
+    // Every wide character still has its spacer right after it, and every spacer its wide character.
+    const Row& row = f.term.grid()[Line(0)];
+    for (std::size_t i = 0; i < 10; ++i) {
+      const CellFlags flags = row[Column(i)].flags;
+      if (contains(flags, CellFlags::WIDE_CHAR)) {
+        ASSERT_LT(i, 9u) << c.name;
+        EXPECT_TRUE(contains(row[Column(i + 1)].flags, CellFlags::WIDE_CHAR_SPACER)) << c.name << " " << i;
+      }
+      if (contains(flags, CellFlags::WIDE_CHAR_SPACER)) {
+        EXPECT_TRUE(i > 0 && contains(row[Column(i - 1)].flags, CellFlags::WIDE_CHAR)) << c.name << " " << i;
+      }
+    }
+  }
+}
+
+TEST(Input, WrapInsideAScrollingRegion) {
+  TermFixture f(TermSize{10, 5});
+  f.term.scroll_region_mut() = LineRange{Line(1), Line(3)};
+  f.term.grid_mut().cursor.point = at(2, 0);
+  feed(f.term, U"0123456789ab");
+  // The region's last line wrapped: the region scrolled, the lines outside it stayed.
+  EXPECT_EQ(screen_lines(f.term), (std::vector<std::string>{"", "0123456789", "ab", "", ""}));
+  EXPECT_EQ(f.term.grid().history_size(), 0u);
+
+  // Below the region, on the last screen line, a wrap cannot move down: it starts the line over.
+  TermFixture g(TermSize{10, 5});
+  g.term.scroll_region_mut() = LineRange{Line(0), Line(3)};
+  g.term.grid_mut().cursor.point = at(4, 0);
+  feed(g.term, U"0123456789ab");
+  EXPECT_EQ(line_text(g.term, 4), "ab23456789");
+  EXPECT_EQ(g.term.grid().cursor.point, at(4, 2));
+}
+
+TEST(Input, OneColumnGridNeverWritesOutside) {
+  TermFixture f(TermSize{1, 2});
+  feed(f.term, U"ab\u4e2d\u0301c");
+  EXPECT_EQ(screen_lines(f.term), (std::vector<std::string>{"b", "c"}));
+}
+
+}  // namespace
+}  // namespace vozizu::terminal

@@ -1,0 +1,106 @@
+// What the display reads once per frame.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "selection/grid_text.h"
+#include "selection/selection.h"
+#include "term/renderable_content.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using testing::pt;
+using testing::TextFixture;
+
+struct ShapeCase {
+  const char* name;
+  bool vi_mode;
+  bool show_cursor;
+  std::optional<CursorShape> cursor_style;
+  std::optional<CursorShape> vi_style;
+  CursorShape expected;
+};
+
+TEST(VisibleContentTest, PicksTheDrawnCursorShape) {
+  const ShapeCase cases[] = {
+      {"shown: the default style", false, true, std::nullopt, std::nullopt, CursorShape::Underline},
+      {"shown: the peer's style wins", false, true, CursorShape::Beam, CursorShape::Block, CursorShape::Beam},
+      {"hidden by the peer", false, false, CursorShape::Beam, std::nullopt, CursorShape::Hidden},
+      {"vi mode: the vi style", true, true, CursorShape::Beam, CursorShape::Block, CursorShape::Block},
+      {"vi mode: the peer's style without a vi style", true, true, CursorShape::Beam, std::nullopt, CursorShape::Beam},
+      {"vi mode: the default style", true, true, std::nullopt, std::nullopt, CursorShape::Underline},
+      {"vi mode shows the cursor the peer hid", true, false, std::nullopt, CursorShape::Block, CursorShape::Block},
+  };
+  for (const ShapeCase& c : cases) {
+    TermOptions options = TextFixture::options();
+    options.default_cursor_style = CursorStyle{CursorShape::Underline, false};
+    if (c.vi_style) options.vi_mode_cursor_style = CursorStyle{*c.vi_style, false};
+    testing::TermFixture f(TermSize{10, 4}, options);
+    if (c.cursor_style) f.term.cursor_style_mut() = CursorStyle{*c.cursor_style, true};
+    if (!c.show_cursor) f.term.mode_mut() &= ~TermMode::SHOW_CURSOR;
+    if (c.vi_mode) f.term.toggle_vi_mode();
+    EXPECT_EQ(f.term.visible_content().cursor.shape, c.expected) << c.name;
+  }
+}
+
+TEST(VisibleContentTest, ReportsTheCursorOnAWideCharactersFirstColumn) {
+  TextFixture f(10, 4);
+  f.text(1, U"a中b");
+  f.term.grid_mut().cursor.point = pt(1, 2);  // the spacer
+  EXPECT_EQ(f.term.visible_content().cursor.point, pt(1, 1));
+  f.term.grid_mut().cursor.point = pt(1, 3);
+  EXPECT_EQ(f.term.visible_content().cursor.point, pt(1, 3));
+
+  // In vi mode the vi cursor is drawn instead, adjusted the same way.
+  f.term.toggle_vi_mode();
+  f.term.vi_mode_cursor_mut().point = pt(1, 2);
+  EXPECT_EQ(f.term.visible_content().cursor.point, pt(1, 1));
+}
+
+TEST(VisibleContentTest, IteratesOverTheViewport) {
+  TextFixture f(4, 5, 10);
+  f.term.scroll_viewport(ScrollRequest::delta(3));
+  VisibleContent content = f.term.visible_content();
+  EXPECT_EQ(content.display_offset, 3u);
+
+  std::vector<Point> points;
+  while (const std::optional<IndexedCell> cell = content.display_iter.next()) points.push_back(cell->point);
+  ASSERT_EQ(points.size(), 5u * 4u);
+  EXPECT_EQ(points.front(), pt(-3, 0));
+  EXPECT_EQ(points.back(), pt(5 - 4, 3));  // the last cell of screen line lines - 4
+}
+
+TEST(VisibleContentTest, IteratesOverTheWholeHistoryWhenScrolledToTheTop) {
+  TextFixture f(3, 2, 4);
+  f.term.scroll_viewport(ScrollRequest::top());
+  VisibleContent content = f.term.visible_content();
+  const std::optional<IndexedCell> first = content.display_iter.next();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->point, pt(-4, 0));
+}
+
+TEST(VisibleContentTest, CarriesTheSelectionRangeColoursAndMode) {
+  TextFixture f(10, 4);
+  f.text(0, U"hello world");
+  f.term.colors_mut()[ColorSlot::Cursor] = Rgb{1, 2, 3};
+  EXPECT_EQ(f.term.visible_content().selection, std::nullopt);
+
+  Selection selection(SelectionKind::Simple, pt(0, 1), Side::Left);
+  selection.update(pt(1, 0), Side::Right);
+  f.term.selection_mut() = selection;
+  const VisibleContent content = f.term.visible_content();
+  EXPECT_EQ(content.selection, (SelectionRange{pt(0, 1), pt(1, 0), false}));
+  EXPECT_EQ(content.colors, &f.term.colors());
+  EXPECT_EQ((*content.colors)[ColorSlot::Cursor], (Rgb{1, 2, 3}));
+  EXPECT_EQ(content.mode, f.term.mode());
+
+  // An empty selection draws nothing.
+  f.term.selection_mut() = Selection(SelectionKind::Simple, pt(0, 1), Side::Left);
+  EXPECT_EQ(f.term.visible_content().selection, std::nullopt);
+}
+
+}  // namespace
+}  // namespace vozizu::terminal

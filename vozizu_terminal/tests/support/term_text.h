@@ -1,0 +1,72 @@
+#pragma once
+// Feeding text into a terminal and reading its screen back, for the terminal operation tests.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "term/execute.h"
+#include "term/term.h"
+
+namespace vozizu::terminal::testing {
+
+// Feeds text as the parser would deliver it: C0 controls to `execute`, everything else to
+// `Term::input`.
+inline void feed(Term& term, std::u32string_view text) {
+  for (const char32_t c : text) {
+    if (c < 0x20) {
+      execute(term, static_cast<std::uint8_t>(c));
+    } else {
+      term.input(c);
+    }
+  }
+}
+
+inline void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+inline std::string utf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t c : text) append_utf8(out, c);
+  return out;
+}
+
+// The text of a line as UTF-8: each cell's character followed by its zero-width characters; the
+// spacer after a wide character is left out; trailing spaces are trimmed.
+inline std::string line_text(const Grid& grid, Line line) {
+  std::string text;
+  for (const Cell& cell : grid[line].cells()) {
+    if (intersects(cell.flags, CellFlags::WIDE_CHAR_SPACER)) continue;
+    append_utf8(text, cell.c);
+    for (const char32_t mark : cell.zerowidth()) append_utf8(text, mark);
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+inline std::string line_text(const Term& term, std::int32_t line) { return line_text(term.grid(), Line(line)); }
+
+// Every screen line, top first.
+inline std::vector<std::string> screen_lines(const Term& term) {
+  std::vector<std::string> lines;
+  for (Line line(0); line <= term.grid().bottommost_line(); ++line) lines.push_back(line_text(term.grid(), line));
+  return lines;
+}
+
+}  // namespace vozizu::terminal::testing

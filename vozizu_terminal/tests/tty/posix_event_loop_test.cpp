@@ -1,0 +1,100 @@
+// The PTY event loop through the Linux stand-in: real programs under forkpty, their output parsed
+// into a real terminal on the "PTY reader" thread.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "loop_test_support.h"
+#include "tty/event_loop.h"
+#include "tty/pseudo_console.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using testing::eventually;
+using testing::LoopListener;
+using testing::screen_string;
+
+// A window's PTY side as the window context builds it: console, loop, notifier, detached thread.
+struct Window {
+  Window(const PtyOptions& options, PtyWindowSize size = {24, 80}) {
+    terminal = std::make_shared<FairLock<Term>>(TermSize{size.columns, size.lines}, TermOptions{}, listener);
+    auto pty = PseudoConsole::create(options, size);
+    if (!pty.ok()) {
+      ADD_FAILURE() << pty.error().message;
+      return;
+    }
+    PtyLoopOptions loop_options;
+    loop_options.drain_on_exit = options.drain_on_exit;
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(pty).value(), loop_options);
+    notifier.emplace(loop->notifier());
+    PtyEventLoop::spawn(std::move(loop));
+  }
+  ~Window() {
+    if (notifier) {
+      notifier->shutdown();
+      EXPECT_TRUE(released());
+    }
+  }
+
+  // The loop has ended and dropped everything it held (the console is closed before the terminal
+  // is let go).
+  bool released() const {
+    return eventually([&] { return terminal.use_count() == 1; }, 10s);
+  }
+
+  std::shared_ptr<LoopListener> listener = std::make_shared<LoopListener>();
+  std::shared_ptr<FairLock<Term>> terminal;
+  std::optional<PtyNotifier> notifier;
+};
+
+PtyOptions program(std::string name, std::vector<std::string> args, bool drain_on_exit = false) {
+  PtyOptions options;
+  options.shell = Program{std::move(name), std::move(args)};
+  options.drain_on_exit = drain_on_exit;
+  return options;
+}
+
+TEST(PosixPtyEventLoop, ShellOutputReachesTheTerminalAndTheExitIsReported) {
+  // The pause keeps the exit behind the output: the exit watch can report an exit before the reader
+  // thread has moved the child's last bytes, and the pass after the exit reads only what is there.
+  Window window(program("/bin/sh", {"-c", "printf 'hello\\nw\\303\\266rld'; sleep 0.2; exit 7"}, true));
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }));
+  ASSERT_TRUE(window.released());
+  EXPECT_EQ(screen_string(*window.terminal), "hello\nw\xC3\xB6rld");
+  const auto texts = window.listener->texts();
+  EXPECT_THAT(texts, Contains("Wakeup"));
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_THAT(std::vector(texts.end() - 3, texts.end()), ElementsAre("ChildExit(7)", "Exit", "Wakeup"));
+}
+
+TEST(PosixPtyEventLoop, InputReachesCatAndComesBackAndShutdownReleasesEverything) {
+  Window window(program("cat", {}));
+  ASSERT_TRUE(window.notifier);
+  window.notifier->notify("ping\n");
+  ASSERT_TRUE(eventually([&] { return screen_string(*window.terminal) == "ping\nping"; }))
+      << screen_string(*window.terminal);  // the echo, then cat's copy
+  EXPECT_EQ(window.listener->count("Exit"), 0u);
+  // The destructor shuts the loop down with cat still running, and checks that all is released.
+}
+
+TEST(PosixPtyEventLoop, ResizeMessagesReachTheChild) {
+  Window window(program("/bin/sh", {"-c", "stty size; read x; stty size; read x"}), {30, 100});
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(eventually([&] { return screen_string(*window.terminal) == "30 100"; }));
+  window.notifier->resize({40, 120});
+  window.notifier->notify("\n");
+  ASSERT_TRUE(eventually([&] { return screen_string(*window.terminal) == "30 100\n\n40 120"; }))
+      << screen_string(*window.terminal);
+}
+
+}  // namespace
+}  // namespace vozizu::terminal
