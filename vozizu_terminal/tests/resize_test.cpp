@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,6 +116,11 @@ const ResizeCase kResizeCases[] = {
      .after = {7, 4},
      .history = {"L0", "L1"}, .screen = {"L2", "abcdefg\\", "hij", "ZZ"},
      .cursor = at(1, 6), .pending_wrap = false, .display_offset = 0},
+    {.name = "widening a one-line screen brings the cursor's text down from the history line",
+     .before = {6, 1}, .history_limit = 100, .text = U"abcdefgh", .cursor_at = {}, .scrolled_back = 0,
+     .after = {10, 1},
+     .history = {}, .screen = {"abcdefgh"},
+     .cursor = at(0, 8), .pending_wrap = false, .display_offset = 0},
     {.name = "widening keeps the viewport on its text",
      .before = {5, 3}, .history_limit = 100, .text = U"L0\nL1\nL2\nabcdefghij\nL4\nL5", .cursor_at = {},
      .scrolled_back = 4,
@@ -137,6 +144,12 @@ const ResizeCase kResizeCases[] = {
      .after = {7, 3},
      .history = {"abcdefg\\"}, .screen = {"hijklmn\\", "o", ""},
      .cursor = at(0, 1), .pending_wrap = false, .display_offset = 0},
+    {.name = "narrowing keeps the cursor on its character when a later cut moves a wide character",
+     .before = {16, 4}, .history_limit = 100, .text = U"\n\n\nabcdefghijklm中n", .cursor_at = at(3, 6),
+     .scrolled_back = 0,
+     .after = {7, 4},
+     .history = {"", ""}, .screen = {"", "abcdefg\\", "hijklm~\\", "中n"},
+     .cursor = at(1, 6), .pending_wrap = false, .display_offset = 0},
     {.name = "narrowing carries zero-width characters with their cell",
      .before = {6, 2}, .history_limit = 100, .text = U"abcde\u0301f", .cursor_at = {}, .scrolled_back = 0,
      .after = {4, 2},

@@ -39,6 +39,59 @@ TEST(RegexLazyDfa, MatchIsReportedOneByteLate) {
   EXPECT_FALSE(dfa.is_match(*dfa.next_eoi(feed(dfa, *dfa.start(false), "ab"))));
 }
 
+TEST(RegexLazyDfa, StartAfterACharacterSeesItThroughTheAssertions) {
+  // Each case: pattern, text, offset where the search begins (after the character before it).
+  // The automaton started after that character must report the ends the PikeVM reports when it
+  // runs over the whole text from that offset.
+  struct Case {
+    const char* pattern;
+    const char* text;
+    std::size_t from;
+  };
+  const Case cases[] = {
+      {"^a", "aaa", 1},         {"\\ba", "aaa", 1},   {"\\ba", " aa", 1},      {"\\Ba", "aaa", 1},
+      {"(?m)^a", "x\na", 2},    {"\\Aa|b", "ab", 1},   {"a$", "aa", 1},           {"\\b\xc3\xa9", "\xc3\xa9\xc3\xa9", 2},
+      {"\\b\xc3\xa9", "-\xc3\xa9", 1}, {"x*", "ax", 1},
+  };
+  for (const Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      for (MatchKind kind : {MatchKind::LeftmostFirst, MatchKind::All}) {
+        for (bool anchored : {false, true}) {
+          DfaOptions options;
+          options.reversed = reversed;
+          options.match_kind = kind;
+          LazyDfa dfa = must_build(c.pattern, options);
+          std::string text = c.text;
+          std::size_t from = c.from;
+          if (reversed) {
+            text.assign(text.rbegin(), text.rend());
+            from = text.size() - from;
+          }
+          // The character before `from`, decoded in reading order.
+          std::size_t begin = character_start(text, from - 1, reversed);
+          std::string previous = text.substr(begin, from - begin);
+          if (reversed) previous.assign(previous.rbegin(), previous.rend());
+          std::size_t length = 0;
+          const char32_t before = decode_utf8(previous, length);
+
+          std::vector<std::size_t> ends;
+          LazyDfa::State s = *dfa.start_after(anchored, before);
+          for (std::size_t i = from; i < text.size() && !dfa.is_dead(s); ++i) {
+            s = *dfa.next(s, static_cast<std::uint8_t>(text[i]));
+            if (dfa.is_match(s)) ends.push_back(character_start(text, i, reversed));
+          }
+          if (!dfa.is_dead(s) && dfa.is_match(*dfa.next_eoi(s))) ends.push_back(text.size());
+          // The walk stops at the first dead state, as the PikeVM does for anchored and LeftmostFirst.
+          const testing::PikeVm vm(dfa.nfa());
+          EXPECT_EQ(ends, vm.match_ends(text, anchored, kind, from))
+              << c.pattern << " on \"" << c.text << "\" from " << c.from << " reversed " << reversed << " kind "
+              << static_cast<int>(kind) << " anchored " << anchored;
+        }
+      }
+    }
+  }
+}
+
 TEST(RegexLazyDfa, AnchoredStartDiesWhereUnanchoredGoesOn) {
   LazyDfa dfa = must_build("ab");
   EXPECT_TRUE(dfa.is_dead(feed(dfa, *dfa.start(true), "x")));

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "escape/debug_format.h"
+#include "escape/sgr.h"
 #include "term/escape_target.h"
 #include "vozizu/log.h"
 
@@ -59,6 +60,7 @@ std::uint16_t intermediates_key(vtparse::Intermediates intermediates) {
 }
 
 void log_unhandled(const vtparse::Params& params, vtparse::Intermediates intermediates, char final) {
+  if (!log::enabled(log::Level::Debug)) return;
   log::debug(kEscapeLogTarget, "[Unhandled CSI] action={}, params={}, intermediates={}",
              format_quoted_char(static_cast<std::uint8_t>(final)), format_params(params),
              format_bytes(intermediates));
@@ -71,6 +73,17 @@ void repeat(Term& term, const DispatchState& state, std::uint16_t count) {
     return;
   }
   for (std::uint16_t i = 0; i < count; ++i) term.input(*state.last_printed);
+}
+
+// CSI Ps t: text area size reports and the title stack; other operations are refused.
+bool window_operation(Term& term, std::uint16_t operation) {
+  switch (operation) {
+    case 14: term.text_area_size_pixels(); return true;
+    case 18: term.text_area_size_chars(); return true;
+    case 22: term.push_title(); return true;
+    case 23: term.pop_title(); return true;
+    default: return false;
+  }
 }
 
 // Runs the row for a sequence without intermediates. Returns false when no row matches or the row
@@ -132,6 +145,9 @@ bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& par
     case 'h':
       for (const auto group : params.groups()) term.set_mode(group[0]);
       return true;
+    case 'm': select_graphic_rendition(term, params); return true;
+    case 'n': term.device_status(reader.next_or(0)); return true;
+    case 't': return window_operation(term, reader.next_or(1));
     case 'l':
       for (const auto group : params.groups()) term.unset_mode(group[0]);
       return true;
@@ -143,8 +159,6 @@ bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& par
     }
     case 's': term.save_cursor_position(); return true;
     case 'u': term.restore_cursor_position(); return true;
-    // Character attributes (m), device attributes and status (c, n) and window operations (t) arrive
-    // with the attribute and report handling.
     default: return false;
   }
 }
@@ -170,8 +184,45 @@ bool dispatch_question(Term& term, DispatchState& state, const vtparse::Params& 
       const auto group = reader.next_group();
       return group.size() == 1 && group[0] == 4;
     }
+    case 'u': term.report_keyboard_mode(); return true;
     default: return false;
   }
+}
+
+// CSI c with any intermediates: device attributes; a parameter other than 0 is refused.
+bool identify(Term& term, const vtparse::Params& params, vtparse::Intermediates intermediates) {
+  const auto value = ParamReader(params).next_main();
+  if (value && *value != 0) return false;
+  term.identify_terminal(intermediates.empty() ? std::nullopt : std::optional<char>(static_cast<char>(intermediates[0])));
+  return true;
+}
+
+// CSI Ps SP q: 0 no style (the configured one applies), 1-6 block, underline, beam; odd ones blink.
+bool cursor_style(Term& term, const vtparse::Params& params) {
+  const std::uint16_t value = ParamReader(params).next_or(0);
+  if (value > 6) return false;
+  if (value == 0) {
+    term.set_cursor_style(std::nullopt);
+    return true;
+  }
+  constexpr CursorShape kShapes[] = {CursorShape::Block, CursorShape::Underline, CursorShape::Beam};
+  term.set_cursor_style(CursorStyle{kShapes[(value - 1) / 2], value % 2 == 1});
+  return true;
+}
+
+// The keyboard-protocol rows CSI > u, CSI < u and CSI = u.
+void push_keyboard_mode(Term& term, const vtparse::Params& params) {
+  term.push_keyboard_mode(static_cast<std::uint8_t>(ParamReader(params).next_or(0) & kKeyboardFlagsMask));
+}
+
+void set_keyboard_mode(Term& term, const vtparse::Params& params) {
+  ParamReader reader(params);
+  const auto flags = static_cast<std::uint8_t>(reader.next_or(0) & kKeyboardFlagsMask);
+  const auto behavior_value = reader.next_main();
+  KeyboardModesApplyBehavior behavior = KeyboardModesApplyBehavior::Replace;
+  if (behavior_value == 2) behavior = KeyboardModesApplyBehavior::Union;
+  if (behavior_value == 3) behavior = KeyboardModesApplyBehavior::Difference;
+  term.set_keyboard_mode(flags, behavior);
 }
 
 }  // namespace
@@ -179,7 +230,9 @@ bool dispatch_question(Term& term, DispatchState& state, const vtparse::Params& 
 void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& params,
                   vtparse::Intermediates intermediates, bool ignore, char final) {
   bool handled = false;
-  if (!ignore) {
+  if (!ignore && final == 'c') {
+    handled = identify(term, params, intermediates);
+  } else if (!ignore) {
     switch (intermediates_key(intermediates)) {
       case key():
         handled = dispatch_plain(term, state, params, final);
@@ -193,12 +246,29 @@ void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& param
           const auto first = reader.next_main();
           const auto second = reader.next_main();
           handled = first && *first == 4 && (!second || *second < 3);
+        } else if (final == 'u') {
+          push_keyboard_mode(term, params);
+          handled = true;
+        }
+        break;
+      case key('<'):
+        if (final == 'u') {
+          term.pop_keyboard_modes(ParamReader(params).next_or(1));
+          handled = true;
+        }
+        break;
+      case key('='):
+        if (final == 'u') {
+          set_keyboard_mode(term, params);
+          handled = true;
         }
         break;
       case key(' '):
         if (final == 'k') {
           ParamReader reader(params);
           handled = reader.next_or(0) <= 2 && reader.next_or(0) <= 2;
+        } else if (final == 'q') {
+          handled = cursor_style(term, params);
         }
         break;
       case key('$'):

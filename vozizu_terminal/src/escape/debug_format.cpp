@@ -28,4 +28,17 @@ std::string format_quoted_char(std::uint8_t byte) {
   return fmt::format("'\\u{{{:x}}}'", byte);
 }
 
+std::string format_osc_params(std::span<const std::span<const std::uint8_t>> params) {
+  std::string text;
+  for (const auto param : params) {
+    text += '[';
+    for (const std::uint8_t byte : param) {
+      text += format_quoted_char(byte);
+      text += ", ";
+    }
+    text += "],";
+  }
+  return text;
+}
+
 }  // namespace vozizu::terminal::escape

@@ -21,6 +21,7 @@ std::optional<CharsetSlot> designated_slot(std::uint8_t intermediate) {
 }
 
 void log_unhandled(vtparse::Intermediates intermediates, std::uint8_t final) {
+  if (!log::enabled(log::Level::Debug)) return;
   log::debug(kEscapeLogTarget, "[unhandled] esc_dispatch ints={}, byte={} ({:02x})", format_bytes(intermediates),
              format_quoted_char(final), final);
 }
@@ -59,7 +60,7 @@ bool dispatch_no_intermediate(Term& term, std::uint8_t final) {
     case 'M': term.reverse_index(); return true;
     case '\\': return true;  // string terminator
     case 'c': term.full_reset(); return true;
-    // ESC Z (identify terminal) arrives with the device reports.
+    case 'Z': term.identify_terminal(std::nullopt); return true;
     default: return false;
   }
 }

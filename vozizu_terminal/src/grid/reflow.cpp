@@ -5,8 +5,8 @@
 // A logical line of text is a run of rows in which every row but the last ends with a WRAPLINE cell.
 // A wide character that did not fit in the last column of a row left a LEADING_WIDE_CHAR_SPACER blank
 // there (with WRAPLINE) and starts the next row. The cursor's pending wrap (`input_needs_wrap`) says that
-// the cursor really stands just beyond the last column; reflow first turns it into that column
-// (columns + 1 in a screen that is about to change width) and decides afresh at the end.
+// the cursor really stands just beyond the last column; reflow first moves the cursor to that
+// position (column = the old width) and decides afresh at the end whether a wrap is pending.
 //
 // Both directions take every row out of the ring at once (`Storage::take_all`: bottom screen line
 // first, so a row's index in that list is its "row index"; the cursor's row index is lines - 1 - cursor
@@ -20,25 +20,29 @@
 // its line continues in the current row. Cells then move from the front of the current row to the end
 // of the open row until it is full (a wide character that would be split stays behind, and the open row
 // ends with a leading spacer instead). A current row whose remaining cells are all blank disappears.
-// The cursor moves back in reading order by as many cells as came to the line above it. When its row
-// disappears the cursor's line needs no change; when its cells moved up but its row stays, the content
-// is pulled down by one line at the end, so that the cursor keeps its screen line (by dropping blank
-// rows below it, or, when there are none or no history to pull from, by moving the cursor up instead).
+// A cursor on a moved cell goes with it; one behind the moved cells moves back by as many cells as
+// went up (a cursor left at column 0 of an emptied row becomes a pending wrap at the end of the open
+// row). When the cursor's row disappears its line needs no change; when the cursor went up but its row
+// stays, the content is pulled down by one line at the end, so that the cursor keeps its screen line:
+// blank rows below it are dropped, and where there are none (or no history to pull from) the cursor
+// moves up instead. Rows holding text are never dropped for this.
 //
 // Narrowing
 // ---------
 // Each row is cut at the new width (`Row::shrink`, which drops trailing blank cells of the cut-off
 // part). The cut-off cells either go in front of the next row (when they continue onto it and fit), or
 // become a new row of their own, which is cut again if it is still too wide. A wide character in the
-// last column is replaced by a leading spacer and moves with the cut-off cells. Every new row below the
-// cursor moves the cursor's line up by one (the screen is aligned to the bottom of the list); a cursor
-// inside the cut-off cells moves with them. At the end the list is cut to the history limit.
+// last column is replaced by a leading spacer and moves with the cut-off cells (so the cut-off part then
+// starts one column further left). Every new row below the cursor moves the cursor's line up by one
+// (the screen is aligned to the bottom of the list); a cursor inside the cut-off cells moves with them,
+// into the new row or in front of the next one. At the end the list is cut to the history limit.
 //
 // Invariants afterwards
 // ---------------------
 // Every row has exactly the new width; the history does not exceed `max_scroll_limit_`;
 // `display_offset_` does not exceed the history size; the cursor is inside the screen and, with
-// reflow, on the cell holding the character it stood on (or just after the text it followed).
+// reflow, on the cell holding the character it stood on (or just after the text it followed) unless
+// that cell had to leave the screen (the cursor's line is then clamped to the top line).
 
 #include <algorithm>
 #include <cstdint>

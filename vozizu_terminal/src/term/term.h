@@ -10,13 +10,19 @@
 // `inactive_grid_` is the other one. The primary grid keeps its history while the alternate screen is
 // shown. Operations of this class are spread over files by concern: state and damage (term.cpp),
 // scrolling and the viewport (scroll.cpp), printing (input.cpp), the C0 controls (control.cpp), cursor
-// movement, tab stops, the scrolling region and the saved cursor (cursor_ops.cpp), and erasing,
-// inserting and deleting (erase.cpp).
+// movement, tab stops, the scrolling region and the saved cursor (cursor_ops.cpp), erasing,
+// inserting and deleting (erase.cpp), the operations of ESC sequences (esc_ops.cpp), modes and
+// their reports (modes.cpp), character attributes and the cursor style (attributes.cpp), device
+// reports (device_reports.cpp), the keyboard protocol (keyboard_modes.cpp), titles (titles.cpp), and
+// colours, hyperlinks and the clipboard (osc_ops.cpp). The escape-sequence processor that calls them
+// lives in src/escape/.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +31,9 @@
 #include "grid/grid.h"
 #include "grid/scroll_request.h"
 #include "index.h"
+#include "search/match.h"
 #include "selection/selection.h"
+#include "term/attribute.h"
 #include "term/char_search.h"
 #include "term/charset.h"
 #include "term/clear_mode.h"
@@ -33,10 +41,13 @@
 #include "term/cursor_style.h"
 #include "term/damage.h"
 #include "term/event.h"
+#include "term/hyperlink_id.h"
+#include "term/keyboard_mode.h"
 #include "term/mode.h"
 #include "term/options.h"
 #include "term/size.h"
 #include "term/tabs.h"
+#include "term/title.h"
 
 namespace vozizu::terminal {
 
@@ -44,6 +55,7 @@ namespace vozizu::terminal {
 inline constexpr std::string_view kTermLogTarget = "vozizu_terminal::term";
 
 struct VisibleContent;
+struct RegexSearch;
 
 class Term {
  public:
@@ -190,6 +202,50 @@ class Term {
   void report_mode(std::uint16_t mode);
   void report_private_mode(std::uint16_t mode);
 
+  // --- character attributes and cursor style (attributes.cpp) --------------------------------------
+  // Applies one attribute to the active cursor's template cell.
+  void terminal_attribute(const CharacterAttribute& attribute);
+  // DECSCUSR: the override becomes `style` (none: the configured style applies again).
+  void set_cursor_style(std::optional<CursorStyle> style);
+  // Changes only the shape of the override, created from the configured style when absent.
+  void set_cursor_shape(CursorShape shape);
+
+  // --- device reports (device_reports.cpp) ---------------------------------------------------------
+  // 5: "CSI 0 n"; 6: the cursor position "CSI line ; column R"; others are logged.
+  void device_status(std::size_t query);
+  // None: primary device attributes; '>': secondary ones; other intermediates are logged.
+  void identify_terminal(std::optional<char> intermediate);
+  // "CSI 8 ; lines ; columns t".
+  void text_area_size_chars();
+  // Asks the application to reply with the size in pixels (`TextAreaSizeRequest`).
+  void text_area_size_pixels();
+
+  // --- keyboard protocol (keyboard_modes.cpp) ------------------------------------------------------
+  // All four do nothing while the keyboard-protocol switch of the options is off.
+  void set_keyboard_mode(std::uint8_t flags, KeyboardModesApplyBehavior behavior);
+  void push_keyboard_mode(std::uint8_t flags);
+  void pop_keyboard_modes(std::uint16_t count);
+  // "CSI ? flags u" with the top of the active stack.
+  void report_keyboard_mode();
+
+  // --- titles (titles.cpp) -------------------------------------------------------------------------
+  // Stores the title (cut to `SharedTitle::kMaxBytes`) and posts `Title`, or `ResetTitle` for none.
+  void set_title(std::optional<std::string> title);
+  void push_title();
+  void pop_title();
+
+  // --- colours, hyperlinks, clipboard (osc_ops.cpp) ------------------------------------------------
+  // `slot` is below 259 for the peer's commands (any index below TermColors::kCount is accepted).
+  void set_color(std::size_t slot, Rgb color);
+  void reset_color(std::size_t slot);
+  // Posts `ColorRequest` whose formatter replies "OSC prefix ;rgb:rrrr/gggg/bbbb" and `terminator`.
+  void dynamic_color_sequence(std::string prefix, std::size_t slot, std::string_view terminator);
+  // Starts (a request) or ends (none) the hyperlink of the characters printed from now on.
+  void set_hyperlink(std::optional<HyperlinkRequest> hyperlink);
+  // OSC 52: `letter` 'c' is the clipboard, 'p' and 's' the selection; others do nothing.
+  void clipboard_store(std::uint8_t letter, std::span<const std::uint8_t> base64);
+  void clipboard_load(std::uint8_t letter, std::string_view terminator);
+
   // --- character searches (char_search.cpp) -------------------------------------------------------
   // The matching bracket of the one at `point` ('(' ')', '[' ']', '{' '}', '<' '>'), searched across
   // every line, counting nested pairs; none for any other character or when unmatched.
@@ -204,6 +260,15 @@ class Term {
   // `point` moved off the halves of a wide character: to the character's first cell (or the leading
   // spacer before it) going left, to its spacer going right.
   Point adjust_for_wide_char(Point point, Direction direction) const;
+
+  // --- regex search (search/search_from.cpp) -------------------------------------------------------
+  // The next match of `regex` from `origin` in `direction`, searched from the start of the origin's
+  // wrapped run once around the grid, or over `max_lines` lines past it when that is less than the
+  // grid. A match counts from its start (`side` Left) or its end (Right); matches inside the
+  // origin's run before the origin (in the search direction) are passed over, and when every match
+  // is, the first one found wins (the search wrapped around).
+  std::optional<Match> search_from(RegexSearch& regex, Point origin, Direction direction, Side side,
+                                   std::optional<std::size_t> max_lines) const;
 
   // --- selection text (selection_text.cpp) ---------------------------------------------------------
   // The text of the current selection; none without a selection or when it covers nothing.
@@ -239,10 +304,10 @@ class Term {
   const TabStops& tabs() const { return tabs_; }
   TabStops& tabs_mut() { return tabs_; }
 
-  const std::optional<std::string>& title() const { return title_; }
-  std::optional<std::string>& title_mut() { return title_; }
-  std::vector<std::optional<std::string>>& title_stack_mut() { return title_stack_; }
-  const std::vector<std::optional<std::string>>& title_stack() const { return title_stack_; }
+  const std::optional<SharedTitle>& title() const { return title_; }
+  std::optional<SharedTitle>& title_mut() { return title_; }
+  std::deque<std::optional<SharedTitle>>& title_stack_mut() { return title_stack_; }
+  const std::deque<std::optional<SharedTitle>>& title_stack() const { return title_stack_; }
 
   const std::vector<std::uint8_t>& keyboard_mode_stack() const { return keyboard_mode_stack_; }
   std::vector<std::uint8_t>& keyboard_mode_stack_mut() { return keyboard_mode_stack_; }
@@ -285,17 +350,21 @@ class Term {
   void column_mode_reset();
   // Blinking cursor (12): sets the override's blinking, creating the override from the default shape.
   void set_cursor_blinking(bool blinking);
+  // `set_title` with a title that is already shared (a popped stack entry).
+  void apply_title(std::optional<SharedTitle> title);
+  // Makes `flags` combined with the active keyboard flags the new active flags.
+  void apply_keyboard_mode(std::uint8_t flags, KeyboardModesApplyBehavior behavior);
 
   std::shared_ptr<EventListener> event_proxy_;
   Grid grid_;
   Grid inactive_grid_;
   TabStops tabs_;
-  std::vector<std::optional<std::string>> title_stack_;
+  std::deque<std::optional<SharedTitle>> title_stack_;
   std::vector<std::uint8_t> keyboard_mode_stack_;
   std::vector<std::uint8_t> inactive_keyboard_mode_stack_;
   TermDamageState damage_;
   TermOptions options_;
-  std::optional<std::string> title_;
+  std::optional<SharedTitle> title_;
   std::optional<Selection> selection_;
   ViModeCursor vi_mode_cursor_;
   LineRange scroll_region_;

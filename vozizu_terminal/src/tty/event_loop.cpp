@@ -8,8 +8,9 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "vozizu/fatal.h"
-#include "vozizu/log.h"
 #include "vozizu/platform/named_thread.h"
 
 namespace vozizu::terminal {
@@ -20,6 +21,11 @@ iopoll::Event pipe_event(bool writable) { return {kPipeEventKey, {true, writable
 constexpr iopoll::Event kChildEvent{kChildEventKey, {true, false}};
 
 std::string errno_text(int error) { return std::generic_category().message(error); }
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using Recording = std::unique_ptr<std::FILE, CloseFile>;
 
 // Opens the ref-test recording; the thread cannot go on without it.
 std::FILE* create_recording(const std::filesystem::path& path) {
@@ -87,9 +93,9 @@ PtyLoopState PtyEventLoop::run() {
   std::vector<iopoll::Event> events;
   events.reserve(kMaxEventsPerWait);
 
-  std::FILE* recording = options_.ref_test ? create_recording(options_.recording_path) : nullptr;
+  const Recording recording(options_.ref_test ? create_recording(options_.recording_path) : nullptr);
 
-  for (bool running = true; running;) {
+  for (;;) {
     const auto timeout = timeout_until(state.processor.sync_deadline(), options_.now);
     if (poller_->wait(events, timeout, kMaxEventsPerWait) == iopoll::WaitStatus::Interrupted) {
       continue;
@@ -106,34 +112,7 @@ PtyLoopState PtyEventLoop::run() {
       continue;
     }
 
-    if (!drain_messages(state)) {
-      break;
-    }
-
-    for (const iopoll::Event& event : events) {
-      if (event.key == kChildEventKey) {
-        iopoll::Received<ChildExitEvent> received = pty_->exit_monitor().try_recv();
-        if (received.status == iopoll::RecvStatus::Empty) {
-          continue;
-        }
-        // A channel whose sending side is gone without an event counts as an exit without a code.
-        const std::optional<std::uint32_t> exit_code =
-            received.status == iopoll::RecvStatus::Value ? received.value->exit_code : std::nullopt;
-        report_exit(state, exit_code, buffer, recording);
-        running = false;
-        break;
-      }
-      if (event.key == kPipeEventKey) {
-        // Reads of the in-process pipe only report bytes, nothing now, or the end: a pass cannot fail.
-        if (event.interest.readable) {
-          read_and_parse(state, buffer, recording);
-        }
-        if (event.interest.writable) {
-          write_queued(state);
-        }
-      }
-    }
-    if (!running) {
+    if (!drain_messages(state) || !handle_events(state, events, buffer, recording.get())) {
       break;
     }
 
@@ -144,11 +123,36 @@ PtyLoopState PtyEventLoop::run() {
     }
   }
 
-  deregister_all();
-  if (recording != nullptr) {
-    std::fclose(recording);
+  pty_->writer().deregister();
+  pty_->reader().deregister();
+  pty_->exit_monitor().deregister();
+  return state;  // the recording is closed on the way out
+}
+
+bool PtyEventLoop::handle_events(PtyLoopState& state, std::span<const iopoll::Event> events,
+                                 std::span<std::byte> buffer, std::FILE* recording) {
+  for (const iopoll::Event& event : events) {
+    if (event.key == kChildEventKey) {
+      iopoll::Received<ChildExitEvent> received = pty_->exit_monitor().try_recv();
+      if (received.status == iopoll::RecvStatus::Empty) {
+        continue;
+      }
+      // A channel whose sending side is gone without an event counts as an exit without a code.
+      report_exit(state, received.status == iopoll::RecvStatus::Value ? received.value->exit_code : std::nullopt,
+                  buffer, recording);
+      return false;
+    }
+    if (event.key == kPipeEventKey) {
+      // Reads of the in-process pipe only report bytes, nothing now, or the end: a pass cannot fail.
+      if (event.interest.readable) {
+        read_and_parse(state, buffer, recording);
+      }
+      if (event.interest.writable) {
+        write_queued(state);
+      }
+    }
   }
-  return state;
+  return true;
 }
 
 void PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording) {
@@ -277,12 +281,6 @@ void PtyEventLoop::register_pipes(bool writable) {
   pty_->writer().register_with(poller_, pipe_event(writable), iopoll::PollMode::Level);
   pty_->reader().register_with(poller_, pipe_event(writable), iopoll::PollMode::Level);
   pty_->exit_monitor().register_with(poller_, kChildEvent);
-}
-
-void PtyEventLoop::deregister_all() {
-  pty_->writer().deregister();
-  pty_->reader().deregister();
-  pty_->exit_monitor().deregister();
 }
 
 }  // namespace vozizu::terminal

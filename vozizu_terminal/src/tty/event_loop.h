@@ -53,8 +53,6 @@
 
 namespace vozizu::terminal {
 
-inline constexpr std::string_view kEventLoopLogTarget = "vozizu_terminal::event_loop";
-
 inline constexpr std::uint64_t kChildEventKey = 1;
 inline constexpr std::uint64_t kPipeEventKey = 2;
 
@@ -133,7 +131,9 @@ class PtyEventLoop {
   void report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code, std::span<std::byte> buffer,
                    std::FILE* recording);
   void register_pipes(bool writable);
-  void deregister_all();
+  // Handles the events of one wait in order; false once the child's exit was reported.
+  bool handle_events(PtyLoopState& state, std::span<const iopoll::Event> events, std::span<std::byte> buffer,
+                     std::FILE* recording);
 
   PtyLoopOptions options_;
   SharedTerm terminal_;

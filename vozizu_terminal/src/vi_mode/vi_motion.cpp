@@ -16,6 +16,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "term/term.h"
 
@@ -24,11 +27,13 @@ namespace {
 
 constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
 
+// In declaration order.
 constexpr std::array<std::string_view, kViMotionCount> kMotionNames = {
-    "Up",           "Down",          "Left",          "Right",           "First",
-    "Last",         "FirstOccupied", "High",          "Middle",          "Low",
-    "SemanticLeft", "SemanticRight", "SemanticLeftEnd", "SemanticRightEnd", "WordLeft",
-    "WordRight",    "WordLeftEnd",   "WordRightEnd",  "Bracket",         "ParagraphUp",
+    "Up", "Down", "Left", "Right",
+    "First", "Last", "FirstOccupied", "High",
+    "Middle", "Low", "SemanticLeft", "SemanticRight",
+    "SemanticLeftEnd", "SemanticRightEnd", "WordLeft", "WordRight",
+    "WordLeftEnd", "WordRightEnd", "Bracket", "ParagraphUp",
     "ParagraphDown",
 };
 
@@ -236,7 +241,11 @@ std::optional<ViMotion> vi_motion_from_name(std::string_view name) {
 }
 
 ViModeCursor ViModeCursor::motion(Term& term, ViMotion motion) const {
-  const Point target = motion_point(term, point, motion);
+  // A shorter history limit can leave the vi cursor above the grid; start from inside it.
+  const Grid& grid = term.grid();
+  const Point start(std::clamp(point.line, grid.topmost_line(), grid.bottommost_line()),
+                    std::min(point.column, grid.last_column()));
+  const Point target = motion_point(term, start, motion);
   term.scroll_to_line(target.line);
   return ViModeCursor{target};
 }

@@ -5,6 +5,7 @@
 // applies one of them. The word and semantic motions are exposed on their own for the application's
 // other uses.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
@@ -44,7 +45,41 @@ constexpr std::pair<std::string_view, TermMode> kModeNames[] = {
     {"ALTERNATE_SCROLL", TermMode::ALTERNATE_SCROLL},
     {"VI", TermMode::VI},
     {"URGENCY_HINTS", TermMode::URGENCY_HINTS},
+    {"DISAMBIGUATE_ESC_CODES", TermMode::DISAMBIGUATE_ESC_CODES},
+    {"REPORT_EVENT_TYPES", TermMode::REPORT_EVENT_TYPES},
+    {"REPORT_ALTERNATE_KEYS", TermMode::REPORT_ALTERNATE_KEYS},
+    {"REPORT_ALL_KEYS_AS_ESC", TermMode::REPORT_ALL_KEYS_AS_ESC},
+    {"REPORT_ASSOCIATED_TEXT", TermMode::REPORT_ASSOCIATED_TEXT},
 };
+
+std::optional<Osc52> osc52_named(std::string_view name) {
+  if (name == "disabled") return Osc52::Disabled;
+  if (name == "onlycopy") return Osc52::OnlyCopy;
+  if (name == "onlypaste") return Osc52::OnlyPaste;
+  if (name == "copypaste") return Osc52::CopyPaste;
+  return std::nullopt;
+}
+
+std::optional<CursorShape> shape_named(std::string_view name) {
+  if (name == "Block") return CursorShape::Block;
+  if (name == "Underline") return CursorShape::Underline;
+  if (name == "Beam") return CursorShape::Beam;
+  return std::nullopt;
+}
+
+std::optional<Rgb> rgb_of(std::string_view text) {
+  unsigned r = 0;
+  unsigned g = 0;
+  unsigned b = 0;
+  if (text.size() != 7 || std::sscanf(std::string(text).c_str(), "#%02x%02x%02x", &r, &g, &b) != 3) {
+    return std::nullopt;
+  }
+  return Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+}
+
+std::string rgb_text(const std::optional<Rgb>& rgb) {
+  return rgb ? fmt::format("#{:02x}{:02x}{:02x}", rgb->r, rgb->g, rgb->b) : "none";
+}
 
 std::optional<TermMode> mode_named(std::string_view name) {
   for (const auto& [text, mode] : kModeNames) {
@@ -101,12 +136,22 @@ class CaseRun {
       SCOPED_TRACE(fmt::format("{}:{}: {}", case_.file, step.line_number, step.directive));
       if (step.directive == "size") {
         size(step);
+      } else if (step.directive == "options") {
+        options(step);
+      } else if (step.directive == "cell-size") {
+        cell_size_ = {static_cast<std::uint16_t>(number(step, 0)), static_cast<std::uint16_t>(number(step, 1))};
+      } else if (step.directive == "clipboard") {
+        clipboard_[0] = string(step, 0);
+      } else if (step.directive == "configured-color") {
+        configured_colors_[number(step, 0)] = rgb_of(step.words.size() > 1 ? step.words[1] : "").value_or(Rgb{});
       } else {
         fixture();
         perform(step);
+        answer_events();
       }
     }
     fixture();
+    answer_events();
     SCOPED_TRACE(fmt::format("{}:{}: end of the case", case_.file, case_.line_number));
     EXPECT_EQ(visible(take(replies(), replies_seen_)), std::vector<std::string>{}) << "replies not expected";
     EXPECT_EQ(take(events(), events_seen_), std::vector<std::string>{}) << "events not expected";
@@ -129,9 +174,60 @@ class CaseRun {
     size_ = TermSize{columns, lines};
   }
 
+  void options(const CaseStep& step) {
+    if (fixture_) {
+      ADD_FAILURE() << "options after the first feed";
+      return;
+    }
+    for (const auto& [key, value] : step.pairs) {
+      if (key == "osc52" && osc52_named(value)) {
+        options_.osc52 = *osc52_named(value);
+      } else if (key == "kitty" && (value == "on" || value == "off")) {
+        options_.kitty_keyboard = value == "on";
+      } else if (key == "cursor" && shape_named(value)) {
+        options_.default_cursor_style.shape = *shape_named(value);
+      } else if (key == "blinking" && (value == "yes" || value == "no")) {
+        options_.default_cursor_style.blinking = value == "yes";
+      } else {
+        ADD_FAILURE() << "unknown option " << key << "=" << value;
+      }
+    }
+  }
+
+  // Handles the events posted since the last call as the application would: replies (`PtyWrite`) are
+  // written, formatters run with the window's cell size, the clipboard, or the colour (the terminal's
+  // override, else the configured colour; an unset cursor colour gets no reply), and clipboard
+  // stores fill the clipboard. Runs after every step, so a whole feed counts as one parse pass.
+  void answer_events() {
+    if (!fixture_) return;
+    const auto all = fixture_->listener->events();
+    for (; answered_ < all.size(); ++answered_) {
+      const TermEvent& event = all[answered_];
+      if (const auto* write = std::get_if<events::PtyWrite>(&event)) {
+        replies_.push_back(write->text);
+      } else if (const auto* size = std::get_if<events::TextAreaSizeRequest>(&event)) {
+        const WindowSize window{static_cast<std::uint16_t>(fixture_->term.screen_lines()),
+                                static_cast<std::uint16_t>(fixture_->term.columns()), cell_size_.first,
+                                cell_size_.second};
+        replies_.push_back(size->formatter(window));
+      } else if (const auto* store = std::get_if<events::ClipboardStore>(&event)) {
+        clipboard_[static_cast<std::size_t>(store->type)] = store->text;
+      } else if (const auto* load = std::get_if<events::ClipboardLoad>(&event)) {
+        replies_.push_back(load->formatter(clipboard_[static_cast<std::size_t>(load->type)]));
+      } else if (const auto* request = std::get_if<events::ColorRequest>(&event)) {
+        const auto& override_color = fixture_->term.colors()[request->index];
+        if (override_color) {
+          replies_.push_back(request->formatter(*override_color));
+        } else if (request->index != static_cast<std::size_t>(ColorSlot::Cursor)) {
+          replies_.push_back(request->formatter(configured_colors_[request->index]));
+        }
+      }
+    }
+  }
+
   EscapeFixture& fixture() {
     if (!fixture_) {
-      fixture_.emplace(size_);
+      fixture_.emplace(size_, options_);
       start_ = fixture_->clock.now;
     }
     return *fixture_;
@@ -182,6 +278,26 @@ class CaseRun {
       EXPECT_EQ(take(events(), events_seen_), step.strings);
     } else if (d == "expect escape-log") {
       EXPECT_EQ(take(log_texts(kEscapeLogTarget), escape_log_seen_), step.strings);
+    } else if (d == "expect title") {
+      const auto& title = f.term.title();
+      if (step.words == std::vector<std::string>{"none"}) {
+        EXPECT_FALSE(title.has_value());
+      } else {
+        EXPECT_EQ(title ? title->text() : "<none>", string(step, 0));
+      }
+    } else if (d == "expect title-stack") {
+      EXPECT_EQ(f.term.title_stack().size(), number(step, 0));
+    } else if (d == "expect color") {
+      EXPECT_EQ(rgb_text(f.term.colors()[number(step, 0)]), step.words.size() > 1 ? step.words[1] : "");
+    } else if (d == "expect cursor-style") {
+      const auto& style = f.term.cursor_style();
+      EXPECT_EQ(style ? fmt::format("{}{}", cursor_shape_name(style->shape), style->blinking ? " blinking" : "")
+                      : "none",
+                fmt::format("{}", fmt::join(step.words, " ")));
+    } else if (d == "expect clipboard") {
+      EXPECT_EQ(visible(clipboard_[0]), visible(string(step, 0)));
+    } else if (d == "expect selection-clipboard") {
+      EXPECT_EQ(visible(clipboard_[1]), visible(string(step, 0)));
     } else if (d == "expect term-log") {
       auto texts = take(log_texts(kTermLogTarget), term_log_seen_);
       if (slicing_ == Slicing::AsWritten) {
@@ -220,13 +336,19 @@ class CaseRun {
         EXPECT_EQ(color_text(cell.fg), value);
       } else if (key == "bg") {
         EXPECT_EQ(color_text(cell.bg), value);
+      } else if (key == "ul") {
+        const auto color = cell.extra ? cell.extra->underline_color : std::nullopt;
+        EXPECT_EQ(color ? color_text(*color) : "none", value);
+      } else if (key == "link") {
+        const auto& link = cell.extra ? cell.extra->hyperlink : std::nullopt;
+        EXPECT_EQ(link ? link->id() + " " + link->uri() : "", value);
       } else {
         ADD_FAILURE() << "unknown cell key " << key;
       }
     }
   }
 
-  std::vector<std::string> replies() const { return fixture_->replies(); }
+  std::vector<std::string> replies() const { return replies_; }
   std::vector<std::string> events() const {
     std::vector<std::string> texts;
     for (const TermEvent& event : fixture_->listener->events()) {
@@ -272,6 +394,13 @@ class CaseRun {
   Slicing slicing_;
   log::ScopedCapture capture_{log::Level::Trace};
   TermSize size_{80, 24};
+  TermOptions options_ = TermFixture::default_options();
+  std::pair<std::uint16_t, std::uint16_t> cell_size_{10, 20};
+  // The application's clipboards (Clipboard, Selection) and configured colours.
+  std::array<std::string, 2> clipboard_;
+  std::array<Rgb, TermColors::kCount> configured_colors_{};
+  std::vector<std::string> replies_;
+  std::size_t answered_ = 0;
   std::optional<EscapeFixture> fixture_;
   escape::SyncUpdate::TimePoint start_{};
   std::size_t replies_seen_ = 0;

@@ -94,6 +94,23 @@ TEST(EscapeProcessor, ExtendedFormsBeginButDoNotEndAnUpdate) {
   EXPECT_FALSE(f.processor.sync_deadline());
 }
 
+// Released bytes are all parsed, in order: a begin among them (here a form the scan does not
+// recognise, after the end sequence) does not divert the rest of the release into a new update.
+TEST(EscapeProcessor, BeginInsideReleasedBytesDoesNotStopTheRelease) {
+  EscapeFixture f;
+  log::ScopedCapture capture;
+  f.feed(cat({BSU, "a", ESU, "b\x1b[?2026;1hc"}));
+  EXPECT_EQ(f.line(0), "abc");
+  EXPECT_FALSE(f.processor.sync_deadline());
+  EXPECT_EQ(f.processor.sync_buffered_len(), 0u);
+
+  f.feed(cat({BSU, "d\x1b[?2026;1he"}));
+  EXPECT_EQ(f.line(0), "abc");
+  f.processor.end_sync_update(f.term);  // the held begin does not hold back the e
+  EXPECT_EQ(f.line(0), "abcde");
+  EXPECT_FALSE(f.processor.sync_deadline());
+}
+
 TEST(EscapeProcessor, SyncUpdateSurvivesFullResetAndKeepsLastPrintedCharacter) {
   EscapeFixture f;
   f.feed(cat({"q", BSU, "\x1b" "c", "z"}));
@@ -178,11 +195,11 @@ TEST(EscapeProcessor, ParameterLimits) {
 TEST(EscapeProcessor, OscIsDispatchedWithItsParameters) {
   EscapeFixture f;
   log::ScopedCapture capture;
-  f.feed("\x1b]0;a;b\x07");
+  f.feed("\x1b]7;a;b\x07");
   f.feed("\x1b]9;c\x1b\\");
   EXPECT_EQ(texts_at(capture, kEscapeLogTarget),
-            (std::vector<std::string>{"[unhandled osc_dispatch]: [[48], [97], [98]] at line 1341",
-                                      "[unhandled osc_dispatch]: [[57], [99]] at line 1341"}));
+            (std::vector<std::string>{"[unhandled osc_dispatch]: [['7', ],['a', ],['b', ],] at line 1341",
+                                      "[unhandled osc_dispatch]: [['9', ],['c', ],] at line 1341"}));
 }
 
 }  // namespace

@@ -82,6 +82,34 @@ TEST(VisibleContentTest, IteratesOverTheWholeHistoryWhenScrolledToTheTop) {
   EXPECT_EQ(first->point, pt(-4, 0));
 }
 
+// The viewport as the display would colour it: '#' for a selected cell, '.' for any other.
+std::vector<std::string> selected_cells(const Term& term) {
+  VisibleContent content = term.visible_content();
+  std::vector<std::string> rows;
+  while (const std::optional<IndexedCell> cell = content.display_iter.next()) {
+    if (cell->point.column.value == 0) rows.emplace_back();
+    const bool selected = content.selection && content.selection->contains_cell(cell->point, cell->cell->flags,
+                                                                                 content.cursor.point,
+                                                                                 content.cursor.shape);
+    rows.back() += selected ? '#' : '.';
+  }
+  return rows;
+}
+
+TEST(VisibleContentTest, AScreenWithASelectionAndABlockCursorOnItsEnd) {
+  TextFixture f(6, 3);
+  f.text(0, U"ab中de").text(1, U"fg");
+  Selection selection(SelectionKind::Simple, pt(0, 3), Side::Left);  // on the spacer of 中
+  selection.update(pt(1, 1), Side::Right);
+  f.term.selection_mut() = selection;
+  f.term.grid_mut().cursor.point = pt(1, 1);
+  // The wide character counts as selected through its spacer; the cursor cell is drawn unselected.
+  EXPECT_EQ(selected_cells(f.term), (std::vector<std::string>{"..####", "#.....", "......"}));
+
+  f.term.cursor_style_mut() = CursorStyle{CursorShape::Beam, false};
+  EXPECT_EQ(selected_cells(f.term), (std::vector<std::string>{"..####", "##....", "......"}));
+}
+
 TEST(VisibleContentTest, CarriesTheSelectionRangeColoursAndMode) {
   TextFixture f(10, 4);
   f.text(0, U"hello world");

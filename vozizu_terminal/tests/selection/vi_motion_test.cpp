@@ -202,6 +202,15 @@ TEST(ViMotionTest, ScrollsTheViewportToShowTheNewLine) {
   EXPECT_EQ(f.term.grid().display_offset(), 4u);
 }
 
+TEST(ViMotionTest, StartsInsideTheGridAfterTheHistoryShrank) {
+  TextFixture f(10, 4, 5);
+  TermOptions options = f.term.options();
+  options.scrolling_history = 2;
+  f.term.set_options(options);  // the lines above -2 are gone
+  EXPECT_EQ(ViModeCursor{pt(-5, 3)}.motion(f.term, ViMotion::Down).point, pt(-1, 3));
+  EXPECT_EQ(ViModeCursor{pt(-5, 3)}.motion(f.term, ViMotion::Up).point, pt(-2, 3));
+}
+
 TEST(ViMotionTest, FirstOccupiedColumnAfterAViewportScroll) {
   TextFixture f(10, 4, 3);
   f.text(-2, U"  x").text(3, U" y");

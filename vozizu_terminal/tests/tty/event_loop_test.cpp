@@ -356,3 +356,18 @@ TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverythi
 
 }  // namespace
 }  // namespace vozizu::terminal
+
+namespace vozizu::terminal {
+TEST(ZzProbe, DirectFeed) {
+  for (std::size_t n : {10u, 100u, 1000u, 65533u}) {
+    auto listener = std::make_shared<testing::LoopListener>();
+    TermOptions o; o.scrolling_history = 1000;
+    auto lock = std::make_shared<FairLock<Term>>(TermSize{80, 24}, o, listener);
+    EscapeProcessor p;
+    std::string s = std::string(n, 'x') + "\a\atail";
+    { auto t = lock->lock(); p.advance(*t, std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size())); }
+    auto lines = testing::screen_text(*lock);
+    fprintf(stderr, "n=%zu lines=%zu last=%s\n", n, lines.size(), lines.empty() ? "<none>" : lines.back().c_str());
+  }
+}
+}

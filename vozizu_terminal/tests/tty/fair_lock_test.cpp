@@ -87,8 +87,14 @@ TEST(FairLock, ContendedPassesAndUiLocksAreExclusiveAndTheUiGetsItsTurns) {
     std::this_thread::yield();
   }
   long passes_before = 0;
+  long passes_seen = 0;
   std::chrono::steady_clock::duration longest_wait{};
-  for (int i = 0; i < 200; ++i) {
+  // At least 200 UI frames, and on until the PTY thread has made progress meanwhile: on a loaded
+  // machine it may not be scheduled at all during the first 200 (bounded by a generous deadline).
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  long frames = 0;
+  for (int i = 0; i < 200 || (passes_seen == passes_before && std::chrono::steady_clock::now() < deadline);
+       ++i) {
     {
       const auto asked = std::chrono::steady_clock::now();
       auto data = lock.lock();
@@ -99,6 +105,8 @@ TEST(FairLock, ContendedPassesAndUiLocksAreExclusiveAndTheUiGetsItsTurns) {
       data->max_inside = std::max(data->max_inside, ++data->inside);
       ++data->ui_locks;
       --data->inside;
+      passes_seen = data->pty_passes;
+      ++frames;
     }
     std::this_thread::sleep_for(200us);  // the UI thread's work between two frames
   }
@@ -106,7 +114,7 @@ TEST(FairLock, ContendedPassesAndUiLocksAreExclusiveAndTheUiGetsItsTurns) {
   pty.join();
   auto data = lock.lock();
   EXPECT_EQ(data->max_inside, 1);
-  EXPECT_EQ(data->ui_locks, 200);
+  EXPECT_EQ(data->ui_locks, frames);
   EXPECT_GT(data->pty_passes, passes_before);  // the passes went on meanwhile
   EXPECT_LT(longest_wait, 1s);                 // and never shut the UI thread out
 }

@@ -112,6 +112,7 @@ void LazyDfa::clear_cache() {
   keys_.clear();
   table_.clear();
   starts_ = {kUnknown, kUnknown};
+  starts_after_.fill(kUnknown);
   memory_used_ = 0;
   // The dead state: every step, end of input included, leads back to it.
   keys_.push_back(&ids_.emplace(StateKey{}, kDead).first->first);
@@ -136,6 +137,24 @@ Result<LazyDfa::State> LazyDfa::start(bool anchored) {
   Result<State> state = intern(key);
   if (state) {
     starts_[which] = *state;
+  }
+  return state;
+}
+
+Result<LazyDfa::State> LazyDfa::start_after(bool anchored, char32_t previous) {
+  // Only the flags the steps themselves would set after `previous`, so that equal states meet.
+  const bool word = by_character_ && unicode::is_word_char(previous);
+  const bool newline = nfa_.has_line_anchor() && previous == U'\n';
+  const std::size_t which = (anchored ? 4u : 0u) + (word ? 2u : 0u) + (newline ? 1u : 0u);
+  if (starts_after_[which] != kUnknown) {
+    return starts_after_[which];
+  }
+  StateKey key;
+  key.seeds.push_back(anchored ? nfa_.start_anchored() : nfa_.start_unanchored());
+  key.flags = static_cast<std::uint8_t>((word ? kPrevWord : 0) | (newline ? kPrevNewline : 0));
+  Result<State> state = intern(key);
+  if (state) {
+    starts_after_[which] = *state;
   }
   return state;
 }

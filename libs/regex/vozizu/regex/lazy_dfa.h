@@ -84,6 +84,11 @@ class LazyDfa {
   // state they return is valid, states obtained before the clear are not. Their only error is
   // the give-up.
   Result<State> start(bool anchored);
+  // The state for a position inside a text, right after the character `previous` (in the order the
+  // automaton reads): \A and ^ do not hold there, and \b, \B and (?m)^ see `previous`. A search
+  // that begins in the middle of a line starts here so that it agrees with one run from the line's
+  // start.
+  Result<State> start_after(bool anchored, char32_t previous);
 
   Result<State> next(State state, std::uint8_t byte) {
     ++bytes_since_clear_;
@@ -171,6 +176,8 @@ class LazyDfa {
   std::vector<const StateKey*> keys_;
   std::vector<State> table_;
   std::array<State, 2> starts_{kUnknown, kUnknown};
+  // Starts inside a text, by anchored * 4 + previous is a word character * 2 + previous is '\n'.
+  std::array<State, 8> starts_after_{};
   std::size_t memory_used_ = 0;
   std::size_t clears_ = 0;
   std::size_t bytes_since_clear_ = 0;

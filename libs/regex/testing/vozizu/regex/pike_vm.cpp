@@ -123,15 +123,16 @@ void PikeVm::reset_lists() const {
   }
 }
 
-std::vector<std::size_t> PikeVm::match_ends(std::string_view text, bool anchored, MatchKind kind) const {
+std::vector<std::size_t> PikeVm::match_ends(std::string_view text, bool anchored, MatchKind kind,
+                                            std::size_t from) const {
   std::vector<std::size_t> ends;
   reset_lists();
   ThreadList& current = current_;
   ThreadList& next = next_;
   bool matched = false;
-  for (std::size_t pos = 0;; ++pos) {
+  for (std::size_t pos = from;; ++pos) {
     const bool may_start = kind == MatchKind::All || !matched;
-    if (may_start && (anchored ? pos == 0 : is_char_boundary(text, pos))) {
+    if (may_start && (anchored ? pos == from : is_char_boundary(text, pos))) {
       add_thread(current, nfa_.start_anchored(), pos, text, pos);
     }
     bool match_here = false;

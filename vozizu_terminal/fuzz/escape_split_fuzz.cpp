@@ -1,0 +1,81 @@
+// Feeds arbitrary bytes through an `EscapeProcessor` into a small `Term`, once whole and once cut into
+// slices, ends any pending synchronized update, and checks that both terminals show the same grid and
+// sent the same events. Crashes and sanitizer reports in any terminal operation are found on the way.
+//
+// Input layout: byte 0 = number of cuts (mod 16), then two bytes per cut (position, little endian,
+// taken modulo the stream length + 1), then the stream. The terminal is 12x5 so that wrapping,
+// scrolling and region edges are reached quickly.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dump/json.h"
+#include "escape/processor.h"
+#include "term/term.h"
+
+namespace {
+
+using namespace vozizu::terminal;
+
+class EventTexts final : public EventListener {
+ public:
+  void send_event(TermEvent event) override { texts.push_back(to_string(event)); }
+  std::vector<std::string> texts;
+};
+
+struct Run {
+  Run() : events(std::make_shared<EventTexts>()), term(TermSize{12, 5}, options(), events), processor(fixed_clock) {}
+
+  static TermOptions options() {
+    TermOptions options;
+    options.scrolling_history = 20;
+    return options;
+  }
+  static escape::SyncUpdate::TimePoint fixed_clock() { return {}; }
+
+  std::shared_ptr<EventTexts> events;
+  Term term;
+  EscapeProcessor processor;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::size_t cut_count = data[0] % 16;
+  if (size < 1 + 2 * cut_count) return 0;
+  const std::span<const std::uint8_t> stream(data + 1 + 2 * cut_count, size - 1 - 2 * cut_count);
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 0; i < cut_count; ++i) {
+    const std::size_t raw = data[1 + 2 * i] | (std::size_t{data[2 + 2 * i]} << 8);
+    cuts.push_back(raw % (stream.size() + 1));
+  }
+  std::sort(cuts.begin(), cuts.end());
+
+  Run whole;
+  whole.processor.advance(whole.term, stream);
+  whole.processor.end_sync_update(whole.term);
+
+  Run sliced;
+  std::size_t begin = 0;
+  for (const std::size_t cut : cuts) {
+    sliced.processor.advance(sliced.term, stream.subspan(begin, cut - begin));
+    begin = cut;
+  }
+  sliced.processor.advance(sliced.term, stream.subspan(begin));
+  sliced.processor.end_sync_update(sliced.term);
+
+  if (dump::to_json(whole.term.grid()) != dump::to_json(sliced.term.grid()) || whole.events->texts != sliced.events->texts ||
+      whole.term.mode() != sliced.term.mode()) {
+    std::fprintf(stderr, "slicing changed the outcome\n");
+    std::abort();
+  }
+  return 0;
+}
