@@ -10,6 +10,8 @@ namespace {
 
 // Screen sizes and cell sizes travel as 16-bit numbers in the terminal's window-size replies.
 constexpr std::size_t kMaxDimension = std::numeric_limits<std::uint16_t>::max();
+// The largest history the configuration accepts.
+constexpr std::size_t kMaxHistory = 100000;
 
 // A whole decimal number from `min` to `max`: digits only, no sign, no blanks.
 std::optional<std::size_t> parse_number(std::string_view text, std::size_t min, std::size_t max) {
@@ -75,8 +77,8 @@ Result<ReplayOptions> parse_arguments(std::span<const std::string_view> argument
       options.cell_width = static_cast<std::uint16_t>(cell->first);
       options.cell_height = static_cast<std::uint16_t>(cell->second);
     } else if (argument == "--history") {
-      const auto history = parse_number(value, 0, std::numeric_limits<std::size_t>::max());
-      if (!history) return invalid_value(argument, value, "a number of lines");
+      const auto history = parse_number(value, 0, kMaxHistory);
+      if (!history) return invalid_value(argument, value, "0 to 100000 lines");
       options.history = *history;
     } else if (argument == "--chunk") {
       const auto chunk = parse_number(value, 1, std::numeric_limits<std::size_t>::max());

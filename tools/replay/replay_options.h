@@ -5,7 +5,8 @@
 //                 [--grid FILE] [--replies FILE] [--events FILE] [--text] RECORDING
 //
 // Options may come in any order, before or after the recording; a repeated option takes its last
-// value. Anything malformed is an error with a one-line message (the caller adds the program name).
+// value. --size and --cell take numbers up to 65535, --history up to 100000 (the configuration's
+// limit). Anything malformed is an error with a one-line message (the caller adds the program name).
 
 #include <cstddef>
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dump/json.h"
@@ -45,6 +46,31 @@ struct Run {
   EscapeProcessor processor;
 };
 
+// The grid dump with the ids that links without an id of their own get from the process-wide
+// counter ("17_vozizu") renumbered by first appearance: the second run draws later numbers.
+std::string grid_dump(const Term& term) {
+  static constexpr std::string_view kSuffix = "_vozizu\"";
+  std::string dump = dump::to_json(term.grid());
+  std::vector<std::string> seen;
+  std::size_t pos = 0;
+  while ((pos = dump.find(kSuffix, pos)) != std::string::npos) {
+    std::size_t start = pos;
+    while (start > 0 && dump[start - 1] >= '0' && dump[start - 1] <= '9') --start;
+    if (start == pos || start == 0 || dump[start - 1] != '"') {
+      pos += kSuffix.size();
+      continue;
+    }
+    const std::string number = dump.substr(start, pos - start);
+    const auto found = std::find(seen.begin(), seen.end(), number);
+    const std::size_t rank = static_cast<std::size_t>(found - seen.begin());
+    if (found == seen.end()) seen.push_back(number);
+    const std::string replacement = "#" + std::to_string(rank);
+    dump.replace(start, pos - start, replacement);
+    pos = start + replacement.size() + kSuffix.size();
+  }
+  return dump;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sliced.processor.advance(sliced.term, stream.subspan(begin));
   sliced.processor.end_sync_update(sliced.term);
 
-  if (dump::to_json(whole.term.grid()) != dump::to_json(sliced.term.grid()) || whole.events->texts != sliced.events->texts ||
+  if (grid_dump(whole.term) != grid_dump(sliced.term) || whole.events->texts != sliced.events->texts ||
       whole.term.mode() != sliced.term.mode()) {
     std::fprintf(stderr, "slicing changed the outcome\n");
     std::abort();

@@ -45,10 +45,11 @@ TEST(ReplayOptions, EveryOptionInAnyOrder) {
 }
 
 TEST(ReplayOptions, ARepeatedOptionTakesItsLastValue) {
-  const auto options = parse({"--size", "10x5", "--size", "20x6", "rec"});
+  const auto options = parse({"--size", "10x5", "--size", "20x6", "--history", "100000", "rec"});
   ASSERT_TRUE(options.ok());
   EXPECT_EQ(options->columns, 20u);
   EXPECT_EQ(options->lines, 6u);
+  EXPECT_EQ(options->history, 100000u);
 }
 
 TEST(ReplayOptions, MalformedArgumentsAreErrors) {
@@ -72,9 +73,10 @@ TEST(ReplayOptions, MalformedArgumentsAreErrors) {
       {{"--size", "+80x24", "rec"}, "invalid value '+80x24' for --size (expected COLSxLINES, each 1 to 65535)"},
       {{"--size", "80 x24", "rec"}, "invalid value '80 x24' for --size (expected COLSxLINES, each 1 to 65535)"},
       {{"--cell", "8x-1", "rec"}, "invalid value '8x-1' for --cell (expected WxH in pixels, each 0 to 65535)"},
-      {{"--history", "-1", "rec"}, "invalid value '-1' for --history (expected a number of lines)"},
+      {{"--history", "-1", "rec"}, "invalid value '-1' for --history (expected 0 to 100000 lines)"},
+      {{"--history", "100001", "rec"}, "invalid value '100001' for --history (expected 0 to 100000 lines)"},
       {{"--history", "99999999999999999999999", "rec"},
-       "invalid value '99999999999999999999999' for --history (expected a number of lines)"},
+       "invalid value '99999999999999999999999' for --history (expected 0 to 100000 lines)"},
       {{"--chunk", "0", "rec"}, "invalid value '0' for --chunk (expected a number of bytes, at least 1)"},
       {{"--chunk", "4k", "rec"}, "invalid value '4k' for --chunk (expected a number of bytes, at least 1)"},
       {{"--events", "", "rec"}, "invalid value '' for --events (expected a file name)"},

@@ -57,6 +57,8 @@
 namespace vozizu::terminal {
 namespace {
 
+constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
+
 // The UTF-8 bytes of a character, in the order a walk in `direction` feeds them.
 struct CharBytes {
   std::array<std::uint8_t, 4> bytes{};
@@ -131,6 +133,13 @@ class Walker {
   // Feeds one character. Returns false when the automaton died; `matched` tells whether the match
   // state was seen on the byte that reports matches (a match ended before this character).
   Result<bool> feed(State& state, char32_t c, bool& matched) {
+    if (c < 0x80) [[likely]] {
+      Result<State> next = dfa_.next(state, static_cast<std::uint8_t>(c));
+      if (!next) return next.error();
+      state = *next;
+      matched = dfa_.is_match(state);
+      return !dfa_.is_dead(state);
+    }
     const CharBytes bytes = encode(c, direction_);
     const std::size_t reporting = by_character_ ? bytes.size - 1 : 0;
     matched = false;
@@ -166,27 +175,39 @@ class Walker {
     std::optional<Point> first;     // the first character fed in this attempt
     std::optional<Point> position;  // the position of the last character fed
     std::optional<Point> match;
+    const bool rightward = direction_ == Direction::Right;
+    const std::size_t edge = rightward ? grid_.grid().last_column().value : 0;
     Point point = from;
     for (;;) {
-      const Cell& cell = grid_.cell(point);
-      if (grid_.holds_character(point)) {
-        bool matched = false;
-        Result<bool> alive = feed(state, cell.c, matched);
-        if (!alive) return alive.error();
-        if (matched && position) match = position;
-        if (!*alive) {
-          if (match) return Attempt{match, std::nullopt, std::nullopt};
-          // Only the empty match (or nothing) at the attempt's start: try one character later.
-          return anchored_ ? retry_after(first ? first : std::optional<Point>(point), point) : Attempt{};
+      // The cells of this line from `point` to the line's edge in walk order, or to the end point.
+      const Row& row = grid_.grid()[point.line];
+      const bool end_here = end_.line == point.line && (rightward ? end_.column >= point.column
+                                                                   : end_.column <= point.column);
+      const std::size_t stop = end_here ? end_.column.value : edge;
+      for (std::size_t column = point.column.value;; column = rightward ? column + 1 : column - 1) {
+        const Cell& cell = row[Column(column)];
+        if (!intersects(cell.flags, kSpacers)) [[likely]] {
+          bool matched = false;
+          Result<bool> alive = feed(state, cell.c, matched);
+          if (!alive) return alive.error();
+          if (matched && position) match = position;
+          const Point here(point.line, Column(column));
+          if (!*alive) {
+            if (match) return Attempt{match, std::nullopt, std::nullopt};
+            // Only the empty match (or nothing) at the attempt's start: try one character later.
+            return anchored_ ? retry_after(first ? first : std::optional<Point>(here), here) : Attempt{};
+          }
+          if (!first) first = here;
+          position = here;
+        } else if (rightward && contains(cell.flags, CellFlags::WIDE_CHAR_SPACER) && position &&
+                   position->line == point.line && position->column.value + 1 == column) {
+          position = Point(point.line, Column(column));  // a wide character ends on its spacer
         }
-        if (!first) first = point;
-        position = point;
-      } else if (direction_ == Direction::Right && contains(cell.flags, CellFlags::WIDE_CHAR_SPACER) &&
-                 position && grid_.owner(point) == *position) {
-        position = point;  // a wide character ends on its spacer
+        if (column == stop) break;
       }
+      point.column = Column(stop);
 
-      if (point == end_) {
+      if (end_here) {
         Result<bool> settled = settle_at_end(state, point);
         if (!settled) return settled.error();
         if (*settled && position) match = position;

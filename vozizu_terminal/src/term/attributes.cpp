@@ -120,7 +120,7 @@ void Term::terminal_attribute(const CharacterAttribute& attribute) {
 }
 
 void Term::set_cursor_style(std::optional<CursorStyle> style) {
-  log::trace(kTermLogTarget, "Setting cursor style {}", to_string(style));
+  if (log::enabled(log::Level::Trace)) log::trace(kTermLogTarget, "Setting cursor style {}", to_string(style));
   cursor_style_ = style;
   send_event(events::CursorBlinkingChange{});
 }

@@ -15,14 +15,6 @@ const ZeroWidthChars kNoZeroWidth{};
 
 }  // namespace
 
-void Cell::reset(const Cell& tmpl) {
-  c = U' ';
-  fg = ColorSlot::Foreground;
-  bg = tmpl.bg;
-  flags = CellFlags::None;
-  extra.reset();
-}
-
 bool Cell::is_empty() const {
   return (c == U' ' || c == U'\t') && fg == Color(ColorSlot::Foreground) &&
          bg == Color(ColorSlot::Background) && !intersects(flags, kNonEmptyFlags) &&

@@ -20,8 +20,15 @@ struct Cell {
   CellFlags flags = CellFlags::None;
   SharedCellExtra extra;
 
-  // Becomes the default cell with the template's background; the extra is released.
-  void reset(const Cell& tmpl);
+  // Becomes the default cell with the template's background; the extra is released. Inline: every
+  // line feed at the bottom of the screen resets a whole row this way.
+  void reset(const Cell& tmpl) {
+    c = U' ';
+    fg = ColorSlot::Foreground;
+    bg = tmpl.bg;
+    flags = CellFlags::None;
+    extra.reset();
+  }
 
   // A blank cell: space or tab, default colours, none of the visible or structural flags (INVERSE, the
   // underlines, STRIKEOUT, WRAPLINE and the spacers; BOLD, ITALIC, DIM, HIDDEN and WIDE_CHAR do not

@@ -1,5 +1,6 @@
 #include "tty/event_loop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -155,7 +156,7 @@ bool PtyEventLoop::handle_events(PtyLoopState& state, std::span<const iopoll::Ev
   return true;
 }
 
-void PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording) {
+std::size_t PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording) {
   const auto turn = terminal_->take_turn();
   // Read until there is something to parse and the terminal is ours. While the UI thread holds the
   // terminal, keep buffering output instead of waiting for it; only a full buffer waits.
@@ -163,17 +164,15 @@ void PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byte> buff
   for (;;) {
     const std::size_t got = pty_->reader().read(buffer.subspan(unparsed));
     if (got == 0 && unparsed == 0) {
-      return;  // nothing to parse: no data lock and no Wakeup
+      return 0;  // nothing to parse: no data lock and no Wakeup
     }
     unparsed += got;
     if (auto term = terminal_->try_lock_data()) {
-      parse_locked(state, **term, buffer, unparsed, recording);
-      return;
+      return parse_locked(state, **term, buffer, unparsed, recording);
     }
     if (unparsed == buffer.size()) {
       auto term = terminal_->lock_data();
-      parse_locked(state, *term, buffer, unparsed, recording);
-      return;
+      return parse_locked(state, *term, buffer, unparsed, recording);
     }
     if (got == 0) {
       std::this_thread::yield();
@@ -182,8 +181,8 @@ void PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byte> buff
   // The data lock is released by the guards above, then the turn lock by `turn`.
 }
 
-void PtyEventLoop::parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer, std::size_t unparsed,
-                                std::FILE* recording) {
+std::size_t PtyEventLoop::parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer,
+                                       std::size_t unparsed, std::FILE* recording) {
   std::size_t parsed = 0;
   while (unparsed > 0) {
     const auto bytes = buffer.first(unparsed);
@@ -203,6 +202,7 @@ void PtyEventLoop::parse_locked(PtyLoopState& state, Term& term, std::span<std::
   if (state.processor.sync_buffered_len() < parsed) {
     event_proxy_->send_event(events::Wakeup{});
   }
+  return parsed;
 }
 
 bool PtyEventLoop::message_waiting() {
@@ -268,13 +268,45 @@ void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t>
     event_proxy_->send_event(events::ChildExit{*exit_code});
   }
   if (options_.drain_on_exit) {
-    read_and_parse(state, buffer, recording);
+    drain_output(state, buffer, recording);
   }
   {
     auto term = terminal_->lock();
     term->exit();  // posts Exit
   }
   event_proxy_->send_event(events::Wakeup{});
+}
+
+// The exit watch and the reader thread race: the exit can be reported while the child's last output
+// is still on its way into the pipe, so one pass over what the pipe holds now could miss it. Read
+// until the reader thread has seen the end of the console's output and every byte is parsed. A
+// console may keep its output open after the child has gone (a pseudoconsole may, and so may another
+// process still attached to it), so the output also counts as finished once it has been quiet for a
+// while, and reading stops after a time limit in any case: the exit is always reported.
+//
+// Between passes the thread waits on the poller, which the reader's registration wakes when bytes
+// arrive or the output ends (and again while bytes remain after a pass stopped at its mark). Any
+// other reason for the wait to return only costs a pass that finds nothing; messages stay unread.
+void PtyEventLoop::drain_output(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point give_up = Clock::now() + options_.drain_time_limit;
+  Clock::time_point quiet_until = Clock::now() + options_.drain_quiet_time;
+  std::vector<iopoll::Event> events;  // once per loop, at its end
+  for (;;) {
+    if (read_and_parse(state, buffer, recording) > 0) {
+      quiet_until = Clock::now() + options_.drain_quiet_time;
+    }
+    if (pty_->reader().at_end()) {
+      return;
+    }
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point until = std::min(quiet_until, give_up);
+    if (now >= until) {
+      return;
+    }
+    // An interrupted wait only means another look.
+    poller_->wait(events, std::chrono::ceil<std::chrono::milliseconds>(until - now), kMaxEventsPerWait);
+  }
 }
 
 void PtyEventLoop::register_pipes(bool writable) {

@@ -14,8 +14,8 @@
 //   3. handle every waiting message: writes are queued, resizes applied at once, a shutdown ends
 //      the loop (the events of this cycle are not handled then);
 //   4. handle the events in order: the child's exit reports it and ends the loop (with
-//      `drain_on_exit`, after one more read pass); a pipe event runs a read pass when it reports
-//      readable and writes queued input when it reports writable;
+//      `drain_on_exit`, after reading the child's last output, see `drain_output`); a pipe event
+//      runs a read pass when it reports readable and writes queued input when it reports writable;
 //   5. register the pipes again when writing became needed or no longer is.
 //
 // A read pass holds the terminal's turn lock for its whole length and the data lock from the first
@@ -29,6 +29,7 @@
 // Nothing is allocated per cycle or per read: the read buffer, the event list and the synchronized
 // update's buffer are made once when the thread starts.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,11 +65,21 @@ inline constexpr std::size_t kMaxEventsPerWait = 1024;
 
 inline constexpr std::string_view kRecordingPath = "./vozizu.recording";
 
+// After the child's exit, with `drain_on_exit`: the output counts as finished once it has been quiet
+// this long, even if the console keeps it open.
+inline constexpr std::chrono::milliseconds kDrainQuietTime{100};
+// ... and reading it stops after this long in any case (another process may keep writing to the
+// console after the child has gone).
+inline constexpr std::chrono::milliseconds kDrainTimeLimit{2000};
+
 using SharedTerm = std::shared_ptr<FairLock<Term>>;
 
 struct PtyLoopOptions {
-  // After the child's exit, parse the output that is waiting once more before reporting the exit.
+  // After the child's exit, parse its last output before reporting the exit: until the output ends,
+  // has been quiet for `drain_quiet_time`, or `drain_time_limit` has passed.
   bool drain_on_exit = false;
+  std::chrono::milliseconds drain_quiet_time = kDrainQuietTime;
+  std::chrono::milliseconds drain_time_limit = kDrainTimeLimit;
   // Record every byte read, in the order parsed, into `recording_path`.
   bool ref_test = false;
   std::filesystem::path recording_path{kRecordingPath};
@@ -115,12 +126,12 @@ class PtyEventLoop {
   PtyEventLoop(SharedTerm terminal, std::shared_ptr<EventListener> event_proxy, std::unique_ptr<Pty> pty,
                PtyLoopOptions options, std::pair<iopoll::Sender<PtyMessage>, iopoll::Receiver<PtyMessage>> channel);
 
-  // One read pass into `buffer` (see the top of this file).
-  void read_and_parse(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording);
+  // One read pass into `buffer` (see the top of this file); the number of bytes parsed.
+  std::size_t read_and_parse(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording);
   // The rest of a pass once the data lock is held: parses the first `unparsed` bytes of `buffer`,
-  // then reads and parses until nothing is there or the mark is reached.
-  void parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer, std::size_t unparsed,
-                    std::FILE* recording);
+  // then reads and parses until nothing is there or the mark is reached; the number parsed.
+  std::size_t parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer, std::size_t unparsed,
+                           std::FILE* recording);
   // Handles every waiting message; false once a shutdown was received.
   bool drain_messages(PtyLoopState& state);
   // Writes queued chunks until the console input takes no more or nothing is left.
@@ -130,6 +141,9 @@ class PtyEventLoop {
   // Reports the child's exit; `exit_code` is none when it could not be read.
   void report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code, std::span<std::byte> buffer,
                    std::FILE* recording);
+  // After the child's exit: read passes until its output has ended, has been quiet for
+  // `drain_quiet_time`, or `drain_time_limit` has passed.
+  void drain_output(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording);
   void register_pipes(bool writable);
   // Handles the events of one wait in order; false once the child's exit was reported.
   bool handle_events(PtyLoopState& state, std::span<const iopoll::Event> events, std::span<std::byte> buffer,

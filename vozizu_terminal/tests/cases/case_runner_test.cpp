@@ -236,13 +236,19 @@ class CaseRun {
   void perform(const CaseStep& step) {
     EscapeFixture& f = *fixture_;
     const std::string& d = step.directive;
+    const auto feed = [&](const std::string& slice) {
+      if (slicing_ == Slicing::ByteByByte) {
+        for (std::size_t i = 0; i < slice.size(); ++i) f.feed(std::string_view(slice).substr(i, 1));
+      } else {
+        f.feed(slice);
+      }
+    };
     if (d == "feed") {
-      for (const std::string& slice : step.strings) {
-        if (slicing_ == Slicing::ByteByByte) {
-          for (std::size_t i = 0; i < slice.size(); ++i) f.feed(std::string_view(slice).substr(i, 1));
-        } else {
-          f.feed(slice);
-        }
+      for (const std::string& slice : step.strings) feed(slice);
+    } else if (d == "repeat") {
+      const std::size_t count = number(step, 0);
+      for (std::size_t i = 0; i < count; ++i) {
+        for (const std::string& slice : step.strings) feed(slice);
       }
     } else if (d == "end-sync") {
       f.processor.end_sync_update(f.term);
@@ -276,6 +282,8 @@ class CaseRun {
       EXPECT_EQ(visible(take(replies(), replies_seen_)), visible(step.strings));
     } else if (d == "expect events") {
       EXPECT_EQ(take(events(), events_seen_), step.strings);
+    } else if (d == "expect event-count") {
+      EXPECT_EQ(take(events(), events_seen_).size(), number(step, 0));
     } else if (d == "expect escape-log") {
       EXPECT_EQ(take(log_texts(kEscapeLogTarget), escape_log_seen_), step.strings);
     } else if (d == "expect title") {
@@ -341,7 +349,18 @@ class CaseRun {
         EXPECT_EQ(color ? color_text(*color) : "none", value);
       } else if (key == "link") {
         const auto& link = cell.extra ? cell.extra->hyperlink : std::nullopt;
-        EXPECT_EQ(link ? link->id() + " " + link->uri() : "", value);
+        const std::string text = link ? link->id() + " " + link->uri() : "";
+        constexpr std::string_view kAnyNumber = "*_vozizu ";
+        if (value.rfind(kAnyNumber, 0) == 0) {
+          // An id from the process-wide counter: digits, then "_vozizu".
+          const std::size_t end = text.find("_vozizu ");
+          EXPECT_TRUE(end != std::string::npos && end > 0 &&
+                      text.find_first_not_of("0123456789") == end &&
+                      text.substr(end + 1) == value.substr(2))
+              << text;
+        } else {
+          EXPECT_EQ(text, value);
+        }
       } else {
         ADD_FAILURE() << "unknown cell key " << key;
       }

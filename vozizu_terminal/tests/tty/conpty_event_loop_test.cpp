@@ -27,7 +27,7 @@ const char* const kChild = VOZIZU_PTY_TEST_CHILD;
 
 // A window's PTY side as the window context builds it: console, loop, notifier, detached thread.
 struct Window {
-  explicit Window(std::vector<std::string> args) {
+  explicit Window(std::vector<std::string> args, bool drain_on_exit = false) {
     terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
     PtyOptions options;
     options.shell = Program{kChild, std::move(args)};
@@ -36,7 +36,9 @@ struct Window {
       ADD_FAILURE() << pty.error().message;
       return;
     }
-    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(pty).value(), PtyLoopOptions{});
+    PtyLoopOptions loop_options;
+    loop_options.drain_on_exit = drain_on_exit;
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(pty).value(), loop_options);
     notifier.emplace(loop->notifier());
     PtyEventLoop::spawn(std::move(loop));
   }
@@ -67,6 +69,19 @@ TEST(ConPtyEventLoop, TextInputAndTheExitCodeReachTheTerminal) {
   window.notifier->notify("exit\r");
   ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 20s));
   EXPECT_EQ(window.listener->count("ChildExit(3000000000)"), 1u);
+  EXPECT_TRUE(window.released());
+}
+
+TEST(ConPtyEventLoop, WithDrainOnExitTheExitIsStillReported) {
+  // The pseudoconsole may keep its output open after the child has gone: the drain must not wait
+  // for an end that never comes.
+  Window window({"5", "bye"}, true);
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(window.shows("bye")) << screen_string(*window.terminal);
+  window.notifier->notify("exit\r");
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 20s));
+  EXPECT_EQ(window.listener->count("ChildExit(5)"), 1u);
+  EXPECT_LT(window.listener->time_of("Exit", 0) - window.listener->time_of("ChildExit(5)", 0), kDrainTimeLimit);
   EXPECT_TRUE(window.released());
 }
 

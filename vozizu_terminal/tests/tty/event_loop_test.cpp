@@ -111,7 +111,7 @@ TEST(PtyEventLoopRead, APassEndsOnceItHasParsed65535BytesAndTheRestFollowsInTheN
   ASSERT_TRUE(eventually([&] { return h.listener->count("Wakeup") == 2; })) << ::testing::PrintToString(h.listener->texts());
   h.stop();
   EXPECT_THAT(h.listener->texts(), ElementsAre("Bell", "Bell", "Wakeup", "Wakeup"));
-  EXPECT_THAT(testing::screen_text(*h.terminal).back(), ::testing::EndsWith("tail"));
+  EXPECT_THAT(screen_string(*h.terminal), ::testing::EndsWith("xtail"));
 }
 
 TEST(PtyEventLoopRead, APassThatReadsNothingTakesNoDataLockAndPostsNothing) {
@@ -162,7 +162,7 @@ TEST(PtyEventLoopRead, AFullBufferWaitsForTheTerminal) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(h.console->unread_output(), 4u);  // the pass waits for the terminal, it reads no more
   }
-  ASSERT_TRUE(eventually([&] { return testing::screen_text(*h.terminal).back() == "tail"; }));
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal).ends_with("x\ntail"); }));
   h.stop();
 }
 
@@ -329,6 +329,67 @@ TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
   }
 }
 
+// The exit watch can report the exit before the reader thread has moved the child's last output into
+// the pipe. The drain must wait for those bytes: until the output ends, or, when the console keeps
+// its output open, until it has been quiet for a while.
+TEST(PtyEventLoopExit, TheDrainWaitsForOutputStillOnItsWay) {
+  struct Case {
+    const char* name;
+    bool output_ends;
+    std::chrono::milliseconds quiet_time;
+  };
+  const Case cases[] = {
+      // Only the end of the output can end this drain quickly.
+      {"the output ends", true, 20s},
+      {"the console keeps its output open", false, 300ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyLoopOptions options;
+    options.drain_on_exit = true;
+    options.drain_quiet_time = c.quiet_time;
+    Harness h(options);
+    h.start();
+    h.console->exit(0);
+    ASSERT_TRUE(eventually([&] { return h.listener->count("ChildExit(0)") == 1; }));
+    std::this_thread::sleep_for(20ms);  // the drain has looked and found nothing yet
+    h.console->write_output("last words");
+    if (c.output_ends) {
+      h.console->end_output();
+    }
+    h.join();
+    EXPECT_EQ(screen_string(*h.terminal), "last words");
+    EXPECT_THAT(h.listener->texts(), ElementsAre("ChildExit(0)", "Wakeup", "Exit", "Wakeup"));
+    const auto exit_after_output = h.listener->time_of("Exit", 0) - h.listener->time_of("Wakeup", 0);
+    if (c.output_ends) {
+      EXPECT_LT(exit_after_output, 10s);
+    } else {
+      EXPECT_GE(exit_after_output, c.quiet_time);
+    }
+  }
+}
+
+TEST(PtyEventLoopExit, TheDrainEndsAtItsTimeLimitWhenOutputNeverStops) {
+  // Another process keeps writing to the console after the child has gone.
+  PtyLoopOptions options;
+  options.drain_on_exit = true;
+  options.drain_quiet_time = 20s;
+  options.drain_time_limit = 300ms;
+  Harness h(options);
+  h.start();
+  h.console->exit(0);
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (h.listener->count("Exit") == 0 && std::chrono::steady_clock::now() < give_up) {
+    h.console->write_output("x");
+    std::this_thread::sleep_for(2ms);
+  }
+  h.join();
+  const auto drain_time = h.listener->time_of("Exit", 0) - h.listener->time_of("ChildExit(0)", 0);
+  EXPECT_GE(drain_time, 300ms);
+  EXPECT_LT(drain_time, 10s);
+  EXPECT_THAT(screen_string(*h.terminal), ::testing::StartsWith("xx"));
+}
+
 TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverything) {
   auto fake = testing::make_fake_pty();
   auto console = fake.console;
@@ -356,18 +417,3 @@ TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverythi
 
 }  // namespace
 }  // namespace vozizu::terminal
-
-namespace vozizu::terminal {
-TEST(ZzProbe, DirectFeed) {
-  for (std::size_t n : {10u, 100u, 1000u, 65533u}) {
-    auto listener = std::make_shared<testing::LoopListener>();
-    TermOptions o; o.scrolling_history = 1000;
-    auto lock = std::make_shared<FairLock<Term>>(TermSize{80, 24}, o, listener);
-    EscapeProcessor p;
-    std::string s = std::string(n, 'x') + "\a\atail";
-    { auto t = lock->lock(); p.advance(*t, std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size())); }
-    auto lines = testing::screen_text(*lock);
-    fprintf(stderr, "n=%zu lines=%zu last=%s\n", n, lines.size(), lines.empty() ? "<none>" : lines.back().c_str());
-  }
-}
-}

@@ -38,6 +38,12 @@ class FakeConsole {
       ADD_FAILURE() << "the fake console's output pipe is full";
     }
   }
+  // The console's output ends, as when the reader thread sees the end of the console stream: the
+  // loop reads what is left, then the end.
+  void end_output() {
+    std::lock_guard lock(output_mutex_);
+    output_.close();
+  }
   // Output bytes the loop has not read yet.
   std::size_t unread_output() const {
     std::lock_guard lock(output_mutex_);

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "loop_test_support.h"
 #include "tty/event_loop.h"
@@ -16,7 +19,6 @@ namespace vozizu::terminal {
 namespace {
 
 using namespace std::chrono_literals;
-using ::testing::Contains;
 using ::testing::ElementsAre;
 using testing::eventually;
 using testing::LoopListener;
@@ -63,17 +65,26 @@ PtyOptions program(std::string name, std::vector<std::string> args, bool drain_o
 }
 
 TEST(PosixPtyEventLoop, ShellOutputReachesTheTerminalAndTheExitIsReported) {
-  // The pause keeps the exit behind the output: the exit watch can report an exit before the reader
-  // thread has moved the child's last bytes, and the pass after the exit reads only what is there.
-  Window window(program("/bin/sh", {"-c", "printf 'hello\\nw\\303\\266rld'; sleep 0.2; exit 7"}, true));
-  ASSERT_TRUE(window.notifier);
-  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }));
-  ASSERT_TRUE(window.released());
-  EXPECT_EQ(screen_string(*window.terminal), "hello\nw\xC3\xB6rld");
-  const auto texts = window.listener->texts();
-  EXPECT_THAT(texts, Contains("Wakeup"));
-  ASSERT_GE(texts.size(), 3u);
-  EXPECT_THAT(std::vector(texts.end() - 3, texts.end()), ElementsAre("ChildExit(7)", "Exit", "Wakeup"));
+  // The exit watch may report the exit before the reader thread has moved the child's last output
+  // into the pipe; the drain after the exit must still bring it to the screen. Which comes first is
+  // up to the scheduler, so the child runs a number of times.
+  for (int run = 0; run < 50; ++run) {
+    SCOPED_TRACE(run);
+    Window window(program("/bin/sh", {"-c", "printf 'hello\\nw\\303\\266rld'; exit 7"}, true));
+    ASSERT_TRUE(window.notifier);
+    ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }));
+    ASSERT_TRUE(window.released());
+    EXPECT_EQ(screen_string(*window.terminal), "hello\nw\xC3\xB6rld");
+
+    // Wakeups from the passes before and after the exit, the last one after Exit.
+    const auto texts = window.listener->texts();
+    std::vector<std::string> reports;
+    std::copy_if(texts.begin(), texts.end(), std::back_inserter(reports),
+                 [](const std::string& text) { return text != "Wakeup"; });
+    EXPECT_THAT(reports, ElementsAre("ChildExit(7)", "Exit"));
+    EXPECT_GE(window.listener->count("Wakeup"), 2u);
+    EXPECT_EQ(texts.back(), "Wakeup");
+  }
 }
 
 TEST(PosixPtyEventLoop, InputReachesCatAndComesBackAndShutdownReleasesEverything) {

@@ -1,0 +1,122 @@
+// Regex search over a long history with no match: `Term::search_from` for a literal and for the
+// default URL hint pattern, against the same patterns run over the grid's text extracted into one
+// string (std::regex, and the engine's reference PikeVM).
+//
+// The grid is 80 columns by 24 lines with 100000 lines of history, every line holding 72 characters
+// of prose and every fifth line soft-wrapping into the next. Nothing matches, so every search reads
+// the whole grid once. Reported: time per search and cells (or bytes) per second. The extraction of
+// the text for the comparison runs is not timed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "search/regex_search.h"
+#include "term/term.h"
+#include "vozizu/regex/pattern.h"
+#include "vozizu/regex/pike_vm.h"
+
+namespace {
+
+using namespace vozizu::terminal;
+
+constexpr std::size_t kColumns = 80;
+constexpr std::size_t kLines = 24;
+constexpr std::size_t kHistory = 100000;
+
+class NullListener final : public EventListener {
+ public:
+  void send_event(TermEvent) override {}
+};
+
+std::unique_ptr<Term> filled_term() {
+  TermOptions options;
+  options.scrolling_history = kHistory;
+  auto term = std::make_unique<Term>(TermSize{kColumns, kLines}, options, std::make_shared<NullListener>());
+  const LineRange screen{Line(0), Line(static_cast<std::int32_t>(kLines))};
+  const std::u32string words = U"lorem ipsum dolor sit amet, consectetur adipiscing elit sed do eiusmod te";
+  for (std::size_t n = 0; n < kHistory + kLines; ++n) {
+    Grid& grid = term->grid_mut();
+    grid.scroll_up(screen, 1);
+    const Line bottom = grid.bottommost_line();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      grid.cell_mut(Point(bottom, Column(i))).c = words[(i + n) % words.size()];
+    }
+    if (n % 5 == 0) grid.cell_mut(Point(bottom, Column(kColumns - 1))).flags |= CellFlags::WRAPLINE;
+  }
+  return term;
+}
+
+const Term& shared_term() {
+  static const std::unique_ptr<Term> term = filled_term();
+  return *term;
+}
+
+const std::string& extracted_text() {
+  static const std::string text = [] {
+    const Term& term = shared_term();
+    const Grid& grid = term.grid();
+    return term.bounds_to_string(Point(grid.topmost_line(), Column(0)),
+                                 Point(grid.bottommost_line(), grid.last_column()));
+  }();
+  return text;
+}
+
+// The default URL hint pattern, with its control characters as themselves.
+std::string url_pattern() {
+  std::string pattern = "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)[^";
+  pattern += std::string("\0-\x1f\x7f-\xc2\x9f", 8);
+  pattern += "<>\"\\s{-}\\^\u27e8\u27e9`\\\\]+";
+  return pattern;
+}
+
+// std::regex works on bytes: the ASCII part of the same class.
+const char* const kStdUrlPattern =
+    "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)"
+    "[^\\x00-\\x1f\\x7f<>\"\\s{-}\\^`\\\\]+";
+
+std::string pattern_for(int which) { return which == 0 ? std::string("xylophone") : url_pattern(); }
+
+void BM_SearchFrom(benchmark::State& state) {
+  const Term& term = shared_term();
+  RegexSearch regex = std::move(RegexSearch::create(pattern_for(static_cast<int>(state.range(0))))).value();
+  const Point origin(term.grid().bottommost_line(), Column(0));
+  for (auto _ : state) {
+    const std::optional<Match> match = term.search_from(regex, origin, Direction::Right, Side::Left, std::nullopt);
+    if (match) state.SkipWithError("unexpected match");
+  }
+  const auto cells = static_cast<double>(term.grid().total_lines() * kColumns);
+  state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SearchFrom)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StdRegexOnExtractedText(benchmark::State& state) {
+  const std::string& text = extracted_text();
+  const std::regex regex(state.range(0) == 0 ? "xylophone" : kStdUrlPattern);
+  for (auto _ : state) {
+    if (std::regex_search(text, regex)) state.SkipWithError("unexpected match");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_StdRegexOnExtractedText)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PikeVmOnExtractedText(benchmark::State& state) {
+  const std::string& text = extracted_text();
+  vozizu::regex::PatternOptions options;
+  options.case_insensitive = true;
+  vozizu::regex::Nfa nfa =
+      std::move(vozizu::regex::build_nfa(pattern_for(static_cast<int>(state.range(0))), options)).value();
+  const vozizu::regex::testing::PikeVm vm(nfa);
+  for (auto _ : state) {
+    if (vm.find(text, 0, false)) state.SkipWithError("unexpected match");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PikeVmOnExtractedText)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
