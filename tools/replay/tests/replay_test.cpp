@@ -50,6 +50,31 @@ TEST(Replay, RepliesAndEventsInOrder) {
   EXPECT_EQ(replay.events(), (std::vector<std::string>{"PtyWrite(9 bytes)", "Bell", "PtyWrite(7 bytes)"}));
 }
 
+TEST(Replay, ColourQueriesAreAnsweredFromTheDefaultColoursOrTheTerminalsOverrides) {
+  struct Case {
+    const char* name;
+    std::string recording;
+    std::string replies;
+  };
+  const std::vector<Case> cases = {
+      {"palette entry, BEL", "\x1b]4;1;?\a", "\x1b]4;1;rgb:acac/4242/4242\a"},
+      {"foreground, ST", "\x1b]10;?\x1b\\", "\x1b]10;rgb:d8d8/d8d8/d8d8\x1b\\"},
+      {"background, BEL", "\x1b]11;?\a", "\x1b]11;rgb:1818/1818/1818\a"},
+      {"unset cursor colour: no reply", "\x1b]12;?\a", ""},
+      {"cube entry", "\x1b]4;17;?\a", "\x1b]4;17;rgb:0000/0000/5f5f\a"},
+      {"override set by the peer wins", "\x1b]4;2;rgb:ff/00/00\a\x1b]4;2;?\a", "\x1b]4;2;rgb:ffff/0000/0000\a"},
+      {"cursor colour once set", "\x1b]12;#102030\a\x1b]12;?\a", "\x1b]12;rgb:1010/2020/3030\a"},
+      {"reset brings the default back", "\x1b]10;#010203\a\x1b]110\a\x1b]10;?\a",
+       "\x1b]10;rgb:d8d8/d8d8/d8d8\a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Replay replay(sized(10, 2, 0));
+    replay.run(bytes(c.recording));
+    EXPECT_EQ(replay.replies(), c.replies);
+  }
+}
+
 TEST(Replay, EverySliceSizeGivesTheSameOutcome) {
   const std::string recording =
       "\x1b[31mred\x1b[m plain \xe4\xb8\xad\xe6\x96\x87 \xe2\x94\x80\r\n"
