@@ -8,7 +8,10 @@
 // 38:2::r:g:b, 38:2:cs:r:g:b, 38:5:index) the colour lies within the one parameter; of more than four
 // values after the 38 the second, a colour-space id, is dropped.
 //
-// Nothing here allocates: parameters are read in place from the parser's store.
+// Nothing here allocates: parameters are read in place from the parser's store. While attribute
+// records are not logged (the usual case), the attributes are applied straight to the cursor's
+// template cell, the same change `Term::terminal_attribute` makes without its records; the kinds the
+// terminal only logs still go through it.
 
 #include "escape/sgr.h"
 
@@ -17,6 +20,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+
+#include "term/attribute_apply.h"
+#include "vozizu/log.h"
 
 namespace vozizu::terminal::escape {
 namespace {
@@ -100,28 +106,39 @@ AttributeKind colour_kind(std::uint16_t value) {
 
 constexpr ColorSlot slot_of(unsigned value) { return static_cast<ColorSlot>(value); }
 
+// The attributes of the values below 30 that stand alone; none for the values that select nothing.
+constexpr std::array<std::optional<AttributeKind>, 30> kPlainKinds = [] {
+  using K = AttributeKind;
+  std::array<std::optional<AttributeKind>, 30> kinds{};
+  kinds[0] = K::Reset;
+  kinds[1] = K::Bold;
+  kinds[2] = K::Dim;
+  kinds[3] = K::Italic;
+  kinds[4] = K::Underline;
+  kinds[5] = K::BlinkSlow;
+  kinds[6] = K::BlinkFast;
+  kinds[7] = K::Reverse;
+  kinds[8] = K::Hidden;
+  kinds[9] = K::Strike;
+  kinds[21] = K::CancelBold;
+  kinds[22] = K::CancelBoldDim;
+  kinds[23] = K::CancelItalic;
+  kinds[24] = K::CancelUnderline;
+  kinds[25] = K::CancelBlink;
+  kinds[27] = K::CancelReverse;
+  kinds[28] = K::CancelHidden;
+  kinds[29] = K::CancelStrike;
+  return kinds;
+}();
+
 // A parameter without sub-parameters; 38, 48 and 58 read (and consume) the following parameters.
 std::optional<CharacterAttribute> single(std::uint16_t value, const vtparse::Params& params, std::size_t& next) {
-  using K = AttributeKind;
+  if (value < kPlainKinds.size()) {
+    const auto kind = kPlainKinds[value];
+    if (!kind) return std::nullopt;
+    return CharacterAttribute::of(*kind);
+  }
   switch (value) {
-    case 0: return CharacterAttribute::of(K::Reset);
-    case 1: return CharacterAttribute::of(K::Bold);
-    case 2: return CharacterAttribute::of(K::Dim);
-    case 3: return CharacterAttribute::of(K::Italic);
-    case 4: return CharacterAttribute::of(K::Underline);
-    case 5: return CharacterAttribute::of(K::BlinkSlow);
-    case 6: return CharacterAttribute::of(K::BlinkFast);
-    case 7: return CharacterAttribute::of(K::Reverse);
-    case 8: return CharacterAttribute::of(K::Hidden);
-    case 9: return CharacterAttribute::of(K::Strike);
-    case 21: return CharacterAttribute::of(K::CancelBold);
-    case 22: return CharacterAttribute::of(K::CancelBoldDim);
-    case 23: return CharacterAttribute::of(K::CancelItalic);
-    case 24: return CharacterAttribute::of(K::CancelUnderline);
-    case 25: return CharacterAttribute::of(K::CancelBlink);
-    case 27: return CharacterAttribute::of(K::CancelReverse);
-    case 28: return CharacterAttribute::of(K::CancelHidden);
-    case 29: return CharacterAttribute::of(K::CancelStrike);
     case 38:
     case 48:
     case 58: {
@@ -138,6 +155,40 @@ std::optional<CharacterAttribute> single(std::uint16_t value, const vtparse::Par
   if (value >= 90 && value <= 97) return CharacterAttribute::foreground(slot_of(value - 82u));
   if (value >= 100 && value <= 107) return CharacterAttribute::background(slot_of(value - 92u));
   return std::nullopt;
+}
+
+// What `single` selects, applied straight to the template (the fast path, taken while attribute
+// records are not logged). False, with nothing read or applied, for the kinds that must go through
+// the terminal because it logs them.
+bool apply_single(Cell& tmpl, std::uint16_t value, const vtparse::Params& params, std::size_t& next) {
+  using K = AttributeKind;
+  if (value < kPlainKinds.size()) {
+    const auto kind = kPlainKinds[value];
+    if (!kind) return true;
+    if (is_unhandled_attribute(*kind)) return false;
+    apply_attribute(tmpl, *kind, std::nullopt);
+    return true;
+  }
+  if (value >= 30 && value <= 37) {
+    tmpl.fg = slot_of(value - 30u);
+  } else if (value >= 40 && value <= 47) {
+    tmpl.bg = slot_of(value - 40u);
+  } else if (value >= 90 && value <= 97) {
+    tmpl.fg = slot_of(value - 82u);
+  } else if (value >= 100 && value <= 107) {
+    tmpl.bg = slot_of(value - 92u);
+  } else if (value == 39) {
+    tmpl.fg = ColorSlot::Foreground;
+  } else if (value == 49) {
+    tmpl.bg = ColorSlot::Background;
+  } else if (value == 38 || value == 48 || value == 58) {
+    FollowingValues following(params, next);
+    const auto color = read_color(following);
+    if (color) apply_attribute(tmpl, colour_kind(value), color);
+  } else if (value == 59) {
+    apply_attribute(tmpl, K::UnderlineColor, std::nullopt);
+  }
+  return true;
 }
 
 // A parameter with sub-parameters (written with ':').
@@ -166,9 +217,12 @@ std::optional<CharacterAttribute> with_subparameters(std::span<const std::uint16
 }  // namespace
 
 void select_graphic_rendition(Term& term, const vtparse::Params& params) {
+  const bool logged = log::enabled(log::Level::Trace);
+  Cell& tmpl = term.grid_mut().cursor.template_;
   std::size_t next = 0;
   while (next < params.group_count()) {
     const auto group = params.group(next++);
+    if (!logged && group.size() == 1 && apply_single(tmpl, group[0], params, next)) continue;
     const auto attribute = group.size() == 1 ? single(group[0], params, next) : with_subparameters(group);
     if (attribute) term.terminal_attribute(*attribute);
   }

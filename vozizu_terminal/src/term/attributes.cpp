@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "term/attribute_apply.h"
 #include "term/term.h"
 #include "vozizu/log.h"
 
@@ -22,11 +23,6 @@ constexpr std::string_view kAttributeNames[] = {
     "CancelHidden",    "CancelStrike",   "Foreground",    "Background",      "UnderlineColor",
 };
 static_assert(std::size(kAttributeNames) == static_cast<std::size_t>(AttributeKind::UnderlineColor) + 1);
-
-// Clears every underline style and sets `style`.
-void set_underline_style(CellFlags& flags, CellFlags style) {
-  flags = (flags & ~CellFlags::ALL_UNDERLINES) | style;
-}
 
 }  // namespace
 
@@ -77,46 +73,11 @@ std::string to_string(const std::optional<CursorStyle>& style) {
 
 void Term::terminal_attribute(const CharacterAttribute& attribute) {
   log::trace(kTermLogTarget, "Setting attribute: {}", attribute);
-  Cell& tmpl = grid_.cursor.template_;
-  switch (attribute.kind) {
-    case AttributeKind::Reset:
-      tmpl.fg = ColorSlot::Foreground;
-      tmpl.bg = ColorSlot::Background;
-      tmpl.flags = CellFlags::None;
-      // Only the underline colour goes: a hyperlink on the template stays.
-      tmpl.set_underline_color(std::nullopt);
-      break;
-    case AttributeKind::Bold: tmpl.flags |= CellFlags::BOLD; break;
-    case AttributeKind::Dim: tmpl.flags |= CellFlags::DIM; break;
-    case AttributeKind::Italic: tmpl.flags |= CellFlags::ITALIC; break;
-    case AttributeKind::Underline: set_underline_style(tmpl.flags, CellFlags::UNDERLINE); break;
-    case AttributeKind::DoubleUnderline: set_underline_style(tmpl.flags, CellFlags::DOUBLE_UNDERLINE); break;
-    case AttributeKind::Undercurl: set_underline_style(tmpl.flags, CellFlags::UNDERCURL); break;
-    case AttributeKind::DottedUnderline: set_underline_style(tmpl.flags, CellFlags::DOTTED_UNDERLINE); break;
-    case AttributeKind::DashedUnderline: set_underline_style(tmpl.flags, CellFlags::DASHED_UNDERLINE); break;
-    case AttributeKind::BlinkSlow:
-    case AttributeKind::BlinkFast:
-    case AttributeKind::CancelBlink:
-      log::debug(kTermLogTarget, "Term got unhandled attr: {}", attribute_name(attribute.kind));
-      break;
-    case AttributeKind::Reverse: tmpl.flags |= CellFlags::INVERSE; break;
-    case AttributeKind::Hidden: tmpl.flags |= CellFlags::HIDDEN; break;
-    case AttributeKind::Strike: tmpl.flags |= CellFlags::STRIKEOUT; break;
-    case AttributeKind::CancelBold: tmpl.flags &= ~CellFlags::BOLD; break;
-    case AttributeKind::CancelBoldDim: tmpl.flags &= ~(CellFlags::BOLD | CellFlags::DIM); break;
-    case AttributeKind::CancelItalic: tmpl.flags &= ~CellFlags::ITALIC; break;
-    case AttributeKind::CancelUnderline: tmpl.flags &= ~CellFlags::ALL_UNDERLINES; break;
-    case AttributeKind::CancelReverse: tmpl.flags &= ~CellFlags::INVERSE; break;
-    case AttributeKind::CancelHidden: tmpl.flags &= ~CellFlags::HIDDEN; break;
-    case AttributeKind::CancelStrike: tmpl.flags &= ~CellFlags::STRIKEOUT; break;
-    case AttributeKind::Foreground:
-      if (attribute.color) tmpl.fg = *attribute.color;
-      break;
-    case AttributeKind::Background:
-      if (attribute.color) tmpl.bg = *attribute.color;
-      break;
-    case AttributeKind::UnderlineColor: tmpl.set_underline_color(attribute.color); break;
+  if (is_unhandled_attribute(attribute.kind)) {
+    log::debug(kTermLogTarget, "Term got unhandled attr: {}", attribute_name(attribute.kind));
+    return;
   }
+  apply_attribute(grid_.cursor.template_, attribute.kind, attribute.color);
 }
 
 void Term::set_cursor_style(std::optional<CursorStyle> style) {
