@@ -8,6 +8,7 @@
 #include "config/colors.h"
 #include "dump/json.h"
 #include "index.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::replay {
 
@@ -15,25 +16,9 @@ using namespace vozizu::terminal;
 
 namespace {
 
-constexpr std::size_t kCursorSlot = static_cast<std::size_t>(ColorSlot::Cursor);
+using unicode::append_utf8;
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+constexpr std::size_t kCursorSlot = static_cast<std::size_t>(ColorSlot::Cursor);
 
 TermOptions term_options(const ReplayOptions& options) {
   TermOptions term;

@@ -1,18 +1,11 @@
 #include "config/text.h"
 
 #include "config/utf8.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::config {
 
-namespace {
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-}  // namespace
+using unicode::is_white_space;
 
 std::string_view trim_whitespace(std::string_view text) {
   // From the front: decode forward.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "vozizu/vtparse/utf8.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -47,29 +48,9 @@ std::string utf8_lossy(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-void append_code_point(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+void append_code_point(std::string& out, char32_t c) { unicode::append_utf8(out, c); }
 
-bool is_unicode_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
+bool is_unicode_white_space(char32_t c) { return unicode::is_white_space(c); }
 
 std::string trim_unicode_white_space(std::string_view text) {
   std::size_t begin = 0;

@@ -13,6 +13,7 @@
 #include "support/term_fixture.h"
 #include "term/term.h"
 #include "vozizu/unicode/width.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal::testing {
 
@@ -96,21 +97,7 @@ inline Point pt(std::int32_t line, std::size_t column) { return Point(Line(line)
 inline std::string utf8(std::u32string_view text) {
   std::string out;
   for (const char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    unicode::append_utf8(out, c);
   }
   return out;
 }

@@ -12,34 +12,19 @@
 
 #include "grid/grid.h"
 #include "term/term.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal::testing {
 
-inline void append_utf8_char(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+using unicode::append_utf8;
 
 // The characters of a row without the structure marks; trailing spaces are kept.
 inline std::string row_chars(const Row& row) {
   std::string text;
   for (const Cell& cell : row.cells()) {
     if (intersects(cell.flags, CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER)) continue;
-    append_utf8_char(text, cell.c);
-    for (const char32_t mark : cell.zerowidth()) append_utf8_char(text, mark);
+    append_utf8(text, cell.c);
+    for (const char32_t mark : cell.zerowidth()) append_utf8(text, mark);
   }
   return text;
 }
@@ -54,8 +39,8 @@ inline std::string row_text(const Row& row) {
       text += '~';
       continue;
     }
-    append_utf8_char(text, cell.c);
-    for (const char32_t mark : cell.zerowidth()) append_utf8_char(text, mark);
+    append_utf8(text, cell.c);
+    for (const char32_t mark : cell.zerowidth()) append_utf8(text, mark);
   }
   text.erase(text.find_last_not_of(' ') + 1);
   if (row_wraps(row)) text += '\\';
