@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "escape/processor.h"
-#include "term/term.h"
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/term/term.h"
 
 #ifdef VOZIZU_BENCH_LIBVTERM
 #include <vterm.h>

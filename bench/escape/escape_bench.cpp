@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "escape/processor.h"
-#include "term/term.h"
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace {
 

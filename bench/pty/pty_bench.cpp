@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "sync/fair_lock.h"
-#include "term/term.h"
-#include "tty/blocking.h"
-#include "tty/event_loop.h"
-#include "tty/pseudo_console.h"
+#include "vozizu/terminal/sync/fair_lock.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/tty/blocking.h"
+#include "vozizu/tty/event_loop.h"
+#include "vozizu/tty/pseudo_console.h"
 #include "vozizu/iopoll/poller.h"
 
 namespace vozizu::terminal {

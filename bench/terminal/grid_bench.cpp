@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/grid.h"
-#include "grid/row.h"
-#include "term/cell.h"
+#include "vozizu/terminal/grid/grid.h"
+#include "vozizu/terminal/grid/row.h"
+#include "vozizu/terminal/term/cell.h"
 
 namespace {
 

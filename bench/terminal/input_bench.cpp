@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "term/execute.h"
-#include "term/term.h"
+#include "vozizu/terminal/term/execute.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "term/event.h"
-#include "term/term.h"
+#include "vozizu/terminal/term/event.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace {
 

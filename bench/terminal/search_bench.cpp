@@ -16,8 +16,8 @@
 #include <regex>
 #include <string>
 
-#include "search/regex_search.h"
-#include "term/term.h"
+#include "vozizu/terminal/search/regex_search.h"
+#include "vozizu/terminal/term/term.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
 

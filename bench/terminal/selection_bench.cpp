@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "selection/selection.h"
-#include "term/term.h"
+#include "vozizu/terminal/selection/selection.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace {
 

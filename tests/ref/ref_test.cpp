@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "replay.h"
+#include "vozizu/replay/replay.h"
 
 namespace vozizu::replay {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "replay_cli.h"
+#include "vozizu/replay/replay_cli.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "color/color_list.h"
-#include "color/color_values.h"
-#include "config/colors.h"
-#include "config/delta.h"
-#include "config/program.h"
-#include "config/readers.h"
-#include "config/toml.h"
+#include "vozizu/color/color_list.h"
+#include "vozizu/color/color_values.h"
+#include "vozizu/color/colors.h"
+#include "vozizu/config/delta.h"
+#include "vozizu/config/program.h"
+#include "vozizu/config/readers.h"
+#include "vozizu/config/toml.h"
 
 namespace {
 

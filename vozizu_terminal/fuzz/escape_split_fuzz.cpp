@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dump/json.h"
-#include "escape/processor.h"
-#include "term/term.h"
+#include "vozizu/terminal/dump/json.h"
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace {
 

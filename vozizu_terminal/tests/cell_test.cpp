@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "term/cell.h"
+#include "vozizu/terminal/term/cell.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "support/term_fixture.h"
 #include "support/term_text.h"
-#include "term/execute.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/terminal/term/execute.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -11,8 +11,8 @@
 #include "grid_test_support.h"
 #include "support/term_fixture.h"
 #include "support/term_text.h"
-#include "term/charset.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/terminal/term/charset.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

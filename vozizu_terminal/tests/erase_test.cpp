@@ -11,7 +11,7 @@
 #include "grid_test_support.h"
 #include "support/term_fixture.h"
 #include "support/term_text.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

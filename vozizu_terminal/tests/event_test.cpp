@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/recording_listener.h"
-#include "term/event.h"
+#include "vozizu/terminal/term/event.h"
 
 namespace vozizu::terminal {
 namespace {

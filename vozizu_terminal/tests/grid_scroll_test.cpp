@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/grid.h"
+#include "vozizu/terminal/grid/grid.h"
 #include "grid_test_support.h"
 
 namespace vozizu::terminal {

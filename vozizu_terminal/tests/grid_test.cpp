@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "grid/grid.h"
-#include "grid/iterator.h"
-#include "grid/scroll_request.h"
+#include "vozizu/terminal/grid/grid.h"
+#include "vozizu/terminal/grid/iterator.h"
+#include "vozizu/terminal/grid/scroll_request.h"
 #include "grid_test_support.h"
 
 namespace vozizu::terminal {

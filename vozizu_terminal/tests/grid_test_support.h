@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "grid/grid.h"
+#include "vozizu/terminal/grid/grid.h"
 
 namespace vozizu::terminal::testing {
 

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dump/json.h"
-#include "grid/grid.h"
-#include "term/size.h"
+#include "vozizu/terminal/dump/json.h"
+#include "vozizu/terminal/grid/grid.h"
+#include "vozizu/terminal/term/size.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "term/mode.h"
+#include "vozizu/terminal/term/mode.h"
 
 namespace vozizu::terminal {
 namespace {

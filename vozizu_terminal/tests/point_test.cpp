@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "index.h"
+#include "vozizu/terminal/index.h"
 
 namespace vozizu::terminal {
 namespace {

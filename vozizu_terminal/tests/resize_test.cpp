@@ -17,7 +17,7 @@
 
 #include "support/grid_text.h"
 #include "support/term_fixture.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/term_fixture.h"
-#include "term/execute.h"
+#include "vozizu/terminal/term/execute.h"
 
 namespace vozizu::terminal {
 namespace {

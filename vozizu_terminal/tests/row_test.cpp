@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/row.h"
+#include "vozizu/terminal/grid/row.h"
 
 namespace vozizu::terminal {
 namespace {

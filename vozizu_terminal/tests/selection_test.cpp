@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "selection/selection.h"
+#include "vozizu/terminal/selection/selection.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "grid/storage.h"
+#include "vozizu/terminal/grid/storage.h"
 
 namespace vozizu::terminal {
 namespace {

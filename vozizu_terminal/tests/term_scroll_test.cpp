@@ -5,7 +5,7 @@
 
 #include "grid_test_support.h"
 #include "support/term_fixture.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

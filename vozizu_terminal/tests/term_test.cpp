@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/term_fixture.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -1,11 +1,11 @@
-#include "vozizu/log.h"
+#include "vozizu/base/log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "vozizu/log_capture.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::log {
 namespace {

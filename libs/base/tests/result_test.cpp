@@ -1,4 +1,4 @@
-#include "vozizu/result.h"
+#include "vozizu/base/result.h"
 
 #include <gtest/gtest.h>
 

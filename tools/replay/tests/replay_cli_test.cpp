@@ -1,4 +1,4 @@
-#include "replay_cli.h"
+#include "vozizu/replay/replay_cli.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "replay.h"
+#include "vozizu/replay/replay.h"
 
 namespace vozizu::replay {
 namespace {

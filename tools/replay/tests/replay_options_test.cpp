@@ -1,4 +1,4 @@
-#include "replay_options.h"
+#include "vozizu/replay/replay_options.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "replay.h"
+#include "vozizu/replay/replay.h"
 
 #include <cstdint>
 #include <span>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "config/colors.h"
+#include "vozizu/color/colors.h"
 
 namespace vozizu::replay {
 namespace {

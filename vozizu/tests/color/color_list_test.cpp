@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "color/color_list.h"
+#include "vozizu/color/color_list.h"
 #include "color/colors_test_support.h"
-#include "config/colors.h"
+#include "vozizu/color/colors.h"
 #include "support/config_test_support.h"
 
 namespace vozizu {

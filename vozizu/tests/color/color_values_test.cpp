@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "color/color_values.h"
-#include "color/rgb.h"
+#include "vozizu/color/color_values.h"
+#include "vozizu/color/rgb.h"
 #include "support/config_test_support.h"
 
 namespace vozizu {

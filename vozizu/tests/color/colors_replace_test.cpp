@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "color/colors_test_support.h"
-#include "config/colors.h"
+#include "vozizu/color/colors.h"
 #include "support/config_test_support.h"
 
 namespace vozizu::config {

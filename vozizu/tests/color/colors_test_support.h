@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "color/color_values.h"
-#include "color/rgb.h"
-#include "config/colors.h"
+#include "vozizu/color/color_values.h"
+#include "vozizu/color/rgb.h"
+#include "vozizu/color/colors.h"
 
 namespace vozizu::config {
 

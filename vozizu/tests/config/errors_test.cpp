@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "config/errors.h"
-#include "config/lowercase.h"
-#include "config/text.h"
+#include "vozizu/config/errors.h"
+#include "vozizu/config/lowercase.h"
+#include "vozizu/config/text.h"
 #include "support/config_test_support.h"
 
 namespace vozizu::config {

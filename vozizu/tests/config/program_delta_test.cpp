@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "config/delta.h"
-#include "config/program.h"
+#include "vozizu/config/delta.h"
+#include "vozizu/config/program.h"
 #include "support/config_test_support.h"
 
 namespace vozizu::config {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/readers.h"
+#include "vozizu/config/readers.h"
 #include "support/config_test_support.h"
 
 namespace vozizu::config {

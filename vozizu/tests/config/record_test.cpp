@@ -14,9 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "config/program.h"
-#include "config/readers.h"
-#include "config/record.h"
+#include "vozizu/config/program.h"
+#include "vozizu/config/readers.h"
+#include "vozizu/config/record.h"
 #include "support/config_test_support.h"
 
 namespace vozizu::config {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/toml.h"
+#include "vozizu/config/toml.h"
 #include "support/config_test_support.h"
 
 namespace vozizu::config {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "config/record.h"
-#include "config/toml.h"
-#include "config/value.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/config/record.h"
+#include "vozizu/config/toml.h"
+#include "vozizu/config/value.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::config::testing {
 

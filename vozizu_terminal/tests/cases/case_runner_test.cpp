@@ -17,9 +17,9 @@
 #include "cases/case_file.h"
 #include "cases/embedded_cases.h"
 #include "escape/escape_fixture.h"
-#include "term/cell_flags.h"
-#include "term/escape_target.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/terminal/term/cell_flags.h"
+#include "vozizu/terminal/term/escape_target.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal::testing {
 namespace {

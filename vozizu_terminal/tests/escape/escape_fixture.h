@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "escape/processor.h"
+#include "vozizu/terminal/escape/processor.h"
 #include "support/term_fixture.h"
 #include "support/term_text.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "escape/escape_fixture.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "escape/escape_fixture.h"
-#include "term/hyperlink_id.h"
+#include "vozizu/terminal/term/hyperlink_id.h"
 #include "vozizu/vtparse/parser.h"
 
 namespace vozizu::terminal {

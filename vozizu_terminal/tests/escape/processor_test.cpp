@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "escape/escape_fixture.h"
-#include "term/escape_target.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/terminal/term/escape_target.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "escape/processor.h"
-#include "term/term.h"
-#include "vozizu/log.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/base/log.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "escape/sync_update.h"
+#include "vozizu/terminal/escape/sync_update.h"
 #include "vozizu/vtparse/parser.h"
 
 namespace vozizu::terminal::escape {

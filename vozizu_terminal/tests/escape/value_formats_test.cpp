@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "escape/x11_color.h"
-#include "term/base64.h"
-#include "term/title.h"
-#include "term/version.h"
+#include "vozizu/terminal/escape/x11_color.h"
+#include "vozizu/terminal/term/base64.h"
+#include "vozizu/terminal/term/title.h"
+#include "vozizu/terminal/term/version.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "search/regex_search.h"
+#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
-#include "search/walk_grid.h"
+#include "vozizu/terminal/search/walk_grid.h"
 #include "support/term_text.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"

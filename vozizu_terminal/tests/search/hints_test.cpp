@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "search/regex_search.h"
+#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
 
 namespace vozizu::terminal {

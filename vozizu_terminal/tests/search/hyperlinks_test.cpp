@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/hyperlinks.h"
+#include "vozizu/terminal/search/hyperlinks.h"
 #include "search/search_fixture.h"
 
 namespace vozizu::terminal {

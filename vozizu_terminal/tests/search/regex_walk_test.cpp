@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "search/regex_search.h"
+#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
-#include "vozizu/log_capture.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {

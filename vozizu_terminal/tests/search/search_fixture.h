@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "search/regex_search.h"
+#include "vozizu/terminal/search/regex_search.h"
 #include "support/term_fixture.h"
-#include "term/term.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal::testing {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "search/regex_search.h"
+#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
 
 namespace vozizu::terminal {

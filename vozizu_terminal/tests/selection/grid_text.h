@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/term_fixture.h"
-#include "term/term.h"
+#include "vozizu/terminal/term/term.h"
 #include "vozizu/unicode/width.h"
 #include "vozizu/unicode/utf8.h"
 

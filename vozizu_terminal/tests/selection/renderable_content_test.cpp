@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "selection/grid_text.h"
-#include "selection/selection.h"
-#include "term/renderable_content.h"
+#include "vozizu/terminal/selection/selection.h"
+#include "vozizu/terminal/term/renderable_content.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "selection/grid_text.h"
-#include "selection/selection.h"
-#include "selection/selection_range.h"
+#include "vozizu/terminal/selection/selection.h"
+#include "vozizu/terminal/selection/selection_range.h"
 
 namespace vozizu::terminal {
 

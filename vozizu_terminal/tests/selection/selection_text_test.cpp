@@ -6,7 +6,7 @@
 #include <string>
 
 #include "selection/grid_text.h"
-#include "selection/selection.h"
+#include "vozizu/terminal/selection/selection.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "selection/grid_text.h"
-#include "vi_mode/vi_motion.h"
-#include "vi_mode/vi_selection.h"
+#include "vozizu/terminal/vi_mode/vi_motion.h"
+#include "vozizu/terminal/vi_mode/vi_selection.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "grid/grid.h"
-#include "term/term.h"
+#include "vozizu/terminal/grid/grid.h"
+#include "vozizu/terminal/term/term.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal::testing {

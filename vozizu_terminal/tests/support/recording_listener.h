@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "term/event.h"
+#include "vozizu/terminal/term/event.h"
 
 namespace vozizu::terminal::testing {
 

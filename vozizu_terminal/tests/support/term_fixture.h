@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "support/recording_listener.h"
-#include "term/term.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal::testing {
 

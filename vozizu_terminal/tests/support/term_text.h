@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "term/execute.h"
-#include "term/term.h"
+#include "vozizu/terminal/term/execute.h"
+#include "vozizu/terminal/term/term.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal::testing {

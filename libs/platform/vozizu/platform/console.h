@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "vozizu/iopoll/blocking_io.h"
-#include "vozizu/result.h"
+#include "vozizu/base/result.h"
 
 namespace vozizu::platform {
 

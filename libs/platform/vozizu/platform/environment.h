@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "vozizu/result.h"
+#include "vozizu/base/result.h"
 
 namespace vozizu::platform {
 

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "vozizu/platform/console.h"
-#include "vozizu/result.h"
+#include "vozizu/base/result.h"
 
 namespace vozizu::platform {
 

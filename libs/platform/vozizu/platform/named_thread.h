@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "vozizu/fatal.h"
+#include "vozizu/base/fatal.h"
 #include "vozizu/platform/thread_name.h"
 
 namespace vozizu::platform {

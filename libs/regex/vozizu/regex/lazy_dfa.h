@@ -51,7 +51,7 @@
 #include "vozizu/regex/error.h"
 #include "vozizu/regex/match_kind.h"
 #include "vozizu/regex/nfa.h"
-#include "vozizu/result.h"
+#include "vozizu/base/result.h"
 
 namespace vozizu::regex {
 

@@ -1,0 +1,75 @@
+#pragma once
+// Replaying a recording: the bytes a program wrote are fed into a fresh terminal through the escape
+// processor, the way the PTY thread feeds them, and the outcome is read back as the reference-test
+// grid, the replies the terminal sent to the program, its events and its screen text.
+//
+// Events are handled after every slice, as the application handles them after a read pass: each one
+// is kept in its debug form, and those that answer the program add their reply bytes:
+//   - `PtyWrite`: its text;
+//   - `TextAreaSizeRequest`: the formatter's text for the terminal's size and the given cell size;
+//   - `ColorRequest`: the formatter's text for the terminal's override of the slot or, without one,
+//     the slot's colour in the default colour list (an unset cursor colour gets no reply);
+//   - `ClipboardLoad`: no reply (a replay has no focused window and no clipboard).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vozizu/color/color_list.h"
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/grid/grid.h"
+#include "vozizu/replay/replay_options.h"
+#include "vozizu/terminal/term/term.h"
+
+namespace vozizu::replay {
+
+class Replay {
+ public:
+  explicit Replay(const ReplayOptions& options);
+
+  // Feeds the whole recording in slices of the configured chunk size and ends a synchronized update
+  // still pending at the end.
+  void run(std::span<const std::uint8_t> recording);
+
+  const terminal::Term& term() const { return term_; }
+  // Every byte the terminal sent back, in order.
+  const std::string& replies() const { return replies_; }
+  // One debug text per event, in order.
+  const std::vector<std::string>& events() const { return events_; }
+
+ private:
+  class Listener;
+
+  void handle_events();
+
+  ReplayOptions options_;
+  // What colour requests are answered with when the program did not set the colour itself.
+  ColorList default_colors_;
+  std::shared_ptr<Listener> listener_;
+  terminal::Term term_;
+  terminal::EscapeProcessor processor_;
+  std::string replies_;
+  std::vector<std::string> events_;
+};
+
+// The bytes the application writes back to the program for `event` (see the top of this file); empty
+// for events that need no answer. `window` is the text-area size, `overrides` the terminal's colour
+// overrides and `defaults` the configured colours.
+std::string reply_to(const terminal::TermEvent& event, const terminal::WindowSize& window,
+                     const terminal::TermColors& overrides, const ColorList& defaults);
+
+// A copy of `grid` in the form the reference-test dump writes: the ring rotated to start at 0 and
+// holding exactly the screen lines plus the whole history limit, the missing history as empty rows.
+terminal::Grid normalized_for_dump(const terminal::Grid& grid);
+
+// The reference-test JSON of the terminal's active grid (normalised as above).
+std::string grid_json(const terminal::Term& term);
+
+// The visible lines as UTF-8, one per line with trailing blanks trimmed, each ended by '\n'. Wide
+// characters appear once; zero-width characters follow the character they join.
+std::string screen_text(const terminal::Term& term);
+
+}  // namespace vozizu::replay

@@ -1,0 +1,17 @@
+#pragma once
+// The TOML reader: turns TOML text into the configuration's value tree (config/value.h).
+//
+// This is the only part of the program that uses the TOML library; its exceptions stay inside.
+
+#include <string_view>
+
+#include "vozizu/config/value.h"
+#include "vozizu/base/result.h"
+
+namespace vozizu::config {
+
+// A whole document. A syntax error fails with the library's description and its position,
+// e.g. "expected ... at line 3, column 7".
+Result<Table> parse_toml(std::string_view text);
+
+}  // namespace vozizu::config

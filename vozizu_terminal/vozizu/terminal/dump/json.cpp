@@ -1,0 +1,209 @@
+#include "vozizu/terminal/dump/json.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace vozizu::terminal::dump {
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) c = 0xfffd;  // not a scalar value
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+}
+
+// Escapes one character of a JSON string: quote, backslash and the C0 controls; the controls with a
+// short form use it, the others are written as \u00xx with lower-case hexadecimal.
+void append_escaped(std::string& out, char32_t c) {
+  switch (c) {
+    case U'"': out += "\\\""; return;
+    case U'\\': out += "\\\\"; return;
+    case U'\b': out += "\\b"; return;
+    case U'\f': out += "\\f"; return;
+    case U'\n': out += "\\n"; return;
+    case U'\r': out += "\\r"; return;
+    case U'\t': out += "\\t"; return;
+    default: break;
+  }
+  if (c < 0x20) {
+    out += fmt::format("\\u{:04x}", static_cast<std::uint32_t>(c));
+  } else {
+    append_utf8(out, c);
+  }
+}
+
+void append_char_string(std::string& out, char32_t c) {
+  out += '"';
+  append_escaped(out, c);
+  out += '"';
+}
+
+// Texts are UTF-8 already; only the escapes are added. The peer's bytes reach these texts only through
+// strict UTF-8 validation.
+void append_text(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char byte : text) {
+    const auto u = static_cast<unsigned char>(byte);
+    if (u < 0x20 || byte == '"' || byte == '\\') {
+      append_escaped(out, u);
+    } else {
+      out += byte;
+    }
+  }
+  out += '"';
+}
+
+void append_number(std::string& out, std::uint64_t n) { fmt::format_to(std::back_inserter(out), "{}", n); }
+
+}  // namespace
+
+void append_json(std::string& out, const Color& color) {
+  switch (color.kind()) {
+    case Color::Kind::Named: {
+      std::string_view name = color_slot_name(color.slot());
+      out += "{\"Named\":";
+      if (name.empty()) {
+        append_number(out, static_cast<std::uint16_t>(color.slot()));
+      } else {
+        append_text(out, name);
+      }
+      out += '}';
+      return;
+    }
+    case Color::Kind::Spec: {
+      const Rgb rgb = color.rgb();
+      out += "{\"Spec\":{\"r\":";
+      append_number(out, rgb.r);
+      out += ",\"g\":";
+      append_number(out, rgb.g);
+      out += ",\"b\":";
+      append_number(out, rgb.b);
+      out += "}}";
+      return;
+    }
+    case Color::Kind::Indexed:
+      out += "{\"Indexed\":";
+      append_number(out, color.index());
+      out += '}';
+      return;
+  }
+}
+
+void append_json(std::string& out, const CellHyperlink& hyperlink) {
+  out += "{\"inner\":{\"id\":";
+  append_text(out, hyperlink.id());
+  out += ",\"uri\":";
+  append_text(out, hyperlink.uri());
+  out += "}}";
+}
+
+void append_json(std::string& out, const CellExtra& extra) {
+  out += "{\"zerowidth\":[";
+  bool first = true;
+  for (const char32_t c : extra.zerowidth) {
+    if (!first) out += ',';
+    first = false;
+    append_char_string(out, c);
+  }
+  out += "],\"underline_color\":";
+  if (extra.underline_color) {
+    append_json(out, *extra.underline_color);
+  } else {
+    out += "null";
+  }
+  out += ",\"hyperlink\":";
+  if (extra.hyperlink) {
+    append_json(out, *extra.hyperlink);
+  } else {
+    out += "null";
+  }
+  out += '}';
+}
+
+void append_json(std::string& out, const Cell& cell) {
+  out += "{\"c\":";
+  append_char_string(out, cell.c);
+  out += ",\"fg\":";
+  append_json(out, cell.fg);
+  out += ",\"bg\":";
+  append_json(out, cell.bg);
+  out += ",\"flags\":";
+  append_text(out, flags_text(cell.flags));
+  out += ",\"extra\":";
+  if (cell.extra) {
+    append_json(out, *cell.extra);
+  } else {
+    out += "null";
+  }
+  out += '}';
+}
+
+void append_json(std::string& out, const Row& row) {
+  out += "{\"inner\":[";
+  bool first = true;
+  for (const Cell& cell : row.cells()) {
+    if (!first) out += ',';
+    first = false;
+    append_json(out, cell);
+  }
+  out += "],\"occ\":";
+  append_number(out, row.occ());
+  out += '}';
+}
+
+void append_json(std::string& out, const Storage& storage) {
+  out += "{\"inner\":[";
+  bool first = true;
+  for (const Row& row : storage.physical_rows()) {
+    if (!first) out += ',';
+    first = false;
+    append_json(out, row);
+  }
+  out += "],\"zero\":";
+  append_number(out, storage.zero());
+  out += ",\"visible_lines\":";
+  append_number(out, storage.visible_lines());
+  out += ",\"len\":";
+  append_number(out, storage.len());
+  out += '}';
+}
+
+void append_json(std::string& out, const Grid& grid) {
+  out += "{\"raw\":";
+  append_json(out, grid.raw());
+  out += ",\"columns\":";
+  append_number(out, grid.columns());
+  out += ",\"lines\":";
+  append_number(out, grid.screen_lines());
+  out += ",\"display_offset\":";
+  append_number(out, grid.display_offset());
+  out += ",\"max_scroll_limit\":";
+  append_number(out, grid.max_scroll_limit());
+  out += '}';
+}
+
+void append_json(std::string& out, const TermSize& size) {
+  out += "{\"columns\":";
+  append_number(out, size.columns);
+  out += ",\"screen_lines\":";
+  append_number(out, size.screen_lines);
+  out += '}';
+}
+
+}  // namespace vozizu::terminal::dump

@@ -1,0 +1,68 @@
+#pragma once
+// The parser's handler: routes each event of the state machine to its dispatcher or `Term` operation.
+//
+//   print        -> Term::input; the character becomes the last printed character
+//   execute      -> the C0 dispatcher
+//   csi_dispatch -> the CSI dispatcher (which may request the start of a synchronized update)
+//   esc_dispatch -> the ESC dispatcher (the ignore flag is not passed on)
+//   osc_dispatch -> the OSC dispatcher
+//   hook/put/unhook -> DEBUG records only: DCS strings are consumed and dropped
+//
+// A requested synchronized-update start stops the parser right after the sequence that asked for it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "vozizu/terminal/escape/csi_dispatch.h"
+#include "vozizu/terminal/escape/debug_format.h"
+#include "vozizu/terminal/escape/dispatch_state.h"
+#include "vozizu/terminal/escape/esc_dispatch.h"
+#include "vozizu/terminal/escape/osc_dispatch.h"
+#include "vozizu/terminal/term/escape_target.h"
+#include "vozizu/terminal/term/execute.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/base/log.h"
+#include "vozizu/vtparse/handler.h"
+
+namespace vozizu::terminal::escape {
+
+class Performer {
+ public:
+  Performer(Term& term, DispatchState& state) : term_(term), state_(state) {}
+
+  void print(char32_t c) {
+    term_.input(c);
+    state_.last_printed = c;
+  }
+  void print_ascii_run(std::string_view run) {
+    for (const char c : run) term_.input(static_cast<char32_t>(static_cast<unsigned char>(c)));
+    state_.last_printed = static_cast<char32_t>(static_cast<unsigned char>(run.back()));
+  }
+  void execute(std::uint8_t byte) { terminal::execute(term_, byte); }
+  void csi_dispatch(const vtparse::Params& params, vtparse::Intermediates intermediates, bool ignore, char final) {
+    escape::csi_dispatch(term_, state_, params, intermediates, ignore, final);
+  }
+  void esc_dispatch(vtparse::Intermediates intermediates, bool /*ignore*/, std::uint8_t final) {
+    escape::esc_dispatch(term_, intermediates, final);
+  }
+  void osc_dispatch(vtparse::OscParams params, bool bell_terminated) {
+    escape::osc_dispatch(term_, params, bell_terminated);
+  }
+  void hook(const vtparse::Params& params, vtparse::Intermediates intermediates, bool ignore, char final) {
+    if (!log::enabled(log::Level::Debug)) return;
+    log::debug(kEscapeLogTarget, "[unhandled hook] params={}, ints: {}, ignore: {}, action: {}", format_params(params),
+               format_bytes(intermediates), ignore, format_quoted_char(static_cast<std::uint8_t>(final)));
+  }
+  void put(std::uint8_t byte) { log::debug(kEscapeLogTarget, "[unhandled put] byte={}", byte); }
+  void unhook() { log::debug(kEscapeLogTarget, "[unhandled unhook]"); }
+
+  bool stop_requested() const { return state_.sync_begin_requested; }
+
+ private:
+  Term& term_;
+  DispatchState& state_;
+};
+
+static_assert(vtparse::Handler<Performer>);
+
+}  // namespace vozizu::terminal::escape

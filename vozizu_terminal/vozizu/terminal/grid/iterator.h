@@ -1,0 +1,42 @@
+#pragma once
+// Walks the cells of a grid in reading order.
+//
+// The iterator holds the point it last yielded (or started at). `next` steps first and then yields, so
+// a walk from `start` yields the cells after `start` up to and including `end`. `prev` walks backwards
+// to the first cell of the topmost line and ignores `end`.
+
+#include <optional>
+
+#include "vozizu/terminal/grid/grid.h"
+#include "vozizu/terminal/index.h"
+#include "vozizu/terminal/term/cell.h"
+
+namespace vozizu::terminal {
+
+// A cell and its point, as the iterator yields them.
+struct IndexedCell {
+  Point point;
+  const Cell* cell;
+};
+
+class GridIterator {
+ public:
+  GridIterator(const Grid& grid, Point start, Point end) : grid_(&grid), point_(start), end_(end) {}
+
+  // The next cell, or nothing once the current point is at or after the end point.
+  std::optional<IndexedCell> next();
+  // The previous cell, or nothing at the first cell of the topmost line.
+  std::optional<IndexedCell> prev();
+
+  Point point() const { return point_; }
+  Point end() const { return end_; }
+  // The cell at the current point.
+  const Cell& cell() const { return (*grid_)[point_]; }
+
+ private:
+  const Grid* grid_;
+  Point point_;
+  Point end_;
+};
+
+}  // namespace vozizu::terminal

@@ -1,0 +1,78 @@
+#include "vozizu/terminal/grid/storage.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vozizu::terminal {
+
+Storage Storage::with_capacity(std::size_t lines, std::size_t columns) {
+  Storage storage;
+  storage.inner_.reserve(lines);
+  for (std::size_t i = 0; i < lines; ++i) storage.inner_.emplace_back(columns);
+  storage.visible_lines_ = lines;
+  storage.len_ = lines;
+  return storage;
+}
+
+void Storage::rotate(std::int64_t count) {
+  const auto size = static_cast<std::int64_t>(inner_.size());
+  assert(size > 0);
+  const std::int64_t moved = (static_cast<std::int64_t>(zero_) + count % size + size) % size;
+  zero_ = static_cast<std::size_t>(moved);
+}
+
+void Storage::swap(Line a, Line b) { std::swap(inner_[physical_index(a)], inner_[physical_index(b)]); }
+
+void Storage::initialize(std::size_t additional, std::size_t columns) {
+  if (len_ + additional > inner_.size()) {
+    rezero();
+    const std::size_t grow_by = std::max(additional, kMaxCacheSize);
+    for (std::size_t i = 0; i < grow_by; ++i) inner_.emplace_back(columns);
+  }
+  len_ += additional;
+}
+
+void Storage::shrink_lines(std::size_t count) {
+  assert(count <= len_);
+  len_ -= count;
+  if (inner_.size() > len_ + kMaxCacheSize) truncate();
+}
+
+void Storage::grow_visible_lines(std::size_t next) {
+  assert(next >= visible_lines_);
+  initialize(next - visible_lines_, row(Line(0)).len());
+  visible_lines_ = next;
+}
+
+void Storage::shrink_visible_lines(std::size_t next) {
+  assert(next <= visible_lines_);
+  shrink_lines(visible_lines_ - next);
+  visible_lines_ = next;
+}
+
+void Storage::rezero() {
+  if (zero_ == 0) return;
+  std::rotate(inner_.begin(), inner_.begin() + static_cast<std::ptrdiff_t>(zero_), inner_.end());
+  zero_ = 0;
+}
+
+void Storage::truncate() {
+  rezero();
+  inner_.erase(inner_.begin() + static_cast<std::ptrdiff_t>(len_), inner_.end());
+}
+
+std::vector<Row> Storage::take_all() {
+  truncate();
+  std::vector<Row> rows = std::move(inner_);
+  inner_.clear();
+  len_ = 0;
+  return rows;
+}
+
+void Storage::replace_inner(std::vector<Row> rows) {
+  len_ = rows.size();
+  zero_ = 0;
+  inner_ = std::move(rows);
+}
+
+}  // namespace vozizu::terminal

@@ -1,0 +1,120 @@
+#pragma once
+// The ring of rows behind a grid: the screen lines plus the scrollback history.
+//
+// Layout
+// ------
+// `inner_` is a vector of rows used as a ring. `zero_` is the physical index where the ring starts,
+// `visible_lines_` the number of screen lines, `len_` the rows in use (screen + history). The ring runs
+// from the bottom of the screen upwards into the history:
+//
+//     physical index      line
+//     zero                visible_lines - 1      (bottom screen line)
+//     zero + 1            visible_lines - 2
+//     ...
+//     zero + vl - 1       0                      (top screen line)
+//     zero + vl           -1                     (newest history line)
+//     ...
+//     zero + len - 1      -(len - vl)            (oldest history line)
+//
+// all indices taken modulo inner_.size(). So the physical index of line L is
+//
+//     i = zero + (visible_lines - L) - 1,   minus inner_.size() once when i >= inner_.size().
+//
+// One subtraction suffices because zero < size and (visible_lines - L - 1) < len <= size for every line
+// in use. Rows at positions len .. size-1 of the ring (counted from zero) are spare: allocated, not in
+// use, kept for reuse by the next scroll.
+//
+// Scrolling
+// ---------
+// `rotate(n)` moves `zero` by n modulo the physical size (spare rows included). rotate(-1) makes every
+// line show what the line below it showed: the old top screen line becomes line -1 (history), the old
+// bottom line becomes line vl - 2, and the row that now sits at line vl - 1 is whatever was one step
+// "before" zero: the oldest history row when the ring is full, a spare row otherwise. The caller resets
+// it. No row and no cell is moved, which is why a line feed costs the same at any history size.
+//
+// Growth and shrinking
+// --------------------
+// `initialize(k)` makes k more rows count as in use (len += k). When the vector has no spare rows for
+// them, the ring is first rezeroed (rotated in memory so that zero == 0, which keeps the ring order
+// intact when rows are appended at the physical end) and the vector grows by max(k, 1000) default rows,
+// so growth happens at most once per 1000 lines. `shrink_lines(k)` gives back the k oldest rows in use;
+// when more than 1000 spare rows would remain, the vector is truncated to `len`.
+//
+// Invariants (outside the middle of an operation)
+// -----------------------------------------------
+//   visible_lines <= len <= inner_.size();   zero < inner_.size() whenever inner_ is not empty;
+//   every row has at least one cell.
+// Looking up a line outside [-(len - visible_lines), visible_lines) is a programming error; the lookup
+// only checks against the physical size.
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "vozizu/terminal/grid/row.h"
+#include "vozizu/terminal/index.h"
+
+namespace vozizu::terminal {
+
+class Storage {
+ public:
+  // The ring grows by at least this many rows, and keeps at most this many spare rows.
+  static constexpr std::size_t kMaxCacheSize = 1000;
+
+  // `lines` rows of `columns` default cells, no history.
+  static Storage with_capacity(std::size_t lines, std::size_t columns);
+
+  // The row of a line (see the index rule above).
+  const Row& row(Line line) const { return inner_[physical_index(line)]; }
+  Row& row_mut(Line line) { return inner_[physical_index(line)]; }
+
+  // Moves the ring's start: negative counts make the rows below come up, positive ones the rows above
+  // come down.
+  void rotate(std::int64_t count);
+  // Exchanges two rows.
+  void swap(Line a, Line b);
+
+  // `additional` more rows in use, allocating `columns`-wide rows when no spare ones are left.
+  void initialize(std::size_t additional, std::size_t columns);
+  // `count` fewer rows in use (the oldest go); frees the spare rows beyond the cache size.
+  void shrink_lines(std::size_t count);
+  void grow_visible_lines(std::size_t next);
+  void shrink_visible_lines(std::size_t next);
+
+  // Rotates the vector so that the ring starts at physical index 0.
+  void rezero();
+  // Rezeroes and drops every row beyond `len`.
+  void truncate();
+  // Hands out all rows in use (bottom screen line first, oldest history line last) and leaves the
+  // storage empty with `len` 0.
+  std::vector<Row> take_all();
+  // Installs rows in the order `take_all` gives them.
+  void replace_inner(std::vector<Row> rows);
+
+  std::size_t len() const { return len_; }
+  std::size_t visible_lines() const { return visible_lines_; }
+  std::size_t zero() const { return zero_; }
+  std::size_t history_size() const { return len_ > visible_lines_ ? len_ - visible_lines_ : 0; }
+  // Every allocated row in physical order, spare rows included.
+  std::span<const Row> physical_rows() const { return inner_; }
+
+ private:
+  std::size_t physical_index(Line line) const {
+    const auto size = inner_.size();
+    const auto offset = static_cast<std::int64_t>(visible_lines_) - line.value - 1;
+    assert(offset >= 0);
+    std::size_t index = zero_ + static_cast<std::size_t>(offset);
+    if (index >= size) index -= size;
+    assert(index < size);
+    return index;
+  }
+
+  std::vector<Row> inner_;
+  std::size_t zero_ = 0;
+  std::size_t visible_lines_ = 0;
+  std::size_t len_ = 0;
+};
+
+}  // namespace vozizu::terminal

@@ -1,0 +1,328 @@
+// The regex walk: feeds the cells of a region into one lazy automaton and reports where the first
+// match ends in walk order.
+//
+// CELLS AND CHARACTERS
+// The walk visits cells from its start to its end, inclusive, in the automaton's direction, wrapping
+// around the whole grid. Each cell that holds a character of its own is fed as UTF-8 (walking left,
+// its bytes last first); zero-width characters are not fed, and trailing blanks are fed as the
+// spaces they are. The spacer after a wide character and the leading spacer that stands for a wide
+// character moved to the next line are not fed, so a wide character is read once. The position of a
+// character is its last cell in walk order: a wide character read rightwards ends on its spacer.
+//
+// RUNS
+// A wrapped run (screen lines joined by soft wraps) is one text. Crossing a line end that does not
+// wrap ends the text: end of input is fed and the automaton starts afresh for the next run. So a
+// match never spans a hard line end, and ^ and $ hold at the start and end of every run, not at the
+// soft wraps inside one.
+//
+// LOOK-AROUND AT THE WALK'S EDGES
+// A walk often begins or ends inside a run (an iterator that goes on after a match, the reverse walk
+// back to the iterator's point, a region cut at a line limit). The automaton then starts in the state
+// for "after the character before the start" (in walk order, inside the run), and at an end inside a
+// run it is fed the character after the end instead of end of input. Each walk therefore sees its
+// slice of a run exactly as a search over the whole run would: ^ does not hold at a restart point
+// in the middle of a line ("aaa" with ^a gives one match), and \b sees the neighbouring characters.
+//
+// MATCHES
+// The engine reports a match one byte late: when a state after a character's byte (the first byte,
+// or the last one for automata that settle per character) is a match state, the match ended at the
+// position of the character before. The walk remembers the last such position and goes on until the
+// automaton is dead, then returns it. Empty matches (nothing fed since the attempt began) are never
+// remembered.
+//
+// ATTEMPTS AND EMPTY MATCHES
+// Unanchored automata (patterns that cannot match the empty string) carry their own "match may
+// start anywhere" loop: one attempt per run. Anchored ones (`match_all`, used when the pattern can
+// match empty) find only matches that start where the attempt began; when an attempt ends (dead
+// automaton, hard line end or the walk's end) with no non-empty match, the next attempt starts at
+// the character after the previous attempt's first one, with that character as its look-behind. So
+// the walk finds the first position with a non-empty match and the longest match there, even when
+// the failed attempt read several characters before it died.
+//
+// GIVING UP
+// When the engine's cache gives up, the walk logs "Regex exceeded complexity limit" (and the engine's
+// reason at debug level, indented four spaces) and reports no match. The give-up counters restart
+// with every walk, so the next search tries again.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "vozizu/terminal/search/regex_search.h"
+#include "vozizu/terminal/search/walk_grid.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/base/log.h"
+
+namespace vozizu::terminal {
+namespace {
+
+constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
+
+// The UTF-8 bytes of a character, in the order a walk in `direction` feeds them.
+struct CharBytes {
+  std::array<std::uint8_t, 4> bytes{};
+  std::size_t size = 0;
+};
+
+CharBytes encode(char32_t c, Direction direction) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  CharBytes out;
+  auto& b = out.bytes;
+  if (c < 0x80) {
+    b[0] = static_cast<std::uint8_t>(c);
+    out.size = 1;
+  } else if (c < 0x800) {
+    b[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+    b[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    out.size = 2;
+  } else if (c < 0x10000) {
+    b[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+    b[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    b[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    out.size = 3;
+  } else {
+    b[0] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
+    b[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+    b[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    b[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+    out.size = 4;
+  }
+  if (direction == Direction::Left) {
+    for (std::size_t i = 0; i < out.size / 2; ++i) std::swap(b[i], b[out.size - 1 - i]);
+  }
+  return out;
+}
+
+// One walk over a region with one automaton.
+class Walker {
+  using State = regex::LazyDfa::State;
+
+ public:
+  Walker(const Grid& grid, Point end, LazyDfa& dfa)
+      : grid_(grid),
+        end_(end),
+        dfa_(dfa.dfa),
+        direction_(dfa.direction),
+        anchored_(dfa.match_all),
+        by_character_(dfa.dfa.reports_by_character()) {}
+
+  Result<std::optional<Point>> run(Point start) {
+    dfa_.reset_search_counters();
+    Point from = start;
+    std::optional<char32_t> behind = grid_.neighbour(start, opposite(direction_));
+    for (;;) {
+      Result<Attempt> attempt = attempt_from(from, behind);
+      if (!attempt) return attempt.error();
+      if (attempt->match) return attempt->match;
+      if (!attempt->resume) return std::optional<Point>();
+      from = *attempt->resume;
+      behind = attempt->behind;
+    }
+  }
+
+ private:
+  // How one attempt ended: with a match, or with where the next attempt begins (none: the walk is
+  // over) and the character before it.
+  struct Attempt {
+    std::optional<Point> match;
+    std::optional<Point> resume;
+    std::optional<char32_t> behind;
+  };
+
+  // Feeds one character. Returns false when the automaton died; `matched` tells whether the match
+  // state was seen on the byte that reports matches (a match ended before this character).
+  Result<bool> feed(State& state, char32_t c, bool& matched) {
+    if (c < 0x80) [[likely]] {
+      Result<State> next = dfa_.next(state, static_cast<std::uint8_t>(c));
+      if (!next) return next.error();
+      state = *next;
+      matched = dfa_.is_match(state);
+      return !dfa_.is_dead(state);
+    }
+    const CharBytes bytes = encode(c, direction_);
+    const std::size_t reporting = by_character_ ? bytes.size - 1 : 0;
+    matched = false;
+    for (std::size_t i = 0; i < bytes.size; ++i) {
+      Result<State> next = dfa_.next(state, bytes.bytes[i]);
+      if (!next) return next.error();
+      state = *next;
+      if (i == reporting && dfa_.is_match(state)) matched = true;
+      if (dfa_.is_dead(state)) return false;
+    }
+    return true;
+  }
+
+  // Where the next anchored attempt begins after one that began with the character at `first`.
+  Attempt retry_after(std::optional<Point> first, Point stop) const {
+    if (!anchored_ || !first) return resume_after(stop);
+    if (*first == end_) return {};
+    const Point next = grid_.step(*first, direction_);
+    if (!grid_.joined(*first, next, direction_)) return Attempt{std::nullopt, next, std::nullopt};
+    return Attempt{std::nullopt, next, grid_.cell(*first).c};
+  }
+
+  // The next attempt begins in the next run, after the hard line end after `stop`.
+  Attempt resume_after(Point stop) const {
+    if (stop == end_) return {};
+    return Attempt{std::nullopt, grid_.step(stop, direction_), std::nullopt};
+  }
+
+  Result<Attempt> attempt_from(Point from, std::optional<char32_t> behind) {
+    Result<State> started = behind ? dfa_.start_after(anchored_, *behind) : dfa_.start(anchored_);
+    if (!started) return started.error();
+    State state = *started;
+    std::optional<Point> first;     // the first character fed in this attempt
+    std::optional<Point> position;  // the position of the last character fed
+    std::optional<Point> match;
+    const bool rightward = direction_ == Direction::Right;
+    const std::size_t edge = rightward ? grid_.grid().last_column().value : 0;
+    Point point = from;
+    for (;;) {
+      // The cells of this line from `point` to the line's edge in walk order, or to the end point.
+      const Row& row = grid_.grid()[point.line];
+      const bool end_here = end_.line == point.line && (rightward ? end_.column >= point.column
+                                                                   : end_.column <= point.column);
+      const std::size_t stop = end_here ? end_.column.value : edge;
+      for (std::size_t column = point.column.value;; column = rightward ? column + 1 : column - 1) {
+        const Cell& cell = row[Column(column)];
+        if (!intersects(cell.flags, kSpacers)) [[likely]] {
+          bool matched = false;
+          Result<bool> alive = feed(state, cell.c, matched);
+          if (!alive) return alive.error();
+          if (matched && position) match = position;
+          const Point here(point.line, Column(column));
+          if (!*alive) {
+            if (match) return Attempt{match, std::nullopt, std::nullopt};
+            // Only the empty match (or nothing) at the attempt's start: try one character later.
+            return anchored_ ? retry_after(first ? first : std::optional<Point>(here), here) : Attempt{};
+          }
+          if (!first) first = here;
+          position = here;
+        } else if (rightward && contains(cell.flags, CellFlags::WIDE_CHAR_SPACER) && position &&
+                   position->line == point.line && position->column.value + 1 == column) {
+          position = Point(point.line, Column(column));  // a wide character ends on its spacer
+        }
+        if (column == stop) break;
+      }
+      point.column = Column(stop);
+
+      if (end_here) {
+        Result<bool> settled = settle_at_end(state, point);
+        if (!settled) return settled.error();
+        if (*settled && position) match = position;
+        if (match) return Attempt{match, std::nullopt, std::nullopt};
+        return anchored_ ? retry_after(first, point) : Attempt{};
+      }
+      const Point next = grid_.step(point, direction_);
+      if (!grid_.joined(point, next, direction_)) {
+        Result<State> eoi = dfa_.next_eoi(state);
+        if (!eoi) return eoi.error();
+        if (dfa_.is_match(*eoi) && position) match = position;
+        if (match) return Attempt{match, std::nullopt, std::nullopt};
+        return retry_after(first, point);
+      }
+      point = next;
+    }
+  }
+
+  // At the walk's end: end of input when the run ends there, otherwise the character after it, so
+  // that the assertions see the run as it goes on. True when a match ended at the end point.
+  Result<bool> settle_at_end(State state, Point end) {
+    const std::optional<char32_t> ahead = grid_.neighbour(end, direction_);
+    if (!ahead) {
+      Result<State> eoi = dfa_.next_eoi(state);
+      if (!eoi) return eoi.error();
+      return dfa_.is_match(*eoi);
+    }
+    bool matched = false;
+    Result<bool> alive = feed(state, *ahead, matched);
+    if (!alive) return alive.error();
+    return matched;
+  }
+
+  WalkGrid grid_;
+  Point end_;
+  regex::LazyDfa& dfa_;
+  Direction direction_;
+  bool anchored_;
+  bool by_character_;
+};
+
+}  // namespace
+
+regex::BuildResult<LazyDfa> LazyDfa::build(std::string_view pattern, bool case_insensitive, Direction direction,
+                                           bool match_all) {
+  regex::DfaOptions options;
+  options.case_insensitive = case_insensitive;
+  options.reversed = direction == Direction::Left;
+  options.match_kind = match_all ? regex::MatchKind::All : regex::MatchKind::LeftmostFirst;
+  regex::BuildResult<regex::LazyDfa> dfa = regex::LazyDfa::build(pattern, options);
+  if (!dfa) return dfa.error();
+  return LazyDfa{std::move(dfa).value(), direction, match_all};
+}
+
+regex::BuildResult<RegexSearch> RegexSearch::create(std::string_view pattern) {
+  const bool case_insensitive = !regex::has_uppercase(pattern);
+  regex::BuildResult<LazyDfa> left_rdfa = LazyDfa::build(pattern, case_insensitive, Direction::Right, true);
+  if (!left_rdfa) return left_rdfa.error();
+  const bool can_match_empty = left_rdfa->dfa.can_match_empty();
+  regex::BuildResult<LazyDfa> left_fdfa = LazyDfa::build(pattern, case_insensitive, Direction::Left, can_match_empty);
+  if (!left_fdfa) return left_fdfa.error();
+  regex::BuildResult<LazyDfa> right_fdfa =
+      LazyDfa::build(pattern, case_insensitive, Direction::Right, can_match_empty);
+  if (!right_fdfa) return right_fdfa.error();
+  regex::BuildResult<LazyDfa> right_rdfa = LazyDfa::build(pattern, case_insensitive, Direction::Left, true);
+  if (!right_rdfa) return right_rdfa.error();
+  return RegexSearch{std::move(left_fdfa).value(), std::move(left_rdfa).value(), std::move(right_rdfa).value(),
+                     std::move(right_fdfa).value()};
+}
+
+std::optional<Point> regex_search_walk(const Term& term, Point start, Point end, LazyDfa& dfa) {
+  Walker walker(term.grid(), end, dfa);
+  Result<std::optional<Point>> found = walker.run(start);
+  if (!found) {
+    log::warn(kSearchLogTarget, "Regex exceeded complexity limit");
+    log::debug(kSearchLogTarget, "    {}", found.error().message);
+    return std::nullopt;
+  }
+  return *found;
+}
+
+std::optional<Match> RegexIter::next_match() {
+  const Term& term = *term_;
+  if (direction_ == Direction::Right) {
+    const std::optional<Point> end = regex_search_walk(term, point_, end_, regex_->right_fdfa);
+    if (!end) return std::nullopt;
+    const std::optional<Point> start = regex_search_walk(term, *end, point_, regex_->right_rdfa);
+    if (!start) return std::nullopt;
+    return Match{*start, *end};
+  }
+  const std::optional<Point> start = regex_search_walk(term, point_, end_, regex_->left_fdfa);
+  if (!start) return std::nullopt;
+  const std::optional<Point> end = regex_search_walk(term, *start, point_, regex_->left_rdfa);
+  if (!end) return std::nullopt;
+  return Match{*start, *end};
+}
+
+std::optional<Match> RegexIter::next() {
+  if (done_) return std::nullopt;
+  if (point_ == end_) done_ = true;
+  const std::optional<Match> match = next_match();
+  if (!match) {
+    done_ = true;
+    return std::nullopt;
+  }
+  // Rightward the search goes on after the match's end; leftward before its start, so that a
+  // shorter match with the same start is not found again.
+  const Point last = direction_ == Direction::Right ? match->end : match->start;
+  const Point adjusted = term_->adjust_for_wide_char(last, direction_);
+  if (last == end_ || adjusted == end_) {
+    done_ = true;
+  } else {
+    point_ = WalkGrid(term_->grid()).step(adjusted, direction_);
+  }
+  return match;
+}
+
+}  // namespace vozizu::terminal

@@ -1,0 +1,167 @@
+// Printing characters into the grid.
+//
+// `Term::input` is the hottest code of the program: every printable character the peer sends passes
+// through it. It is split in two:
+//
+//   - the short path (inline in term.h, so that the parser's print loop has no call per character),
+//     for printable ASCII (U+0020..U+007E) with no pending wrap, no insert mode and no
+//     wide-character half under the cursor: no width lookup, one cell written from the template, the
+//     cursor advanced (or the pending wrap set in the last column);
+//   - `input_slow` for everything else, in this order: width (dropping controls and DEL), zero-width
+//     characters, the pending wrap, the insert-mode shift, then one cell or the two cells of a wide
+//     character.
+//
+// Wide characters occupy a WIDE_CHAR cell followed by a WIDE_CHAR_SPACER cell. A wide character that
+// does not fit in the last column leaves a LEADING_WIDE_CHAR_SPACER blank there and goes to the next
+// line. Every write goes through `write_cell`, which keeps these pairs whole: overwriting either half
+// turns the other half into a plain cell, and overwriting the start of a line whose wide character came
+// from the line above drops that line's leading spacer.
+//
+// Zero-width characters (combining marks and the like) are attached to the cell before the cursor, or
+// to the cursor cell when a wrap is pending; at most `ZeroWidthChars::kCapacity` per cell.
+//
+// Printing marks no damage: the damage pass covers the cursor's old and new cells, `wrapline` marks the
+// ends of each wrapped line, and insert mode makes every frame a full one.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "vozizu/terminal/term/charset.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/base/log.h"
+#include "vozizu/unicode/width.h"
+
+namespace vozizu::terminal {
+namespace {
+
+constexpr CellFlags kWideHalves = CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SPACER;
+
+// The printing width of a character: -1 when it is not printed at all.
+int printing_width(char32_t c) {
+  if (c < 0x20) return -1;
+  if (c < 0x7F) return 1;
+  if (c < 0xA0) return -1;  // DEL and the C1 controls
+  return unicode::char_width(c);
+}
+
+}  // namespace
+
+void Term::input_slow(char32_t c) {
+  const int width = printing_width(c);
+  if (width < 0) return;
+
+  GridCursor& cursor = grid_.cursor;
+  const std::size_t columns = grid_.columns();
+
+  if (width == 0) {
+    // Attach to the character before the cursor (the cursor cell itself when a wrap is pending, since
+    // the cursor then still stands on the last character written).
+    Column target = cursor.point.column;
+    if (!cursor.input_needs_wrap && target.value > 0) --target;
+    Row& row = grid_.row_mut(cursor.point.line);
+    if (target.value > 0 && contains(row[target].flags, CellFlags::WIDE_CHAR_SPACER)) --target;
+    Cell& cell = row.cell_mut(target);
+    cell.extra_mut().zerowidth.push(c);  // a full list drops the character
+    return;
+  }
+
+  if (cursor.input_needs_wrap) wrapline();
+
+  if (contains(mode_, TermMode::INSERT) && cursor.point.column.value + static_cast<std::size_t>(width) < columns) {
+    // Shift the rest of the line right by the width. The cells pushed past the last column are
+    // dropped: the cells that receive the new character start out plain, so that nothing of what fell
+    // off is repaired into the line. A wide character split by the cursor or by the end of the line
+    // loses its other half, as when it is overwritten.
+    const auto shift = static_cast<std::size_t>(width);
+    const std::size_t start = cursor.point.column.value;
+    Row& row = grid_.row_mut(cursor.point.line);
+    const std::span<Cell> cells = row.cells_mut(Column(0), Column(columns));
+    if (start > 0 && contains(cells[start].flags, CellFlags::WIDE_CHAR_SPACER)) {
+      cells[start - 1].clear_wide();
+      cells[start].flags &= ~CellFlags::WIDE_CHAR_SPACER;
+    }
+    for (std::size_t k = columns - 1; k >= start + shift; --k) std::swap(cells[k], cells[k - shift]);
+    for (std::size_t k = start; k < start + shift; ++k) cells[k] = Cell{};
+    if (contains(cells[columns - 1].flags, CellFlags::WIDE_CHAR)) cells[columns - 1].clear_wide();
+  }
+
+  if (width == 1) {
+    write_at_cursor(c);
+  } else {
+    // A wide character needs two cells on one line; a one-column grid cannot show it.
+    if (columns < 2) return;
+    if (cursor.point.column.value + 1 >= columns) {
+      if (!contains(mode_, TermMode::LINE_WRAP)) {
+        cursor.input_needs_wrap = true;
+        return;
+      }
+      write_cell(U' ', CellFlags::LEADING_WIDE_CHAR_SPACER);
+      wrapline();
+    }
+    write_cell(map_charset(cursor.charsets[active_charset_], c), CellFlags::WIDE_CHAR);
+    ++cursor.point.column;
+    write_cell(U' ', CellFlags::WIDE_CHAR_SPACER);
+  }
+
+  if (cursor.point.column.value + 1 < columns) {
+    ++cursor.point.column;
+  } else {
+    cursor.input_needs_wrap = true;
+  }
+}
+
+void Term::write_at_cursor(char32_t c) {
+  write_cell(map_charset(grid_.cursor.charsets[active_charset_], c), CellFlags::None);
+}
+
+void Term::write_cell(char32_t c, CellFlags extra_flags) {
+  const GridCursor& cursor = grid_.cursor;
+  const Point point = cursor.point;
+  Row& row = grid_.row_mut(point.line);
+  Cell& cell = row.cell_mut(point.column);
+
+  if (intersects(cell.flags, kWideHalves)) {
+    // Half of a wide character is overwritten: the other half becomes a plain cell.
+    if (contains(cell.flags, CellFlags::WIDE_CHAR) && point.column < grid_.last_column()) {
+      row.cell_mut(point.column + 1).flags &= ~CellFlags::WIDE_CHAR_SPACER;
+    } else if (point.column.value > 0) {
+      row.cell_mut(point.column - 1).clear_wide();
+    }
+    // A wide character at the start of a line may have left a leading spacer on the line above.
+    const bool topmost = point.line.value + static_cast<std::int64_t>(grid_.history_size()) == 0;
+    if (point.column.value <= 1 && !topmost) {
+      grid_.row_mut(point.line - 1).last_mut().flags &= ~CellFlags::LEADING_WIDE_CHAR_SPACER;
+    }
+  }
+
+  const Cell& tmpl = cursor.template_;
+  cell.c = c;
+  cell.fg = tmpl.fg;
+  cell.bg = tmpl.bg;
+  cell.flags = tmpl.flags | extra_flags;
+  cell.extra = tmpl.extra;
+}
+
+void Term::wrapline() {
+  if (!contains(mode_, TermMode::LINE_WRAP)) return;
+  log::trace(kTermLogTarget, "Wrapping input");
+
+  GridCursor& cursor = grid_.cursor;
+  grid_.cell_mut(cursor.point).flags |= CellFlags::WRAPLINE;
+
+  if (cursor.point.line + 1 < scroll_region_.end) {
+    damage_.damage_point(cursor.point);
+    ++cursor.point.line;
+  } else {
+    linefeed();
+  }
+
+  cursor.point.column = Column(0);
+  cursor.input_needs_wrap = false;
+  damage_.damage_line(static_cast<std::size_t>(cursor.point.line.value), 0, 0);
+}
+
+}  // namespace vozizu::terminal

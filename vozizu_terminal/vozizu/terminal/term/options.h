@@ -1,0 +1,31 @@
+#pragma once
+// What the terminal takes from the configuration; replaced as a whole on every configuration change.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vozizu/terminal/term/cursor_style.h"
+
+namespace vozizu::terminal {
+
+// Clipboard access by the peer (OSC 52): storing is allowed with OnlyCopy and CopyPaste, loading with
+// OnlyPaste and CopyPaste.
+enum class Osc52 : std::uint8_t { Disabled = 0, OnlyCopy = 1, OnlyPaste = 2, CopyPaste = 3 };
+
+struct TermOptions {
+  // The characters that end a semantic word.
+  std::u32string semantic_escape_chars;
+  // The primary grid's history limit in lines.
+  std::size_t scrolling_history = 10000;
+  CursorStyle default_cursor_style;
+  std::optional<CursorStyle> vi_mode_cursor_style;
+  // The keyboard-protocol switch; the application always turns it on.
+  bool kitty_keyboard = true;
+  Osc52 osc52 = Osc52::OnlyCopy;
+
+  friend bool operator==(const TermOptions&, const TermOptions&) = default;
+};
+
+}  // namespace vozizu::terminal

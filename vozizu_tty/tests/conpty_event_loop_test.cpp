@@ -1,0 +1,109 @@
+// The PTY event loop through a real pseudoconsole (under Wine in the test runs) with our own test
+// child, into a real terminal. The console host re-renders the child's output (it clears the screen,
+// hides the cursor, breaks lines itself), so the checks look for texts on the screen.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "loop_test_support.h"
+#include "vozizu/tty/event_loop.h"
+#include "vozizu/tty/pseudo_console.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using testing::eventually;
+using testing::LoopListener;
+using testing::screen_string;
+
+const char* const kChild = VOZIZU_PTY_TEST_CHILD;
+
+// A window's PTY side as the window context builds it: console, loop, notifier, detached thread.
+struct Window {
+  explicit Window(std::vector<std::string> args, bool drain_on_exit = false) {
+    terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
+    PtyOptions options;
+    options.shell = Program{kChild, std::move(args)};
+    auto pty = PseudoConsole::create(options, {24, 80});
+    if (!pty.ok()) {
+      ADD_FAILURE() << pty.error().message;
+      return;
+    }
+    PtyLoopOptions loop_options;
+    loop_options.drain_on_exit = drain_on_exit;
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(pty).value(), loop_options);
+    notifier.emplace(loop->notifier());
+    PtyEventLoop::spawn(std::move(loop));
+  }
+
+  bool shows(const std::string& text) const {
+    return eventually([&] { return screen_string(*terminal).find(text) != std::string::npos; }, 20s);
+  }
+  // The loop has ended and dropped everything it held (the console is closed before the terminal
+  // is let go).
+  bool released() const {
+    return eventually([&] { return terminal.use_count() == 1; }, 20s);
+  }
+
+  std::shared_ptr<LoopListener> listener = std::make_shared<LoopListener>();
+  std::shared_ptr<FairLock<Term>> terminal;
+  std::optional<PtyNotifier> notifier;
+};
+
+TEST(ConPtyEventLoop, TextInputAndTheExitCodeReachTheTerminal) {
+  Window window({"3000000000", "h\xC3\xA9llo", "w\xC3\xB6rld", "\xE2\x9C\x93"});
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(window.shows("h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93")) << screen_string(*window.terminal);
+  EXPECT_THAT(window.listener->texts(), Contains("Wakeup"));
+
+  window.notifier->notify("ping\r");
+  ASSERT_TRUE(window.shows("got:ping")) << screen_string(*window.terminal);
+
+  window.notifier->notify("exit\r");
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 20s));
+  EXPECT_EQ(window.listener->count("ChildExit(3000000000)"), 1u);
+  EXPECT_TRUE(window.released());
+}
+
+TEST(ConPtyEventLoop, WithDrainOnExitTheExitIsStillReported) {
+  // The pseudoconsole may keep its output open after the child has gone: the drain must not wait
+  // for an end that never comes.
+  Window window({"5", "bye"}, true);
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(window.shows("bye")) << screen_string(*window.terminal);
+  window.notifier->notify("exit\r");
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 20s));
+  EXPECT_EQ(window.listener->count("ChildExit(5)"), 1u);
+  EXPECT_LT(window.listener->time_of("Exit", 0) - window.listener->time_of("ChildExit(5)", 0), kDrainTimeLimit);
+  EXPECT_TRUE(window.released());
+}
+
+TEST(ConPtyEventLoop, ShutdownWithTheChildRunningReleasesEverything) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"waiting for input", {"0", "ready"}},
+      {"flooding the output", {"0", "--flood"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window(c.args);
+    ASSERT_TRUE(window.notifier);
+    ASSERT_TRUE(eventually([&] { return window.listener->count("Wakeup") > 0; }, 20s));
+    window.notifier->shutdown();
+    EXPECT_TRUE(window.released());
+    EXPECT_EQ(window.listener->count("Exit"), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace vozizu::terminal

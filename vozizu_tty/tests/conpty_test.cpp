@@ -1,0 +1,81 @@
+// A real pseudoconsole (under Wine in the test runs) with our own test child, which opens CONIN$ and
+// CONOUT$ itself. The console host re-renders the child's output (cursor hiding, screen clearing,
+// line breaks of its own), so the checks look for texts inside the raw bytes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "pty_test_support.h"
+#include "vozizu/tty/pseudo_console.h"
+#include "vozizu/base/log_capture.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyDriver;
+using ::testing::Contains;
+using ::testing::Field;
+
+const char* const kChild = VOZIZU_PTY_TEST_CHILD;
+
+TEST(ConPty, TextInputExitCodeAndShutdown) {
+  log::ScopedCapture capture(log::Level::Info);
+  PtyOptions options;
+  options.shell = Program{kChild, {"3000000000", "h\xC3\xA9llo", "w\xC3\xB6rld", "\xE2\x9C\x93"}};
+  auto created = PseudoConsole::create(options, {24, 80});
+  ASSERT_TRUE(created.ok()) << created.error().message;
+  auto pty = std::move(created).value();
+  EXPECT_THAT(capture.records(),
+              Contains(log::CapturedRecord{log::Level::Info, std::string(kConptyLogTarget),
+                                           "Using Windows API for pseudoconsole"}));
+
+  {
+    PtyDriver driver(*pty);
+    ASSERT_TRUE(driver.wait_for_output("h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93", 20s)) << driver.output;
+
+    // Resizing is not implemented by every console host: at most one warning, never a failure.
+    pty->resize({30, 100});
+    pty->resize({31, 101});
+    const auto records = capture.records();
+    EXPECT_LE(std::count_if(records.begin(), records.end(),
+                            [](const auto& r) { return r.level == log::Level::Warn; }),
+              1);
+
+    driver.send("ping\r");
+    ASSERT_TRUE(driver.wait_for_output("got:ping", 20s)) << driver.output;
+
+    driver.send("exit\r");
+    ASSERT_TRUE(driver.run_until([&] { return driver.exited; }, 20s)) << driver.output;
+    EXPECT_EQ(driver.exit_code, 3000000000u);
+  }
+
+  const auto closing = std::chrono::steady_clock::now();
+  pty.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 10s);
+}
+
+TEST(ConPty, ClosingWhileTheOutputIsNotReadDoesNotHang) {
+  PtyOptions options;
+  options.shell = Program{kChild, {"0", "--flood"}};
+  auto created = PseudoConsole::create(options, {24, 80});
+  ASSERT_TRUE(created.ok()) << created.error().message;
+  auto pty = std::move(created).value();
+  std::this_thread::sleep_for(1500ms);  // the child writes far more than the pipes hold; nobody reads
+
+  const auto closing = std::chrono::steady_clock::now();
+  pty.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 10s);
+}
+
+TEST(ConPty, MissingProgramFailsToStart) {
+  PtyOptions options;
+  options.shell = Program{"Z:\\nonexistent\\vozizu-no-such-shell.exe", {}};
+  auto created = PseudoConsole::create(options, {24, 80});
+  EXPECT_FALSE(created.ok());
+}
+
+}  // namespace
+}  // namespace vozizu::terminal

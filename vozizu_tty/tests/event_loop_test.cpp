@@ -1,0 +1,419 @@
+// The PTY event loop around a fake pseudoconsole: the test plays the pipe threads and the child,
+// from its own thread or from a listener hook that runs on the loop's thread while the loop sends an
+// event (which places bytes exactly between two steps of the loop).
+#include "vozizu/tty/event_loop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_pty.h"
+#include "loop_test_support.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::eventually;
+using testing::FakeConsole;
+using testing::LoopListener;
+using testing::screen_string;
+
+constexpr std::size_t kPipeCapacity = std::size_t{1} << 20;
+
+// One loop around a fake console, run on a thread of the test's own so that its state can be looked
+// at once it has ended.
+struct Harness {
+  explicit Harness(PtyLoopOptions options = {}, std::size_t input_capacity = kPipeCapacity) {
+    auto fake = testing::make_fake_pty(kPipeCapacity, input_capacity);
+    console = fake.console;
+    TermOptions term_options;
+    term_options.scrolling_history = 1000;
+    terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, term_options, listener);
+    loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(fake.pty), std::move(options));
+    notifier.emplace(loop->notifier());
+  }
+  ~Harness() {
+    if (thread.joinable()) {
+      notifier->shutdown();
+      thread.join();
+    }
+  }
+
+  void start() {
+    thread = std::thread([this] { state.emplace(loop->run()); });
+  }
+  // Waits for the loop to end by itself (the child's exit) or after a shutdown.
+  void join() { thread.join(); }
+  void stop() {
+    notifier->shutdown();
+    join();
+  }
+
+  std::shared_ptr<LoopListener> listener = std::make_shared<LoopListener>();
+  std::shared_ptr<FakeConsole> console;
+  SharedTerm terminal;
+  std::unique_ptr<PtyEventLoop> loop;
+  std::optional<PtyNotifier> notifier;
+  std::optional<PtyLoopState> state;
+  std::thread thread;
+};
+
+// A clock that runs with the steady clock, shifted by an offset the test moves.
+struct ShiftedClock {
+  std::shared_ptr<std::atomic<std::int64_t>> offset_ms = std::make_shared<std::atomic<std::int64_t>>(0);
+
+  escape::SyncUpdate::Now now() const {
+    return [offset = offset_ms] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(offset->load()); };
+  }
+  void shift(std::chrono::milliseconds by) const { *offset_ms += by.count(); }
+};
+
+const std::string kSyncBegin = "\x1b[?2026h";
+const std::string kSyncEnd = "\x1b[?2026l";
+
+// ---- read passes -------------------------------------------------------------------------------
+
+TEST(PtyEventLoopRead, OutputReachesTheTerminalWithOneWakeupPerPass) {
+  Harness h;
+  h.start();
+  h.console->write_output("hello\r\nw\xC3\xB6rld");
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "hello\nw\xC3\xB6rld"; }));
+  h.stop();
+  EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup"));
+}
+
+TEST(PtyEventLoopRead, APassEndsOnceItHasParsed65535BytesAndTheRestFollowsInTheNext) {
+  // Each bell is parsed inside a pass; its hook adds the next piece of output before the pass reads
+  // again. The first read brings 65,534 bytes, the second 1 (reaching the mark), so "tail", written
+  // while that byte is parsed, must wait for a second pass, which must be woken although the first
+  // pass emptied the pipe.
+  Harness h;
+  std::atomic<int> bells = 0;
+  h.listener->on_event = [&](const TermEvent& event) {
+    if (std::holds_alternative<events::Bell>(event)) {
+      h.console->write_output(++bells == 1 ? "\a" : "tail");
+    }
+  };
+  h.console->write_output(std::string(65'533, 'x') + "\a");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return h.listener->count("Wakeup") == 2; })) << ::testing::PrintToString(h.listener->texts());
+  h.stop();
+  EXPECT_THAT(h.listener->texts(), ElementsAre("Bell", "Bell", "Wakeup", "Wakeup"));
+  EXPECT_THAT(screen_string(*h.terminal), ::testing::EndsWith("xtail"));
+}
+
+TEST(PtyEventLoopRead, APassThatReadsNothingTakesNoDataLockAndPostsNothing) {
+  Harness h;
+  auto held = h.terminal->lock();  // the UI thread holds the terminal throughout
+  h.notifier->notify("x");
+  h.start();
+  // Reaching the write means the passes before it (the first registration reports readable with an
+  // empty pipe) did not wait for the terminal.
+  ASSERT_TRUE(eventually([&] { return h.console->unread_input() == 1; }));
+  EXPECT_THAT(h.listener->texts(), IsEmpty());
+  h.stop();
+}
+
+TEST(PtyEventLoopRead, WhileTheTerminalIsHeldThePassBuffersThenParsesAndRecordsEachByteOnce) {
+  const std::filesystem::path recording = std::filesystem::path(::testing::TempDir()) / "vozizu-loop-test.recording";
+  PtyLoopOptions options;
+  options.ref_test = true;
+  options.recording_path = recording;
+  Harness h(options);
+  h.start();
+  {
+    auto held = h.terminal->lock();
+    h.console->write_output("abc");
+    ASSERT_TRUE(eventually([&] { return h.console->unread_output() == 0; }));
+    h.console->write_output("def");  // the same pass keeps reading: it does not wait for the terminal
+    ASSERT_TRUE(eventually([&] { return h.console->unread_output() == 0; }));
+    EXPECT_THAT(h.listener->texts(), IsEmpty());
+  }
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "abcdef"; }));
+  h.console->write_output("ghi");
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "abcdefghi"; }));
+  h.stop();
+  EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup", "Wakeup"));
+
+  std::ifstream file(recording, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "abcdefghi");
+}
+
+TEST(PtyEventLoopRead, AFullBufferWaitsForTheTerminal) {
+  Harness h;
+  h.start();
+  {
+    auto held = h.terminal->lock();
+    h.console->write_output(std::string(kReadBufferSize - 2, 'x') + "\r\n");
+    ASSERT_TRUE(eventually([&] { return h.console->unread_output() == 0; }));
+    h.console->write_output("tail");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(h.console->unread_output(), 4u);  // the pass waits for the terminal, it reads no more
+  }
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal).ends_with("x\ntail"); }));
+  h.stop();
+}
+
+// ---- synchronized updates ----------------------------------------------------------------------
+
+TEST(PtyEventLoopSync, HeldBackOutputPostsNothingAndAWakeupWithoutMessageEndsTheUpdate) {
+  ShiftedClock clock;
+  PtyLoopOptions options;
+  options.now = clock.now();
+  Harness h(options);
+  std::atomic<bool> hooked = false;
+  std::atomic<bool> second_written = false;
+  h.listener->on_event = [&](const TermEvent&) {
+    if (!hooked.exchange(true)) {
+      clock.shift(-1h);  // the deadline is far away now: only a wake-up can end the update
+      h.console->write_output("def");
+      second_written = true;
+    }
+  };
+  h.console->write_output(kSyncBegin + "abc");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return second_written && h.console->unread_output() == 0; }));
+  EXPECT_EQ(screen_string(*h.terminal), "");  // taking the terminal waits for the pass to end
+  EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup"));  // from the pass with the begin only
+
+  h.loop->poller()->wake();
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "abcdef"; }));
+  ASSERT_TRUE(eventually([&] { return h.listener->count("Wakeup") == 2; }));
+  h.stop();
+  EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup", "Wakeup"));
+}
+
+TEST(PtyEventLoopSync, AnEndInALaterPassEndsTheUpdateAndThatPassPostsWakeup) {
+  ShiftedClock clock;
+  PtyLoopOptions options;
+  options.now = clock.now();
+  Harness h(options);
+  std::atomic<bool> hooked = false;
+  h.listener->on_event = [&](const TermEvent&) {
+    if (!hooked.exchange(true)) {
+      clock.shift(-1h);
+      h.console->write_output("def" + kSyncEnd);
+    }
+  };
+  h.console->write_output(kSyncBegin + "abc");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "abcdef"; }));
+  ASSERT_TRUE(eventually([&] { return h.listener->count("Wakeup") == 2; }));
+  h.stop();
+  EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup", "Wakeup"));
+}
+
+TEST(PtyEventLoopSync, TheDeadlineEndsAnUpdateThePeerNeverEnds) {
+  Harness h;
+  h.console->write_output(kSyncBegin + "abc");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "abc"; }));
+  ASSERT_TRUE(eventually([&] { return h.listener->count("Wakeup") == 2; }));
+  h.stop();
+  EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup", "Wakeup"));
+  // The wait's timeout is the deadline, 150 ms after the begin, which came just before the first.
+  EXPECT_GE(h.listener->time_of("Wakeup", 1) - h.listener->time_of("Wakeup", 0), 100ms);
+}
+
+// ---- writing and messages ----------------------------------------------------------------------
+
+TEST(PtyEventLoopWrite, MessagesOfOneCycleKeepTheirOrder) {
+  Harness h;
+  h.notifier->notify("first ");
+  h.notifier->resize({30, 100});
+  h.notifier->notify_static("second");
+  h.start();
+  std::string input;
+  ASSERT_TRUE(eventually([&] {
+    input += h.console->read_input();
+    return input.size() >= 12;
+  }));
+  EXPECT_EQ(input, "first second");
+  EXPECT_THAT(h.console->resizes(), ElementsAre(PtyWindowSize{30, 100}));
+  h.stop();
+}
+
+TEST(PtyEventLoopWrite, AWriteLargerThanThePipeResumesAtTheFirstUnwrittenByte) {
+  Harness h({}, 64);
+  std::string payload;
+  for (int i = 0; i < 10'000; ++i) {
+    payload += static_cast<char>('!' + i % 90);
+  }
+  h.notifier->notify(payload);
+  h.notifier->notify("END");
+  h.start();
+  std::string input;
+  ASSERT_TRUE(eventually([&] {
+    input += h.console->read_input();
+    return input.size() >= payload.size() + 3;
+  }));
+  EXPECT_EQ(input, payload + "END");
+  h.stop();
+  EXPECT_FALSE(h.state->current_write.has_value());
+  EXPECT_THAT(h.state->write_queue, IsEmpty());
+}
+
+TEST(PtyEventLoopWrite, ShutdownEndsTheLoopWithBytesStillQueued) {
+  Harness h({}, 8);
+  h.notifier->notify("0123456789abcdef");
+  h.notifier->notify("never");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return h.console->unread_input() == 8; }));  // the pipe is full
+  h.stop();
+  EXPECT_EQ(h.console->read_input(), "01234567");
+  ASSERT_TRUE(h.state->current_write.has_value());
+  EXPECT_EQ(h.state->current_write->written, 8u);
+  ASSERT_EQ(h.state->write_queue.size(), 1u);
+  EXPECT_EQ(h.state->write_queue.front().view(), "never");
+}
+
+TEST(PtyEventLoopWrite, ShutdownIsHandledBeforeTheMessagesBehindItAndBeforeTheQueueIsWritten) {
+  Harness h;
+  h.notifier->notify("lost");
+  h.notifier->shutdown();
+  h.notifier->resize({5, 5});
+  h.start();
+  h.join();
+  EXPECT_EQ(h.console->read_input(), "");
+  EXPECT_THAT(h.console->resizes(), IsEmpty());
+  EXPECT_EQ(h.state->write_queue.size(), 1u);
+  EXPECT_THAT(h.listener->texts(), IsEmpty());
+
+  h.loop.reset();
+  EXPECT_TRUE(h.console->closed());
+}
+
+// ---- the child's exit --------------------------------------------------------------------------
+
+TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
+  struct Case {
+    bool drain_on_exit;
+    std::optional<std::uint32_t> exit_code;
+    std::vector<std::string> events;
+    std::string screen;
+  };
+  const Case cases[] = {
+      // ChildExit comes before the last pass (its hook writes "tail"), Exit and Wakeup after it.
+      {true, 3'000'000'000u, {"ChildExit(3000000000)", "Wakeup", "Exit", "Wakeup"}, "tail"},
+      {false, 7u, {"ChildExit(7)", "Exit", "Wakeup"}, ""},
+      // An exit code that could not be read: no ChildExit, but the rest.
+      {true, std::nullopt, {"Exit", "Wakeup"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drain_on_exit);
+    PtyLoopOptions options;
+    options.drain_on_exit = c.drain_on_exit;
+    Harness h(options);
+    h.listener->on_event = [&](const TermEvent& event) {
+      if (std::holds_alternative<events::ChildExit>(event)) {
+        h.console->write_output("tail");
+      }
+    };
+    h.console->exit(c.exit_code);  // before the loop registers the monitor: it must still be noticed
+    h.start();
+    h.join();
+    EXPECT_EQ(h.listener->texts(), c.events);
+    EXPECT_EQ(screen_string(*h.terminal), c.screen);
+  }
+}
+
+// The exit watch can report the exit before the reader thread has moved the child's last output into
+// the pipe. The drain must wait for those bytes: until the output ends, or, when the console keeps
+// its output open, until it has been quiet for a while.
+TEST(PtyEventLoopExit, TheDrainWaitsForOutputStillOnItsWay) {
+  struct Case {
+    const char* name;
+    bool output_ends;
+    std::chrono::milliseconds quiet_time;
+  };
+  const Case cases[] = {
+      // Only the end of the output can end this drain quickly.
+      {"the output ends", true, 20s},
+      {"the console keeps its output open", false, 300ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyLoopOptions options;
+    options.drain_on_exit = true;
+    options.drain_quiet_time = c.quiet_time;
+    Harness h(options);
+    h.start();
+    h.console->exit(0);
+    ASSERT_TRUE(eventually([&] { return h.listener->count("ChildExit(0)") == 1; }));
+    std::this_thread::sleep_for(20ms);  // the drain has looked and found nothing yet
+    h.console->write_output("last words");
+    if (c.output_ends) {
+      h.console->end_output();
+    }
+    h.join();
+    EXPECT_EQ(screen_string(*h.terminal), "last words");
+    EXPECT_THAT(h.listener->texts(), ElementsAre("ChildExit(0)", "Wakeup", "Exit", "Wakeup"));
+    const auto exit_after_output = h.listener->time_of("Exit", 0) - h.listener->time_of("Wakeup", 0);
+    if (c.output_ends) {
+      EXPECT_LT(exit_after_output, 10s);
+    } else {
+      EXPECT_GE(exit_after_output, c.quiet_time);
+    }
+  }
+}
+
+TEST(PtyEventLoopExit, TheDrainEndsAtItsTimeLimitWhenOutputNeverStops) {
+  // Another process keeps writing to the console after the child has gone.
+  PtyLoopOptions options;
+  options.drain_on_exit = true;
+  options.drain_quiet_time = 20s;
+  options.drain_time_limit = 300ms;
+  Harness h(options);
+  h.start();
+  h.console->exit(0);
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (h.listener->count("Exit") == 0 && std::chrono::steady_clock::now() < give_up) {
+    h.console->write_output("x");
+    std::this_thread::sleep_for(2ms);
+  }
+  h.join();
+  const auto drain_time = h.listener->time_of("Exit", 0) - h.listener->time_of("ChildExit(0)", 0);
+  EXPECT_GE(drain_time, 300ms);
+  EXPECT_LT(drain_time, 10s);
+  EXPECT_THAT(screen_string(*h.terminal), ::testing::StartsWith("xx"));
+}
+
+TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverything) {
+  auto fake = testing::make_fake_pty();
+  auto console = fake.console;
+  auto listener = std::make_shared<LoopListener>();
+  auto terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
+  auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(fake.pty), PtyLoopOptions{});
+  PtyNotifier notifier = loop->notifier();
+  std::weak_ptr<iopoll::Poller> poller = loop->poller();
+  PtyEventLoop::spawn(std::move(loop));
+
+  console->write_output("output");
+  ASSERT_TRUE(eventually([&] { return listener->count("Wakeup") == 1; }));
+  console->exit(0);
+  ASSERT_TRUE(eventually([&] { return console->closed(); }));
+  EXPECT_THAT(listener->texts(), ElementsAre("Wakeup", "ChildExit(0)", "Exit", "Wakeup"));
+
+  // The ended loop's channel drops what is sent now, without a fault.
+  notifier.notify("late");
+  notifier.resize({10, 10});
+  EXPECT_EQ(console->read_input(), "");
+  EXPECT_THAT(console->resizes(), IsEmpty());
+  EXPECT_EQ(terminal.use_count(), 1);
+  EXPECT_FALSE(poller.expired());  // still shared with the notifier
+}
+
+}  // namespace
+}  // namespace vozizu::terminal

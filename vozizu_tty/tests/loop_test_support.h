@@ -1,0 +1,98 @@
+#pragma once
+// Shared by the PTY event loop tests: a listener that records the events it is sent (and can act on
+// one while it is being sent, on the sending thread), waiting for a condition, and the terminal's
+// screen as text.
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/term_text.h"
+#include "vozizu/terminal/sync/fair_lock.h"
+#include "vozizu/terminal/term/event.h"
+#include "vozizu/terminal/term/term.h"
+
+namespace vozizu::terminal::testing {
+
+// Polls `done` until it holds or `limit` has passed; returns whether it holds.
+inline bool eventually(const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(20000)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class LoopListener final : public EventListener {
+ public:
+  // Called with each event right after it was recorded, on the thread that sent it (for the loop's
+  // own events: the PTY thread, inside the step that sends it). Set it before the loop starts.
+  std::function<void(const TermEvent&)> on_event;
+
+  void send_event(TermEvent event) override {
+    {
+      std::lock_guard lock(mutex_);
+      texts_.push_back(to_string(event));
+      times_.push_back(std::chrono::steady_clock::now());
+    }
+    if (on_event) {
+      on_event(event);
+    }
+  }
+
+  // The debug texts of the events so far ("Wakeup", "ChildExit(7)", ...), in order.
+  std::vector<std::string> texts() const {
+    std::lock_guard lock(mutex_);
+    return texts_;
+  }
+  std::size_t count(const std::string& text) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(texts_.begin(), texts_.end(), text));
+  }
+  // When the `n`th event with this text (0-based) was sent.
+  std::chrono::steady_clock::time_point time_of(const std::string& text, std::size_t n) const {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (texts_[i] == text && n-- == 0) {
+        return times_[i];
+      }
+    }
+    return {};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> texts_;
+  std::vector<std::chrono::steady_clock::time_point> times_;
+};
+
+// The screen's lines as text, without the empty ones at the bottom.
+inline std::vector<std::string> screen_text(FairLock<Term>& terminal) {
+  auto term = terminal.lock();
+  std::vector<std::string> lines = screen_lines(*term);
+  while (!lines.empty() && lines.back().empty()) {
+    lines.pop_back();
+  }
+  return lines;
+}
+
+// The whole screen as one string, lines joined by '\n'.
+inline std::string screen_string(FairLock<Term>& terminal) {
+  const std::vector<std::string> lines = screen_text(terminal);
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    joined += (i == 0 ? "" : "\n") + lines[i];
+  }
+  return joined;
+}
+
+}  // namespace vozizu::terminal::testing

@@ -1,0 +1,111 @@
+// The PTY event loop through the Linux stand-in: real programs under forkpty, their output parsed
+// into a real terminal on the "PTY reader" thread.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "loop_test_support.h"
+#include "vozizu/tty/event_loop.h"
+#include "vozizu/tty/pseudo_console.h"
+
+namespace vozizu::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using testing::eventually;
+using testing::LoopListener;
+using testing::screen_string;
+
+// A window's PTY side as the window context builds it: console, loop, notifier, detached thread.
+struct Window {
+  Window(const PtyOptions& options, PtyWindowSize size = {24, 80}) {
+    terminal = std::make_shared<FairLock<Term>>(TermSize{size.columns, size.lines}, TermOptions{}, listener);
+    auto pty = PseudoConsole::create(options, size);
+    if (!pty.ok()) {
+      ADD_FAILURE() << pty.error().message;
+      return;
+    }
+    PtyLoopOptions loop_options;
+    loop_options.drain_on_exit = options.drain_on_exit;
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(pty).value(), loop_options);
+    notifier.emplace(loop->notifier());
+    PtyEventLoop::spawn(std::move(loop));
+  }
+  ~Window() {
+    if (notifier) {
+      notifier->shutdown();
+      EXPECT_TRUE(released());
+    }
+  }
+
+  // The loop has ended and dropped everything it held (the console is closed before the terminal
+  // is let go).
+  bool released() const {
+    return eventually([&] { return terminal.use_count() == 1; }, 10s);
+  }
+
+  std::shared_ptr<LoopListener> listener = std::make_shared<LoopListener>();
+  std::shared_ptr<FairLock<Term>> terminal;
+  std::optional<PtyNotifier> notifier;
+};
+
+PtyOptions program(std::string name, std::vector<std::string> args, bool drain_on_exit = false) {
+  PtyOptions options;
+  options.shell = Program{std::move(name), std::move(args)};
+  options.drain_on_exit = drain_on_exit;
+  return options;
+}
+
+TEST(PosixPtyEventLoop, ShellOutputReachesTheTerminalAndTheExitIsReported) {
+  // The exit watch may report the exit before the reader thread has moved the child's last output
+  // into the pipe; the drain after the exit must still bring it to the screen. Which comes first is
+  // up to the scheduler, so the child runs a number of times.
+  for (int run = 0; run < 50; ++run) {
+    SCOPED_TRACE(run);
+    Window window(program("/bin/sh", {"-c", "printf 'hello\\nw\\303\\266rld'; exit 7"}, true));
+    ASSERT_TRUE(window.notifier);
+    ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }));
+    ASSERT_TRUE(window.released());
+    EXPECT_EQ(screen_string(*window.terminal), "hello\nw\xC3\xB6rld");
+
+    // Wakeups from the passes before and after the exit, the last one after Exit.
+    const auto texts = window.listener->texts();
+    std::vector<std::string> reports;
+    std::copy_if(texts.begin(), texts.end(), std::back_inserter(reports),
+                 [](const std::string& text) { return text != "Wakeup"; });
+    EXPECT_THAT(reports, ElementsAre("ChildExit(7)", "Exit"));
+    EXPECT_GE(window.listener->count("Wakeup"), 2u);
+    EXPECT_EQ(texts.back(), "Wakeup");
+  }
+}
+
+TEST(PosixPtyEventLoop, InputReachesCatAndComesBackAndShutdownReleasesEverything) {
+  Window window(program("cat", {}));
+  ASSERT_TRUE(window.notifier);
+  window.notifier->notify("ping\n");
+  ASSERT_TRUE(eventually([&] { return screen_string(*window.terminal) == "ping\nping"; }))
+      << screen_string(*window.terminal);  // the echo, then cat's copy
+  EXPECT_EQ(window.listener->count("Exit"), 0u);
+  // The destructor shuts the loop down with cat still running, and checks that all is released.
+}
+
+TEST(PosixPtyEventLoop, ResizeMessagesReachTheChild) {
+  Window window(program("/bin/sh", {"-c", "stty size; read x; stty size; read x"}), {30, 100});
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(eventually([&] { return screen_string(*window.terminal) == "30 100"; }));
+  window.notifier->resize({40, 120});
+  window.notifier->notify("\n");
+  ASSERT_TRUE(eventually([&] { return screen_string(*window.terminal) == "30 100\n\n40 120"; }))
+      << screen_string(*window.terminal);
+}
+
+}  // namespace
+}  // namespace vozizu::terminal

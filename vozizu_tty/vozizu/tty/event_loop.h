@@ -1,0 +1,164 @@
+#pragma once
+// The PTY thread of one window ("PTY reader"): parses the child's output into the terminal, writes
+// the UI thread's input to the child, resizes the console and reports the child's exit.
+//
+// One poller wakes the thread for three things: the console pipes (one key, `kPipeEventKey`, for
+// reading and writing), the exit monitor (`kChildEventKey`), and messages from the UI thread (each
+// message is followed by a coalescing wake-up, which ends a wait without an event).
+//
+// A cycle:
+//   1. wait, with the time left until the synchronized update's deadline as the timeout (none
+//      while no update is pending);
+//   2. a wait that returned neither an event nor a waiting message ends the synchronized update
+//      (deadline reached, or a wake-up whose message was already handled) and posts Wakeup;
+//   3. handle every waiting message: writes are queued, resizes applied at once, a shutdown ends
+//      the loop (the events of this cycle are not handled then);
+//   4. handle the events in order: the child's exit reports it and ends the loop (with
+//      `drain_on_exit`, after reading the child's last output, see `drain_output`); a pipe event
+//      runs a read pass when it reports readable and writes queued input when it reports writable;
+//   5. register the pipes again when writing became needed or no longer is.
+//
+// A read pass holds the terminal's turn lock for its whole length and the data lock from the first
+// time it gets it; while the UI thread holds the terminal it keeps reading into its 1 MiB buffer
+// instead of waiting, and waits only once the buffer is full. It ends once 65,535 bytes have been
+// parsed, so the UI thread gets the terminal between passes even under continuous output; the
+// console-output reader reports readable again while bytes remain (level mode), so bulk output keeps
+// flowing. A pass posts Wakeup when it parsed more bytes than the synchronized update now holds back.
+//
+// The loop never ends because the output has ended: it learns the end from the exit monitor.
+// Nothing is allocated per cycle or per read: the read buffer, the event list and the synchronized
+// update's buffer are made once when the thread starts.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/sync/fair_lock.h"
+#include "vozizu/terminal/term/event.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/tty/notifier.h"
+#include "vozizu/tty/pty.h"
+#include "vozizu/tty/pty_message.h"
+#include "vozizu/iopoll/channel.h"
+#include "vozizu/iopoll/poller.h"
+
+namespace vozizu::terminal {
+
+inline constexpr std::uint64_t kChildEventKey = 1;
+inline constexpr std::uint64_t kPipeEventKey = 2;
+
+// Size of the read buffer: also the most a pass buffers while the UI thread holds the terminal.
+inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 20;
+// A read pass ends once it has parsed this many bytes.
+inline constexpr std::size_t kMaxParsedPerPass = 65'535;
+inline constexpr std::size_t kMaxEventsPerWait = 1024;
+
+inline constexpr std::string_view kRecordingPath = "./vozizu.recording";
+
+// After the child's exit, with `drain_on_exit`: the output counts as finished once it has been quiet
+// this long, even if the console keeps it open.
+inline constexpr std::chrono::milliseconds kDrainQuietTime{100};
+// ... and reading it stops after this long in any case (another process may keep writing to the
+// console after the child has gone).
+inline constexpr std::chrono::milliseconds kDrainTimeLimit{2000};
+
+using SharedTerm = std::shared_ptr<FairLock<Term>>;
+
+struct PtyLoopOptions {
+  // After the child's exit, parse its last output before reporting the exit: until the output ends,
+  // has been quiet for `drain_quiet_time`, or `drain_time_limit` has passed.
+  bool drain_on_exit = false;
+  std::chrono::milliseconds drain_quiet_time = kDrainQuietTime;
+  std::chrono::milliseconds drain_time_limit = kDrainTimeLimit;
+  // Record every byte read, in the order parsed, into `recording_path`.
+  bool ref_test = false;
+  std::filesystem::path recording_path{kRecordingPath};
+  // The monotonic clock of the synchronized update's deadline; tests inject their own.
+  escape::SyncUpdate::Now now = &escape::SyncUpdate::Clock::now;
+};
+
+// The loop's working state on the PTY thread; returned when the loop ends.
+struct PtyLoopState {
+  // A chunk being written and how many of its bytes the console input has taken.
+  struct CurrentWrite {
+    PtyBytes bytes;
+    std::size_t written = 0;
+  };
+
+  explicit PtyLoopState(escape::SyncUpdate::Now now) : processor(std::move(now)) {}
+
+  EscapeProcessor processor;
+  std::deque<PtyBytes> write_queue;
+  std::optional<CurrentWrite> current_write;
+};
+
+class PtyEventLoop {
+ public:
+  PtyEventLoop(SharedTerm terminal, std::shared_ptr<EventListener> event_proxy, std::unique_ptr<Pty> pty,
+               PtyLoopOptions options);
+  PtyEventLoop(const PtyEventLoop&) = delete;
+  PtyEventLoop& operator=(const PtyEventLoop&) = delete;
+
+  // The UI thread's sending end; messages sent before the loop runs wait for it.
+  PtyNotifier notifier() const { return PtyNotifier(sender_, poller_); }
+
+  // Starts the thread "PTY reader" running the loop. Nobody joins it: when the loop ends, the
+  // thread drops the loop, which closes the console.
+  static void spawn(std::unique_ptr<PtyEventLoop> loop);
+
+  // The thread's body: runs until a shutdown message, the child's exit, or a failure of the wait.
+  PtyLoopState run();
+
+  // The poller the loop waits on (tests wake it without a message).
+  const std::shared_ptr<iopoll::Poller>& poller() const { return poller_; }
+
+ private:
+  PtyEventLoop(SharedTerm terminal, std::shared_ptr<EventListener> event_proxy, std::unique_ptr<Pty> pty,
+               PtyLoopOptions options, std::pair<iopoll::Sender<PtyMessage>, iopoll::Receiver<PtyMessage>> channel);
+
+  // One read pass into `buffer` (see the top of this file); the number of bytes parsed.
+  std::size_t read_and_parse(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording);
+  // The rest of a pass once the data lock is held: parses the first `unparsed` bytes of `buffer`,
+  // then reads and parses until nothing is there or the mark is reached; the number parsed.
+  std::size_t parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer, std::size_t unparsed,
+                           std::FILE* recording);
+  // Handles every waiting message; false once a shutdown was received.
+  bool drain_messages(PtyLoopState& state);
+  // Writes queued chunks until the console input takes no more or nothing is left.
+  void write_queued(PtyLoopState& state);
+  // Whether a message is waiting; one taken out to see is kept for `drain_messages`.
+  bool message_waiting();
+  // Reports the child's exit; `exit_code` is none when it could not be read.
+  void report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code, std::span<std::byte> buffer,
+                   std::FILE* recording);
+  // After the child's exit: read passes until its output has ended, has been quiet for
+  // `drain_quiet_time`, or `drain_time_limit` has passed.
+  void drain_output(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording);
+  void register_pipes(bool writable);
+  // Handles the events of one wait in order; false once the child's exit was reported.
+  bool handle_events(PtyLoopState& state, std::span<const iopoll::Event> events, std::span<std::byte> buffer,
+                     std::FILE* recording);
+
+  PtyLoopOptions options_;
+  SharedTerm terminal_;
+  std::shared_ptr<iopoll::Poller> poller_;
+  std::shared_ptr<EventListener> event_proxy_;
+  iopoll::Sender<PtyMessage> sender_;
+  iopoll::Receiver<PtyMessage> receiver_;
+  std::optional<PtyMessage> early_message_;
+  // Declared last, so destroyed first: the console is closed before the loop lets go of the
+  // terminal, so a released terminal means a closed console.
+  std::unique_ptr<Pty> pty_;
+};
+
+}  // namespace vozizu::terminal
