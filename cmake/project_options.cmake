@@ -1,5 +1,12 @@
 # Compiler flags shared by every target of the project.
 
+# Rebuilds of an unchanged file come from ccache (its cache lives under ~/.cache) when it is installed.
+find_program(VOZIZU_CCACHE ccache)
+if(VOZIZU_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${VOZIZU_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${VOZIZU_CCACHE}")
+endif()
+
 add_compile_options(-Wall -Wextra)
 
 if(WIN32)

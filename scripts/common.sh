@@ -17,3 +17,9 @@ wine_env() {
   # No Mono/Gecko installers: the tests need neither.
   export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 }
+
+# ccache (when installed, see cmake/project_options.cmake): a clone in another folder still hits the
+# cache of an earlier one.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VOZIZU_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
