@@ -199,11 +199,11 @@ TEST(Relocate, LegacyCorpusFileMigratesToAValidDocument) {
 }
 
 TEST(Classify, TellsHowAKeyIsDefined) {
-  struct Case {
+  struct KindCase {
     const char* text;
     EntryKind kind;
   };
-  const Case cases[] = {
+  const KindCase cases[] = {
       {"x = 1\n", EntryKind::Absent},
       {"k = 1\n", EntryKind::Value},
       {"k = [{a = 1}]\n", EntryKind::Value},
@@ -217,7 +217,7 @@ TEST(Classify, TellsHowAKeyIsDefined) {
       {"[x]\nk = 1\n", EntryKind::Absent},
       {"'k' = 1\n", EntryKind::Value},
   };
-  for (const Case& c : cases) {
+  for (const KindCase& c : cases) {
     EXPECT_EQ(parse_ok(c.text).classify("k"), c.kind) << c.text;
   }
 }

@@ -108,18 +108,20 @@ Key replace_first_part(const Key& key, const std::vector<std::string_view>& pref
 
 struct Tree {
   std::optional<Value> value;
-  std::vector<std::pair<std::string, Tree>> children;
+  std::vector<std::string> names;  // of the children, in order
+  std::vector<Tree> children;
   bool array_of_tables = false;
   std::vector<Tree> elements;
 
   Tree& child(const std::string& name) {
-    for (auto& [child_name, node] : children) {
-      if (child_name == name) {
-        return node;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) {
+        return children[i];
       }
     }
-    children.emplace_back(name, Tree{});
-    return children.back().second;
+    names.push_back(name);
+    children.emplace_back();
+    return children.back();
   }
 };
 
@@ -157,8 +159,8 @@ Value to_value(const Tree& node) {
     return value;
   }
   value.kind = ValueKind::InlineTable;
-  for (const auto& [name, child] : node.children) {
-    value.entries.push_back(make_inline_entry(name, to_value(child), value.entries.empty()));
+  for (std::size_t i = 0; i < node.children.size(); ++i) {
+    value.entries.push_back(make_inline_entry(node.names[i], to_value(node.children[i]), value.entries.empty()));
   }
   if (!value.entries.empty()) {
     value.entries.front().key[0].before = " ";
