@@ -106,6 +106,14 @@ TEST(Relocate, MovesKeysWithTheirCommentsAndLayout) {
        "general = { live_config_reload = true }\n# imports\nimport = [\"x\"]\n",
        {{"import", "general", "import"}},
        "# imports\ngeneral = { live_config_reload = true, import = [\"x\"] }\n"},
+      {"into an inline table, a comment after the value goes above the table's line too",
+       "general = { a = 1 }\r\nimport = [] # the imports",
+       {{"import", "general", "import"}},
+       "# the imports\r\ngeneral = { a = 1, import = [] }\r\n"},
+      {"an empty header table with a comment after it keeps its header",
+       "[shell] # kept\n[shell.env]\nX = 1\n",
+       {{"shell", "terminal", "shell"}},
+       "[terminal.shell] # kept\n[terminal.shell.env]\nX = 1\n\n[terminal]\n"},
       {"into a compact inline table",
        "general = {a=1,b=2}\nimport = []\n",
        {{"import", "general", "import"}},
@@ -166,6 +174,59 @@ TEST(Relocate, MovesKeysWithTheirCommentsAndLayout) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(relocated(c.input, c.moves), c.expected);
+  }
+}
+
+TEST(Relocate, EveryKindOfKeyIntoEveryKindOfTableGivesAValidDocument) {
+  struct Part {
+    const char* lines;     // top-level lines
+    const char* sections;  // headers and their lines
+  };
+  struct Source {
+    Part part;
+    std::vector<const char*> path;  // under t.n, a value that must be found after the move ({} for none)
+  };
+  const Source sources[] = {
+      {{"k = 1\n", ""}, {}},
+      {{"k = { a = 1 }\n", ""}, {"a"}},
+      {{"k.a = 1\nk.b.c = 1\n", ""}, {"b", "c"}},
+      {{"", "[k]\na = 1\n[k.b]\nc = 1\n"}, {"b", "c"}},
+      {{"", "[[k]]\na = 1\n[k.b]\nc = 1\n[[k]]\na = 2\n"}, {}},
+      {{"", "[k.b]\nc = 1\n"}, {"b", "c"}},
+  };
+  const Part destinations[] = {
+      {"", ""},
+      {"", "[t]\nx = 1\n"},
+      {"", "[t.y]\nx = 1\n"},
+      {"t.x = 1\n", ""},
+      {"t = { x = 1 }\n", ""},
+      {"", "[t.y]\n[t]\nx = 1\n"},
+      {"", "[t]\nn = 5\n"},
+      {"t.n.z = 5\n", "[t.n.y]\n"},
+      {"", "[t]\n[t.n.z]\nw = 1\n[[t.n.a]]\n"},
+  };
+  for (const Source& source : sources) {
+    for (const Part& destination : destinations) {
+      const std::string input = std::string(source.part.lines) + destination.lines + source.part.sections +
+                                destination.sections;
+      SCOPED_TRACE(input);
+      Document document = parse_ok(input);
+      ASSERT_TRUE(document.relocate("k", "t", "n").ok());
+      const std::string printed = document.print();
+      SCOPED_TRACE(printed);
+      Document moved = parse_ok(printed);
+      EXPECT_EQ(moved.classify("k"), EntryKind::Absent);
+      EXPECT_NE(moved.classify("t"), EntryKind::Absent);
+      if (source.path.empty() && source.part.lines[0] != '\0') {
+        ASSERT_NE(moved.find({"t", "n"}), nullptr);
+        EXPECT_EQ(moved.find({"t", "n"})->raw, "1");
+      } else if (source.path.size() == 1) {
+        ASSERT_NE(moved.find({"t", "n", source.path[0]}), nullptr);
+      } else if (source.path.size() == 2) {
+        ASSERT_NE(moved.find({"t", "n", source.path[0], source.path[1]}), nullptr);
+        EXPECT_EQ(moved.find({"t", "n", source.path[0], source.path[1]})->raw, "1");
+      }
+    }
   }
 }
 

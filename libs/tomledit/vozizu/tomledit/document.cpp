@@ -116,8 +116,8 @@ std::string Document::print() const {
   Printer printer(out, newline_);
   print_lines(printer, root_);
   for (const Section& section : sections_) {
-    if (section.implicit && section.entries.empty()) {
-      printer.start(section.leading);  // its comments stay, the header goes
+    if (section.implicit && section.entries.empty() && section.trailing.find('#') == std::string::npos) {
+      printer.start(section.leading);  // the comments above stay, the header goes
       continue;
     }
     const bool array = section.kind == SectionKind::ArrayOfTables;

@@ -51,7 +51,7 @@ struct Section {
   std::string leading;   // blank lines and comment lines before the header
   Key header;            // parts with the blanks inside the brackets
   std::string trailing;  // blanks, a comment and the line break after the closing bracket
-  bool implicit = false; // the header line is printed only when the section holds lines
+  bool implicit = false; // the header line is printed only when the section holds lines (or a comment)
   double order = 0;      // place among the sections (ascending)
   std::vector<KeyValue> entries;
 };

@@ -357,6 +357,12 @@ Result<void> Document::insert(std::string_view table, std::string_view key, Root
     std::string comments;  // comments cannot go inside an inline table: they go above its line
     for (const KeyValue& moved : entry.lines) {
       comments += comment_lines(moved.leading);
+      if (const std::size_t hash = moved.trailing.find('#'); hash != std::string::npos) {
+        comments += moved.trailing.substr(hash);
+        if (!comments.ends_with('\n')) {
+          comments += newline_;
+        }
+      }
     }
     const std::size_t indentation = line->leading.rfind('\n') + 1;  // npos + 1 == 0
     line->leading.insert(indentation, comments);
