@@ -248,6 +248,34 @@ TEST(Relocate, DestinationThatIsNotATableIsAnErrorAndChangesNothing) {
   }
 }
 
+TEST(Relocate, MoveThatWouldNotParseAgainIsRefusedAndChangesNothing) {
+  std::string long_header = "k";
+  std::string long_key = "k";
+  for (std::size_t i = 1; i < max_key_parts; ++i) {
+    long_header += ".h";
+    long_key += ".d";
+  }
+  std::string deep_value = "k = ";
+  for (std::size_t i = 0; i < max_nesting_depth; ++i) deep_value += "[";
+  for (std::size_t i = 0; i < max_nesting_depth; ++i) deep_value += "]";
+  struct Refusal {
+    std::string input;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"[" + long_header + "]\n", "its keys would have more than 128 parts"},
+      {long_key + " = 1\nt.x = 1\n", "its keys would have more than 128 parts"},
+      {deep_value + "\nt = {}\n", "it would be nested more than 128 deep"},
+  };
+  for (const Refusal& refusal : refusals) {
+    Document document = parse_ok(refusal.input);
+    Result<void> moved = document.relocate("k", "t", "n");
+    ASSERT_FALSE(moved.ok());
+    EXPECT_EQ(moved.error().message, std::string("cannot move 'k' to 't.n': ") + refusal.message);
+    EXPECT_EQ(document.print(), refusal.input);
+  }
+}
+
 TEST(Relocate, LegacyCorpusFileMigratesToAValidDocument) {
   for (const CorpusFile& file : corpus_files()) {
     SCOPED_TRACE(std::string(file.name));

@@ -31,8 +31,10 @@
 
 namespace vozizu::tomledit {
 
-// Arrays and inline tables nested deeper than this are a parse error.
+// Arrays and inline tables nested deeper than this, and keys of more parts, are a parse error
+// (and an edit that would make them is refused).
 inline constexpr std::size_t max_nesting_depth = 128;
+inline constexpr std::size_t max_key_parts = 128;
 
 // A `key = value` line of a section.
 struct KeyValue {
@@ -104,12 +106,13 @@ class Document {
   // their leading comments; moved sections keep their place and get their headers re-spelled
   // (`[old.x]` becomes `[table.key.x]`); the section of the entry's own `[old]` header becomes
   // implicit. Into an inline table the entry goes as an inline value. An error, with the document
-  // unchanged, when `table` is absent or not a table.
+  // unchanged, when `table` is absent or not a table, or when the moved keys would get too long
+  // or the inline value too deep to parse again.
   Result<void> insert(std::string_view table, std::string_view key, RootEntry entry);
 
   // Moves the top-level key `old_key` to `table`.`key`: remove, create `table` as an explicit
   // table when it is absent, insert. Nothing happens when `old_key` is absent. An error, with the
-  // document unchanged, when `table` exists and is not a table.
+  // document unchanged, when `table` exists and is not a table (or `insert` refuses).
   Result<void> relocate(std::string_view old_key, std::string_view table, std::string_view key);
 
   const std::vector<KeyValue>& root() const { return root_; }

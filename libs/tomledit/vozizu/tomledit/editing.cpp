@@ -212,6 +212,18 @@ Value entry_to_value(const RootEntry& entry) {
   return to_value(root);
 }
 
+// How many arrays and inline tables nest in `value`, itself included.
+std::size_t nesting_of(const Value& value) {
+  std::size_t deepest = 0;
+  for (const Value& item : value.items) {
+    deepest = std::max(deepest, nesting_of(item));
+  }
+  for (const InlineEntry& entry : value.entries) {
+    deepest = std::max(deepest, nesting_of(entry.value));
+  }
+  return value.kind == ValueKind::Array || value.kind == ValueKind::InlineTable ? deepest + 1 : 0;
+}
+
 void add_inline_entry(Value& table, std::string_view name, Value value) {
   InlineEntry entry = make_inline_entry(name, std::move(value), false);
   if (table.entries.empty()) {
@@ -349,6 +361,27 @@ Result<void> Document::insert(std::string_view table, std::string_view key, Root
   if (kind == EntryKind::Value || kind == EntryKind::ArrayOfTables) {
     return make_error("'" + std::string(table) + "' is not a table");
   }
+  // What the text could not hold: moved headers (and lines under a dotted-key table) get one part
+  // more; an inline value sits one level below the table's own braces.
+  const std::string too_long = "its keys would have more than " + std::to_string(max_key_parts) + " parts";
+  for (const Section& section : entry.sections) {
+    if (section.header.size() + 1 > max_key_parts) {
+      return make_error(too_long);
+    }
+  }
+  Value inline_value;
+  if (kind == EntryKind::InlineTable) {
+    inline_value = entry_to_value(entry);
+    if (nesting_of(inline_value) + 1 > max_nesting_depth) {
+      return make_error("it would be nested more than " + std::to_string(max_nesting_depth) + " deep");
+    }
+  } else if (kind == EntryKind::DottedTable) {
+    for (const KeyValue& line : entry.lines) {
+      if (line.key.size() + 1 > max_key_parts) {
+        return make_error(too_long);
+      }
+    }
+  }
   remove_at_path(table, key);
 
   if (kind == EntryKind::InlineTable) {
@@ -366,7 +399,7 @@ Result<void> Document::insert(std::string_view table, std::string_view key, Root
     }
     const std::size_t indentation = line->leading.rfind('\n') + 1;  // npos + 1 == 0
     line->leading.insert(indentation, comments);
-    add_inline_entry(line->value, key, entry_to_value(entry));
+    add_inline_entry(line->value, key, std::move(inline_value));
     return {};
   }
 
@@ -433,15 +466,23 @@ Result<void> Document::relocate(std::string_view old_key, std::string_view table
     return make_error("cannot move '" + std::string(old_key) + "' to '" + std::string(table) + "." +
                       std::string(key) + "': '" + std::string(table) + "' is not a table");
   }
+  // Made on a copy, so that a refused insertion leaves the document as it was.
+  Document edited = *this;
   if (kind == EntryKind::Absent) {
     // Made before the removal, which may empty the text: the new table still needs its blank line.
-    Result<void> created = create_table(table);
+    Result<void> created = edited.create_table(table);
     if (!created) {
       return created;
     }
   }
-  std::optional<RootEntry> entry = remove(old_key);
-  return insert(table, key, std::move(*entry));
+  std::optional<RootEntry> entry = edited.remove(old_key);
+  Result<void> inserted = edited.insert(table, key, std::move(*entry));
+  if (!inserted) {
+    return make_error("cannot move '" + std::string(old_key) + "' to '" + std::string(table) + "." +
+                      std::string(key) + "': " + inserted.error().message);
+  }
+  *this = std::move(edited);
+  return {};
 }
 
 }  // namespace vozizu::tomledit

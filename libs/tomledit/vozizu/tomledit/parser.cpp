@@ -16,9 +16,6 @@ namespace vozizu::tomledit {
 
 namespace {
 
-// Keys with more parts than this are refused, which bounds the depth of the definition tree.
-constexpr std::size_t max_key_parts = 128;
-
 bool is_bare_key_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
