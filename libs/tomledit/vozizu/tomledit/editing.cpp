@@ -212,6 +212,39 @@ Value entry_to_value(const RootEntry& entry) {
   return to_value(root);
 }
 
+// The comment after a line or header, with its line break, or "".
+std::string trailing_comment(const std::string& trailing, const std::string& newline) {
+  const std::size_t hash = trailing.find('#');
+  if (hash == std::string::npos) {
+    return "";
+  }
+  std::string comment = trailing.substr(hash);
+  if (!comment.ends_with('\n')) {
+    comment += newline;
+  }
+  return comment;
+}
+
+// Every comment of a removed entry, as whole lines: an inline table has no room for comments, so
+// they go above the line of the table that the entry moves into.
+std::string collect_comments(const RootEntry& entry, const std::string& newline) {
+  std::string comments;
+  const auto add_lines = [&](const std::vector<KeyValue>& lines) {
+    for (const KeyValue& line : lines) {
+      comments += comment_lines(line.leading);
+      comments += trailing_comment(line.trailing, newline);
+    }
+  };
+  add_lines(entry.lines);
+  for (const Section& section : entry.sections) {
+    comments += comment_lines(section.leading);
+    comments += trailing_comment(section.trailing, newline);
+    add_lines(section.entries);
+  }
+  comments.erase(0, blank_lines_at_start(comments));
+  return comments;
+}
+
 // How many arrays and inline tables nest in `value`, itself included.
 std::size_t nesting_of(const Value& value) {
   std::size_t deepest = 0;
@@ -387,16 +420,7 @@ Result<void> Document::insert(std::string_view table, std::string_view key, Root
   if (kind == EntryKind::InlineTable) {
     auto line = std::find_if(root_.begin(), root_.end(),
                              [&](const KeyValue& l) { return l.key.size() == 1 && l.key[0].name == table; });
-    std::string comments;  // comments cannot go inside an inline table: they go above its line
-    for (const KeyValue& moved : entry.lines) {
-      comments += comment_lines(moved.leading);
-      if (const std::size_t hash = moved.trailing.find('#'); hash != std::string::npos) {
-        comments += moved.trailing.substr(hash);
-        if (!comments.ends_with('\n')) {
-          comments += newline_;
-        }
-      }
-    }
+    const std::string comments = collect_comments(entry, newline_);
     const std::size_t indentation = line->leading.rfind('\n') + 1;  // npos + 1 == 0
     line->leading.insert(indentation, comments);
     add_inline_entry(line->value, key, std::move(inline_value));
