@@ -95,6 +95,7 @@ TEST(Parse, FaultyDocumentsAreRefusedWithPlaceAndReason) {
       {"a = \"tab\tok but bell \a no\"", "control characters must be escaped"},
       {"# comment with a \x01 in it", "control characters must be escaped (in a comment)"},
       {"a = 1\rb = 2", "a carriage return must be followed by a line feed"},
+      {"a = 1\n\r\n\rb = 2", "line 3, column 1: a carriage return must be followed by a line feed"},
       {"a = 01", "invalid value '01'"},
       {"a = 1__0", "invalid value '1__0'"},
       {"a = _1", "invalid value '_1'"},

@@ -166,7 +166,6 @@ Value to_value(const Tree& node) {
     value.entries.front().key[0].before = " ";
     value.entries.back().trailing = " ";
   }
-  value.raw = value.to_text();
   return value;
 }
 

@@ -128,6 +128,9 @@ class Parser {
       if (cursor_.at_end()) {
         continue;
       }
+      if (cursor_.peek() == '\r') {
+        return cursor_.fail("a carriage return must be followed by a line feed");
+      }
       const std::string leading(cursor_.since(leading_start));
       if (cursor_.peek() == '[') {
         if (!read_header(leading)) {
@@ -337,7 +340,6 @@ class Parser {
     if (cursor_.peek() == '}') {
       value.padding = std::move(before);
       cursor_.advance();
-      value.raw = std::string(cursor_.since(start));
       return true;
     }
     while (true) {
@@ -381,7 +383,6 @@ class Parser {
                                                : "expected ',' or '}' after an inline-table entry");
     }
     cursor_.advance();
-    value.raw = std::string(cursor_.since(start));
     return true;
   }
 

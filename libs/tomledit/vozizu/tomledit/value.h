@@ -51,7 +51,7 @@ struct InlineEntry;
 // entries, so that entries can be added to it. The decoded parts (`text`, `items`) are for reading.
 struct Value {
   ValueKind kind = ValueKind::Boolean;
-  std::string raw;               // every kind but InlineTable: the text as written
+  std::string raw;               // every kind but InlineTable (empty there): the text as written
   std::string text;              // String: the decoded string
   std::vector<Value> items;      // Array: the elements
   std::vector<InlineEntry> entries;  // InlineTable: `key = value` pairs in order
