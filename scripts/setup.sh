@@ -18,6 +18,7 @@ PACKAGES=(
   wine wine64 xvfb xauth xdotool imagemagick
   libglfw3-dev libfreetype-dev libfontconfig-dev
   clang libclang-rt-14-dev
+  golang-github-burntsushi-toml-dev
 )
 
 as_root() {
