@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vozizu/result.h"
+#include "vozizu/base/result.h"
 #include "vozizu/tomledit/value.h"
 
 namespace vozizu::tomledit {
