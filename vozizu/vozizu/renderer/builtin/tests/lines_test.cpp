@@ -197,6 +197,34 @@ TEST(LightHeavyLines, ArmsRunFromTheirEdgeToTheCentreAndJointsClose) {
   }
 }
 
+TEST(LightHeavyLines, ArmsJoinTheStraightLinesOfNeighbouringCells) {
+  // Where an arm leaves the cell it covers exactly the pixels of the straight line of its weight, so
+  // it continues without a step into the next cell.
+  const CellSize room{16, 32};
+  std::vector<std::pair<char32_t, std::array<int, 4>>> arms;
+  for (char32_t c : light_heavy_characters()) arms.emplace_back(c, arm_weights(paint_image(c, room), 2));
+  for (CellSize size : kCellSizes) {
+    if (!has_room(size)) continue;
+    const Image light_h = paint_image(0x2500, size);
+    const Image heavy_h = paint_image(0x2501, size);
+    const Image light_v = paint_image(0x2502, size);
+    const Image heavy_v = paint_image(0x2503, size);
+    for (const auto& [c, weights] : arms) {
+      SCOPED_TRACE(hex(c) + " at " + size_name(size));
+      const Edges e = edges_of(paint_image(c, size));
+      const int last_x = size.width - 1;
+      const int last_y = size.height - 1;
+      auto expected = [](int weight, const Runs& light, const Runs& heavy) {
+        return weight == 0 ? Runs{} : weight == 1 ? light : heavy;
+      };
+      EXPECT_EQ(e.left, expected(weights[0], column_runs(light_h, 0), column_runs(heavy_h, 0)));
+      EXPECT_EQ(e.right, expected(weights[1], column_runs(light_h, last_x), column_runs(heavy_h, last_x)));
+      EXPECT_EQ(e.up, expected(weights[2], row_runs(light_v, 0), row_runs(heavy_v, 0)));
+      EXPECT_EQ(e.down, expected(weights[3], row_runs(light_v, last_y), row_runs(heavy_v, last_y)));
+    }
+  }
+}
+
 TEST(LightHeavyLines, HeavyStrokesAreTwiceAsThickAsLightOnes) {
   for (CellSize size : kCellSizes) {
     const int s = light_stroke(size.width);
