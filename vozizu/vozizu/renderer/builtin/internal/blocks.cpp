@@ -18,14 +18,10 @@ float eighths(std::int32_t k, std::int32_t extent) {
   return std::max(rnd(static_cast<float>(k * extent) / 8.0F), 1.0F);
 }
 
-// Eighths of the upper (U+2580, U+2594, U+1FB82-U+1FB86) and right (U+1FB87-U+1FB8B) blocks.
+// Eighths of the upper blocks U+1FB82-U+1FB86 and of the right blocks U+1FB87-U+1FB8B.
 std::int32_t legacy_eighths(char32_t c) {
-  static constexpr std::int32_t kUpper[] = {2, 3, 5, 6, 7};  // U+1FB82-U+1FB86
-  static constexpr std::int32_t kRight[] = {2, 3, 5, 6, 7};  // U+1FB87-U+1FB8B
-  if (c >= 0x1FB82 && c <= 0x1FB86) {
-    return kUpper[c - 0x1FB82];
-  }
-  return kRight[c - 0x1FB87];
+  static constexpr std::int32_t kEighths[] = {2, 3, 5, 6, 7};
+  return kEighths[c >= 0x1FB87 ? c - 0x1FB87 : c - 0x1FB82];
 }
 
 // Sextant bit patterns (cell n is bit n - 1) in character order: every pattern but the empty one,
