@@ -200,9 +200,8 @@ const char* const kSextantNames[60] = {
 };
 
 TEST(Sextants, TileTheCellAndCombineAsNamed) {
-  // Parts 1 to 6: left and right of the top, middle and bottom thirds. Part 5 and part 6 alone are
-  // the characters named "5" and "6"; the full left and right columns are not sextants, so parts 1,
-  // 2, 3 and 4 are read from the characters that name them alone.
+  // Cells 1 to 6: left and right of the top, middle and bottom thirds. Each cell alone is a
+  // character of its own (BLOCK SEXTANT-n), which the tiling is checked with.
   std::vector<std::pair<char32_t, std::string>> characters;
   std::array<char32_t, 6> singles{};
   for (int i = 0; i < 60; ++i) {
