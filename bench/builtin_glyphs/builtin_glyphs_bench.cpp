@@ -1,0 +1,53 @@
+// Painting every built-in glyph once, as the glyph cache does after a reset or a font size change,
+// at two common cell sizes; and the most expensive families (anti-aliased arcs and diagonals) alone.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "vozizu/renderer/builtin/builtin_font.h"
+
+namespace {
+
+using vozizu::renderer::FontMetrics;
+using vozizu::renderer::PixelOffset;
+namespace builtin_font = vozizu::renderer::builtin_font;
+
+std::vector<char32_t> all_characters() {
+  std::vector<char32_t> out;
+  auto range = [&](char32_t first, char32_t last) {
+    for (char32_t c = first; c <= last; ++c) out.push_back(c);
+  };
+  range(0x2500, 0x259F);
+  range(0x1FB00, 0x1FB3B);
+  range(0x1FB82, 0x1FB8B);
+  range(0xE0B0, 0xE0B3);
+  return out;
+}
+
+void paint_all(benchmark::State& state, const std::vector<char32_t>& characters) {
+  FontMetrics metrics;
+  metrics.average_advance = static_cast<double>(state.range(0));
+  metrics.line_height = static_cast<double>(state.range(1));
+  metrics.descent = -4.0F;
+  std::int64_t pixels = 0;
+  for (auto _ : state) {
+    for (char32_t c : characters) {
+      auto glyph = builtin_font::render_glyph(c, metrics, PixelOffset{}, PixelOffset{});
+      benchmark::DoNotOptimize(glyph);
+      if (glyph) pixels += static_cast<std::int64_t>(glyph->width) * glyph->height;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(characters.size()));
+  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
+}
+
+void BM_AllBuiltinGlyphs(benchmark::State& state) { paint_all(state, all_characters()); }
+BENCHMARK(BM_AllBuiltinGlyphs)->Args({10, 20})->Args({20, 40})->Unit(benchmark::kMicrosecond);
+
+void BM_ArcsAndDiagonals(benchmark::State& state) {
+  paint_all(state, {0x256D, 0x256E, 0x256F, 0x2570, 0x2571, 0x2572, 0x2573});
+}
+BENCHMARK(BM_ArcsAndDiagonals)->Args({10, 20})->Args({20, 40})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
