@@ -140,7 +140,7 @@ TEST(UiConfigReplace, EnvIsMergedAndOverridesKeepTheirEffectOverTheFile) {
   EXPECT_EQ(from_file.effective_working_directory(), std::filesystem::path("top"));
 }
 
-TEST(UiConfigReplace, MouseBindingsTableGoesToTheList) {
+TEST(UiConfigReplace, MouseBindingsArrayReplacesTheList) {
   UiConfig config;
   ASSERT_TRUE(config.replace(value_of("{ mouse = { bindings = [{ mouse = \"Middle\" }] } }")).ok());
   EXPECT_EQ(config.mouse.bindings.user_bindings.size(), 1u);
