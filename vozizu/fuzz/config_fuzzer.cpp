@@ -1,5 +1,7 @@
-// Arbitrary text through the TOML adapter, then every reader of the colour section and the shared
-// value readers: whatever the input, reading must not crash and replacing must leave a valid section.
+// Arbitrary text through the TOML adapter (with its nesting limit), then the root configuration reader
+// and every section under it, run-time replacement of the whole root with the same document and with
+// each of its entries, the colour list, and the shared value readers: whatever the input, reading must
+// not crash and replacing must leave a valid configuration.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "vozizu/config/program.h"
 #include "vozizu/config/readers.h"
 #include "vozizu/config/toml.h"
+#include "vozizu/config/ui_config.h"
 
 namespace {
 
@@ -26,6 +29,11 @@ void read_each_value(const config::Value& value) {
   (void)config::read_lowercase_text(value);
   (void)config::read_f32(value);
   (void)config::read_integer<std::uint16_t>(value);
+  (void)config::read_font_size(value);
+  (void)config::ConfigCursorStyle::deserialize(value);
+  (void)config::Class::read(value);
+  (void)config::read_env(value);
+  (void)config::read_log_level(value);
 }
 
 }  // namespace
@@ -44,6 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)colors->replace(root);
     const ColorList replaced(*colors);
     (void)replaced[0];
+  }
+  Result<config::UiConfig> ui_config = config::read_ui_config(root);
+  if (ui_config) {
+    (void)ui_config->window.effective_dimensions();
+    (void)ui_config->replace(root);
+    config::UiConfig copy = *ui_config;
+    for (const config::TableEntry& entry : *root.as_table()) {
+      config::Table one_entry;
+      one_entry.insert_or_assign(entry.key, entry.value);
+      (void)copy.replace(config::Value(std::move(one_entry)));
+    }
+    (void)(copy == *ui_config);
   }
   for (const config::TableEntry& entry : *root.as_table()) {
     read_each_value(entry.value);

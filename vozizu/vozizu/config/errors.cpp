@@ -104,4 +104,24 @@ std::string one_of(std::span<const std::string_view> names) {
   return out;
 }
 
+KeyPathError KeyPathError::under(std::string_view key) && {
+  keys.insert(keys.begin(), std::string(key));
+  return std::move(*this);
+}
+
+std::string KeyPathError::render() const {
+  std::string out = message + "\n";
+  if (!keys.empty()) {
+    out += "in `";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i > 0) {
+        out += '.';
+      }
+      out += keys[i];
+    }
+    out += "`\n";
+  }
+  return out;
+}
+
 }  // namespace vozizu::config

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vozizu/config/value.h"
 #include "vozizu/base/result.h"
@@ -44,6 +45,21 @@ std::string one_of(std::span<const std::string_view> names);
 
 // The text between double quotes with backslashes, double quotes and control characters escaped.
 std::string quoted(std::string_view text);
+
+// An error of a reader that reads a whole entry on its own (a binding or a hint of a list): the message
+// and the keys, outermost first, of the tables inside the entry where it arose. Such errors are logged
+// untrimmed in their rendered form, so the log record ends with a line break.
+struct KeyPathError {
+  std::string message;
+  std::vector<std::string> keys;
+
+  // The error as seen from the table that holds `key` (the key goes in front of the path).
+  KeyPathError under(std::string_view key) &&;
+  // "{message}\n", or "{message}\nin `{k1.k2}`\n" when the path is not empty.
+  std::string render() const;
+
+  bool operator==(const KeyPathError&) const = default;
+};
 
 // The expected part of every record reader given something that is not a table.
 inline constexpr std::string_view kExpectedMapping = "a mapping";

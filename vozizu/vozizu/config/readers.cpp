@@ -1,5 +1,6 @@
 #include "vozizu/config/readers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -94,6 +95,40 @@ Result<float> read_f32(const Value& value) {
     return invalid_value(describe_float(*number), "f32");
   }
   return static_cast<float>(*number);
+}
+
+Result<float> read_clamped_f32(const Value& value, float minimum, float maximum) {
+  double number = 0.0;
+  if (const std::int64_t* integer = value.as_integer()) {
+    number = static_cast<double>(*integer);
+  } else if (const double* floating = value.as_float()) {
+    number = *floating;
+  } else {
+    return invalid_type(value, "f32");
+  }
+  if (!std::isfinite(number)) {
+    return invalid_value(describe_float(number), "f32");
+  }
+  // Clamping before the conversion gives what converting first would (beyond the range: infinity, then
+  // the bound) without the overflow.
+  return static_cast<float>(std::min(std::max(number, static_cast<double>(minimum)), static_cast<double>(maximum)));
+}
+
+Result<std::vector<std::filesystem::path>> read_path_list(const Value& value) {
+  const Array* array = value.as_array();
+  if (array == nullptr) {
+    return invalid_type(value, "a sequence");
+  }
+  std::vector<std::filesystem::path> out;
+  out.reserve(array->size());
+  for (const Value& element : *array) {
+    Result<std::filesystem::path> path = read_path(element);
+    if (!path) {
+      return path.error();
+    }
+    out.push_back(std::move(path).value());
+  }
+  return out;
 }
 
 namespace {

@@ -70,6 +70,14 @@ Result<float> read_f32(const Value& value);
 // A float or an integer as a 64-bit float; NaN and infinite values fail ("expected f64").
 Result<double> read_f64(const Value& value);
 
+// A float or an integer as a 32-bit float clamped to [minimum, maximum]; finite values beyond the 32-bit
+// range clamp too. NaN and infinite values fail with the invalid-value form ("expected f32"), the rest
+// with the invalid-type form.
+Result<float> read_clamped_f32(const Value& value, float minimum, float maximum);
+
+// An array of path strings; otherwise "a sequence", or "path string" for the first element that is not one.
+Result<std::vector<std::filesystem::path>> read_path_list(const Value& value);
+
 // Enumerated values. `names` lists the value names in the order of the enumeration's values.
 // The text is lower-cased and compared with the lower-cased names; a miss fails with
 // "unknown variant `{as written}`, expected one of `A`, `B`"; a value that is not a string fails

@@ -39,8 +39,11 @@
 // record stays as it was.
 //
 // Deprecated keys (read into an optional field of their own, then a fixed warning) use
-// `deprecated_field`. Fields whose rules differ further (a merged map, lists with their own logging)
-// use `custom_field` with their own two operations.
+// `deprecated_field`; a removed key that is still read into a plain field and always warns uses
+// `removed_field`. A key that only run-time replacement may set (`override_only`) is left over when a
+// file names it, so a file is told it is unused (or it goes to the flattened group), in its place
+// among the other left-over keys. Fields whose rules differ further (a merged map, lists with their
+// own logging) use `custom_field` with their own two operations.
 
 #include <functional>
 #include <initializer_list>
@@ -75,7 +78,8 @@ template <typename Record>
 struct Field {
   // The keys that name the field; the first is the one messages name, the others are aliases.
   std::vector<std::string_view> keys;
-  // Reading a file: the error (if any) is logged by the table reader under keys.front().
+  // Reading a file: the error (if any) is logged by the table reader under keys.front(). Empty for a
+  // key that files cannot set (`override_only`).
   std::function<Result<void>(Record&, const Value&)> read;
   // Run-time replacement: the error is returned to the caller.
   std::function<Result<void>(Record&, const Value&)> replace;
@@ -120,7 +124,8 @@ void read_table(const Schema<R>& schema, std::type_identity_t<R>& record, const 
   std::vector<std::string_view> unused;
   for (const TableEntry& entry : table) {
     const Field<R>* field = schema.find(entry.key);
-    if (field == nullptr) {
+    // A field without a file reader (`override_only`) is left over like a key the record lacks.
+    if (field == nullptr || !field->read) {
       if (schema.group()) {
         left_over.insert_or_assign(entry.key, entry.value);
       } else {
@@ -300,6 +305,32 @@ Field<Record> deprecated_field(std::string_view key, std::optional<T> Record::*m
     log_config_warning(warning);
     return {};
   };
+  return field;
+}
+
+// A removed key still read into a plain field. Reading a file: the value is read with `reader` (a
+// failure logs "Config error: {key}: {error}" and leaves the field as it was; "none" is an ordinary
+// value), and then, whatever the value, WARN `warning` is logged. At run time it is an ordinary plain
+// value, with no warning.
+template <typename Record, typename T, typename Reader>
+Field<Record> removed_field(std::string_view key, T Record::*member, Reader reader, std::string_view warning) {
+  Field<Record> field = value_field(key, member, std::move(reader));
+  auto take = field.read;
+  field.read = [key, take, warning](Record& record, const Value& value) -> Result<void> {
+    if (Result<void> read = take(record, value); !read) {
+      log_config_error(key, read.error().message);
+    }
+    log_config_warning(warning);
+    return {};
+  };
+  return field;
+}
+
+// The same field, settable only at run time: when a file names its key, the key is left over (an
+// "Unused config key" warning, or an entry for the flattened group) like a key the record lacks.
+template <typename Record>
+Field<Record> override_only(Field<Record> field) {
+  field.read = nullptr;
   return field;
 }
 

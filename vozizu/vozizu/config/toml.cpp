@@ -1,9 +1,13 @@
 #include "vozizu/config/toml.h"
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <toml++/toml.h>
+
+#include "vozizu/config/nesting.h"
 
 namespace vozizu::config {
 
@@ -14,6 +18,32 @@ std::string written_form(const T& date_or_time) {
   std::ostringstream out;
   out << date_or_time;
   return out.str();
+}
+
+// The depth of the parsed tree, measured without recursion (the conversion below recurses once per
+// level, so it only runs on a tree within the limit).
+bool deeper_than_limit(const toml::table& document) {
+  std::vector<std::pair<const toml::node*, std::size_t>> pending;
+  for (const auto& [key, node] : document) {
+    pending.emplace_back(&node, 1);
+  }
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (depth > kMaxNestingDepth) {
+      return true;
+    }
+    if (const toml::table* table = node->as_table()) {
+      for (const auto& [key, child] : *table) {
+        pending.emplace_back(&child, depth + 1);
+      }
+    } else if (const toml::array* array = node->as_array()) {
+      for (const toml::node& child : *array) {
+        pending.emplace_back(&child, depth + 1);
+      }
+    }
+  }
+  return false;
 }
 
 Value convert(const toml::node& node);
@@ -51,8 +81,15 @@ Value convert(const toml::node& node) {
 }  // namespace
 
 Result<Table> parse_toml(std::string_view text) {
+  if (const std::optional<TextPosition> at = find_excess_nesting(text)) {
+    return Error{fmt::format("keys, tables and arrays nested deeper than {} levels at line {}, column {}",
+                             kMaxNestingDepth, at->line, at->column)};
+  }
   try {
     const toml::table document = toml::parse(text);
+    if (deeper_than_limit(document)) {
+      return Error{fmt::format("keys, tables and arrays nested deeper than {} levels", kMaxNestingDepth)};
+    }
     return convert_table(document);
   } catch (const toml::parse_error& error) {
     const auto& begin = error.source().begin;

@@ -11,7 +11,8 @@
 namespace vozizu::config {
 
 // A whole document. A syntax error fails with the library's description and its position,
-// e.g. "expected ... at line 3, column 7".
+// e.g. "expected ... at line 3, column 7". A document nested deeper than `kMaxNestingDepth`
+// (config/nesting.h) fails before the library parses it, so every value tree is within that depth.
 Result<Table> parse_toml(std::string_view text);
 
 }  // namespace vozizu::config

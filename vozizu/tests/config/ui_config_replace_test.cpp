@@ -1,0 +1,150 @@
+// Run-time replacement of the root configuration: keys of several sections in one override, the first
+// error with the keys before it kept, the no-such-field error at every level, lists replaced whole, env
+// merged, "none" as an ordinary value, and the deprecated and override-only keys.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "config/section_cases.h"
+#include "vozizu/config/ui_config.h"
+
+namespace vozizu::config {
+namespace {
+
+using testing::parse_document;
+using testing::value_of;
+
+struct Case {
+  const char* name;
+  std::string toml;  // the override, as a document
+  std::function<void(UiConfig&)> change;
+  std::string error;
+};
+
+TEST(UiConfigReplace, KeysOfEverySection) {
+  const auto none = [](UiConfig&) {};
+  const Case cases[] = {
+      {"empty table", "", none, ""},
+      {"several sections at once",
+       "cursor.style = \"Beam\"\nscrolling.history = 100000\nwindow.opacity = -1\nfont.size = 12\n"
+       "colors.primary.background = \"#010203\"\nbell.duration = 7\ndebug.log_level = \"info\"\n"
+       "general.live_config_reload = false\nterminal.osc52 = \"copypaste\"\nselection.save_to_clipboard = true\n"
+       "mouse.hide_when_typing = true\nhints.alphabet = \"xy\"\n",
+       [](UiConfig& c) {
+         c.cursor.style = ConfigCursorStyle(CursorShape::Beam);
+         c.scrolling.history = 100000;
+         c.window.opacity = 0.0f;
+         c.font.size.millionths = 12'000'000;
+         c.colors.primary.background = Rgb{1, 2, 3};
+         c.bell.duration = 7;
+         c.debug.log_level = log::Level::Info;
+         c.general.live_config_reload = false;
+         c.terminal.osc52 = Osc52::CopyPaste;
+         c.selection.save_to_clipboard = true;
+         c.mouse.hide_when_typing = true;
+         c.hints.alphabet = "xy";
+       },
+       ""},
+      {"history over the maximum", "scrolling.history = 100001", none,
+       "exceeded maximum scrolling history (100001/100000)"},
+      {"thickness clamps", "cursor.thickness = 2", [](UiConfig& c) { c.cursor.thickness = 1.0f; }, ""},
+      {"misspelt key under a section", "cursor.shap = 1", none, "Field \"shap\" does not exist"},
+      {"misspelt section", "curser.shape = 1", none, "Field \"curser\" does not exist"},
+      {"section in capitals", "Cursor.style = \"Beam\"", none, "Field \"Cursor\" does not exist"},
+      {"first error ends, earlier keys kept", "[cursor]\nblink_timeout = 3\nshap = 1\nthickness = 0.3\n",
+       [](UiConfig& c) { c.cursor.blink_timeout = 3; }, "Field \"shap\" does not exist"},
+      {"section not a table", "font = 1", none, "invalid type: integer `1`, expected a mapping"},
+      {"vi mode style none fails", "cursor.vi_mode_style = \"none\"", none,
+       "data did not match any variant of untagged enum ConfigCursorStyle"},
+      {"shell none is a program", "terminal.shell = \"none\"", [](UiConfig& c) { c.terminal.shell = Program::just("none"); },
+       ""},
+      {"deprecated keys change their own fields", "shell = \"old\"\nworking_directory = \"w\"\nlive_config_reload = true\n"
+       "import = [\"i\"]\n",
+       [](UiConfig& c) {
+         c.shell = Program::just("old");
+         c.working_directory = std::filesystem::path("w");
+         c.live_config_reload = true;
+         c.import = std::vector<std::string>{"i"};
+       },
+       ""},
+      {"import none fails", "import = \"none\"", none, "invalid type: string \"none\", expected a sequence"},
+      {"override-only keys", "config_paths = [\"a.toml\", \"b.toml\"]\ndebug.ref_test = true\nwindow.embed = 9\n",
+       [](UiConfig& c) {
+         c.config_paths = {"a.toml", "b.toml"};
+         c.debug.ref_test = true;
+         c.window.embed = 9u;
+       },
+       ""},
+      {"config_paths element", "config_paths = [1]", none, "invalid type: integer `1`, expected path string"},
+      {"lists replaced whole", "general.import = [\"x\"]\nkeyboard.bindings = [{ key = \"A\" }]\n",
+       [](UiConfig& c) {
+         c.general.import = {"x"};
+         c.keyboard.bindings.user_bindings = {Value(Table{{"key", "A"}})};
+       },
+       ""},
+      {"keyboard bindings given a table", "keyboard.bindings = { key = \"A\" }", none,
+       "invalid type: map, expected a sequence"},
+      {"window identity keys", "window.title = \"T\"\nwindow.class = \"C\"\n",
+       [](UiConfig& c) {
+         c.window.identity.title = "T";
+         c.window.identity.window_class.instance = "C";
+       },
+       ""},
+      {"window identity does not exist", "window.identity.title = \"T\"", none, "Field \"identity\" does not exist"},
+      {"colour section key missing", "colors.primary.fg = \"#000000\"", none, "Field \"fg\" does not exist"},
+      {"font nested record", "font.normal.family = \"F\"\nfont.bold.style = \"B\"\nfont.use_thin_strokes = true\n",
+       [](UiConfig& c) {
+         c.font.normal.family = "F";
+         c.font.bold.style = "B";
+         c.font.use_thin_strokes = true;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiConfig expected;
+    c.change(expected);
+    UiConfig config;
+    const Value document = parse_document(c.toml);
+    log::ScopedCapture capture;
+    const Result<void> replaced = config.replace(document);
+    EXPECT_EQ(replaced.ok() ? "" : replaced.error().message, c.error);
+    EXPECT_TRUE(config == expected);
+    EXPECT_TRUE(capture.records().empty());
+  }
+}
+
+TEST(UiConfigReplace, NonTableChangesNothing) {
+  UiConfig config;
+  EXPECT_EQ(config.replace(value_of("[1]")).error().message, "invalid type: sequence, expected a mapping");
+  EXPECT_TRUE(config == UiConfig{});
+}
+
+TEST(UiConfigReplace, EnvIsMergedAndOverridesKeepTheirEffectOverTheFile) {
+  UiConfig config;
+  config.env = {{"A", "1"}, {"FOO", "old"}};
+  ASSERT_TRUE(config.replace(value_of("{ env = { FOO = \"new\", B = \"2\" } }")).ok());
+  EXPECT_EQ(config.env, (EnvMap{{"A", "1"}, {"B", "2"}, {"FOO", "new"}}));
+
+  // With the old key in the file, overriding the new key leaves the effective directory alone.
+  Result<UiConfig> read = read_ui_config(parse_document("working_directory = \"old\"\nshell = \"old\""));
+  ASSERT_TRUE(read.ok());
+  UiConfig from_file = std::move(read).value();
+  ASSERT_TRUE(from_file.replace(value_of("{ general = { working_directory = \"new\" }, terminal = { shell = \"new\" } }")).ok());
+  EXPECT_EQ(from_file.effective_working_directory(), std::filesystem::path("old"));
+  EXPECT_EQ(from_file.effective_shell(), Program::just("new"));
+  ASSERT_TRUE(from_file.replace(value_of("{ working_directory = \"top\" }")).ok());
+  EXPECT_EQ(from_file.effective_working_directory(), std::filesystem::path("top"));
+}
+
+TEST(UiConfigReplace, MouseBindingsArrayReplacesTheList) {
+  UiConfig config;
+  ASSERT_TRUE(config.replace(value_of("{ mouse = { bindings = [{ mouse = \"Middle\" }] } }")).ok());
+  EXPECT_EQ(config.mouse.bindings.user_bindings.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vozizu::config

@@ -1,0 +1,69 @@
+#pragma once
+// The `font` section: the four faces, the size, the cell and glyph offsets, the built-in box drawing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vozizu/config/delta.h"
+#include "vozizu/config/record.h"
+
+namespace vozizu::config {
+
+// A font size as a count of millionths of a point.
+struct FontSize {
+  std::uint32_t millionths = 11'250'000;
+
+  float as_points() const { return static_cast<float>(millionths) / 1'000'000.0f; }
+  friend bool operator==(const FontSize&, const FontSize&) = default;
+};
+
+// An integer or a float, in points: made a 32-bit float, clamped to 1..3999, multiplied by 1000000 in
+// 32-bit floating point and truncated (so 5000 gives 3999000064). Another kind of value fails with
+// "invalid type: ..., expected f64 or i64"; NaN and infinity with "invalid value: ..., expected f64 or i64".
+Result<FontSize> read_font_size(const Value& value);
+
+// The regular face; `family` is always set ("none" is a family name here).
+struct FontDescription {
+  std::string family = "Consolas";
+  std::optional<std::string> style;
+
+  static const Schema<FontDescription>& schema();
+  Result<void> replace(const Value& value) { return replace_record(*this, value); }
+  friend bool operator==(const FontDescription&, const FontDescription&) = default;
+};
+
+// The bold, italic and bold-italic faces: without a family they take the regular face's.
+struct SecondaryFontDescription {
+  std::optional<std::string> family;
+  std::optional<std::string> style;
+
+  static const Schema<SecondaryFontDescription>& schema();
+  Result<void> replace(const Value& value) { return replace_record(*this, value); }
+  friend bool operator==(const SecondaryFontDescription&, const SecondaryFontDescription&) = default;
+};
+
+struct FontConfig {
+  FontDescription normal;
+  SecondaryFontDescription bold;
+  SecondaryFontDescription italic;
+  SecondaryFontDescription bold_italic;
+  FontSize size;
+  Delta<std::int8_t> offset;        // pixels added to the cell width and height
+  Delta<std::int8_t> glyph_offset;  // pixels every glyph moves inside its cell
+  // Accepted for older files (with a warning); nothing reads it.
+  bool use_thin_strokes = false;
+  bool builtin_box_drawing = true;
+
+  // The description the renderer loads for a styled face: its own family, else the regular one's.
+  FontDescription effective(const SecondaryFontDescription& face) const {
+    return FontDescription{face.family.value_or(normal.family), face.style};
+  }
+
+  static const Schema<FontConfig>& schema();
+  Result<void> replace(const Value& value) { return replace_record(*this, value); }
+  // Equality is byte-exact: a family that only changes letter case reloads the fonts.
+  friend bool operator==(const FontConfig&, const FontConfig&) = default;
+};
+
+}  // namespace vozizu::config
