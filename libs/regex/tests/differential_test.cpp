@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dfa_walk.h"
+#include "pattern_generator.h"
 #include "vozizu/regex/lazy_dfa.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/parser.h"
@@ -22,57 +23,10 @@ namespace {
 using testing::PikeVm;
 
 // Pieces the random patterns are made of: ASCII, multi-byte characters, classes, assertions.
-const char* const kAtoms[] = {
+const std::vector<std::string> kAtoms = {
     "a", "b", "c", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", ".", "[ab]", "[^a]", "\\w", "\\W", "\\d",
     "\\s", "[a-z\xc3\xa9]", "\\b", "\\B", "^", "$", "(?m:^)", "(?m:$)", "\\p{Greek}", "[\xce\xb1-\xcf\x89]",
     "(?s:.)", "\\n", "[\\s\\d]", "(?i:\xc3\x89)", "x", "\\A", "\\z",
-};
-// Characters of the random texts.
-const char* const kTextChars[] = {
-    "a", "b", "c", " ", "\n", "\xc3\xa9", "\xc3\x89", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xce\xb1", "1", "_",
-    "-", "x", "\xe2\x80\x83",
-};
-
-class PatternGenerator {
- public:
-  explicit PatternGenerator(std::uint32_t seed) : rng_(seed) {}
-
-  std::string pattern(int depth = 0) {
-    const int pieces = 1 + static_cast<int>(pick(3));
-    std::string out;
-    for (int i = 0; i < pieces; ++i) {
-      out += piece(depth);
-    }
-    if (depth < 2 && pick(6) == 0) {
-      out += "|" + pattern(depth + 1);
-    }
-    return out;
-  }
-
-  std::string text() {
-    std::string out;
-    const std::size_t length = pick(14);
-    for (std::size_t i = 0; i < length; ++i) {
-      out += kTextChars[pick(std::size(kTextChars))];
-    }
-    return out;
-  }
-
-  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
-
- private:
-  std::string piece(int depth) {
-    std::string item;
-    if (depth < 2 && pick(5) == 0) {
-      item = (pick(2) == 0 ? "(" : "(?:") + pattern(depth + 1) + ")";
-    } else {
-      item = kAtoms[pick(std::size(kAtoms))];
-    }
-    static const char* const kRepeats[] = {"", "", "", "*", "+", "?", "{2}", "{1,3}", "{0,2}", "*?", "+?", "??", "{1,2}?"};
-    return item + kRepeats[pick(std::size(kRepeats))];
-  }
-
-  std::mt19937 rng_;
 };
 
 struct Automata {
@@ -134,7 +88,7 @@ std::unique_ptr<Automata> build_all(const std::string& pattern, bool case_insens
 }
 
 TEST(RegexDifferential, LazyDfaAgreesWithThePikeVmOnRandomCases) {
-  PatternGenerator generator(20261212);
+  PatternGenerator generator(20261212, kAtoms);
   std::size_t cases = 0;
   int mismatching_patterns = 0;
   while (cases < 100000 && mismatching_patterns < 5) {
@@ -251,7 +205,7 @@ class TreeMatcher {
 TEST(RegexDifferential, NfaFormsAgreeWithTheParsedPatternOnRandomCases) {
   // Forward: the ends of matches that start at 0. Reversed (over the reversed text): the starts
   // of matches that end at the end of the text, counted from the end.
-  PatternGenerator generator(777);
+  PatternGenerator generator(777, kAtoms);
   for (int p = 0; p < 400; ++p) {
     const std::string pattern = generator.pattern();
     SyntaxOptions syntax;

@@ -89,6 +89,7 @@ TEST(RegexIterTest, FindsEveryMatchOnceInBothDirections) {
       {"empty-matchable pattern finds non-empty matches only", U"baaab", "a*", {"aaa"}},
       {"a failed attempt that read several characters", U"ababc abc", "(abc)*", {"abc", "abc"}},
       {"optional character", U"xyz", "y?", {"y"}},
+      {"an empty pass ends a greedy loop; leftward the longest end wins", U"baa", "b(?:|a)*", {"b"}, Texts{"baa"}},
       {"wide characters are one character", U"a\u4e2d\u6587b", "\u4e2d\u6587", {"\u4e2d\u6587"}},
       {"dot matches a wide character once", U"\u4e2d\u4e2dx", "^..x", {"\u4e2d\u4e2dx"}},
       {"zero-width characters are not fed", U"e\u0301x", "ex", {"e\u0301x"}},

@@ -239,11 +239,15 @@ void LazyDfa::closure(const std::vector<InstId>& seeds, const Context& context, 
     while (!stack_.empty()) {
       const InstId id = stack_.back();
       stack_.pop_back();
+      const Inst& inst = nfa_.inst(id);
+      if (inst.kind == Inst::Kind::LoopBack) {
+        stack_.push_back(seen_[inst.next] == generation_ ? inst.first : inst.next);
+        continue;
+      }
       if (seen_[id] == generation_) {
         continue;
       }
       seen_[id] = generation_;
-      const Inst& inst = nfa_.inst(id);
       switch (inst.kind) {
         case Inst::Kind::Union: {
           const auto alternatives = nfa_.alternatives(inst);
@@ -261,6 +265,7 @@ void LazyDfa::closure(const std::vector<InstId>& seeds, const Context& context, 
         case Inst::Kind::Match:
           out.push_back(id);
           break;
+        case Inst::Kind::LoopBack:
         case Inst::Kind::Fail:
           break;
       }

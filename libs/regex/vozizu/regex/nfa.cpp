@@ -124,9 +124,17 @@ class NfaCompiler {
     InstId entry = next;
     std::uint32_t required = node.min;
     if (node.max == kUnbounded) {
-      // x* : a loop; x{n,} : n - 1 copies then x+ (the loop entered through the body).
+      // x* : a loop; x{n,} : n - 1 copies then x+ (the loop entered through the body). When x can
+      // match empty, x continues at a LoopBack instead of the loop itself: an empty pass through x
+      // then leaves the loop with the priority it had inside x (as a backtracking engine does), where
+      // the closure would otherwise drop it for coming back to a visited instruction. b(?:|a)* on
+      // "baa" matches "b", not "baa".
       const InstId loop = add({.kind = Inst::Kind::Union});
-      const InstId body = compile(child, loop);
+      InstId back = loop;
+      if (can_match_empty(child)) {
+        back = add({.kind = Inst::Kind::LoopBack, .next = loop, .first = next});
+      }
+      const InstId body = compile(child, back);
       set_alternatives(loop, node.greedy ? std::vector<InstId>{body, next} : std::vector<InstId>{next, body});
       if (required == 0) {
         return loop;
@@ -146,6 +154,28 @@ class NfaCompiler {
       entry = compile(child, entry);
     }
     return entry;
+  }
+
+  // Whether the node can match without consuming input (assertions taken as holding).
+  static bool can_match_empty(const Node& node) {
+    switch (node.kind) {
+      case Node::Kind::Empty:
+      case Node::Kind::Look:
+        return true;
+      case Node::Kind::Class:
+        return false;
+      case Node::Kind::Group:
+        return can_match_empty(node.children.front());
+      case Node::Kind::Concat:
+        return std::all_of(node.children.begin(), node.children.end(),
+                           [](const Node& child) { return can_match_empty(child); });
+      case Node::Kind::Alternate:
+        return std::any_of(node.children.begin(), node.children.end(),
+                           [](const Node& child) { return can_match_empty(child); });
+      case Node::Kind::Repeat:
+        return node.min == 0 || can_match_empty(node.children.front());
+    }
+    return false;
   }
 
   Look oriented(Look look) const {
@@ -210,6 +240,10 @@ class NfaCompiler {
           return true;
         case Inst::Kind::Look:
           stack.push_back(inst.next);
+          break;
+        case Inst::Kind::LoopBack:
+          stack.push_back(inst.next);
+          stack.push_back(inst.first);
           break;
         case Inst::Kind::Union:
           for (InstId alternative : nfa_.alternatives(inst)) {

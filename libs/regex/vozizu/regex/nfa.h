@@ -6,6 +6,10 @@
 //   Transitions of one instruction may overlap (the automaton is non-deterministic).
 // - Union: no input; continue at each alternative, in priority order (first = preferred).
 // - Look: no input; continue at `next` when the assertion holds at the current position.
+// - LoopBack: no input; the end of one pass through the body of a loop whose body can match
+//   empty. Continue at the loop's Union (`next`), unless the closure being computed has already
+//   visited it: then the pass was empty, and it continues at the loop's exit (`first`) instead.
+//   A closure does not mark a LoopBack as visited (its outcome depends on when it is reached).
 // - Match: the pattern has matched.
 // - Fail: no continuation (an empty class).
 //
@@ -34,12 +38,12 @@ struct Transition {
 };
 
 struct Inst {
-  enum class Kind : std::uint8_t { Sparse, Union, Look, Match, Fail };
+  enum class Kind : std::uint8_t { Sparse, Union, Look, LoopBack, Match, Fail };
 
   Kind kind = Kind::Fail;
   Look look = Look::StartText;  // Look
-  InstId next = 0;              // Look
-  std::uint32_t first = 0;      // Sparse: first transition; Union: first alternative
+  InstId next = 0;              // Look; LoopBack: the loop's Union
+  std::uint32_t first = 0;      // Sparse: first transition; Union: first alternative; LoopBack: exit
   std::uint32_t count = 0;      // Sparse: transitions; Union: alternatives
 };
 

@@ -21,7 +21,9 @@
 //
 // 2. The NFA. Thompson's construction over bytes: a class becomes the UTF-8 sequences of its code
 //    points (utf8.h) with shared tails, so \w costs a few hundred instructions. Repetitions are
-//    expanded (x{2,4} = x x (x (x)?)?). Every piece of work is charged against the size limit
+//    expanded (x{2,4} = x x (x (x)?)?). A loop whose body can match empty ends each pass at a
+//    LoopBack instruction, so that an empty pass leaves the loop with the priority it had inside
+//    the body, as in backtracking engines (b(?:|a)* on "baa" matches "b"). Every piece of work is charged against the size limit
 //    (2 MiB), which bounds both memory and compile time, also for nested counted repetitions of
 //    empty pieces. The reversed NFA is the same construction with concatenations and each
 //    character's bytes in reverse, ^/$/\A/\z swapped and \b/\B unchanged: run over a text read

@@ -87,11 +87,15 @@ void PikeVm::add_thread(ThreadList& list, InstId pc, std::size_t start, std::str
   while (!stack.empty()) {
     const InstId id = stack.back();
     stack.pop_back();
+    const Inst& inst = nfa_.inst(id);
+    if (inst.kind == Inst::Kind::LoopBack) {  // see nfa.h
+      stack.push_back(list.seen[inst.next] == list.generation ? inst.first : inst.next);
+      continue;
+    }
     if (list.seen[id] == list.generation) {
       continue;
     }
     list.seen[id] = list.generation;
-    const Inst& inst = nfa_.inst(id);
     switch (inst.kind) {
       case Inst::Kind::Union: {
         const auto alternatives = nfa_.alternatives(inst);
@@ -109,6 +113,7 @@ void PikeVm::add_thread(ThreadList& list, InstId pc, std::size_t start, std::str
       case Inst::Kind::Match:
         list.threads.push_back({id, start});
         break;
+      case Inst::Kind::LoopBack:
       case Inst::Kind::Fail:
         break;
     }
