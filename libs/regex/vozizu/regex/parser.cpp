@@ -606,7 +606,7 @@ class Parser {
         break;
       }
       if (peek_is("&&") || peek_is("--") || peek_is("~~")) {
-        combine(result, items, pending_op);
+        combine(flags, result, items, pending_op);
         pending_op = peek();
         items = CodePointSet{};
         pos_ += 2;
@@ -618,10 +618,7 @@ class Parser {
       }
       first = false;
     }
-    combine(result, items, pending_op);
-    if (flags.case_insensitive) {
-      result.close_over_case();
-    }
+    combine(flags, result, items, pending_op);
     if (negated) {
       result.negate();
     }
@@ -629,7 +626,13 @@ class Parser {
     return true;
   }
 
-  static void combine(CodePointSet& result, const CodePointSet& items, char op) {
+  // Case-insensitively every operand is closed over case before the operation, however it is
+  // written: [\w--a-z] and [\w--[a-z]] are the same class, and (?i)[a-z&&A-Z] holds a and A. The
+  // result of operations on closed sets is closed itself.
+  static void combine(const Flags& flags, CodePointSet& result, CodePointSet& items, char op) {
+    if (flags.case_insensitive) {
+      items.close_over_case();
+    }
     switch (op) {
       case 0: result = items; break;
       case '&': result.intersect(items); break;
