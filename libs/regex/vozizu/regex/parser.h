@@ -4,7 +4,8 @@
 // Supported: literals and escapes (\n \t \x7F \x{10FFFF} \u{..} \U{..} and escaped punctuation),
 // '.', classes with ranges, negation, nesting and the set operations && -- ~~ (intersection,
 // difference, symmetric difference; all three bind equally and apply left to right, after the
-// union of the items between them; case-insensitively every operand is closed over case first), \d \s \w and their negations (Unicode), \p{..} \P{..}
+// union of the items between them; case-insensitively every operand is closed over case first),
+// \d \s \w and their negations (Unicode), \p{..} \P{..}
 // (general categories, scripts, binary properties), POSIX [[:alpha:]] classes, groups (capturing,
 // non-capturing, named: all treated alike), alternation, repetitions * + ? {n} {n,} {n,m} greedy
 // and lazy, flags (?imsxU) and (?flags:...), and the assertions ^ $ \A \z \b \B.
