@@ -195,6 +195,7 @@ class TreeMatcher {
       case Look::EndLine: return pos == text_.size() || text_[pos] == '\n';
       case Look::WordBoundary: return word_before(pos) != word_after(pos);
       case Look::NotWordBoundary: return word_before(pos) == word_after(pos);
+      case Look::CharBoundary: return true;  // never in a parsed pattern
     }
     return false;
   }
@@ -230,6 +231,35 @@ TEST(RegexDifferential, NfaFormsAgreeWithTheParsedPatternOnRandomCases) {
       EXPECT_EQ(automata->reversed_vm.match_ends(backwards, true, MatchKind::All), starts)
           << "reversed: pattern " << pattern << " text \"" << text << "\"";
     }
+  }
+}
+
+TEST(RegexDifferential, InvalidUtf8TextsAgreeWithThePikeVm) {
+  // Stray continuation bytes, lone lead bytes, truncated sequences and bytes that never occur in
+  // UTF-8 among the characters. Patterns without \b and \B: an automaton that settles word
+  // boundaries per character reads a truncated sequence together with the character after it.
+  std::vector<std::string> atoms;
+  for (const std::string& atom : kAtoms) {
+    if (atom != "\\b" && atom != "\\B") {
+      atoms.push_back(atom);
+    }
+  }
+  const char* const invalid[] = {"\xff", "\x80", "\xc3", "\xe4\xb8", "\xf0\x9f\x98", "\xc0\xaf", "\xed\xa0\x80"};
+  PatternGenerator generator(99, atoms);
+  int mismatching_patterns = 0;
+  for (int p = 0; p < 300 && mismatching_patterns < 5; ++p) {
+    const std::string pattern = generator.pattern();
+    const bool case_insensitive = generator.pick(4) == 0;
+    const std::unique_ptr<Automata> automata = build_all(pattern, case_insensitive);
+    int mismatches = 0;
+    for (int t = 0; t < 8; ++t) {
+      std::string text;
+      for (int piece = 0; piece < 3; ++piece) {
+        text += generator.text().substr(0, 6) + invalid[generator.pick(std::size(invalid))];
+      }
+      compare(pattern, case_insensitive, *automata, text, mismatches);
+    }
+    mismatching_patterns += mismatches > 0 ? 1 : 0;
   }
 }
 

@@ -17,6 +17,9 @@ enum class Look : std::uint8_t {
   EndLine,          // $ with multi-line: end of text or before '\n'
   WordBoundary,     // \b: the characters on both sides differ in being word characters
   NotWordBoundary,  // \B
+  // Not written in patterns: the guard of the unanchored prefix of a forward automaton. Holds at
+  // the start and the end of the text and before any byte that is not a UTF-8 continuation byte.
+  CharBoundary,
 };
 
 inline constexpr std::uint32_t kUnbounded = std::numeric_limits<std::uint32_t>::max();

@@ -76,6 +76,9 @@ void LazyDfa::compute_byte_classes() {
   if (nfa_.has_line_anchor()) {
     mark('\n', '\n');
   }
+  if (!nfa_.reversed()) {
+    mark(0x80, 0xBF);  // the guard of the unanchored prefix tells continuation bytes apart
+  }
   if (by_character_) {
     // Bytes of one class must also agree on the UTF-8 structure and on whether the characters
     // they complete are word characters.
@@ -221,6 +224,7 @@ bool LazyDfa::look_holds(Look look, const Context& context) const {
     case Look::EndLine: return context.at_end || context.next_newline;
     case Look::WordBoundary: return context.prev_word != context.next_word;
     case Look::NotWordBoundary: return context.prev_word == context.next_word;
+    case Look::CharBoundary: return context.at_start || context.at_end || !context.next_continuation;
   }
   return false;
 }
@@ -311,6 +315,7 @@ LazyDfa::StateKey LazyDfa::step_character(const StateKey& from, const std::uint8
   context.prev_newline = (from.flags & kPrevNewline) != 0;
   context.next_word = is_word;
   context.next_newline = bytes[0] == '\n';
+  context.next_continuation = is_utf8_continuation(bytes[0]);
 
   std::vector<InstId> current;
   closure(from.seeds, context, current);

@@ -144,6 +144,7 @@ class LazyDfa {
     bool next_word = false;
     bool prev_newline = false;
     bool next_newline = false;
+    bool next_continuation = false;  // the next byte is a UTF-8 continuation byte
     bool inside_character = false;  // between two bytes of one character: no assertion holds
   };
 

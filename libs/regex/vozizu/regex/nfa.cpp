@@ -20,10 +20,7 @@ class NfaCompiler {
   BuildResult<Nfa> run(const Node& root) {
     const InstId match = add({.kind = Inst::Kind::Match});
     const InstId anchored = compile(root, match);
-    // Unanchored: (?s:.)*? in front, the loop taken only after the pattern itself.
-    const InstId loop = add({.kind = Inst::Kind::Union});
-    const InstId any = compile_class(CodePointSet::all(), loop);
-    set_alternatives(loop, {anchored, any});
+    const InstId loop = unanchored_prefix(anchored);
     if (failed_) {
       return BuildError{ErrorKind::SizeLimit, 0,
                         "compiled regex exceeds the size limit of " + std::to_string(options_.size_limit) + " bytes"};
@@ -154,6 +151,29 @@ class NfaCompiler {
       entry = compile(child, entry);
     }
     return entry;
+  }
+
+  // Unanchored: a lowest-priority loop in front of the pattern that steps over any byte, so that
+  // invalid UTF-8 (a stray byte, a truncated sequence) does not end the search. The pattern is
+  // entered only at character boundaries, where no continuation byte follows: forwards a guard
+  // looks at the next byte; backwards (a character's bytes come last byte first) the loop does not
+  // enter the pattern after a continuation byte.
+  InstId unanchored_prefix(InstId anchored) {
+    const InstId loop = add({.kind = Inst::Kind::Union});
+    if (!options_.reversed) {
+      const InstId guard = add({.kind = Inst::Kind::Look, .look = Look::CharBoundary, .next = anchored});
+      const InstId any = add_sparse({Transition{0x00, 0xFF, loop}});
+      set_alternatives(loop, {guard, any});
+      return loop;
+    }
+    // A continuation byte leads to `inside`, which enters the pattern only at the end of the text
+    // (the start of the text read forwards); any other byte ends a character.
+    const InstId inside = add({.kind = Inst::Kind::Union});
+    const InstId at_end = add({.kind = Inst::Kind::Look, .look = Look::EndText, .next = anchored});
+    const InstId any = add_sparse({{0x00, 0x7F, loop}, {0x80, 0xBF, inside}, {0xC0, 0xFF, loop}});
+    set_alternatives(inside, {at_end, any});
+    set_alternatives(loop, {anchored, any});
+    return loop;
   }
 
   // Whether the node can match without consuming input (assertions taken as holding).

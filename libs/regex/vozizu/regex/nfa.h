@@ -64,7 +64,8 @@ class Nfa {
   }
 
   // The start for a match that begins where the search begins, and the start of an unanchored
-  // search: a lowest-priority loop over any character in front of the pattern.
+  // search: a lowest-priority loop over any byte in front of the pattern, which enters the pattern
+  // at character boundaries.
   InstId start_anchored() const { return start_anchored_; }
   InstId start_unanchored() const { return start_unanchored_; }
 

@@ -28,8 +28,9 @@
 //    empty pieces. The reversed NFA is the same construction with concatenations and each
 //    character's bytes in reverse, ^/$/\A/\z swapped and \b/\B unchanged: run over a text read
 //    backwards it finds the same matches. An unanchored start is a lowest-priority loop over any
-//    character in front of the pattern. `can_match_empty` says whether a match is reachable
-//    without input.
+//    byte in front of the pattern that enters it only at character boundaries (not before a
+//    continuation byte; reversed, not after one), so invalid UTF-8 does not stop a search.
+//    `can_match_empty` says whether a match is reachable without input.
 //
 // 3. The lazy DFA. Subset construction done one transition at a time, cached, with the match
 //    reported one byte late, leftmost-first or all-matches, a dead state, an end-of-input step, and

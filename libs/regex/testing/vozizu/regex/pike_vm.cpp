@@ -76,6 +76,7 @@ bool PikeVm::look_holds(Look look, std::string_view text, std::size_t pos) const
     case Look::EndLine: return pos == text.size() || text[pos] == '\n';
     case Look::WordBoundary: return word_before(text, pos) != word_after(text, pos);
     case Look::NotWordBoundary: return word_before(text, pos) == word_after(text, pos);
+    case Look::CharBoundary: return is_char_boundary(text, pos);
   }
   return false;
 }
