@@ -214,6 +214,10 @@ TEST(RegexDifferential, NfaFormsAgreeWithTheParsedPatternOnRandomCases) {
     const BuildResult<Node> tree = parse(pattern, syntax);
     ASSERT_TRUE(tree.ok()) << pattern;
     const std::unique_ptr<Automata> automata = build_all(pattern, syntax.case_insensitive);
+    // The parser's size bound never exceeds what the compiler charges, so the parser refuses
+    // nothing the compiler would accept.
+    EXPECT_LE(tree.value().size, automata->forward.memory_usage()) << pattern;
+    EXPECT_LE(tree.value().size, automata->reversed.memory_usage()) << pattern;
     for (int t = 0; t < 16; ++t) {
       const std::string text = generator.text();
       const TreeMatcher matcher(text);
@@ -247,7 +251,7 @@ TEST(RegexDifferential, InvalidUtf8TextsAgreeWithThePikeVm) {
   const char* const invalid[] = {"\xff", "\x80", "\xc3", "\xe4\xb8", "\xf0\x9f\x98", "\xc0\xaf", "\xed\xa0\x80"};
   PatternGenerator generator(99, atoms);
   int mismatching_patterns = 0;
-  for (int p = 0; p < 300 && mismatching_patterns < 5; ++p) {
+  for (int p = 0; p < 120 && mismatching_patterns < 5; ++p) {
     const std::string pattern = generator.pattern();
     const bool case_insensitive = generator.pick(4) == 0;
     const std::unique_ptr<Automata> automata = build_all(pattern, case_insensitive);

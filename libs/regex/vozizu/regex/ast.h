@@ -2,6 +2,7 @@
 // The parsed form of a pattern. Literals are already classes (a one-element set, or the case orbit
 // under case-insensitivity); flags are applied; captures are plain groups.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -35,6 +36,7 @@ struct Node {
   bool greedy = true;               // Repeat
   std::vector<Node> children;       // Concat, Alternate: the items; Repeat, Group: one child
   std::uint32_t height = 0;         // nesting of groups and repetitions below and at this node
+  std::size_t size = 0;             // a lower bound of the compiled size of the node (nfa.h)
 };
 
 }  // namespace vozizu::regex

@@ -1,6 +1,7 @@
 #include "vozizu/regex/nfa.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,8 +23,7 @@ class NfaCompiler {
     const InstId anchored = compile(root, match);
     const InstId loop = unanchored_prefix(anchored);
     if (failed_) {
-      return BuildError{ErrorKind::SizeLimit, 0,
-                        "compiled regex exceeds the size limit of " + std::to_string(options_.size_limit) + " bytes"};
+      return size_limit_error(options_.size_limit, 0);
     }
     nfa_.start_anchored_ = anchored;
     nfa_.start_unanchored_ = loop;
@@ -286,5 +286,44 @@ class NfaCompiler {
 BuildResult<Nfa> compile(const Node& root, const CompileOptions& options) {
   return NfaCompiler(options).run(root);
 }
+
+BuildError size_limit_error(std::size_t limit, std::size_t offset) {
+  return BuildError{ErrorKind::SizeLimit, offset,
+                    "compiled regex exceeds the size limit of " + std::to_string(limit) + " bytes"};
+}
+
+// Each bound counts what NfaCompiler charges for the node at least: every compile() call one
+// instruction, a class one Sparse instruction with a transition per range (a range has one UTF-8
+// sequence at least), a Look one instruction, an alternation a Union with its alternatives, a
+// repetition every copy of its body and the Union of each optional copy or loop.
+namespace compiled_size {
+
+namespace {
+constexpr std::size_t kSaturated = std::numeric_limits<std::size_t>::max() / 2;
+constexpr std::size_t kInst = sizeof(Inst);
+constexpr std::size_t kTransition = sizeof(Transition);
+constexpr std::size_t kAlternative = sizeof(InstId);
+
+std::size_t multiply(std::size_t a, std::size_t b) {
+  return (a != 0 && b > kSaturated / a) ? kSaturated : a * b;
+}
+}  // namespace
+
+std::size_t add(std::size_t a, std::size_t b) { return std::min(a + b, kSaturated); }
+std::size_t of_class(const CodePointSet& set) { return add(2 * kInst, multiply(set.ranges().size(), kTransition)); }
+std::size_t of_look() { return 2 * kInst; }
+std::size_t of_empty() { return kInst; }
+std::size_t of_group(std::size_t child) { return add(child, kInst); }
+std::size_t of_concat(std::size_t children) { return add(children, kInst); }
+std::size_t of_alternate(std::size_t children, std::size_t count) {
+  return add(children, add(2 * kInst, multiply(count, kAlternative)));
+}
+std::size_t of_repeat(std::size_t child, std::uint32_t min, std::uint32_t max) {
+  const std::size_t unions = max == kUnbounded ? 1 : max - min;
+  const std::size_t copies = max == kUnbounded ? std::max<std::uint32_t>(min, 1) : max;
+  return add(kInst, add(multiply(copies, child), multiply(unions, kInst + 2 * kAlternative)));
+}
+
+}  // namespace compiled_size
 
 }  // namespace vozizu::regex

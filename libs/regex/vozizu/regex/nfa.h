@@ -96,4 +96,21 @@ class Nfa {
 
 BuildResult<Nfa> compile(const Node& root, const CompileOptions& options);
 
+// The error of a pattern whose compiled form would exceed `limit` bytes, found at `offset`.
+BuildError size_limit_error(std::size_t limit, std::size_t offset);
+
+// Lower bounds of what compiling a node charges against the size limit, so that the parser can
+// stop a pattern that is sure to exceed it before it has read all of it. Each takes the sizes of
+// the node's children; the results saturate instead of overflowing.
+namespace compiled_size {
+std::size_t of_class(const CodePointSet& set);
+std::size_t of_look();
+std::size_t of_empty();
+std::size_t of_group(std::size_t child);
+std::size_t of_concat(std::size_t children);
+std::size_t of_alternate(std::size_t children, std::size_t count);
+std::size_t of_repeat(std::size_t child, std::uint32_t min, std::uint32_t max);
+std::size_t add(std::size_t a, std::size_t b);
+}  // namespace compiled_size
+
 }  // namespace vozizu::regex

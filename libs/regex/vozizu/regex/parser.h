@@ -13,11 +13,13 @@
 //
 // The pattern must be valid UTF-8. Errors carry the byte offset where the problem was found.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "vozizu/regex/ast.h"
 #include "vozizu/regex/error.h"
+#include "vozizu/regex/nfa.h"
 
 namespace vozizu::regex {
 
@@ -28,6 +30,9 @@ struct SyntaxOptions {
   bool swap_greed = false;            // (?U)
   bool ignore_whitespace = false;     // (?x)
   std::uint32_t nest_limit = 250;
+  // The compiled-size limit (nfa.h), charged while parsing: a pattern that is sure to exceed it
+  // fails with a SizeLimit error as soon as that is known.
+  std::size_t size_limit = 2 * 1024 * 1024;
 };
 
 // Repetition counts above this are refused (the compiled size would exceed any sane limit).

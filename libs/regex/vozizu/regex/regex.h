@@ -16,7 +16,9 @@
 //    case folding; \p{..}, \w, \d, \s read the tables generated into libs/unicode. Flags are
 //    applied while parsing, so the tree holds only classes, assertions, repetitions,
 //    concatenations, alternations and groups. Errors carry a kind (syntax, nesting, size) and the
-//    byte offset where they were found. Recursion only happens at '(' and a nested '[' and is
+//    byte offset where they were found. The compiled-size limit is charged while parsing, with a
+//    lower bound of what each node will cost (nfa.h, compiled_size), so that a pattern sure to
+//    exceed it (a literal of megabytes pasted into the search bar) is refused after its first part. Recursion only happens at '(' and a nested '[' and is
 //    checked against the nesting limit (250) before it happens.
 //
 // 2. The NFA. Thompson's construction over bytes: a class becomes the UTF-8 sequences of its code
