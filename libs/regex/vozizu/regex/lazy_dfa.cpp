@@ -52,7 +52,10 @@ BuildResult<LazyDfa> LazyDfa::build(std::string_view pattern, const DfaOptions& 
   if (!nfa) {
     return nfa.error();
   }
-  return LazyDfa(std::move(nfa).value(), options);
+  LazyDfa dfa(std::move(nfa).value(), options);
+  dfa.pattern_ = std::string(pattern);
+  dfa.case_insensitive_ = options.case_insensitive;
+  return dfa;
 }
 
 LazyDfa::LazyDfa(Nfa nfa, const DfaOptions& options)

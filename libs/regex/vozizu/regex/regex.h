@@ -57,3 +57,4 @@
 #include "vozizu/regex/lazy_dfa.h"   // IWYU pragma: export
 #include "vozizu/regex/match_kind.h" // IWYU pragma: export
 #include "vozizu/regex/pattern.h"    // IWYU pragma: export
+#include "vozizu/regex/printing.h"   // IWYU pragma: export
