@@ -238,8 +238,8 @@ TEST(RegexOracle, RandomPatternsAgreeWithPcre2) {
   const std::vector<std::string> atoms = {
       "a", "b", "c", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", ".", "[ab]", "[^a]", "\\w", "\\W", "\\d",
       "\\s", "[a-z\xc3\xa9]", "(?:\\b)", "(?:\\B)", "(?:^)", "(?:$)", "(?m:^)", "(?m:$)", "[\xce\xb1-\xcf\x89]",
-      "(?s:.)", "\\n", "[\\s\\d]", "(?i:\xc3\x89)", "x", "(?:\\A)", "(?:\\z)", "(?:|a)", "(?:a?\?)", "(?:x?|y)", "(?:b|)",
-      "(?:a*)", "(?:\\b|c)",
+      "(?s:.)", "\\n", "[\\s\\d]", "(?i:\xc3\x89)", "x", "(?:\\A)", "(?:\\z)", "(?:|a)", "(?:a?\?)", "(?:x?|y)",
+      "(?:b|)", "(?:a*)", "(?:\\b|c)",
   };
   PatternGenerator generator(4242, atoms);
   int failing_patterns = 0;
