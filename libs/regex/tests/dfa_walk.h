@@ -31,7 +31,7 @@ inline std::size_t character_start(std::string_view text, std::size_t i, bool re
 }
 
 // Feeds the text until the automaton dies, then end of input. A match seen after byte i ended
-// before the character holding byte i.
+// before byte i, or, for an automaton that reports by character, before the character holding it.
 inline DfaWalk walk_dfa(LazyDfa& dfa, std::string_view text, bool anchored) {
   DfaWalk walk;
   const bool reversed = dfa.nfa().reversed();
@@ -47,7 +47,7 @@ inline DfaWalk walk_dfa(LazyDfa& dfa, std::string_view text, bool anchored) {
       return walk;
     }
     if (dfa.is_match(*state)) {
-      walk.ends.push_back(character_start(text, i, reversed));
+      walk.ends.push_back(dfa.reports_by_character() ? character_start(text, i, reversed) : i);
     }
     if (dfa.is_dead(*state)) {
       return walk;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dfa_walk.h"
+#include "pattern_generator.h"
 #include "vozizu/regex/lazy_dfa.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/parser.h"
@@ -22,57 +23,10 @@ namespace {
 using testing::PikeVm;
 
 // Pieces the random patterns are made of: ASCII, multi-byte characters, classes, assertions.
-const char* const kAtoms[] = {
+const std::vector<std::string> kAtoms = {
     "a", "b", "c", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", ".", "[ab]", "[^a]", "\\w", "\\W", "\\d",
     "\\s", "[a-z\xc3\xa9]", "\\b", "\\B", "^", "$", "(?m:^)", "(?m:$)", "\\p{Greek}", "[\xce\xb1-\xcf\x89]",
     "(?s:.)", "\\n", "[\\s\\d]", "(?i:\xc3\x89)", "x", "\\A", "\\z",
-};
-// Characters of the random texts.
-const char* const kTextChars[] = {
-    "a", "b", "c", " ", "\n", "\xc3\xa9", "\xc3\x89", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xce\xb1", "1", "_",
-    "-", "x", "\xe2\x80\x83",
-};
-
-class PatternGenerator {
- public:
-  explicit PatternGenerator(std::uint32_t seed) : rng_(seed) {}
-
-  std::string pattern(int depth = 0) {
-    const int pieces = 1 + static_cast<int>(pick(3));
-    std::string out;
-    for (int i = 0; i < pieces; ++i) {
-      out += piece(depth);
-    }
-    if (depth < 2 && pick(6) == 0) {
-      out += "|" + pattern(depth + 1);
-    }
-    return out;
-  }
-
-  std::string text() {
-    std::string out;
-    const std::size_t length = pick(14);
-    for (std::size_t i = 0; i < length; ++i) {
-      out += kTextChars[pick(std::size(kTextChars))];
-    }
-    return out;
-  }
-
-  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
-
- private:
-  std::string piece(int depth) {
-    std::string item;
-    if (depth < 2 && pick(5) == 0) {
-      item = (pick(2) == 0 ? "(" : "(?:") + pattern(depth + 1) + ")";
-    } else {
-      item = kAtoms[pick(std::size(kAtoms))];
-    }
-    static const char* const kRepeats[] = {"", "", "", "*", "+", "?", "{2}", "{1,3}", "{0,2}", "*?", "+?", "??", "{1,2}?"};
-    return item + kRepeats[pick(std::size(kRepeats))];
-  }
-
-  std::mt19937 rng_;
 };
 
 struct Automata {
@@ -134,7 +88,7 @@ std::unique_ptr<Automata> build_all(const std::string& pattern, bool case_insens
 }
 
 TEST(RegexDifferential, LazyDfaAgreesWithThePikeVmOnRandomCases) {
-  PatternGenerator generator(20261212);
+  PatternGenerator generator(20261212, kAtoms);
   std::size_t cases = 0;
   int mismatching_patterns = 0;
   while (cases < 100000 && mismatching_patterns < 5) {
@@ -241,6 +195,7 @@ class TreeMatcher {
       case Look::EndLine: return pos == text_.size() || text_[pos] == '\n';
       case Look::WordBoundary: return word_before(pos) != word_after(pos);
       case Look::NotWordBoundary: return word_before(pos) == word_after(pos);
+      case Look::CharBoundary: return true;  // never in a parsed pattern
     }
     return false;
   }
@@ -251,7 +206,7 @@ class TreeMatcher {
 TEST(RegexDifferential, NfaFormsAgreeWithTheParsedPatternOnRandomCases) {
   // Forward: the ends of matches that start at 0. Reversed (over the reversed text): the starts
   // of matches that end at the end of the text, counted from the end.
-  PatternGenerator generator(777);
+  PatternGenerator generator(777, kAtoms);
   for (int p = 0; p < 400; ++p) {
     const std::string pattern = generator.pattern();
     SyntaxOptions syntax;
@@ -259,6 +214,10 @@ TEST(RegexDifferential, NfaFormsAgreeWithTheParsedPatternOnRandomCases) {
     const BuildResult<Node> tree = parse(pattern, syntax);
     ASSERT_TRUE(tree.ok()) << pattern;
     const std::unique_ptr<Automata> automata = build_all(pattern, syntax.case_insensitive);
+    // The parser's size bound never exceeds what the compiler charges, so the parser refuses
+    // nothing the compiler would accept.
+    EXPECT_LE(tree.value().size, automata->forward.memory_usage()) << pattern;
+    EXPECT_LE(tree.value().size, automata->reversed.memory_usage()) << pattern;
     for (int t = 0; t < 16; ++t) {
       const std::string text = generator.text();
       const TreeMatcher matcher(text);
@@ -276,6 +235,35 @@ TEST(RegexDifferential, NfaFormsAgreeWithTheParsedPatternOnRandomCases) {
       EXPECT_EQ(automata->reversed_vm.match_ends(backwards, true, MatchKind::All), starts)
           << "reversed: pattern " << pattern << " text \"" << text << "\"";
     }
+  }
+}
+
+TEST(RegexDifferential, InvalidUtf8TextsAgreeWithThePikeVm) {
+  // Stray continuation bytes, lone lead bytes, truncated sequences and bytes that never occur in
+  // UTF-8 among the characters. Patterns without \b and \B: an automaton that settles word
+  // boundaries per character reads a truncated sequence together with the character after it.
+  std::vector<std::string> atoms;
+  for (const std::string& atom : kAtoms) {
+    if (atom != "\\b" && atom != "\\B") {
+      atoms.push_back(atom);
+    }
+  }
+  const char* const invalid[] = {"\xff", "\x80", "\xc3", "\xe4\xb8", "\xf0\x9f\x98", "\xc0\xaf", "\xed\xa0\x80"};
+  PatternGenerator generator(99, atoms);
+  int mismatching_patterns = 0;
+  for (int p = 0; p < 120 && mismatching_patterns < 5; ++p) {
+    const std::string pattern = generator.pattern();
+    const bool case_insensitive = generator.pick(4) == 0;
+    const std::unique_ptr<Automata> automata = build_all(pattern, case_insensitive);
+    int mismatches = 0;
+    for (int t = 0; t < 8; ++t) {
+      std::string text;
+      for (int piece = 0; piece < 3; ++piece) {
+        text += generator.text().substr(0, 6) + invalid[generator.pick(std::size(invalid))];
+      }
+      compare(pattern, case_insensitive, *automata, text, mismatches);
+    }
+    mismatching_patterns += mismatches > 0 ? 1 : 0;
   }
 }
 

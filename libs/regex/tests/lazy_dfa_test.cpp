@@ -92,6 +92,48 @@ TEST(RegexLazyDfa, StartAfterACharacterSeesItThroughTheAssertions) {
   }
 }
 
+TEST(RegexLazyDfa, UnanchoredSearchStepsOverInvalidUtf8) {
+  // Each text holds one match, at `start`..`end`; the bytes around it are not valid UTF-8.
+  struct Case {
+    const char* pattern;
+    std::string text;
+    std::size_t start;
+    std::size_t end;
+  };
+  const Case cases[] = {
+      {"b", "\xff" "b", 1, 2},
+      {"b", "\x80" "b", 1, 2},
+      {"b", "\xe4\xb8" "b", 2, 3},            // a truncated sequence before the match
+      {"b", "b\xe4\xb8", 0, 1},               // ... and after it (found by the reversed search)
+      {"ab", "\xf0\x9f" "ab\xc3", 2, 4},
+      {"\xc3\xa9", "\xc3\xc3\xa9", 1, 3},    // a lone lead byte, then the same lead byte in é
+      {"\\w+", "\xc0\xaf" "ab\xff", 2, 4},
+      {"\\bb", "\xff" "b", 1, 2},              // settled per character
+      {"(?m)^b", "\n\xff\n" "b", 3, 4},
+      {"b$", "\xed\xa0\x80" "b", 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    // The last end the automaton reports before it dies is the match's end, or read backwards
+    // its start.
+    LazyDfa forward = must_build(c.pattern);
+    const std::vector<std::size_t> ends = walk_dfa(forward, c.text, false).ends;
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends.back(), c.end);
+    DfaOptions options;
+    options.reversed = true;
+    LazyDfa reversed = must_build(c.pattern, options);
+    const std::string backwards(c.text.rbegin(), c.text.rend());
+    const std::vector<std::size_t> starts = walk_dfa(reversed, backwards, false).ends;
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.back(), c.text.size() - c.start);
+    const auto span = testing::PikeVm(forward.nfa()).find(c.text, 0, false);
+    ASSERT_TRUE(span.has_value());
+    EXPECT_EQ(span->start, c.start);
+    EXPECT_EQ(span->end, c.end);
+  }
+}
+
 TEST(RegexLazyDfa, AnchoredStartDiesWhereUnanchoredGoesOn) {
   LazyDfa dfa = must_build("ab");
   EXPECT_TRUE(dfa.is_dead(feed(dfa, *dfa.start(true), "x")));

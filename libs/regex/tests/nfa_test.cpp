@@ -109,6 +109,27 @@ TEST(RegexNfa, MatchesOfThePatternTable) {
   }
 }
 
+TEST(RegexNfa, CaseInsensitiveClassOperationsFoldEveryOperand) {
+  // However an operand is written (a range, a nested class, an escape), it is closed over case
+  // before the operation.
+  const MatchCase cases[] = {
+      {"[\\w--a-z]", true, "aA1", {"1"}},
+      {"[\\w--[a-z]]", true, "aA1", {"1"}},
+      {"[a-z&&A-Z]", true, "aA1", {"a", "A"}},
+      {"(?i)[a-z&&A-Z]", false, "aA1", {"a", "A"}},
+      {"(?i)[a-z&&[A-Z]]", false, "aA1", {"a", "A"}},
+      {"(?i)[a-z~~A-Z]", false, "aA1", {}},
+      {"(?i)[a-c~~B-D]", false, "aBcDe", {"a", "D"}},
+      {"(?i)[k&&\\x{212A}]", false, "kK\xe2\x84\xaa", {"k", "K", "\xe2\x84\xaa"}},  // KELVIN SIGN
+      {"(?i)[^a-z--b]", false, "bBc1", {"b", "B", "1"}},
+      {"[a-z--b]", false, "bBc", {"c"}},  // case-sensitive: as written
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(matched_texts(c.pattern, c.case_insensitive, c.text), c.expected);
+  }
+}
+
 // The default URL hint pattern: thirteen schemes, then characters other than controls, white
 // space, angle brackets, quotes and a few delimiters.
 std::string url_pattern() {

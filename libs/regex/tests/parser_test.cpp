@@ -92,6 +92,49 @@ TEST(RegexParser, CompiledSizeOverTheLimitFails) {
   EXPECT_TRUE(build_nfa("\\w{20}", PatternOptions{}).ok());
 }
 
+TEST(RegexParser, ParsingStopsOnceTheCompiledSizeIsSureToExceedTheLimit) {
+  // A literal of megabytes is refused after the first few ten thousand characters, without reading
+  // the rest of it, with the compiler's error.
+  const std::string huge(3 << 20, 'x');
+  const BuildResult<Nfa> nfa = build_nfa(huge, PatternOptions{});
+  ASSERT_FALSE(nfa.ok());
+  EXPECT_EQ(nfa.error().kind, ErrorKind::SizeLimit);
+  EXPECT_EQ(nfa.error().to_string(), "compiled regex exceeds the size limit of 2097152 bytes");
+  EXPECT_LT(nfa.error().offset, std::size_t{100000});
+
+  // The same with a smaller limit, for other ways of growing: each stops well before its end.
+  struct Case {
+    std::string pattern;
+    bool case_insensitive;
+  };
+  std::string classes;
+  for (int i = 0; i < 1000; ++i) classes += "\\p{L}";
+  const Case cases[] = {
+      {std::string(100000, 'x'), true},
+      {"(?:" + std::string(100000, 'y') + ")*", false},
+      {"a{1000}" + std::string(100000, 'z'), false},
+      {"(?:(?:ab){100}){100}" + std::string(100000, 'z'), false},
+      {classes, true},
+      {std::string(100000, 'a') + "(", false},  // too big before the syntax error is reached
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern.substr(0, 20));
+    SyntaxOptions options;
+    options.case_insensitive = c.case_insensitive;
+    options.size_limit = 64 * 1024;
+    const BuildResult<Node> parsed = parse(c.pattern, options);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error().kind, ErrorKind::SizeLimit);
+    EXPECT_EQ(parsed.error().to_string(), "compiled regex exceeds the size limit of 65536 bytes");
+    EXPECT_LT(parsed.error().offset, c.pattern.size() / 10);
+  }
+  // Below the limit nothing changes.
+  EXPECT_TRUE(build_nfa(std::string(20000, 'x'), PatternOptions{}).ok());
+  SyntaxOptions small;
+  small.size_limit = 1000;
+  EXPECT_TRUE(parse(std::string(20, 'x'), small).ok());
+}
+
 TEST(RegexParser, SmartCaseLooksForUppercaseCharacters) {
   const std::pair<const char*, bool> cases[] = {
       {"foo", false}, {"Foo", true},   {"\\S+", true}, {"\\d\\w", false},

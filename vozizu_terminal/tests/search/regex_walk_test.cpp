@@ -42,6 +42,31 @@ TEST(RegexSearchTest, BuildsFourAutomataWithTheirDirectionsAndKinds) {
   }
 }
 
+TEST(RegexSearchTest, PrintsItsFourAutomataInOrder) {
+  RegexSearch search = compile("a+");
+  auto automaton = [](const LazyDfa& dfa, const char* direction, const char* match_all) {
+    return "LazyDfa { dfa: " + regex::automaton_to_string(dfa.dfa) + ", cache: " + regex::cache_to_string(dfa.dfa) +
+           ", direction: " + direction + ", match_all: " + match_all + " }";
+  };
+  const std::string expected = "RegexSearch { left_fdfa: " + automaton(search.left_fdfa, "Left", "false") +
+                               ", left_rdfa: " + automaton(search.left_rdfa, "Right", "true") +
+                               ", right_rdfa: " + automaton(search.right_rdfa, "Left", "true") +
+                               ", right_fdfa: " + automaton(search.right_fdfa, "Right", "false") + " }";
+  EXPECT_EQ(to_string(search), expected);
+  EXPECT_EQ(fmt::format("{}", search), expected);
+  EXPECT_NE(to_string(search).find("left_fdfa: LazyDfa { dfa: Dfa { pattern: \"a+\", case_insensitive: true, "
+                                   "reversed: true, match_kind: LeftmostFirst, can_match_empty: false"),
+            std::string::npos);
+
+  // Control characters of a pattern are escaped: the default URL hint holds U+0000 and U+009F.
+  std::string url = "(ipfs:|mailto:)[^";
+  url += std::string("\0-\x1f\x7f-\xc2\x9f", 7);
+  url += "<>\"\\s{-}\\^\xe2\x9f\xa8\xe2\x9f\xa9`\\\\]+";
+  EXPECT_NE(to_string(compile(url)).find(
+                "pattern: \"(ipfs:|mailto:)[^\\u{00}-\\u{1F}\\u{7F}-\\u{9F}<>\\\"\\\\s{-}\\\\^\xe2\x9f\xa8\xe2\x9f\xa9`\\\\\\\\]+\""),
+            std::string::npos);
+}
+
 TEST(RegexSearchTest, ReportsTheEnginesBuildError) {
   for (const char* pattern : {"(ab", "a{3,1}", "[z-a]"}) {
     regex::BuildResult<RegexSearch> search = RegexSearch::create(pattern);
@@ -89,6 +114,7 @@ TEST(RegexIterTest, FindsEveryMatchOnceInBothDirections) {
       {"empty-matchable pattern finds non-empty matches only", U"baaab", "a*", {"aaa"}},
       {"a failed attempt that read several characters", U"ababc abc", "(abc)*", {"abc", "abc"}},
       {"optional character", U"xyz", "y?", {"y"}},
+      {"an empty pass ends a greedy loop; leftward the longest end wins", U"baa", "b(?:|a)*", {"b"}, Texts{"baa"}},
       {"wide characters are one character", U"a\u4e2d\u6587b", "\u4e2d\u6587", {"\u4e2d\u6587"}},
       {"dot matches a wide character once", U"\u4e2d\u4e2dx", "^..x", {"\u4e2d\u4e2dx"}},
       {"zero-width characters are not fed", U"e\u0301x", "ex", {"e\u0301x"}},

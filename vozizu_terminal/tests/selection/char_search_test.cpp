@@ -166,6 +166,20 @@ TEST(SemanticSearchTest, FindsTheBoundsOfSemanticWords) {
   }
 }
 
+TEST(SemanticSearchTest, DefaultOptionsHoldTheSeventeenEscapeCharacters) {
+  const std::u32string expected = U",\u2502`|:\"' ()[]{}<>\t";
+  ASSERT_EQ(expected.size(), 17u);
+  EXPECT_EQ(TermOptions{}.semantic_escape_chars, expected);
+  // A terminal made with the default options ends a semantic word at each of them.
+  for (const char32_t escape : expected) {
+    TextFixture f(10, 2);
+    f.text(0, std::u32string(U"ab") + escape + U"cd");
+    const std::size_t after = escape == U'\t' ? 8 : 3;  // a tab leaves blanks up to column 8
+    EXPECT_EQ(f.term.semantic_search_right(pt(0, 0)), pt(0, 1)) << static_cast<std::uint32_t>(escape);
+    EXPECT_EQ(f.term.semantic_search_left(pt(0, after + 1)), pt(0, after)) << static_cast<std::uint32_t>(escape);
+  }
+}
+
 TEST(SemanticSearchTest, UsesTheConfiguredEscapeCharacters) {
   TextFixture f(10, 2);
   f.text(0, U"ab/cd:ef");

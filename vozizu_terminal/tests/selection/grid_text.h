@@ -17,9 +17,6 @@
 
 namespace vozizu::terminal::testing {
 
-// The configuration's default semantic escape characters.
-inline const std::u32string kDefaultSemanticEscapes = U",\u2502`|:\"' ()[]{}<>\t";
-
 // Writes `text` from column 0 of `line`: a line that overflows soft-wraps (WRAPLINE on its last cell)
 // and goes on at column 0 of the next line; '\n' goes on at the next line without a wrap; wide
 // characters take a WIDE_CHAR cell and a WIDE_CHAR_SPACER cell, and one that does not fit in the last
@@ -79,11 +76,7 @@ struct TextFixture : TermFixture {
     add_history(history);
   }
 
-  static TermOptions options() {
-    TermOptions options = default_options();
-    options.semantic_escape_chars = kDefaultSemanticEscapes;
-    return options;
-  }
+  static TermOptions options() { return default_options(); }
 
   // Writes `text` from column 0 of `line` (see `write_text`).
   TextFixture& text(std::int32_t line, std::u32string_view text) {

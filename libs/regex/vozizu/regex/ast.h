@@ -2,6 +2,7 @@
 // The parsed form of a pattern. Literals are already classes (a one-element set, or the case orbit
 // under case-insensitivity); flags are applied; captures are plain groups.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -17,6 +18,9 @@ enum class Look : std::uint8_t {
   EndLine,          // $ with multi-line: end of text or before '\n'
   WordBoundary,     // \b: the characters on both sides differ in being word characters
   NotWordBoundary,  // \B
+  // Not written in patterns: the guard of the unanchored prefix of a forward automaton. Holds at
+  // the start and the end of the text and before any byte that is not a UTF-8 continuation byte.
+  CharBoundary,
 };
 
 inline constexpr std::uint32_t kUnbounded = std::numeric_limits<std::uint32_t>::max();
@@ -32,6 +36,7 @@ struct Node {
   bool greedy = true;               // Repeat
   std::vector<Node> children;       // Concat, Alternate: the items; Repeat, Group: one child
   std::uint32_t height = 0;         // nesting of groups and repetitions below and at this node
+  std::size_t size = 0;             // a lower bound of the compiled size of the node (nfa.h)
 };
 
 }  // namespace vozizu::regex

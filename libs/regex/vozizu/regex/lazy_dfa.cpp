@@ -52,7 +52,10 @@ BuildResult<LazyDfa> LazyDfa::build(std::string_view pattern, const DfaOptions& 
   if (!nfa) {
     return nfa.error();
   }
-  return LazyDfa(std::move(nfa).value(), options);
+  LazyDfa dfa(std::move(nfa).value(), options);
+  dfa.pattern_ = std::string(pattern);
+  dfa.case_insensitive_ = options.case_insensitive;
+  return dfa;
 }
 
 LazyDfa::LazyDfa(Nfa nfa, const DfaOptions& options)
@@ -75,6 +78,9 @@ void LazyDfa::compute_byte_classes() {
   };
   if (nfa_.has_line_anchor()) {
     mark('\n', '\n');
+  }
+  if (!nfa_.reversed()) {
+    mark(0x80, 0xBF);  // the guard of the unanchored prefix tells continuation bytes apart
   }
   if (by_character_) {
     // Bytes of one class must also agree on the UTF-8 structure and on whether the characters
@@ -221,6 +227,7 @@ bool LazyDfa::look_holds(Look look, const Context& context) const {
     case Look::EndLine: return context.at_end || context.next_newline;
     case Look::WordBoundary: return context.prev_word != context.next_word;
     case Look::NotWordBoundary: return context.prev_word == context.next_word;
+    case Look::CharBoundary: return context.at_start || context.at_end || !context.next_continuation;
   }
   return false;
 }
@@ -239,11 +246,15 @@ void LazyDfa::closure(const std::vector<InstId>& seeds, const Context& context, 
     while (!stack_.empty()) {
       const InstId id = stack_.back();
       stack_.pop_back();
+      const Inst& inst = nfa_.inst(id);
+      if (inst.kind == Inst::Kind::LoopBack) {
+        stack_.push_back(seen_[inst.next] == generation_ ? inst.first : inst.next);
+        continue;
+      }
       if (seen_[id] == generation_) {
         continue;
       }
       seen_[id] = generation_;
-      const Inst& inst = nfa_.inst(id);
       switch (inst.kind) {
         case Inst::Kind::Union: {
           const auto alternatives = nfa_.alternatives(inst);
@@ -261,6 +272,7 @@ void LazyDfa::closure(const std::vector<InstId>& seeds, const Context& context, 
         case Inst::Kind::Match:
           out.push_back(id);
           break;
+        case Inst::Kind::LoopBack:
         case Inst::Kind::Fail:
           break;
       }
@@ -306,6 +318,7 @@ LazyDfa::StateKey LazyDfa::step_character(const StateKey& from, const std::uint8
   context.prev_newline = (from.flags & kPrevNewline) != 0;
   context.next_word = is_word;
   context.next_newline = bytes[0] == '\n';
+  context.next_continuation = is_utf8_continuation(bytes[0]);
 
   std::vector<InstId> current;
   closure(from.seeds, context, current);

@@ -44,6 +44,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -114,6 +116,11 @@ class LazyDfa {
   std::size_t cache_clears() const { return clears_; }
   std::size_t state_count() const { return keys_.size(); }
   std::size_t byte_class_count() const { return class_count_; }
+  std::size_t cache_memory() const { return memory_used_; }
+  MatchKind match_kind() const { return kind_; }
+  // The pattern text and its case-insensitivity, when the automaton was built from a pattern.
+  const std::optional<std::string>& pattern() const { return pattern_; }
+  bool case_insensitive() const { return case_insensitive_; }
 
  private:
   std::size_t index_of(State state) const { return state / stride_; }
@@ -144,6 +151,7 @@ class LazyDfa {
     bool next_word = false;
     bool prev_newline = false;
     bool next_newline = false;
+    bool next_continuation = false;  // the next byte is a UTF-8 continuation byte
     bool inside_character = false;  // between two bytes of one character: no assertion holds
   };
 
@@ -158,6 +166,8 @@ class LazyDfa {
   bool look_holds(Look look, const Context& context) const;
 
   Nfa nfa_;
+  std::optional<std::string> pattern_;
+  bool case_insensitive_ = false;
   MatchKind kind_;
   bool by_character_;  // the pattern has word boundaries: steps run per character
   std::size_t capacity_;

@@ -1,6 +1,7 @@
 #include "vozizu/regex/nfa.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -20,13 +21,9 @@ class NfaCompiler {
   BuildResult<Nfa> run(const Node& root) {
     const InstId match = add({.kind = Inst::Kind::Match});
     const InstId anchored = compile(root, match);
-    // Unanchored: (?s:.)*? in front, the loop taken only after the pattern itself.
-    const InstId loop = add({.kind = Inst::Kind::Union});
-    const InstId any = compile_class(CodePointSet::all(), loop);
-    set_alternatives(loop, {anchored, any});
+    const InstId loop = unanchored_prefix(anchored);
     if (failed_) {
-      return BuildError{ErrorKind::SizeLimit, 0,
-                        "compiled regex exceeds the size limit of " + std::to_string(options_.size_limit) + " bytes"};
+      return size_limit_error(options_.size_limit, 0);
     }
     nfa_.start_anchored_ = anchored;
     nfa_.start_unanchored_ = loop;
@@ -124,9 +121,17 @@ class NfaCompiler {
     InstId entry = next;
     std::uint32_t required = node.min;
     if (node.max == kUnbounded) {
-      // x* : a loop; x{n,} : n - 1 copies then x+ (the loop entered through the body).
+      // x* : a loop; x{n,} : n - 1 copies then x+ (the loop entered through the body). When x can
+      // match empty, x continues at a LoopBack instead of the loop itself: an empty pass through x
+      // then leaves the loop with the priority it had inside x (as a backtracking engine does), where
+      // the closure would otherwise drop it for coming back to a visited instruction. b(?:|a)* on
+      // "baa" matches "b", not "baa".
       const InstId loop = add({.kind = Inst::Kind::Union});
-      const InstId body = compile(child, loop);
+      InstId back = loop;
+      if (can_match_empty(child)) {
+        back = add({.kind = Inst::Kind::LoopBack, .next = loop, .first = next});
+      }
+      const InstId body = compile(child, back);
       set_alternatives(loop, node.greedy ? std::vector<InstId>{body, next} : std::vector<InstId>{next, body});
       if (required == 0) {
         return loop;
@@ -146,6 +151,51 @@ class NfaCompiler {
       entry = compile(child, entry);
     }
     return entry;
+  }
+
+  // Unanchored: a lowest-priority loop in front of the pattern that steps over any byte, so that
+  // invalid UTF-8 (a stray byte, a truncated sequence) does not end the search. The pattern is
+  // entered only at character boundaries, where no continuation byte follows: forwards a guard
+  // looks at the next byte; backwards (a character's bytes come last byte first) the loop does not
+  // enter the pattern after a continuation byte.
+  InstId unanchored_prefix(InstId anchored) {
+    const InstId loop = add({.kind = Inst::Kind::Union});
+    if (!options_.reversed) {
+      const InstId guard = add({.kind = Inst::Kind::Look, .look = Look::CharBoundary, .next = anchored});
+      const InstId any = add_sparse({Transition{0x00, 0xFF, loop}});
+      set_alternatives(loop, {guard, any});
+      return loop;
+    }
+    // A continuation byte leads to `inside`, which enters the pattern only at the end of the text
+    // (the start of the text read forwards); any other byte ends a character.
+    const InstId inside = add({.kind = Inst::Kind::Union});
+    const InstId at_end = add({.kind = Inst::Kind::Look, .look = Look::EndText, .next = anchored});
+    const InstId any = add_sparse({{0x00, 0x7F, loop}, {0x80, 0xBF, inside}, {0xC0, 0xFF, loop}});
+    set_alternatives(inside, {at_end, any});
+    set_alternatives(loop, {anchored, any});
+    return loop;
+  }
+
+  // Whether the node can match without consuming input (assertions taken as holding).
+  static bool can_match_empty(const Node& node) {
+    switch (node.kind) {
+      case Node::Kind::Empty:
+      case Node::Kind::Look:
+        return true;
+      case Node::Kind::Class:
+        return false;
+      case Node::Kind::Group:
+        return can_match_empty(node.children.front());
+      case Node::Kind::Concat:
+        return std::all_of(node.children.begin(), node.children.end(),
+                           [](const Node& child) { return can_match_empty(child); });
+      case Node::Kind::Alternate:
+        return std::any_of(node.children.begin(), node.children.end(),
+                           [](const Node& child) { return can_match_empty(child); });
+      case Node::Kind::Repeat:
+        return node.min == 0 || can_match_empty(node.children.front());
+    }
+    return false;
   }
 
   Look oriented(Look look) const {
@@ -211,6 +261,10 @@ class NfaCompiler {
         case Inst::Kind::Look:
           stack.push_back(inst.next);
           break;
+        case Inst::Kind::LoopBack:
+          stack.push_back(inst.next);
+          stack.push_back(inst.first);
+          break;
         case Inst::Kind::Union:
           for (InstId alternative : nfa_.alternatives(inst)) {
             stack.push_back(alternative);
@@ -232,5 +286,44 @@ class NfaCompiler {
 BuildResult<Nfa> compile(const Node& root, const CompileOptions& options) {
   return NfaCompiler(options).run(root);
 }
+
+BuildError size_limit_error(std::size_t limit, std::size_t offset) {
+  return BuildError{ErrorKind::SizeLimit, offset,
+                    "compiled regex exceeds the size limit of " + std::to_string(limit) + " bytes"};
+}
+
+// Each bound counts what NfaCompiler charges for the node at least: every compile() call one
+// instruction, a class one Sparse instruction with a transition per range (a range has one UTF-8
+// sequence at least), a Look one instruction, an alternation a Union with its alternatives, a
+// repetition every copy of its body and the Union of each optional copy or loop.
+namespace compiled_size {
+
+namespace {
+constexpr std::size_t kSaturated = std::numeric_limits<std::size_t>::max() / 2;
+constexpr std::size_t kInst = sizeof(Inst);
+constexpr std::size_t kTransition = sizeof(Transition);
+constexpr std::size_t kAlternative = sizeof(InstId);
+
+std::size_t multiply(std::size_t a, std::size_t b) {
+  return (a != 0 && b > kSaturated / a) ? kSaturated : a * b;
+}
+}  // namespace
+
+std::size_t add(std::size_t a, std::size_t b) { return std::min(a + b, kSaturated); }
+std::size_t of_class(const CodePointSet& set) { return add(2 * kInst, multiply(set.ranges().size(), kTransition)); }
+std::size_t of_look() { return 2 * kInst; }
+std::size_t of_empty() { return kInst; }
+std::size_t of_group(std::size_t child) { return add(child, kInst); }
+std::size_t of_concat(std::size_t children) { return add(children, kInst); }
+std::size_t of_alternate(std::size_t children, std::size_t count) {
+  return add(children, add(2 * kInst, multiply(count, kAlternative)));
+}
+std::size_t of_repeat(std::size_t child, std::uint32_t min, std::uint32_t max) {
+  const std::size_t unions = max == kUnbounded ? 1 : max - min;
+  const std::size_t copies = max == kUnbounded ? std::max<std::uint32_t>(min, 1) : max;
+  return add(kInst, add(multiply(copies, child), multiply(unions, kInst + 2 * kAlternative)));
+}
+
+}  // namespace compiled_size
 
 }  // namespace vozizu::regex

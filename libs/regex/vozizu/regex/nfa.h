@@ -6,6 +6,10 @@
 //   Transitions of one instruction may overlap (the automaton is non-deterministic).
 // - Union: no input; continue at each alternative, in priority order (first = preferred).
 // - Look: no input; continue at `next` when the assertion holds at the current position.
+// - LoopBack: no input; the end of one pass through the body of a loop whose body can match
+//   empty. Continue at the loop's Union (`next`), unless the closure being computed has already
+//   visited it: then the pass was empty, and it continues at the loop's exit (`first`) instead.
+//   A closure does not mark a LoopBack as visited (its outcome depends on when it is reached).
 // - Match: the pattern has matched.
 // - Fail: no continuation (an empty class).
 //
@@ -34,12 +38,12 @@ struct Transition {
 };
 
 struct Inst {
-  enum class Kind : std::uint8_t { Sparse, Union, Look, Match, Fail };
+  enum class Kind : std::uint8_t { Sparse, Union, Look, LoopBack, Match, Fail };
 
   Kind kind = Kind::Fail;
   Look look = Look::StartText;  // Look
-  InstId next = 0;              // Look
-  std::uint32_t first = 0;      // Sparse: first transition; Union: first alternative
+  InstId next = 0;              // Look; LoopBack: the loop's Union
+  std::uint32_t first = 0;      // Sparse: first transition; Union: first alternative; LoopBack: exit
   std::uint32_t count = 0;      // Sparse: transitions; Union: alternatives
 };
 
@@ -60,7 +64,8 @@ class Nfa {
   }
 
   // The start for a match that begins where the search begins, and the start of an unanchored
-  // search: a lowest-priority loop over any character in front of the pattern.
+  // search: a lowest-priority loop over any byte in front of the pattern, which enters the pattern
+  // at character boundaries.
   InstId start_anchored() const { return start_anchored_; }
   InstId start_unanchored() const { return start_unanchored_; }
 
@@ -90,5 +95,22 @@ class Nfa {
 };
 
 BuildResult<Nfa> compile(const Node& root, const CompileOptions& options);
+
+// The error of a pattern whose compiled form would exceed `limit` bytes, found at `offset`.
+BuildError size_limit_error(std::size_t limit, std::size_t offset);
+
+// Lower bounds of what compiling a node charges against the size limit, so that the parser can
+// stop a pattern that is sure to exceed it before it has read all of it. Each takes the sizes of
+// the node's children; the results saturate instead of overflowing.
+namespace compiled_size {
+std::size_t of_class(const CodePointSet& set);
+std::size_t of_look();
+std::size_t of_empty();
+std::size_t of_group(std::size_t child);
+std::size_t of_concat(std::size_t children);
+std::size_t of_alternate(std::size_t children, std::size_t count);
+std::size_t of_repeat(std::size_t child, std::uint32_t min, std::uint32_t max);
+std::size_t add(std::size_t a, std::size_t b);
+}  // namespace compiled_size
 
 }  // namespace vozizu::regex

@@ -47,6 +47,7 @@ Node make_set(CodePointSet set) {
   Node node;
   node.kind = Node::Kind::Class;
   node.set = std::move(set);
+  node.size = compiled_size::of_class(node.set);
   return node;
 }
 
@@ -54,21 +55,30 @@ Node make_look(Look look) {
   Node node;
   node.kind = Node::Kind::Look;
   node.look = look;
+  node.size = compiled_size::of_look();
   return node;
 }
 
+// A concatenation or alternation of the items (the item itself when there is one, the empty
+// node when there is none).
 Node make_sequence(Node::Kind kind, std::vector<Node> items) {
   if (items.empty()) {
-    return Node{};
+    Node empty;
+    empty.size = compiled_size::of_empty();
+    return empty;
   }
   if (items.size() == 1) {
     return std::move(items.front());
   }
   Node node;
   node.kind = kind;
+  std::size_t children = 0;
   for (const Node& item : items) {
     node.height = std::max(node.height, item.height);
+    children = compiled_size::add(children, item.size);
   }
+  node.size = kind == Node::Kind::Concat ? compiled_size::of_concat(children)
+                                         : compiled_size::of_alternate(children, items.size());
   node.children = std::move(items);
   return node;
 }
@@ -106,6 +116,31 @@ class Parser {
   }
   bool syntax_error(std::size_t offset, std::string message) {
     return fail(ErrorKind::Syntax, offset, std::move(message));
+  }
+
+  // The compiled-size budget, charged while parsing so that a pattern sure to exceed the limit
+  // (a huge literal, a large class repeated many times) is refused before all of it is read.
+  // `charged_` is the sum of the sizes of the nodes built so far that are not yet part of another
+  // node: each new node adds its own size minus that of the nodes it takes in.
+  bool charge(std::size_t added, std::size_t taken = 0) {
+    charged_ = compiled_size::add(charged_ - std::min(charged_, taken), added);
+    if (charged_ > options_.size_limit) {
+      if (!error_) {
+        error_ = size_limit_error(options_.size_limit, pos_);
+      }
+      return false;
+    }
+    return true;
+  }
+  // make_sequence, charging the sequence, which takes the items' sizes in.
+  bool make_charged_sequence(Node::Kind kind, std::vector<Node>& items, Node& out) {
+    std::size_t taken = 0;
+    for (const Node& item : items) {
+      taken = compiled_size::add(taken, item.size);
+    }
+    out = make_sequence(kind, std::move(items));
+    items.clear();
+    return charge(out.size, taken);
   }
 
   bool at_end() const { return pos_ >= pattern_.size(); }
@@ -159,8 +194,9 @@ class Parser {
       const char c = peek();
       if (c == '|') {
         ++pos_;
-        alternatives.push_back(make_sequence(Node::Kind::Concat, std::move(items)));
-        items.clear();
+        if (!push_sequence(alternatives, items)) {
+          return false;
+        }
         continue;
       }
       if (c == '*' || c == '+' || c == '?' || c == '{') {
@@ -177,15 +213,35 @@ class Parser {
         return false;
       }
       if (atom) {
+        // A group's body is charged already; the group adds itself.
+        const std::size_t taken = atom->kind == Node::Kind::Group ? atom->children.front().size : 0;
+        if (!charge(atom->size, taken)) {
+          return false;
+        }
         items.push_back(std::move(*atom));
       }
     }
     if (alternatives.empty()) {
-      out = make_sequence(Node::Kind::Concat, std::move(items));
-    } else {
-      alternatives.push_back(make_sequence(Node::Kind::Concat, std::move(items)));
-      out = make_sequence(Node::Kind::Alternate, std::move(alternatives));
+      std::vector<Node> sequence;
+      if (!push_sequence(sequence, items)) {
+        return false;
+      }
+      out = std::move(sequence.front());
+      return true;
     }
+    if (!push_sequence(alternatives, items)) {
+      return false;
+    }
+    return make_charged_sequence(Node::Kind::Alternate, alternatives, out);
+  }
+
+  // Appends the concatenation of `items` to `out` and empties `items`.
+  bool push_sequence(std::vector<Node>& out, std::vector<Node>& items) {
+    Node sequence;
+    if (!make_charged_sequence(Node::Kind::Concat, items, sequence)) {
+      return false;
+    }
+    out.push_back(std::move(sequence));
     return true;
   }
 
@@ -221,6 +277,10 @@ class Parser {
     repeat.max = max;
     repeat.greedy = greedy;
     repeat.height = item.height + 1;
+    repeat.size = compiled_size::of_repeat(item.size, min, max);
+    if (!charge(repeat.size, item.size)) {
+      return false;
+    }
     repeat.children.push_back(std::move(item));
     item = std::move(repeat);
     return true;
@@ -374,6 +434,7 @@ class Parser {
     Node group;
     group.kind = Node::Kind::Group;
     group.height = body.height + 1;
+    group.size = compiled_size::of_group(body.size);
     group.children.push_back(std::move(body));
     out = std::move(group);
     return true;
@@ -606,7 +667,7 @@ class Parser {
         break;
       }
       if (peek_is("&&") || peek_is("--") || peek_is("~~")) {
-        combine(result, items, pending_op);
+        combine(flags, result, items, pending_op);
         pending_op = peek();
         items = CodePointSet{};
         pos_ += 2;
@@ -618,10 +679,7 @@ class Parser {
       }
       first = false;
     }
-    combine(result, items, pending_op);
-    if (flags.case_insensitive) {
-      result.close_over_case();
-    }
+    combine(flags, result, items, pending_op);
     if (negated) {
       result.negate();
     }
@@ -629,7 +687,13 @@ class Parser {
     return true;
   }
 
-  static void combine(CodePointSet& result, const CodePointSet& items, char op) {
+  // Case-insensitively every operand is closed over case before the operation, however it is
+  // written: [\w--a-z] and [\w--[a-z]] are the same class, and (?i)[a-z&&A-Z] holds a and A. The
+  // result of operations on closed sets is closed itself.
+  static void combine(const Flags& flags, CodePointSet& result, CodePointSet& items, char op) {
+    if (flags.case_insensitive) {
+      items.close_over_case();
+    }
     switch (op) {
       case 0: result = items; break;
       case '&': result.intersect(items); break;
@@ -727,6 +791,7 @@ class Parser {
   SyntaxOptions options_;
   std::size_t pos_ = 0;
   std::size_t group_depth_ = 0;
+  std::size_t charged_ = 0;
   std::optional<BuildError> error_;
 };
 

@@ -4,7 +4,8 @@
 // Supported: literals and escapes (\n \t \x7F \x{10FFFF} \u{..} \U{..} and escaped punctuation),
 // '.', classes with ranges, negation, nesting and the set operations && -- ~~ (intersection,
 // difference, symmetric difference; all three bind equally and apply left to right, after the
-// union of the items between them), \d \s \w and their negations (Unicode), \p{..} \P{..}
+// union of the items between them; case-insensitively every operand is closed over case first),
+// \d \s \w and their negations (Unicode), \p{..} \P{..}
 // (general categories, scripts, binary properties), POSIX [[:alpha:]] classes, groups (capturing,
 // non-capturing, named: all treated alike), alternation, repetitions * + ? {n} {n,} {n,m} greedy
 // and lazy, flags (?imsxU) and (?flags:...), and the assertions ^ $ \A \z \b \B.
@@ -12,11 +13,13 @@
 //
 // The pattern must be valid UTF-8. Errors carry the byte offset where the problem was found.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "vozizu/regex/ast.h"
 #include "vozizu/regex/error.h"
+#include "vozizu/regex/nfa.h"
 
 namespace vozizu::regex {
 
@@ -27,6 +30,9 @@ struct SyntaxOptions {
   bool swap_greed = false;            // (?U)
   bool ignore_whitespace = false;     // (?x)
   std::uint32_t nest_limit = 250;
+  // The compiled-size limit (nfa.h), charged while parsing: a pattern that is sure to exceed it
+  // fails with a SizeLimit error as soon as that is known.
+  std::size_t size_limit = 2 * 1024 * 1024;
 };
 
 // Repetition counts above this are refused (the compiled size would exceed any sane limit).

@@ -10,6 +10,7 @@ BuildResult<Nfa> build_nfa(std::string_view pattern, const PatternOptions& optio
   SyntaxOptions syntax;
   syntax.case_insensitive = options.case_insensitive;
   syntax.nest_limit = options.nest_limit;
+  syntax.size_limit = options.size_limit;
   BuildResult<Node> parsed = parse(pattern, syntax);
   if (!parsed) {
     return parsed.error();

@@ -12,6 +12,7 @@
 // of a `RegexSearch`: a search needs it writable and it must not be shared between threads.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -48,6 +49,14 @@ struct RegexSearch {
   LazyDfa right_rdfa;  // reads left from a match end: where the match starts
   LazyDfa right_fdfa;  // reads right from the origin: where a match ends
 };
+
+// Printed forms for debug output (a hint's compiled regex shows its search). Stable: the same
+// search prints the same text on every platform; the caches' part changes as they are used.
+// "LazyDfa { dfa: Dfa { pattern: "a+", .. }, cache: Cache { states: 1, .. }, direction: Right,
+// match_all: true }" and "RegexSearch { left_fdfa: LazyDfa { .. }, left_rdfa: .., right_rdfa: ..,
+// right_fdfa: .. }".
+std::string to_string(const LazyDfa& dfa);
+std::string to_string(const RegexSearch& search);
 
 // Walks from `start` to `end` (inclusive, wrapping around the grid) in `dfa`'s direction and returns
 // the cell where the first match ends in walk order, or none. When the automaton gives up, logs a
@@ -111,3 +120,10 @@ class HintPostProcessor {
 };
 
 }  // namespace vozizu::terminal
+
+template <>
+struct fmt::formatter<vozizu::terminal::RegexSearch> : fmt::formatter<std::string> {
+  auto format(const vozizu::terminal::RegexSearch& search, format_context& ctx) const {
+    return fmt::formatter<std::string>::format(vozizu::terminal::to_string(search), ctx);
+  }
+};

@@ -278,6 +278,18 @@ regex::BuildResult<RegexSearch> RegexSearch::create(std::string_view pattern) {
                      std::move(right_fdfa).value()};
 }
 
+std::string to_string(const LazyDfa& dfa) {
+  return fmt::format("LazyDfa {{ dfa: {}, cache: {}, direction: {}, match_all: {} }}",
+                     regex::automaton_to_string(dfa.dfa), regex::cache_to_string(dfa.dfa), dfa.direction,
+                     dfa.match_all);
+}
+
+std::string to_string(const RegexSearch& search) {
+  return fmt::format("RegexSearch {{ left_fdfa: {}, left_rdfa: {}, right_rdfa: {}, right_fdfa: {} }}",
+                     to_string(search.left_fdfa), to_string(search.left_rdfa), to_string(search.right_rdfa),
+                     to_string(search.right_fdfa));
+}
+
 std::optional<Point> regex_search_walk(const Term& term, Point start, Point end, LazyDfa& dfa) {
   Walker walker(term.grid(), end, dfa);
   Result<std::optional<Point>> found = walker.run(start);

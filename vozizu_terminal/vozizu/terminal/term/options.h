@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "vozizu/terminal/term/cursor_style.h"
 
@@ -14,9 +15,14 @@ namespace vozizu::terminal {
 // OnlyPaste and CopyPaste.
 enum class Osc52 : std::uint8_t { Disabled = 0, OnlyCopy = 1, OnlyPaste = 2, CopyPaste = 3 };
 
+// The characters that end a semantic word unless the configuration says otherwise: comma, U+2502
+// BOX DRAWINGS LIGHT VERTICAL, backquote, vertical bar, colon, double quote, apostrophe, space,
+// both parentheses, both square brackets, both curly brackets, less-than, greater-than and tab.
+inline constexpr std::u32string_view kDefaultSemanticEscapeChars = U",\u2502`|:\"' ()[]{}<>\t";
+
 struct TermOptions {
   // The characters that end a semantic word.
-  std::u32string semantic_escape_chars;
+  std::u32string semantic_escape_chars{kDefaultSemanticEscapeChars};
   // The primary grid's history limit in lines.
   std::size_t scrolling_history = 10000;
   CursorStyle default_cursor_style;

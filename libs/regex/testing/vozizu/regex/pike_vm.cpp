@@ -76,6 +76,7 @@ bool PikeVm::look_holds(Look look, std::string_view text, std::size_t pos) const
     case Look::EndLine: return pos == text.size() || text[pos] == '\n';
     case Look::WordBoundary: return word_before(text, pos) != word_after(text, pos);
     case Look::NotWordBoundary: return word_before(text, pos) == word_after(text, pos);
+    case Look::CharBoundary: return is_char_boundary(text, pos);
   }
   return false;
 }
@@ -87,11 +88,15 @@ void PikeVm::add_thread(ThreadList& list, InstId pc, std::size_t start, std::str
   while (!stack.empty()) {
     const InstId id = stack.back();
     stack.pop_back();
+    const Inst& inst = nfa_.inst(id);
+    if (inst.kind == Inst::Kind::LoopBack) {  // see nfa.h
+      stack.push_back(list.seen[inst.next] == list.generation ? inst.first : inst.next);
+      continue;
+    }
     if (list.seen[id] == list.generation) {
       continue;
     }
     list.seen[id] = list.generation;
-    const Inst& inst = nfa_.inst(id);
     switch (inst.kind) {
       case Inst::Kind::Union: {
         const auto alternatives = nfa_.alternatives(inst);
@@ -109,6 +114,7 @@ void PikeVm::add_thread(ThreadList& list, InstId pc, std::size_t start, std::str
       case Inst::Kind::Match:
         list.threads.push_back({id, start});
         break;
+      case Inst::Kind::LoopBack:
       case Inst::Kind::Fail:
         break;
     }
