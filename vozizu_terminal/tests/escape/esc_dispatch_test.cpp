@@ -9,6 +9,7 @@
 #include "escape/escape_fixture.h"
 #include "vozizu/terminal/term/escape_target.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -125,11 +126,11 @@ TEST(EscDispatch, ScreenAlignmentPattern) {
 TEST(EscDispatch, FullReset) {
   EscapeFixture f(TermSize{20, 5});
   f.term.toggle_vi_mode();
-  f.term.colors_mut()[3] = Rgb{1, 2, 3};
-  f.term.title_mut() = "title";
-  f.term.title_stack_mut().push_back("old");
-  f.term.cursor_style_mut() = CursorStyle{CursorShape::Beam, true};
-  f.term.keyboard_mode_stack_mut().push_back(1);
+  TermTestPeer::colors(f.term)[3] = Rgb{1, 2, 3};
+  TermTestPeer::title(f.term) = "title";
+  TermTestPeer::title_stack(f.term).push_back("old");
+  TermTestPeer::cursor_style(f.term) = CursorStyle{CursorShape::Beam, true};
+  TermTestPeer::keyboard_mode_stack(f.term).push_back(1);
   // History, a region, a cleared tab stop, modes, a designation and the alternate screen.
   f.feed("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\x1b[2;4r\x1b[3g\x1b[?1h\x1b[4h\x1b=\x1b(0\x0e");
   f.feed("\x1b[?1049h\x1b(0alt");
