@@ -164,7 +164,7 @@ TEST(ClearScreen, AllMovesTheViCursorWithAScrolledBackView) {
   for (const Case& c : cases) {
     TermFixture f = filled(TermSize{10, 5}, 5);
     TermTestPeer::grid(f.term).set_display_offset(2);
-    TermTestPeer::vi_mode_cursor(f.term).point = at(c.vi_line, 0);
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 0)});
     f.term.clear_screen(ScreenEraseMode::All);
     EXPECT_EQ(f.term.grid().history_size(), 10u) << c.name;
     EXPECT_EQ(f.term.grid().display_offset(), 7u) << c.name;
@@ -172,7 +172,7 @@ TEST(ClearScreen, AllMovesTheViCursorWithAScrolledBackView) {
   }
   // Without a scrolled-back view the vi cursor stays.
   TermFixture f = filled();
-  TermTestPeer::vi_mode_cursor(f.term).point = at(3, 0);
+  f.term.set_vi_mode_cursor(ViModeCursor{at(3, 0)});
   f.term.clear_screen(ScreenEraseMode::All);
   EXPECT_EQ(f.term.vi_mode_cursor().point, at(3, 0));
 }
@@ -213,7 +213,7 @@ TEST(ClearScreen, Saved) {
   for (const Case& c : cases) {
     TermFixture g = filled(TermSize{10, 5}, 10);
     TermTestPeer::grid(g.term).set_display_offset(4);
-    TermTestPeer::vi_mode_cursor(g.term).point = at(-6, 2);
+    g.term.set_vi_mode_cursor(ViModeCursor{at(-6, 2)});
     g.term.set_selection(selection_over(c.first, c.last));
     g.term.clear_screen(ScreenEraseMode::Saved);
     EXPECT_EQ(g.term.grid().history_size(), 0u) << c.name;

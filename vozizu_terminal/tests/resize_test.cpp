@@ -326,7 +326,7 @@ TEST(TermResize, ViCursorMovesWithTheContentAndStaysInTheViewport) {
   TermFixture fixture(TermSize{4, 3});
   Term& term = fixture.term;
   feed_text(term, U"L0\nL1\nL2\nL3\nL4\nL5\nL6");
-  TermTestPeer::vi_mode_cursor(term).point = at(1, 3);  // on L5
+  term.set_vi_mode_cursor(ViModeCursor{at(1, 3)});  // on L5
 
   term.resize(TermSize{4, 5});  // two history lines come down
   EXPECT_EQ(term.vi_mode_cursor().point, at(3, 3));
@@ -335,7 +335,7 @@ TEST(TermResize, ViCursorMovesWithTheContentAndStaysInTheViewport) {
   term.resize(TermSize{2, 5});  // narrower: the column is clamped
   EXPECT_EQ(term.vi_mode_cursor().point.column, Column(1));
 
-  TermTestPeer::vi_mode_cursor(term).point = at(-2, 0);
+  term.set_vi_mode_cursor(ViModeCursor{at(-2, 0)});
   term.resize(TermSize{2, 4});  // no scrollback shown: the vi cursor comes into the viewport
   EXPECT_EQ(term.grid().display_offset(), 0u);
   EXPECT_EQ(term.vi_mode_cursor().point.line, Line(0));

@@ -34,7 +34,7 @@ TEST(TermScroll, UpRelativeMovesTheViCursorWithTheText) {
   for (const Case& c : cases) {
     TermFixture f = marked_terminal();
     TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(10)};
-    TermTestPeer::vi_mode_cursor(f.term).point = at(c.vi_line, 3);
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 3)});
     f.term.scroll_up_relative(Line(2), 2);
     EXPECT_EQ(f.term.vi_mode_cursor().point, at(c.expected, 3)) << c.vi_line;
   }
@@ -59,7 +59,7 @@ TEST(TermScroll, UpRelativeFromTheTopFeedsTheHistory) {
   TermFixture f = marked_terminal();
   f.add_history(10);
   TermTestPeer::grid(f.term).set_display_offset(5);
-  TermTestPeer::vi_mode_cursor(f.term).point = at(-5, 0);  // top of the viewport
+  f.term.set_vi_mode_cursor(ViModeCursor{at(-5, 0)});  // top of the viewport
   f.term.set_selection(Selection(SelectionKind::Simple, at(0, 0), Side::Left));
   TermTestPeer::selection(f.term)->update(at(1, 4), Side::Right);
 
@@ -105,7 +105,7 @@ TEST(TermScroll, DownRelative) {
     log::ScopedCapture capture;
     TermFixture f = marked_terminal();
     TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(10)};
-    TermTestPeer::vi_mode_cursor(f.term).point = at(c.vi_line, 1);
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 1)});
     f.term.reset_damage();
     f.term.scroll_down_relative(Line(c.origin), c.n);
     EXPECT_TRUE(testing::screen_text(f.term.grid()) == c.screen) << c.name;
@@ -178,7 +178,7 @@ TEST(TermScroll, ViewportKeepsTheViCursorInView) {
   for (const Case& c : cases) {
     TermFixture f;
     f.add_history(100);
-    TermTestPeer::vi_mode_cursor(f.term).point = at(c.vi_line, 2);
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 2)});
     f.term.scroll_viewport(c.request);
     EXPECT_EQ(f.term.vi_mode_cursor().point, at(c.expected, 2)) << c.vi_line << " " << to_string(c.request);
   }
@@ -190,7 +190,7 @@ TEST(TermScroll, ViewportDragsANonEmptySelectionInViMode) {
       TermFixture f;
       f.add_history(100);
       if (vi) f.term.toggle_vi_mode();
-      TermTestPeer::vi_mode_cursor(f.term).point = at(20, 3);
+      f.term.set_vi_mode_cursor(ViModeCursor{at(20, 3)});
       Selection selection(SelectionKind::Simple, at(0, 5), Side::Right);
       if (!empty) selection.update(at(2, 7), Side::Left);
       f.term.set_selection(selection);

@@ -57,7 +57,7 @@ TEST(VisibleContentTest, ReportsTheCursorOnAWideCharactersFirstColumn) {
 
   // In vi mode the vi cursor is drawn instead, adjusted the same way.
   f.term.toggle_vi_mode();
-  TermTestPeer::vi_mode_cursor(f.term).point = pt(1, 2);
+  f.term.set_vi_mode_cursor(ViModeCursor{pt(1, 2)});
   EXPECT_EQ(visible_content(f.term).cursor.point, pt(1, 1));
 }
 

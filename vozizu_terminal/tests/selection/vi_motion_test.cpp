@@ -236,7 +236,7 @@ TEST(ViSelectionFollowTest, TogglesAtTheViCursorAndIncludesBothAnchorCells) {
   TextFixture f(10, 4);
   f.text(1, U"abcd");
   f.term.toggle_vi_mode();
-  TermTestPeer::vi_mode_cursor(f.term).point = pt(1, 3);
+  f.term.set_vi_mode_cursor(ViModeCursor{pt(1, 3)});
   std::vector<Point> toggled_at;
   const ToggleSelection start_selection = [&](SelectionKind kind, Point point, Side side) {
     toggled_at.push_back(point);
@@ -249,7 +249,7 @@ TEST(ViSelectionFollowTest, TogglesAtTheViCursorAndIncludesBothAnchorCells) {
   EXPECT_EQ(selection_to_string(f.term), std::optional<std::string>("d"));
 
   // A toggle that clears the selection leaves nothing to adjust.
-  const ToggleSelection clear = [&](SelectionKind, Point, Side) { TermTestPeer::selection(f.term).reset(); };
+  const ToggleSelection clear = [&](SelectionKind, Point, Side) { f.term.set_selection(std::nullopt); };
   vi_selection_follow(f.term, SelectionKind::Simple, clear);
   EXPECT_FALSE(f.term.selection().has_value());
 }

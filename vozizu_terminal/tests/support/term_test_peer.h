@@ -15,14 +15,12 @@ namespace vozizu::terminal {
 class TermTestPeer {
  public:
   static Grid& grid(Term& term) { return term.grid_; }
-  static Grid& inactive_grid(Term& term) { return term.inactive_grid_; }
   static TermMode& mode(Term& term) { return term.mode_; }
   static TabStops& tabs(Term& term) { return term.tabs_; }
   static std::optional<SharedTitle>& title(Term& term) { return term.title_; }
   static std::deque<std::optional<SharedTitle>>& title_stack(Term& term) { return term.title_stack_; }
   static std::vector<std::uint8_t>& keyboard_mode_stack(Term& term) { return term.keyboard_mode_stack_; }
   static std::optional<Selection>& selection(Term& term) { return term.selection_; }
-  static ViModeCursor& vi_mode_cursor(Term& term) { return term.vi_mode_cursor_; }
   static LineRange& scroll_region(Term& term) { return term.scroll_region_; }
   static TermColors& colors(Term& term) { return term.colors_; }
   static std::optional<CursorStyle>& cursor_style(Term& term) { return term.cursor_style_; }
