@@ -20,6 +20,8 @@
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/selection/selection_text.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ std::unique_ptr<Term> filled_term() {
   const LineRange screen{Line(0), Line(static_cast<std::int32_t>(kLines))};
   const std::u32string words = U"lorem ipsum dolor sit amet, consectetur adipiscing elit sed do eiusmod te";
   for (std::size_t n = 0; n < kHistory + kLines; ++n) {
-    Grid& grid = term->grid_mut();
+    Grid& grid = TermTestPeer::grid(*term);
     grid.scroll_up(screen, 1);
     const Line bottom = grid.bottommost_line();
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -61,7 +63,7 @@ const std::string& extracted_text() {
   static const std::string text = [] {
     const Term& term = shared_term();
     const Grid& grid = term.grid();
-    return term.bounds_to_string(Point(grid.topmost_line(), Column(0)),
+    return bounds_to_string(term, Point(grid.topmost_line(), Column(0)),
                                  Point(grid.bottommost_line(), grid.last_column()));
   }();
   return text;
@@ -87,7 +89,7 @@ void BM_SearchFrom(benchmark::State& state) {
   RegexSearch regex = std::move(RegexSearch::create(pattern_for(static_cast<int>(state.range(0))))).value();
   const Point origin(term.grid().bottommost_line(), Column(0));
   for (auto _ : state) {
-    const std::optional<Match> match = term.search_from(regex, origin, Direction::Right, Side::Left, std::nullopt);
+    const std::optional<Match> match = search_from(term, regex, origin, Direction::Right, Side::Left, std::nullopt);
     if (match) state.SkipWithError("unexpected match");
   }
   const auto cells = static_cast<double>(term.grid().total_lines() * kColumns);

@@ -15,6 +15,8 @@
 
 #include "vozizu/terminal/selection/selection.h"
 #include "vozizu/terminal/term/term.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/selection/selection_text.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ void write_bottom_line(Grid& grid, std::size_t n) {
     wide.flags |= CellFlags::WIDE_CHAR;
     grid.cell_mut(Point(bottom, Column(11))).flags |= CellFlags::WIDE_CHAR_SPACER;
   }
-  if (n % 11 == 0) grid.cell_mut(Point(bottom, Column(3))).extra_mut().zerowidth.push(U'\u0301');
+  if (n % 11 == 0) grid.cell_mut(Point(bottom, Column(3))).writable_extra().zerowidth.push(U'\u0301');
   if (n % 13 == 0) grid.cell_mut(Point(bottom, Column(17))).c = U'\t';
   if (n % 5 == 0) grid.cell_mut(Point(bottom, Column(kColumns - 1))).flags |= CellFlags::WRAPLINE;
 }
@@ -51,8 +53,8 @@ std::unique_ptr<Term> filled_term() {
   auto term = std::make_unique<Term>(TermSize{kColumns, kLines}, options, std::make_shared<NullListener>());
   const LineRange screen{Line(0), Line(static_cast<std::int32_t>(kLines))};
   for (std::size_t n = 0; n < kHistory + kLines; ++n) {
-    term->grid_mut().scroll_up(screen, 1);
-    write_bottom_line(term->grid_mut(), n);
+    TermTestPeer::grid(*term).scroll_up(screen, 1);
+    write_bottom_line(TermTestPeer::grid(*term), n);
   }
   return term;
 }
@@ -61,7 +63,7 @@ void select_everything(Term& term, SelectionKind kind) {
   const Grid& grid = term.grid();
   Selection selection(kind, Point(grid.topmost_line(), Column(0)), Side::Left);
   selection.update(Point(grid.bottommost_line(), grid.last_column()), Side::Right);
-  term.selection_mut() = selection;
+  term.set_selection(selection);
 }
 
 void BM_SelectionToString(benchmark::State& state) {
@@ -70,7 +72,7 @@ void BM_SelectionToString(benchmark::State& state) {
   select_everything(*term, kind);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::optional<std::string> text = term->selection_to_string();
+    const std::optional<std::string> text = selection_to_string(*term);
     bytes += text->size();
     benchmark::DoNotOptimize(text->data());
   }

@@ -9,7 +9,7 @@ namespace {
 
 Cell with_zerowidth(char32_t mark) {
   Cell cell;
-  cell.extra_mut().zerowidth.push(mark);
+  cell.writable_extra().zerowidth.push(mark);
   return cell;
 }
 
@@ -53,7 +53,7 @@ TEST(Cell, IsEmpty) {
   Cell red_bg;
   red_bg.bg = Color::indexed(1);
   Cell emptied_extra = with_zerowidth(U'\u0301');
-  emptied_extra.extra_mut().zerowidth.clear();
+  emptied_extra.writable_extra().zerowidth.clear();
 
   const Case cases[] = {
       {"default", Cell{}, true},
@@ -173,7 +173,7 @@ TEST(Cell, CopiesShareTheExtraUntilOneIsWritten) {
 
   // A sole owner is written in place.
   const CellExtra* before = copy.extra.get();
-  copy.extra_mut().zerowidth.push(U'\u0302');
+  copy.writable_extra().zerowidth.push(U'\u0302');
   EXPECT_EQ(copy.extra.get(), before);
 }
 
@@ -196,8 +196,8 @@ TEST(Cell, ClearWide) {
 
 TEST(Cell, ZeroWidthListHoldsNine) {
   Cell cell;
-  for (char32_t i = 0; i < 9; ++i) EXPECT_TRUE(cell.extra_mut().zerowidth.push(U'\u0300' + i));
-  EXPECT_FALSE(cell.extra_mut().zerowidth.push(U'\u0310'));
+  for (char32_t i = 0; i < 9; ++i) EXPECT_TRUE(cell.writable_extra().zerowidth.push(U'\u0300' + i));
+  EXPECT_FALSE(cell.writable_extra().zerowidth.push(U'\u0310'));
   ASSERT_EQ(cell.zerowidth().size(), 9u);
   EXPECT_EQ(cell.zerowidth()[8], U'\u0308');
 }

@@ -9,6 +9,7 @@
 #include "support/term_text.h"
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -46,7 +47,7 @@ TEST(Execute, LogsEachControlAndTheUnhandledOnes) {
   for (const Case& c : cases) {
     log::ScopedCapture capture;
     TermFixture f;
-    f.term.grid_mut().cursor.point = at(5, 5);
+    TermTestPeer::grid(f.term).cursor.point = at(5, 5);
     execute(f.term, c.byte);
     EXPECT_EQ(capture.records(), std::vector<log::CapturedRecord>{c.record}) << int{c.byte};
   }
@@ -140,7 +141,7 @@ TEST(Execute, HorizontalTab) {
 
 TEST(Execute, HorizontalTabDamagesNothingAndRespectsLineWrap) {
   TermFixture f(TermSize{10, 3});
-  f.term.mode_mut() &= ~TermMode::LINE_WRAP;
+  TermTestPeer::mode(f.term) &= ~TermMode::LINE_WRAP;
   feed(f.term, U"0123456789");
   f.term.damage();
   f.term.reset_damage();
@@ -158,7 +159,7 @@ TEST(Execute, HorizontalTabDamagesNothingAndRespectsLineWrap) {
 
 TEST(Execute, LineFeedsKeepTheColumnEvenWithNewLineMode) {
   TermFixture f(TermSize{10, 3});
-  f.term.mode_mut() |= TermMode::LINE_FEED_NEW_LINE;
+  TermTestPeer::mode(f.term) |= TermMode::LINE_FEED_NEW_LINE;
   feed(f.term, U"abc\n\v\f");
   EXPECT_EQ(f.term.grid().cursor.point, at(2, 3));
   EXPECT_EQ(f.term.grid().history_size(), 1u);

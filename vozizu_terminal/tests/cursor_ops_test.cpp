@@ -13,6 +13,7 @@
 #include "support/term_text.h"
 #include "vozizu/terminal/term/charset.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -35,10 +36,10 @@ struct StartState {
 
 TermFixture make(const StartState& setup) {
   TermFixture f;
-  if (setup.region) f.term.scroll_region_mut() = LineRange{Line(5), Line(11)};
-  if (setup.origin) f.term.mode_mut() |= TermMode::ORIGIN;
-  f.term.grid_mut().cursor.point = setup.cursor;
-  f.term.grid_mut().cursor.input_needs_wrap = true;
+  if (setup.region) TermTestPeer::scroll_region(f.term) = LineRange{Line(5), Line(11)};
+  if (setup.origin) TermTestPeer::mode(f.term) |= TermMode::ORIGIN;
+  TermTestPeer::grid(f.term).cursor.point = setup.cursor;
+  TermTestPeer::grid(f.term).cursor.input_needs_wrap = true;
   return f;
 }
 
@@ -107,7 +108,7 @@ TEST(CursorMoves, DamageOldAndNewPositions) {
     TermFixture f = make({at(3, 10)});
     f.term.damage();
     f.term.reset_damage();
-    f.term.damage_state().last_cursor = at(3, 10);
+    TermTestPeer::damage_state(f.term).last_cursor = at(3, 10);
     c.move(f.term);
     EXPECT_EQ(f.term.damage().damaged_lines(), c.damage) << c.name;
   }
@@ -155,7 +156,7 @@ TEST(CursorMoves, LogRecords) {
 TEST(TabStops, Moves) {
   // Stops only at 0, 8 and 16 on 80 columns.
   auto stops_at_0_8_16 = [](Term& term) {
-    for (std::size_t column = 24; column < 80; column += 8) term.tabs_mut().set(Column(column), false);
+    for (std::size_t column = 24; column < 80; column += 8) TermTestPeer::tabs(term).set(Column(column), false);
   };
   struct Case {
     const char* name;
@@ -179,8 +180,8 @@ TEST(TabStops, Moves) {
     TermFixture f;
     stops_at_0_8_16(f.term);
     if (c.clear_all) f.term.clear_tabs(TabClearMode::All);
-    f.term.grid_mut().cursor.point = at(2, c.from);
-    f.term.grid_mut().cursor.input_needs_wrap = true;
+    TermTestPeer::grid(f.term).cursor.point = at(2, c.from);
+    TermTestPeer::grid(f.term).cursor.input_needs_wrap = true;
     const Cell before = f.term.grid()[at(2, c.from)];
     c.move(f.term);
     EXPECT_EQ(f.term.grid().cursor.point, at(2, c.expected)) << c.name;
@@ -191,11 +192,11 @@ TEST(TabStops, Moves) {
 
 TEST(TabStops, ClearCurrentAndAll) {
   TermFixture f;
-  f.term.grid_mut().cursor.point = at(0, 8);
+  TermTestPeer::grid(f.term).cursor.point = at(0, 8);
   f.term.clear_tabs(TabClearMode::Current);
   EXPECT_FALSE(f.term.tabs()[Column(8)]);
   EXPECT_TRUE(f.term.tabs()[Column(16)]);
-  f.term.grid_mut().cursor.point = at(0, 3);
+  TermTestPeer::grid(f.term).cursor.point = at(0, 3);
   f.term.move_forward_tabs(1);
   EXPECT_EQ(f.term.grid().cursor.point, at(0, 16));
 
@@ -236,8 +237,8 @@ TEST(ScrollingRegion, AcceptAndReject) {
   for (const Case& c : cases) {
     log::ScopedCapture capture;
     TermFixture f;
-    if (c.origin) f.term.mode_mut() |= TermMode::ORIGIN;
-    f.term.grid_mut().cursor.point = untouched;
+    if (c.origin) TermTestPeer::mode(f.term) |= TermMode::ORIGIN;
+    TermTestPeer::grid(f.term).cursor.point = untouched;
     f.term.set_scrolling_region(c.top, c.bottom);
     EXPECT_EQ(f.term.scroll_region(), c.region) << c.name;
     EXPECT_EQ(f.term.grid().cursor.point, c.cursor) << c.name;
@@ -265,7 +266,7 @@ TEST(ScrollingRegion, AnEmptyRegionLeavesLineFeedsWorking) {
   EXPECT_EQ(f.term.grid().history_size(), 0u);
 
   // Every operation that looks at the region keeps to the screen.
-  f.term.mode_mut() |= TermMode::ORIGIN;
+  TermTestPeer::mode(f.term) |= TermMode::ORIGIN;
   f.term.goto_(Line(0), Column(0));
   EXPECT_EQ(f.term.grid().cursor.point, at(3, 0));
   f.term.delete_lines(5);
@@ -276,7 +277,7 @@ TEST(ScrollingRegion, AnEmptyRegionLeavesLineFeedsWorking) {
 
   // A valid region afterwards works as usual.
   f.term.set_scrolling_region(1, std::nullopt);
-  f.term.mode_mut() &= ~TermMode::ORIGIN;
+  TermTestPeer::mode(f.term) &= ~TermMode::ORIGIN;
   f.term.goto_(Line(3), Column(0));
   f.term.linefeed();
   EXPECT_EQ(f.term.grid().history_size(), 1u);
@@ -300,10 +301,10 @@ TEST(LineFeed, InsideAndOutsideTheRegion) {
   };
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 10});
-    for (std::int32_t i = 0; i < 10; ++i) f.term.grid_mut().cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
-    f.term.scroll_region_mut() = LineRange{Line(2), Line(5)};
-    f.term.grid_mut().cursor.point = at(c.line, 3);
-    f.term.grid_mut().cursor.input_needs_wrap = true;
+    for (std::int32_t i = 0; i < 10; ++i) TermTestPeer::grid(f.term).cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
+    TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(5)};
+    TermTestPeer::grid(f.term).cursor.point = at(c.line, 3);
+    TermTestPeer::grid(f.term).cursor.input_needs_wrap = true;
     f.term.linefeed();
     EXPECT_EQ(f.term.grid().cursor.point, c.cursor) << c.name;
     EXPECT_TRUE(f.term.grid().cursor.input_needs_wrap) << c.name;
@@ -319,7 +320,7 @@ TEST(LineFeed, InsideAndOutsideTheRegion) {
 
 TEST(SavedCursor, RestoresPositionTemplateCharsetsAndPendingWrap) {
   TermFixture f;
-  GridCursor& cursor = f.term.grid_mut().cursor;
+  GridCursor& cursor = TermTestPeer::grid(f.term).cursor;
   cursor.point = at(4, 79);
   cursor.input_needs_wrap = true;
   cursor.template_.flags = CellFlags::BOLD;
@@ -333,7 +334,7 @@ TEST(SavedCursor, RestoresPositionTemplateCharsetsAndPendingWrap) {
   cursor.charsets[CharsetSlot::G0] = Charset::Ascii;
   f.term.goto_(Line(10), Column(3));
   f.term.select_charset_slot(CharsetSlot::G1);
-  f.term.mode_mut() |= TermMode::ORIGIN;
+  TermTestPeer::mode(f.term) |= TermMode::ORIGIN;
 
   f.term.restore_cursor_position();
   const GridCursor& restored = f.term.grid().cursor;
@@ -351,8 +352,8 @@ TEST(SavedCursor, RestoresPositionTemplateCharsetsAndPendingWrap) {
 
 TEST(SavedCursor, RestoreWithoutSaveGivesTheInitialCursor) {
   TermFixture f;
-  f.term.grid_mut().cursor.point = at(5, 5);
-  f.term.grid_mut().cursor.template_.flags = CellFlags::ITALIC;
+  TermTestPeer::grid(f.term).cursor.point = at(5, 5);
+  TermTestPeer::grid(f.term).cursor.template_.flags = CellFlags::ITALIC;
   f.term.restore_cursor_position();
   EXPECT_EQ(f.term.grid().cursor, GridCursor{});
 }

@@ -12,6 +12,7 @@
 #include "support/term_fixture.h"
 #include "support/term_text.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -33,7 +34,7 @@ TermFixture filled(TermSize size = TermSize{10, 5}, std::size_t history = 0) {
   for (std::int32_t line = 0; line < static_cast<std::int32_t>(size.screen_lines); ++line) {
     for (std::size_t column = 0; column < size.columns; ++column) {
       const char32_t c = column == 0 ? U'a' + static_cast<char32_t>(line) : U'0' + static_cast<char32_t>(column % 10);
-      f.term.grid_mut().cell_mut(at(line, column)).c = c;
+      TermTestPeer::grid(f.term).cell_mut(at(line, column)).c = c;
     }
   }
   return f;
@@ -62,9 +63,9 @@ TEST(ClearLine, Modes) {
   };
   for (const Case& c : cases) {
     TermFixture f = filled();
-    f.term.grid_mut().cursor.point = at(1, 4);
-    f.term.grid_mut().cursor.input_needs_wrap = c.wrap_pending;
-    f.term.selection_mut() = selection_over(1, 3);
+    TermTestPeer::grid(f.term).cursor.point = at(1, 4);
+    TermTestPeer::grid(f.term).cursor.input_needs_wrap = c.wrap_pending;
+    f.term.set_selection(selection_over(1, 3));
     f.term.damage();
     f.term.reset_damage();
     f.term.clear_line(c.mode);
@@ -89,11 +90,11 @@ TEST(ClearLine, AfterALastColumnCharacterRightKeepsItAndBelowErasesIt) {
 
 TEST(ClearLine, KeepsASelectionOnOtherLines) {
   TermFixture f = filled();
-  f.term.grid_mut().cursor.point = at(1, 4);
-  f.term.selection_mut() = selection_over(3, 2);
+  TermTestPeer::grid(f.term).cursor.point = at(1, 4);
+  f.term.set_selection(selection_over(3, 2));
   f.term.clear_line(LineEraseMode::All);
   EXPECT_TRUE(f.term.selection());
-  f.term.selection_mut() = selection_over(4, 0);  // anchors in either order
+  f.term.set_selection(selection_over(4, 0));  // anchors in either order
   f.term.clear_line(LineEraseMode::All);
   EXPECT_FALSE(f.term.selection());
 }
@@ -120,10 +121,10 @@ TEST(ClearScreen, BelowAndAbove) {
   for (const Case& c : cases) {
     for (const bool dropped : {false, true}) {
       TermFixture f = filled();
-      f.term.grid_mut().cursor.point = c.cursor;
-      f.term.grid_mut().cursor.input_needs_wrap = true;  // not consulted
+      TermTestPeer::grid(f.term).cursor.point = c.cursor;
+      TermTestPeer::grid(f.term).cursor.input_needs_wrap = true;  // not consulted
       const auto lines = dropped ? c.dropped_selection : c.kept_selection;
-      f.term.selection_mut() = selection_over(lines.first, lines.second);
+      f.term.set_selection(selection_over(lines.first, lines.second));
       f.term.reset_damage();
       f.term.clear_screen(c.mode);
       EXPECT_EQ(screen_lines(f.term), c.screen) << c.name;
@@ -138,7 +139,7 @@ TEST(ClearScreen, BelowAndAbove) {
 TEST(ClearScreen, AllOnThePrimaryScreenKeepsTheTextInTheHistory) {
   TermFixture f(TermSize{10, 5});
   feed(f.term, U"one\r\ntwo\r\nthree");
-  f.term.selection_mut() = selection_over(0, 0);
+  f.term.set_selection(selection_over(0, 0));
   f.term.clear_screen(ScreenEraseMode::All);
   EXPECT_EQ(f.term.grid().history_size(), 3u);
   EXPECT_EQ(line_text(f.term, -3), "one");
@@ -162,8 +163,8 @@ TEST(ClearScreen, AllMovesTheViCursorWithAScrolledBackView) {
   };
   for (const Case& c : cases) {
     TermFixture f = filled(TermSize{10, 5}, 5);
-    f.term.grid_mut().set_display_offset(2);
-    f.term.vi_mode_cursor_mut().point = at(c.vi_line, 0);
+    TermTestPeer::grid(f.term).set_display_offset(2);
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 0)});
     f.term.clear_screen(ScreenEraseMode::All);
     EXPECT_EQ(f.term.grid().history_size(), 10u) << c.name;
     EXPECT_EQ(f.term.grid().display_offset(), 7u) << c.name;
@@ -171,7 +172,7 @@ TEST(ClearScreen, AllMovesTheViCursorWithAScrolledBackView) {
   }
   // Without a scrolled-back view the vi cursor stays.
   TermFixture f = filled();
-  f.term.vi_mode_cursor_mut().point = at(3, 0);
+  f.term.set_vi_mode_cursor(ViModeCursor{at(3, 0)});
   f.term.clear_screen(ScreenEraseMode::All);
   EXPECT_EQ(f.term.vi_mode_cursor().point, at(3, 0));
 }
@@ -180,7 +181,7 @@ TEST(ClearScreen, AllOnTheAlternateScreenKeepsNoHistory) {
   TermFixture f = filled();
   f.term.swap_alt();
   feed(f.term, U"alt");
-  f.term.grid_mut().cursor.template_.bg = Color(ColorSlot::Blue);
+  TermTestPeer::grid(f.term).cursor.template_.bg = Color(ColorSlot::Blue);
   f.term.clear_screen(ScreenEraseMode::All);
   EXPECT_EQ(f.term.grid().history_size(), 0u);
   EXPECT_EQ(screen_lines(f.term), (std::vector<std::string>(5, "")));
@@ -191,7 +192,7 @@ TEST(ClearScreen, AllOnTheAlternateScreenKeepsNoHistory) {
 TEST(ClearScreen, Saved) {
   // Without scrollback nothing but the damage changes.
   TermFixture f = filled();
-  f.term.selection_mut() = selection_over(0, 1);
+  f.term.set_selection(selection_over(0, 1));
   f.term.reset_damage();
   f.term.clear_screen(ScreenEraseMode::Saved);
   EXPECT_EQ(line_text(f.term, 0), "a123456789");
@@ -211,9 +212,9 @@ TEST(ClearScreen, Saved) {
   };
   for (const Case& c : cases) {
     TermFixture g = filled(TermSize{10, 5}, 10);
-    g.term.grid_mut().set_display_offset(4);
-    g.term.vi_mode_cursor_mut().point = at(-6, 2);
-    g.term.selection_mut() = selection_over(c.first, c.last);
+    TermTestPeer::grid(g.term).set_display_offset(4);
+    g.term.set_vi_mode_cursor(ViModeCursor{at(-6, 2)});
+    g.term.set_selection(selection_over(c.first, c.last));
     g.term.clear_screen(ScreenEraseMode::Saved);
     EXPECT_EQ(g.term.grid().history_size(), 0u) << c.name;
     EXPECT_EQ(g.term.grid().display_offset(), 0u) << c.name;
@@ -238,8 +239,8 @@ TEST(EraseChars, Ranges) {
   };
   for (const Case& c : cases) {
     TermFixture f = filled();
-    f.term.grid_mut().cursor.point = at(1, c.column);
-    f.term.selection_mut() = selection_over(1, 1);
+    TermTestPeer::grid(f.term).cursor.point = at(1, c.column);
+    f.term.set_selection(selection_over(1, 1));
     f.term.damage();
     f.term.reset_damage();
     f.term.erase_chars(c.count);
@@ -252,7 +253,7 @@ TEST(EraseChars, Ranges) {
   }
   // On 80 columns, 100 characters at column 75 erase 75 to 79 and damage only those.
   TermFixture f = filled(TermSize{80, 3});
-  f.term.grid_mut().cursor.point = at(0, 75);
+  TermTestPeer::grid(f.term).cursor.point = at(0, 75);
   f.term.damage();
   f.term.reset_damage();
   f.term.erase_chars(100);
@@ -280,8 +281,8 @@ TEST(DeleteAndInsertChars, Ranges) {
   };
   for (const Case& c : cases) {
     TermFixture f = filled();
-    f.term.grid_mut().cursor.point = at(1, c.column);
-    f.term.grid_mut().cursor.input_needs_wrap = true;
+    TermTestPeer::grid(f.term).cursor.point = at(1, c.column);
+    TermTestPeer::grid(f.term).cursor.input_needs_wrap = true;
     f.term.damage();
     f.term.reset_damage();
     if (c.insert) {
@@ -299,12 +300,12 @@ TEST(DeleteAndInsertChars, Ranges) {
 
 TEST(DeleteAndInsertChars, CellsMoveWhole) {
   TermFixture f(TermSize{10, 2});
-  Cell& tmpl = f.term.grid_mut().cursor.template_;
+  Cell& tmpl = TermTestPeer::grid(f.term).cursor.template_;
   tmpl.flags = CellFlags::BOLD;
   tmpl.set_hyperlink(CellHyperlink("id", "uri"));
   feed(f.term, U"ab\u0301");
   tmpl = Cell{};
-  f.term.grid_mut().cursor.point = at(0, 0);
+  TermTestPeer::grid(f.term).cursor.point = at(0, 0);
   f.term.insert_blank(3);
   const Cell& moved = f.term.grid()[at(0, 4)];
   EXPECT_EQ(moved.c, U'b');
@@ -334,7 +335,7 @@ TEST(DeleteAndInsertChars, EightyColumnExamples) {
   };
   for (const Case& c : cases) {
     TermFixture f = filled(TermSize{80, 2});
-    f.term.grid_mut().cursor.point = at(0, c.column);
+    TermTestPeer::grid(f.term).cursor.point = at(0, c.column);
     c.op(f.term);
     for (const auto& [column, ch] : c.cells) EXPECT_EQ(f.term.grid()[at(0, column)].c, ch) << c.name << " " << column;
   }
@@ -361,9 +362,9 @@ TEST(DeleteAndInsertLines, InsideAndOutsideTheRegion) {
   };
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 16});
-    for (std::int32_t i = 0; i < 16; ++i) f.term.grid_mut().cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
-    f.term.scroll_region_mut() = LineRange{Line(5), Line(11)};
-    f.term.grid_mut().cursor.point = at(c.cursor_line, 3);
+    for (std::int32_t i = 0; i < 16; ++i) TermTestPeer::grid(f.term).cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
+    TermTestPeer::scroll_region(f.term) = LineRange{Line(5), Line(11)};
+    TermTestPeer::grid(f.term).cursor.point = at(c.cursor_line, 3);
     if (c.insert) {
       f.term.insert_blank_lines(c.count);
     } else {
@@ -404,13 +405,13 @@ TEST(Erase, TheBlankCellTakesOnlyTheTemplateBackground) {
   };
   for (const Case& c : cases) {
     TermFixture f = filled();
-    Cell& tmpl = f.term.grid_mut().cursor.template_;
+    Cell& tmpl = TermTestPeer::grid(f.term).cursor.template_;
     tmpl.fg = Color(ColorSlot::Green);
     tmpl.bg = Color(ColorSlot::Red);
     tmpl.flags = CellFlags::BOLD | CellFlags::UNDERLINE;
     tmpl.set_underline_color(Color(ColorSlot::Blue));
     tmpl.set_hyperlink(CellHyperlink("id", "uri"));
-    f.term.grid_mut().cursor.point = at(2, 4);
+    TermTestPeer::grid(f.term).cursor.point = at(2, 4);
     c.op(f.term);
     const Cell& cell = f.term.grid()[c.erased];
     EXPECT_EQ(cell.c, U' ') << c.name;
@@ -424,7 +425,7 @@ TEST(Erase, TheBlankCellTakesOnlyTheTemplateBackground) {
 TEST(Erase, WideCharactersAreNotRepaired) {
   TermFixture f(TermSize{10, 2});
   feed(f.term, U"a\u4e2db");
-  f.term.grid_mut().cursor.point = at(0, 1);
+  TermTestPeer::grid(f.term).cursor.point = at(0, 1);
   f.term.erase_chars(1);
   EXPECT_EQ(f.term.grid()[at(0, 1)].flags, CellFlags::None);
   EXPECT_EQ(f.term.grid()[at(0, 2)].flags, CellFlags::WIDE_CHAR_SPACER);
@@ -432,11 +433,11 @@ TEST(Erase, WideCharactersAreNotRepaired) {
 
 TEST(Erase, Decaln) {
   TermFixture f = filled();
-  f.term.grid_mut().cursor.template_.bg = Color(ColorSlot::Red);
-  f.term.grid_mut().cell_mut(at(1, 1)).flags = CellFlags::INVERSE;
-  f.term.grid_mut().cursor.point = at(3, 7);
-  f.term.selection_mut() = selection_over(0, 1);
-  f.term.scroll_region_mut() = LineRange{Line(1), Line(3)};
+  TermTestPeer::grid(f.term).cursor.template_.bg = Color(ColorSlot::Red);
+  TermTestPeer::grid(f.term).cell_mut(at(1, 1)).flags = CellFlags::INVERSE;
+  TermTestPeer::grid(f.term).cursor.point = at(3, 7);
+  f.term.set_selection(selection_over(0, 1));
+  TermTestPeer::scroll_region(f.term) = LineRange{Line(1), Line(3)};
   f.term.reset_damage();
   f.term.decaln();
   EXPECT_EQ(screen_lines(f.term), (std::vector<std::string>(5, "EEEEEEEEEE")));
@@ -472,7 +473,7 @@ TEST(Erase, LogRecords) {
   };
   for (const Case& c : cases) {
     TermFixture f = filled();
-    f.term.grid_mut().cursor.point = at(2, 4);
+    TermTestPeer::grid(f.term).cursor.point = at(2, 4);
     log::ScopedCapture capture;
     c.op(f.term);
     std::vector<std::string> texts;

@@ -10,6 +10,7 @@
 #include "support/term_text.h"
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -86,8 +87,8 @@ TEST(Input, PrintsTheTableOfCases) {
   };
   for (const PrintCase& c : cases) {
     TermFixture f(c.size);
-    f.term.mode_mut() |= c.set;
-    f.term.mode_mut() &= ~c.clear;
+    TermTestPeer::mode(f.term) |= c.set;
+    TermTestPeer::mode(f.term) &= ~c.clear;
     feed(f.term, c.text);
     EXPECT_EQ(screen_lines(f.term), c.screen) << c.name;
     EXPECT_EQ(f.term.grid().cursor.point, c.cursor) << c.name;
@@ -126,7 +127,7 @@ TEST(Input, WideCharactersCarryTheirSpacers) {
   };
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 3});
-    f.term.mode_mut() &= ~c.clear;
+    TermTestPeer::mode(f.term) &= ~c.clear;
     feed(f.term, c.text);
     for (const auto& [point, flags] : c.flags) {
       EXPECT_EQ(flags_text(flags_at(f.term, point)), flags_text(flags))
@@ -135,8 +136,8 @@ TEST(Input, WideCharactersCarryTheirSpacers) {
   }
   // The leading spacer is a blank, not a mapped character.
   TermFixture f(TermSize{10, 3});
-  f.term.grid_mut().cursor.charsets[CharsetSlot::G0] = Charset::SpecialCharacterAndLineDrawing;
-  f.term.grid_mut().cursor.point = at(0, 9);
+  TermTestPeer::grid(f.term).cursor.charsets[CharsetSlot::G0] = Charset::SpecialCharacterAndLineDrawing;
+  TermTestPeer::grid(f.term).cursor.point = at(0, 9);
   f.term.input(kWide);
   EXPECT_EQ(f.term.grid()[at(0, 9)].c, U' ');
 }
@@ -154,7 +155,7 @@ TEST(Input, OverwritingHalfAWideCharacterRepairsTheOtherHalf) {
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 3});
     feed(f.term, U"a\u4e2db");
-    f.term.grid_mut().cursor.point = at(0, c.column);
+    TermTestPeer::grid(f.term).cursor.point = at(0, c.column);
     f.term.input(U'X');
     EXPECT_EQ(line_text(f.term, 0), c.text) << c.name;
     EXPECT_EQ(flags_at(f.term, at(0, 1)) & ~CellFlags::WIDE_CHAR_SPACER, CellFlags::None) << c.name;
@@ -177,10 +178,10 @@ TEST(Input, OverwritingAWrappedWideCharacterDropsTheLeadingSpacer) {
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 3});
     f.add_history(c.history);
-    f.term.grid_mut().row_mut(Line(c.wide_line - 1)).last_mut().flags |= CellFlags::LEADING_WIDE_CHAR_SPACER;
-    f.term.grid_mut().cursor.point = at(c.wide_line, 0);
+    TermTestPeer::grid(f.term).row_mut(Line(c.wide_line - 1)).writable_last().flags |= CellFlags::LEADING_WIDE_CHAR_SPACER;
+    TermTestPeer::grid(f.term).cursor.point = at(c.wide_line, 0);
     f.term.input(kWide);
-    f.term.grid_mut().cursor.point = at(c.wide_line, c.column);
+    TermTestPeer::grid(f.term).cursor.point = at(c.wide_line, c.column);
     f.term.input(U'X');
     EXPECT_FALSE(contains(flags_at(f.term, at(c.wide_line - 1, 9)), CellFlags::LEADING_WIDE_CHAR_SPACER)) << c.name;
   }
@@ -188,13 +189,13 @@ TEST(Input, OverwritingAWrappedWideCharacterDropsTheLeadingSpacer) {
   TermFixture w(TermSize{10, 3});
   feed(w.term, letters(9) + kWide);
   EXPECT_TRUE(contains(flags_at(w.term, at(0, 9)), CellFlags::LEADING_WIDE_CHAR_SPACER));
-  w.term.grid_mut().cursor.point = at(1, 1);
+  TermTestPeer::grid(w.term).cursor.point = at(1, 1);
   w.term.input(U'X');
   EXPECT_EQ(flags_at(w.term, at(0, 9)), CellFlags::WRAPLINE);
   // On the topmost line of the grid there is no line above to look at.
   TermFixture f(TermSize{10, 3});
   feed(f.term, U"\u4e2d");
-  f.term.grid_mut().cursor.point = at(0, 0);
+  TermTestPeer::grid(f.term).cursor.point = at(0, 0);
   f.term.input(U'X');
   EXPECT_EQ(line_text(f.term, 0), "X");
 }
@@ -220,7 +221,7 @@ TEST(Input, ZeroWidthCharacters) {
 
   // Marks on a cell whose extra the template shares go to a private copy.
   TermFixture g(TermSize{10, 3});
-  g.term.grid_mut().cursor.template_.set_underline_color(Color(ColorSlot::Red));
+  TermTestPeer::grid(g.term).cursor.template_.set_underline_color(Color(ColorSlot::Red));
   feed(g.term, U"ab\u0301");
   EXPECT_TRUE(g.term.grid()[at(0, 0)].zerowidth().empty());
   EXPECT_EQ(g.term.grid()[at(0, 1)].zerowidth().size(), 1u);
@@ -229,7 +230,7 @@ TEST(Input, ZeroWidthCharacters) {
 
 TEST(Input, CellsTakeTheTemplate) {
   TermFixture f(TermSize{10, 3});
-  Cell& tmpl = f.term.grid_mut().cursor.template_;
+  Cell& tmpl = TermTestPeer::grid(f.term).cursor.template_;
   tmpl.fg = Color(Rgb{1, 2, 3});
   tmpl.bg = Color::indexed(42);
   tmpl.flags = CellFlags::BOLD | CellFlags::UNDERLINE;
@@ -266,8 +267,8 @@ TEST(Input, CharacterSets) {
   };
   for (const Case& c : cases) {
     TermFixture f(TermSize{40, 2});
-    f.term.grid_mut().cursor.charsets[CharsetSlot::G0] = c.g0;
-    f.term.grid_mut().cursor.charsets[CharsetSlot::G1] = c.g1;
+    TermTestPeer::grid(f.term).cursor.charsets[CharsetSlot::G0] = c.g0;
+    TermTestPeer::grid(f.term).cursor.charsets[CharsetSlot::G1] = c.g1;
     feed(f.term, c.text);
     EXPECT_EQ(line_text(f.term, 0), c.line) << c.name;
   }
@@ -294,9 +295,9 @@ TEST(Input, InsertModeAroundWideCharacters) {
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 2});
     feed(f.term, c.line);
-    f.term.mode_mut() |= TermMode::INSERT;
-    f.term.grid_mut().cursor.point = at(0, c.column);
-    f.term.grid_mut().cursor.input_needs_wrap = false;
+    TermTestPeer::mode(f.term) |= TermMode::INSERT;
+    TermTestPeer::grid(f.term).cursor.point = at(0, c.column);
+    TermTestPeer::grid(f.term).cursor.input_needs_wrap = false;
     f.term.input(c.inserted);
     EXPECT_EQ(line_text(f.term, 0), c.expected) << c.name;
     // Every wide character still has its spacer right after it, and every spacer its wide character.
@@ -316,8 +317,8 @@ TEST(Input, InsertModeAroundWideCharacters) {
 
 TEST(Input, WrapInsideAScrollingRegion) {
   TermFixture f(TermSize{10, 5});
-  f.term.scroll_region_mut() = LineRange{Line(1), Line(3)};
-  f.term.grid_mut().cursor.point = at(2, 0);
+  TermTestPeer::scroll_region(f.term) = LineRange{Line(1), Line(3)};
+  TermTestPeer::grid(f.term).cursor.point = at(2, 0);
   feed(f.term, U"0123456789ab");
   // The region's last line wrapped: the region scrolled, the lines outside it stayed.
   EXPECT_EQ(screen_lines(f.term), (std::vector<std::string>{"", "0123456789", "ab", "", ""}));
@@ -325,8 +326,8 @@ TEST(Input, WrapInsideAScrollingRegion) {
 
   // Below the region, on the last screen line, a wrap cannot move down: it starts the line over.
   TermFixture g(TermSize{10, 5});
-  g.term.scroll_region_mut() = LineRange{Line(0), Line(3)};
-  g.term.grid_mut().cursor.point = at(4, 0);
+  TermTestPeer::scroll_region(g.term) = LineRange{Line(0), Line(3)};
+  TermTestPeer::grid(g.term).cursor.point = at(4, 0);
   feed(g.term, U"0123456789ab");
   EXPECT_EQ(line_text(g.term, 4), "ab23456789");
   EXPECT_EQ(g.term.grid().cursor.point, at(4, 2));

@@ -54,8 +54,8 @@ TEST(Json, Cells) {
   styled.fg = Color::indexed(3);
   styled.bg = Color::spec({1, 2, 3});
   styled.flags = CellFlags::BOLD | CellFlags::ITALIC | static_cast<CellFlags>(0x8000);
-  styled.extra_mut().zerowidth.push(U'\u0301');
-  styled.extra_mut().zerowidth.push(U'\U0001F3FB');
+  styled.writable_extra().zerowidth.push(U'\u0301');
+  styled.writable_extra().zerowidth.push(U'\U0001F3FB');
   styled.set_underline_color(Color(ColorSlot::Red));
   styled.set_hyperlink(CellHyperlink("7-a", "https://example.org/a\"b\\c"));
   EXPECT_EQ(to_json(styled),

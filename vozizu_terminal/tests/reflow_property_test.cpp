@@ -15,6 +15,7 @@
 
 #include "support/grid_text.h"
 #include "support/term_fixture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -143,8 +144,8 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
         }
       }
       if (cells.empty()) continue;
-      term.grid_mut().cursor.point = cells[std::uniform_int_distribution<std::size_t>(0, cells.size() - 1)(rng)];
-      term.grid_mut().cursor.input_needs_wrap = false;
+      TermTestPeer::grid(term).cursor.point = cells[std::uniform_int_distribution<std::size_t>(0, cells.size() - 1)(rng)];
+      TermTestPeer::grid(term).cursor.input_needs_wrap = false;
     }
 
     const std::vector<std::string> expected = logical_lines(term.grid());

@@ -18,6 +18,7 @@
 #include "support/grid_text.h"
 #include "support/term_fixture.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -62,10 +63,10 @@ TEST_P(ResizeTable, ReflowsTextAndKeepsCursorAndViewport) {
 
   feed_text(term, c.text);
   if (c.cursor_at) {
-    term.grid_mut().cursor.point = *c.cursor_at;
-    term.grid_mut().cursor.input_needs_wrap = false;
+    TermTestPeer::grid(term).cursor.point = *c.cursor_at;
+    TermTestPeer::grid(term).cursor.input_needs_wrap = false;
   }
-  term.grid_mut().set_display_offset(c.scrolled_back);
+  TermTestPeer::grid(term).set_display_offset(c.scrolled_back);
 
   term.resize(c.after);
 
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResizeTable, ::testing::ValuesIn(kResizeCases),
 TEST(TermResize, SameSizeLogsAndChangesNothing) {
   TermFixture fixture(TermSize{10, 4});
   Term& term = fixture.term;
-  term.tabs_mut().set(Column(3), true);
+  TermTestPeer::tabs(term).set(Column(3), true);
   term.damage();
   term.reset_damage();
 
@@ -259,7 +260,7 @@ TEST(TermResize, LogsTheNewSizeAndDamagesEverything) {
 TEST(TermResize, ScrollingRegionBecomesTheWholeScreen) {
   TermFixture fixture(TermSize{10, 8});
   Term& term = fixture.term;
-  term.scroll_region_mut() = LineRange{Line(2), Line(5)};
+  TermTestPeer::scroll_region(term) = LineRange{Line(2), Line(5)};
 
   term.resize(TermSize{10, 6});
 
@@ -269,8 +270,8 @@ TEST(TermResize, ScrollingRegionBecomesTheWholeScreen) {
 TEST(TermResize, TabStopsKeepTheirFlagsAndNewColumnsGetDefaultStops) {
   TermFixture fixture(TermSize{12, 4});
   Term& term = fixture.term;
-  term.tabs_mut().set(Column(0), false);
-  term.tabs_mut().set(Column(3), true);
+  TermTestPeer::tabs(term).set(Column(0), false);
+  TermTestPeer::tabs(term).set(Column(3), true);
 
   term.resize(TermSize{20, 4});
   ASSERT_EQ(term.tabs().columns(), 20u);
@@ -289,7 +290,7 @@ TEST(TermResize, TabStopsKeepTheirFlagsAndNewColumnsGetDefaultStops) {
 TEST(TermResize, SelectionIsDroppedWhenTheColumnsChange) {
   TermFixture fixture(TermSize{10, 4});
   Term& term = fixture.term;
-  term.selection_mut() = Selection(SelectionKind::Simple, at(1, 1), Side::Left);
+  term.set_selection(Selection(SelectionKind::Simple, at(1, 1), Side::Left));
 
   term.resize(TermSize{11, 4});
 
@@ -302,7 +303,7 @@ TEST(TermResize, SelectionFollowsItsTextWhenOnlyTheLinesChange) {
   feed_text(term, U"L0\nL1\nL2\nL3\nL4\nL5\nL6");  // history L0..L3, screen L4..L6
   Selection selection(SelectionKind::Simple, at(-1, 0), Side::Left);  // on L3
   selection.update(at(1, 1), Side::Right);                            // on L5
-  term.selection_mut() = selection;
+  term.set_selection(selection);
 
   term.resize(TermSize{4, 6});  // three history lines come down
 
@@ -325,7 +326,7 @@ TEST(TermResize, ViCursorMovesWithTheContentAndStaysInTheViewport) {
   TermFixture fixture(TermSize{4, 3});
   Term& term = fixture.term;
   feed_text(term, U"L0\nL1\nL2\nL3\nL4\nL5\nL6");
-  term.vi_mode_cursor_mut().point = at(1, 3);  // on L5
+  term.set_vi_mode_cursor(ViModeCursor{at(1, 3)});  // on L5
 
   term.resize(TermSize{4, 5});  // two history lines come down
   EXPECT_EQ(term.vi_mode_cursor().point, at(3, 3));
@@ -334,7 +335,7 @@ TEST(TermResize, ViCursorMovesWithTheContentAndStaysInTheViewport) {
   term.resize(TermSize{2, 5});  // narrower: the column is clamped
   EXPECT_EQ(term.vi_mode_cursor().point.column, Column(1));
 
-  term.vi_mode_cursor_mut().point = at(-2, 0);
+  term.set_vi_mode_cursor(ViModeCursor{at(-2, 0)});
   term.resize(TermSize{2, 4});  // no scrollback shown: the vi cursor comes into the viewport
   EXPECT_EQ(term.grid().display_offset(), 0u);
   EXPECT_EQ(term.vi_mode_cursor().point.line, Line(0));
@@ -345,7 +346,7 @@ TEST(TermResize, AlternateScreenIsCutAndPaddedButThePrimaryReflows) {
   Term& term = fixture.term;
   feed_text(term, U"abcdefghijkl");  // primary: "abcdefghij\", "kl"
   term.swap_alt();
-  term.grid_mut().cursor = GridCursor{};
+  TermTestPeer::grid(term).cursor = GridCursor{};
   feed_text(term, U"0123456789");
 
   term.resize(TermSize{6, 3});
@@ -365,7 +366,7 @@ TEST(TermResize, AlternateScreenIsCutAndPaddedButThePrimaryReflows) {
 TEST(TermResize, SavedCursorStaysInsideTheScreen) {
   TermFixture fixture(TermSize{10, 6});
   Term& term = fixture.term;
-  term.grid_mut().saved_cursor.point = at(5, 9);
+  TermTestPeer::grid(term).saved_cursor.point = at(5, 9);
 
   term.resize(TermSize{4, 3});
 
@@ -376,7 +377,7 @@ TEST(TermResize, SavedCursorComesDownWithTheHistory) {
   TermFixture fixture(TermSize{4, 3});
   Term& term = fixture.term;
   feed_text(term, U"L0\nL1\nL2\nL3\nL4");  // two history lines
-  term.grid_mut().saved_cursor.point = at(1, 1);
+  TermTestPeer::grid(term).saved_cursor.point = at(1, 1);
 
   term.resize(TermSize{4, 6});
 
@@ -387,7 +388,7 @@ TEST(TermResize, NewRowsTakeTheDefaultBackgroundAndTheTemplateIsKept) {
   TermFixture fixture(TermSize{4, 3});
   Term& term = fixture.term;
   feed_text(term, U"ab");
-  term.grid_mut().cursor.template_.bg = Color::indexed(4);
+  TermTestPeer::grid(term).cursor.template_.bg = Color::indexed(4);
   const Cell template_before = term.grid().cursor.template_;
 
   term.resize(TermSize{6, 6});  // no history: three blank lines at the bottom, wider rows

@@ -12,6 +12,7 @@
 
 #include "support/term_fixture.h"
 #include "vozizu/terminal/term/execute.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -79,7 +80,7 @@ void random_operation(Term& term, Random& random) {
     case 30: term.decaln(); break;
     case 31: {
       const TermMode modes[] = {TermMode::INSERT, TermMode::ORIGIN, TermMode::LINE_WRAP};
-      term.mode_mut() ^= random.pick(modes);
+      TermTestPeer::mode(term) ^= random.pick(modes);
       break;
     }
     case 32: term.swap_alt(); break;

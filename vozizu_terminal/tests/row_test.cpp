@@ -44,7 +44,7 @@ TEST(Row, WritersRaiseOccupationReadersDoNot) {
   EXPECT_EQ(row.occ(), 4u);
   row.cells_mut(Column(2), Column(6));
   EXPECT_EQ(row.occ(), 6u);
-  row.last_mut().c = U'z';
+  row.writable_last().c = U'z';
   EXPECT_EQ(row.occ(), 10u);
 }
 

@@ -6,6 +6,7 @@
 #include "grid_test_support.h"
 #include "support/term_fixture.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -19,7 +20,7 @@ TermFixture marked_terminal() {
   TermFixture f;
   std::u32string marks;
   for (char32_t i = 0; i < 24; ++i) marks += U'a' + i;
-  testing::mark_screen(f.term.grid_mut(), marks);
+  testing::mark_screen(TermTestPeer::grid(f.term), marks);
   return f;
 }
 
@@ -32,8 +33,8 @@ TEST(TermScroll, UpRelativeMovesTheViCursorWithTheText) {
   const Case cases[] = {{5, 3}, {3, 2}, {2, 2}, {9, 7}, {12, 12}, {1, 1}, {10, 10}};
   for (const Case& c : cases) {
     TermFixture f = marked_terminal();
-    f.term.scroll_region_mut() = LineRange{Line(2), Line(10)};
-    f.term.vi_mode_cursor_mut().point = at(c.vi_line, 3);
+    TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(10)};
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 3)});
     f.term.scroll_up_relative(Line(2), 2);
     EXPECT_EQ(f.term.vi_mode_cursor().point, at(c.expected, 3)) << c.vi_line;
   }
@@ -42,7 +43,7 @@ TEST(TermScroll, UpRelativeMovesTheViCursorWithTheText) {
 TEST(TermScroll, UpRelativeLimitsTheCountToTheRegion) {
   log::ScopedCapture capture;
   TermFixture f = marked_terminal();
-  f.term.scroll_region_mut() = LineRange{Line(2), Line(10)};
+  TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(10)};
   f.term.reset_damage();
   f.term.scroll_up_relative(Line(4), 100);
   EXPECT_TRUE(testing::screen_text(f.term.grid()) == U"abcd      klmnopqrstuvwx");
@@ -57,10 +58,10 @@ TEST(TermScroll, UpRelativeLimitsTheCountToTheRegion) {
 TEST(TermScroll, UpRelativeFromTheTopFeedsTheHistory) {
   TermFixture f = marked_terminal();
   f.add_history(10);
-  f.term.grid_mut().set_display_offset(5);
-  f.term.vi_mode_cursor_mut().point = at(-5, 0);  // top of the viewport
-  f.term.selection_mut() = Selection(SelectionKind::Simple, at(0, 0), Side::Left);
-  f.term.selection_mut()->update(at(1, 4), Side::Right);
+  TermTestPeer::grid(f.term).set_display_offset(5);
+  f.term.set_vi_mode_cursor(ViModeCursor{at(-5, 0)});  // top of the viewport
+  f.term.set_selection(Selection(SelectionKind::Simple, at(0, 0), Side::Left));
+  TermTestPeer::selection(f.term)->update(at(1, 4), Side::Right);
 
   f.term.scroll_up_relative(Line(0), 1);
 
@@ -76,9 +77,9 @@ TEST(TermScroll, UpRelativeFromTheTopFeedsTheHistory) {
 
 TEST(TermScroll, UpRelativeDropsASelectionThatLeavesTheRegion) {
   TermFixture f = marked_terminal();
-  f.term.scroll_region_mut() = LineRange{Line(2), Line(10)};
-  f.term.selection_mut() = Selection(SelectionKind::Simple, at(2, 0), Side::Left);
-  f.term.selection_mut()->update(at(3, 4), Side::Right);
+  TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(10)};
+  f.term.set_selection(Selection(SelectionKind::Simple, at(2, 0), Side::Left));
+  TermTestPeer::selection(f.term)->update(at(3, 4), Side::Right);
   f.term.scroll_up_relative(Line(2), 2);
   EXPECT_FALSE(f.term.selection());
 }
@@ -103,8 +104,8 @@ TEST(TermScroll, DownRelative) {
   for (const Case& c : cases) {
     log::ScopedCapture capture;
     TermFixture f = marked_terminal();
-    f.term.scroll_region_mut() = LineRange{Line(2), Line(10)};
-    f.term.vi_mode_cursor_mut().point = at(c.vi_line, 1);
+    TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(10)};
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 1)});
     f.term.reset_damage();
     f.term.scroll_down_relative(Line(c.origin), c.n);
     EXPECT_TRUE(testing::screen_text(f.term.grid()) == c.screen) << c.name;
@@ -118,9 +119,9 @@ TEST(TermScroll, DownRelative) {
 
 TEST(TermScroll, DownRelativeRotatesTheSelection) {
   TermFixture f = marked_terminal();
-  f.term.scroll_region_mut() = LineRange{Line(2), Line(10)};
-  f.term.selection_mut() = Selection(SelectionKind::Simple, at(4, 1), Side::Left);
-  f.term.selection_mut()->update(at(6, 3), Side::Right);
+  TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(10)};
+  f.term.set_selection(Selection(SelectionKind::Simple, at(4, 1), Side::Left));
+  TermTestPeer::selection(f.term)->update(at(6, 3), Side::Right);
   f.term.scroll_down_relative(Line(2), 2);
   ASSERT_TRUE(f.term.selection());
   EXPECT_EQ(f.term.selection()->start(), (Anchor{at(6, 1), Side::Left}));
@@ -149,7 +150,7 @@ TEST(TermScroll, Viewport) {
   for (const Case& c : cases) {
     TermFixture f;
     f.add_history(c.history);
-    f.term.grid_mut().set_display_offset(c.offset);
+    TermTestPeer::grid(f.term).set_display_offset(c.offset);
     f.term.reset_damage();
     f.term.scroll_viewport(c.request);
     EXPECT_EQ(f.term.grid().display_offset(), c.offset_after) << c.name;
@@ -177,7 +178,7 @@ TEST(TermScroll, ViewportKeepsTheViCursorInView) {
   for (const Case& c : cases) {
     TermFixture f;
     f.add_history(100);
-    f.term.vi_mode_cursor_mut().point = at(c.vi_line, 2);
+    f.term.set_vi_mode_cursor(ViModeCursor{at(c.vi_line, 2)});
     f.term.scroll_viewport(c.request);
     EXPECT_EQ(f.term.vi_mode_cursor().point, at(c.expected, 2)) << c.vi_line << " " << to_string(c.request);
   }
@@ -189,10 +190,10 @@ TEST(TermScroll, ViewportDragsANonEmptySelectionInViMode) {
       TermFixture f;
       f.add_history(100);
       if (vi) f.term.toggle_vi_mode();
-      f.term.vi_mode_cursor_mut().point = at(20, 3);
+      f.term.set_vi_mode_cursor(ViModeCursor{at(20, 3)});
       Selection selection(SelectionKind::Simple, at(0, 5), Side::Right);
       if (!empty) selection.update(at(2, 7), Side::Left);
-      f.term.selection_mut() = selection;
+      f.term.set_selection(selection);
 
       f.term.scroll_viewport(ScrollRequest::delta(10));  // the vi cursor is clamped to line 13
 
@@ -228,7 +229,7 @@ TEST(TermScroll, ScrollToLine) {
   for (const Case& c : cases) {
     TermFixture f;
     f.add_history(100);
-    f.term.grid_mut().set_display_offset(c.offset);
+    TermTestPeer::grid(f.term).set_display_offset(c.offset);
     f.term.reset_damage();
     f.term.scroll_to_line(Line(c.line));
     EXPECT_EQ(f.term.grid().display_offset(), c.offset_after) << c.name;

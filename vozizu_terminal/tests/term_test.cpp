@@ -5,6 +5,7 @@
 
 #include "support/term_fixture.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -61,39 +62,39 @@ TEST(TermDamage, FrameCycles) {
   };
   const Case cases[] = {
       {"nothing changed: only the cursor cell", [](TermFixture&) {}, TermDamage::Kind::Partial, {{0, 0, 0}}, 24},
-      {"insert mode is always full", [](TermFixture& f) { f.term.mode_mut() |= TermMode::INSERT; },
+      {"insert mode is always full", [](TermFixture& f) { TermTestPeer::mode(f.term) |= TermMode::INSERT; },
        TermDamage::Kind::Full, {}, 0},
       {"marked fully damaged", [](TermFixture& f) { f.term.mark_fully_damaged(); }, TermDamage::Kind::Full, {}, 0},
       {"cursor moved on its line",
        [](TermFixture& f) {
-         f.term.grid_mut().cursor.point = at(3, 10);
+         TermTestPeer::grid(f.term).cursor.point = at(3, 10);
          f.term.damage();
          f.term.reset_damage();
-         f.term.grid_mut().cursor.point = at(3, 12);
+         TermTestPeer::grid(f.term).cursor.point = at(3, 12);
        },
        TermDamage::Kind::Partial, {{3, 10, 12}}, 24},
       {"cursor moved to another line",
-       [](TermFixture& f) { f.term.grid_mut().cursor.point = at(4, 2); },
+       [](TermFixture& f) { TermTestPeer::grid(f.term).cursor.point = at(4, 2); },
        TermDamage::Kind::Partial, {{0, 0, 0}, {4, 2, 2}}, 24},
       {"written cells widen their lines",
        [](TermFixture& f) {
-         f.term.damage_state().damage_line(7, 30, 40);
-         f.term.damage_state().damage_point(at(7, 3));
-         f.term.damage_state().damage_point(at(23, 79));
+         TermTestPeer::damage_state(f.term).damage_line(7, 30, 40);
+         TermTestPeer::damage_state(f.term).damage_point(at(7, 3));
+         TermTestPeer::damage_state(f.term).damage_point(at(23, 79));
        },
        TermDamage::Kind::Partial, {{0, 0, 0}, {7, 3, 40}, {23, 79, 79}}, 24},
       {"scrolled back: entries move down by the offset",
        [](TermFixture& f) {
          f.add_history(10);
-         f.term.grid_mut().set_display_offset(5);
-         f.term.damage_state().damage_line(18, 1, 2);
-         f.term.damage_state().damage_line(19, 1, 2);  // drawn below the viewport: not reported
+         TermTestPeer::grid(f.term).set_display_offset(5);
+         TermTestPeer::damage_state(f.term).damage_line(18, 1, 2);
+         TermTestPeer::damage_state(f.term).damage_line(19, 1, 2);  // drawn below the viewport: not reported
        },
        TermDamage::Kind::Partial, {{5, 0, 0}, {23, 1, 2}}, 19},
       {"scrolled back by more than the screen",
        [](TermFixture& f) {
          f.add_history(30);
-         f.term.grid_mut().set_display_offset(30);
+         TermTestPeer::grid(f.term).set_display_offset(30);
        },
        TermDamage::Kind::Partial, {}, 0},
   };
@@ -113,24 +114,24 @@ TEST(TermDamage, FrameCycles) {
 
 TEST(TermDamage, ResetClearsLinesAndKeepsTheLastCursor) {
   TermFixture f;
-  f.term.grid_mut().cursor.point = at(2, 7);
-  f.term.damage_state().damage_line(9, 0, 79);
+  TermTestPeer::grid(f.term).cursor.point = at(2, 7);
+  TermTestPeer::damage_state(f.term).damage_line(9, 0, 79);
   f.term.damage();
   f.term.reset_damage();
   EXPECT_FALSE(f.term.damage_state().full);
   EXPECT_EQ(f.term.damage_state().last_cursor, at(2, 7));
   for (const LineDamageBounds& bounds : f.term.damage_state().lines()) EXPECT_FALSE(bounds.is_damaged());
   // Damage outside the screen is ignored.
-  f.term.damage_state().damage_line(24, 0, 1);
-  f.term.damage_state().damage_point(at(-1, 0));
+  TermTestPeer::damage_state(f.term).damage_line(24, 0, 1);
+  TermTestPeer::damage_state(f.term).damage_point(at(-1, 0));
   EXPECT_EQ(f.term.damage().damaged_lines(), (std::vector<LineDamageBounds>{{2, 7, 7}}));
 }
 
 TEST(Term, SetOptions) {
   TermFixture f;
   f.term.reset_damage();
-  f.term.keyboard_mode_stack_mut().push_back(3);
-  f.term.mode_mut() |= keyboard_mode_bits(3);
+  TermTestPeer::keyboard_mode_stack(f.term).push_back(3);
+  TermTestPeer::mode(f.term) |= keyboard_mode_bits(3);
   f.add_history(50);
 
   TermOptions options = f.term.options();
@@ -145,7 +146,7 @@ TEST(Term, SetOptions) {
 
   // The title is announced again on every call; the switch changing empties both stacks.
   f.listener->clear();
-  f.term.title_mut() = "build";
+  TermTestPeer::title(f.term) = "build";
   options.kitty_keyboard = false;
   f.term.set_options(options);
   ASSERT_EQ(f.listener->of_kind<events::Title>().size(), 1u);
@@ -165,20 +166,20 @@ TEST(Term, SetOptions) {
 TEST(Term, SwapAltEntersABlankScreenInTheCurrentColours) {
   TermFixture f;
   f.add_history(3);
-  f.term.grid_mut().cell_mut(at(1, 1)).c = U'p';
+  TermTestPeer::grid(f.term).cell_mut(at(1, 1)).c = U'p';
   // The alternate screen was used before.
   f.term.swap_alt();
-  f.term.grid_mut().cell_mut(at(2, 2)).c = U'a';
+  TermTestPeer::grid(f.term).cell_mut(at(2, 2)).c = U'a';
   f.term.swap_alt();
 
-  GridCursor& cursor = f.term.grid_mut().cursor;
+  GridCursor& cursor = TermTestPeer::grid(f.term).cursor;
   cursor.point = at(4, 9);
   cursor.template_.bg = Color::indexed(3);
   cursor.template_.set_hyperlink(CellHyperlink("id", "uri"));
   cursor.charsets[CharsetSlot::G1] = Charset::SpecialCharacterAndLineDrawing;
   cursor.input_needs_wrap = true;
   const GridCursor entered_with = cursor;
-  f.term.selection_mut() = Selection(SelectionKind::Simple, at(0, 0), Side::Left);
+  f.term.set_selection(Selection(SelectionKind::Simple, at(0, 0), Side::Left));
   f.term.reset_damage();
 
   f.term.swap_alt();
@@ -198,7 +199,7 @@ TEST(Term, SwapAltEntersABlankScreenInTheCurrentColours) {
   EXPECT_EQ(f.term.damage().kind, TermDamage::Kind::Full);
 
   // Leaving shows the primary screen as it was.
-  f.term.grid_mut().cursor.point = at(0, 0);
+  TermTestPeer::grid(f.term).cursor.point = at(0, 0);
   f.term.swap_alt();
   EXPECT_FALSE(contains(f.term.mode(), TermMode::ALT_SCREEN));
   EXPECT_EQ(f.term.grid()[at(1, 1)].c, U'p');
@@ -209,13 +210,13 @@ TEST(Term, SwapAltEntersABlankScreenInTheCurrentColours) {
 TEST(Term, KeyboardModesBelongToTheirScreen) {
   log::ScopedCapture capture;
   TermFixture f;
-  f.term.keyboard_mode_stack_mut().push_back(1);
-  f.term.mode_mut() |= keyboard_mode_bits(1);
+  TermTestPeer::keyboard_mode_stack(f.term).push_back(1);
+  TermTestPeer::mode(f.term) |= keyboard_mode_bits(1);
 
   f.term.swap_alt();
   EXPECT_EQ(f.term.mode() & TermMode::KITTY_KEYBOARD_PROTOCOL, TermMode::NONE);
-  f.term.keyboard_mode_stack_mut().push_back(0b10010);
-  f.term.mode_mut() |= keyboard_mode_bits(0b10010);
+  TermTestPeer::keyboard_mode_stack(f.term).push_back(0b10010);
+  TermTestPeer::mode(f.term) |= keyboard_mode_bits(0b10010);
 
   f.term.swap_alt();
   EXPECT_EQ(f.term.mode() & TermMode::KITTY_KEYBOARD_PROTOCOL, TermMode::DISAMBIGUATE_ESC_CODES);
@@ -250,14 +251,14 @@ TEST(Term, ToggleViMode) {
   for (const Case& c : cases) {
     TermFixture f;
     f.add_history(100);
-    f.term.grid_mut().set_display_offset(c.offset);
-    f.term.grid_mut().cursor.point = c.cursor;
+    TermTestPeer::grid(f.term).set_display_offset(c.offset);
+    TermTestPeer::grid(f.term).cursor.point = c.cursor;
 
     f.term.toggle_vi_mode();
     EXPECT_TRUE(contains(f.term.mode(), TermMode::VI)) << c.name;
     EXPECT_EQ(f.term.vi_mode_cursor().point, c.vi) << c.name;
 
-    f.term.grid_mut().cursor.point = at(1, 1);
+    TermTestPeer::grid(f.term).cursor.point = at(1, 1);
     f.term.toggle_vi_mode();
     EXPECT_FALSE(contains(f.term.mode(), TermMode::VI)) << c.name;
     EXPECT_EQ(f.term.vi_mode_cursor().point, c.vi) << c.name << ": leaving moves nothing";

@@ -125,11 +125,12 @@ TEST(EscDispatch, ScreenAlignmentPattern) {
 TEST(EscDispatch, FullReset) {
   EscapeFixture f(TermSize{20, 5});
   f.term.toggle_vi_mode();
-  f.term.colors_mut()[3] = Rgb{1, 2, 3};
-  f.term.title_mut() = "title";
-  f.term.title_stack_mut().push_back("old");
-  f.term.cursor_style_mut() = CursorStyle{CursorShape::Beam, true};
-  f.term.keyboard_mode_stack_mut().push_back(1);
+  // A colour override, a pushed title under the current one, a blinking beam and a keyboard mode.
+  f.feed("\x1b]4;3;rgb:01/02/03\x07\x1b]2;old\x07\x1b[22t\x1b]2;title\x07\x1b[5 q\x1b[>1u");
+  ASSERT_EQ(f.term.colors()[3], (Rgb{1, 2, 3}));
+  ASSERT_EQ(f.term.title_stack().size(), 1u);
+  ASSERT_EQ(f.term.cursor_style(), (CursorStyle{CursorShape::Beam, true}));
+  ASSERT_EQ(f.term.keyboard_mode_stack(), std::vector<std::uint8_t>{1});
   // History, a region, a cleared tab stop, modes, a designation and the alternate screen.
   f.feed("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\x1b[2;4r\x1b[3g\x1b[?1h\x1b[4h\x1b=\x1b(0\x0e");
   f.feed("\x1b[?1049h\x1b(0alt");

@@ -8,6 +8,8 @@
 
 #include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -28,7 +30,7 @@ std::vector<std::string> pieces(std::u32string_view text, const char* pattern) {
   if (!raw) return out;
   HintPostProcessor processor(f.term, regex, *raw);
   while (const std::optional<Match> piece = processor.next()) {
-    out.push_back(f.term.bounds_to_string(piece->start, piece->end));
+    out.push_back(bounds_to_string(f.term, piece->start, piece->end));
   }
   return out;
 }
@@ -74,7 +76,7 @@ TEST(ViewportIterTest, WidensTheViewportOverWrappedRunsByAtMost100Lines) {
   // 5 screen lines, 300 lines of history, scrolled back 150 lines: the viewport is lines -150..-146.
   SearchFixture f(10, 5, 300);
   for (int i = 0; i < 304; ++i) f.print(U"x\n");
-  f.term.grid_mut().set_display_offset(150);
+  TermTestPeer::grid(f.term).set_display_offset(150);
   RegexSearch regex = compile("x");
   {
     ViewportIter viewport = regex_iter_over_viewport(f.term, regex);
@@ -83,7 +85,7 @@ TEST(ViewportIterTest, WidensTheViewportOverWrappedRunsByAtMost100Lines) {
     EXPECT_EQ(viewport.iter.next(), (Match{pt(-150, 0), pt(-150, 0)}));
   }
   // Make lines -260..-140 one wrapped run: the region reaches 100 lines beyond each edge.
-  for (int line = -260; line < -140; ++line) f.term.grid_mut().cell_mut(pt(line, 9)).flags |= CellFlags::WRAPLINE;
+  for (int line = -260; line < -140; ++line) TermTestPeer::grid(f.term).cell_mut(pt(line, 9)).flags |= CellFlags::WRAPLINE;
   ViewportIter viewport = regex_iter_over_viewport(f.term, regex);
   std::vector<Match> found;
   while (const std::optional<Match> match = viewport.iter.next()) found.push_back(*match);
@@ -113,14 +115,14 @@ TEST(VisibleRegexMatchesTest, MatchesOutsideTheViewportAreNotConsidered) {
   SearchFixture f(10, 3, 10);
   f.print(U"a\nb\nc\nd\nx\nf");
   ASSERT_EQ(f.term.grid().history_size(), 3u);
-  f.term.grid_mut().set_display_offset(3);
+  TermTestPeer::grid(f.term).set_display_offset(3);
   RegexSearch regex = compile("x");
   EXPECT_EQ(visible_regex_matches(f.term, pt(1, 0), regex, false), std::nullopt);
-  f.term.grid_mut().set_display_offset(0);
+  TermTestPeer::grid(f.term).set_display_offset(0);
   EXPECT_EQ(visible_regex_matches(f.term, pt(1, 0), regex, false), (Match{pt(1, 0), pt(1, 0)}));
   // A run that starts above the viewport is searched from its start, but a match that ends above
   // the viewport's top line is passed over.
-  f.term.grid_mut().cell_mut(pt(-1, 9)).flags |= CellFlags::WRAPLINE;
+  TermTestPeer::grid(f.term).cell_mut(pt(-1, 9)).flags |= CellFlags::WRAPLINE;
   RegexSearch c = compile("c");
   EXPECT_EQ(visible_regex_matches(f.term, pt(-1, 0), c, false), std::nullopt);
   RegexSearch across = compile("c +d");

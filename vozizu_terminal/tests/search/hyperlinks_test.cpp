@@ -9,6 +9,7 @@
 
 #include "vozizu/terminal/search/hyperlinks.h"
 #include "search/search_fixture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -18,9 +19,9 @@ using testing::SearchFixture;
 
 // Prints with a hyperlink in the cursor's template (none: without a link).
 void print_link(SearchFixture& f, std::optional<CellHyperlink> link, std::u32string_view text) {
-  f.term.grid_mut().cursor.template_.set_hyperlink(std::move(link));
+  TermTestPeer::grid(f.term).cursor.template_.set_hyperlink(std::move(link));
   f.print(text);
-  f.term.grid_mut().cursor.template_.set_hyperlink(std::nullopt);
+  TermTestPeer::grid(f.term).cursor.template_.set_hyperlink(std::nullopt);
 }
 
 CellHyperlink link(const char* id, const char* uri) { return CellHyperlink(id, uri); }
@@ -113,7 +114,7 @@ TEST(VisibleHyperlinksTest, ScrolledBackViewportClipsRunsAtItsEdges) {
   f.print(U"top\n");
   print_link(f, link("1", "u"), U"aaaabbbbccccddddeeee");
   f.print(U"\nend\nx\nx");
-  f.term.grid_mut().set_display_offset(f.term.grid().history_size() - 2);
+  TermTestPeer::grid(f.term).set_display_offset(f.term.grid().history_size() - 2);
   const Line top(-static_cast<std::int32_t>(f.term.grid().display_offset()));
   ASSERT_EQ(f.term.grid()[Point(top, Column(0))].c, U'b');
   std::vector<Match> matches;

@@ -11,6 +11,7 @@
 #include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
 #include "vozizu/base/log_capture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -212,8 +213,8 @@ TEST(RegexWalkTest, GivesUpOnACacheThatThrashesAndTriesAgainNextTime) {
   EXPECT_NE(records[1].text.find("gave up"), std::string::npos);
 
   // A short walk afterwards works again.
-  f.term.grid_mut().cell_mut(pt(0, 9)).c = U'a';
-  f.term.grid_mut().cell_mut(pt(0, 30)).c = U'c';
+  TermTestPeer::grid(f.term).cell_mut(pt(0, 9)).c = U'a';
+  TermTestPeer::grid(f.term).cell_mut(pt(0, 30)).c = U'c';
   EXPECT_EQ(regex_search_walk(f.term, f.first_cell(), pt(0, 199), regex.right_fdfa), pt(0, 30));
 }
 

@@ -13,6 +13,7 @@
 #include "vozizu/terminal/search/regex_search.h"
 #include "support/term_fixture.h"
 #include "vozizu/terminal/term/term.h"
+#include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::terminal::testing {
 
@@ -71,7 +72,7 @@ struct SearchFixture : TermFixture {
   // The texts of matches, for readable expectations.
   std::vector<std::string> texts(const std::vector<Match>& found) const {
     std::vector<std::string> out;
-    for (const Match& match : found) out.push_back(term.bounds_to_string(match.start, match.end));
+    for (const Match& match : found) out.push_back(bounds_to_string(term, match.start, match.end));
     return out;
   }
   std::vector<std::string> texts(std::string_view pattern, Direction direction = Direction::Right) const {

@@ -7,6 +7,7 @@
 
 #include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -53,7 +54,7 @@ TEST(SearchFromTest, SideAndOriginRules) {
   };
   RegexSearch regex = compile("ab");
   for (const FromCase& c : cases) {
-    EXPECT_EQ(f.term.search_from(regex, c.origin, c.direction, c.side, std::nullopt), c.expected) << c.name;
+    EXPECT_EQ(search_from(f.term, regex, c.origin, c.direction, c.side, std::nullopt), c.expected) << c.name;
   }
 }
 
@@ -61,8 +62,8 @@ TEST(SearchFromTest, NoMatchGivesNone) {
   SearchFixture f(10, 3);
   f.print(U"abc");
   RegexSearch regex = compile("xyz");
-  EXPECT_EQ(f.term.search_from(regex, pt(0, 0), Direction::Right, Side::Left, std::nullopt), std::nullopt);
-  EXPECT_EQ(f.term.search_from(regex, pt(2, 9), Direction::Left, Side::Left, std::nullopt), std::nullopt);
+  EXPECT_EQ(search_from(f.term, regex, pt(0, 0), Direction::Right, Side::Left, std::nullopt), std::nullopt);
+  EXPECT_EQ(search_from(f.term, regex, pt(2, 9), Direction::Left, Side::Left, std::nullopt), std::nullopt);
 }
 
 TEST(SearchFromTest, OriginOnAWideCharacterSpacer) {
@@ -70,14 +71,14 @@ TEST(SearchFromTest, OriginOnAWideCharacterSpacer) {
   f.print(U"\u4e2dx \u4e2dx");
   RegexSearch regex = compile("\u4e2dx");
   // Rightward from the spacer of the first 中 the first match's end lies after it (side Right).
-  EXPECT_EQ(f.term.search_from(regex, pt(0, 1), Direction::Right, Side::Right, std::nullopt),
+  EXPECT_EQ(search_from(f.term, regex, pt(0, 1), Direction::Right, Side::Right, std::nullopt),
             (Match{pt(0, 0), pt(0, 2)}));
   // Rightward from the second 中 the origin moves onto its spacer: the match starting at 中 lies
   // before it, so the search wraps around to the first match.
-  EXPECT_EQ(f.term.search_from(regex, pt(0, 4), Direction::Right, Side::Left, std::nullopt),
+  EXPECT_EQ(search_from(f.term, regex, pt(0, 4), Direction::Right, Side::Left, std::nullopt),
             (Match{pt(0, 0), pt(0, 2)}));
   // Leftward from the second 中's spacer the origin moves onto 中 itself: that match starts there.
-  EXPECT_EQ(f.term.search_from(regex, pt(0, 5), Direction::Left, Side::Left, std::nullopt),
+  EXPECT_EQ(search_from(f.term, regex, pt(0, 5), Direction::Left, Side::Left, std::nullopt),
             (Match{pt(0, 4), pt(0, 6)}));
 }
 
@@ -88,21 +89,21 @@ TEST(SearchFromTest, LineLimitBoundsTheSearch) {
   for (int i = 0; i < 9999; ++i) f.print(U"hay\n");
   ASSERT_EQ(f.term.grid().total_lines(), 10000u);
   const Point origin = pt(-9000, 0);
-  f.term.grid_mut().cell_mut(pt(-7000, 3)).c = U'N';
+  TermTestPeer::grid(f.term).cell_mut(pt(-7000, 3)).c = U'N';
   RegexSearch regex = compile("N");
-  EXPECT_EQ(f.term.search_from(regex, origin, Direction::Right, Side::Left, 1000), std::nullopt);
-  EXPECT_EQ(f.term.search_from(regex, origin, Direction::Right, Side::Left, std::nullopt),
+  EXPECT_EQ(search_from(f.term, regex, origin, Direction::Right, Side::Left, 1000), std::nullopt);
+  EXPECT_EQ(search_from(f.term, regex, origin, Direction::Right, Side::Left, std::nullopt),
             (Match{pt(-7000, 3), pt(-7000, 3)}));
-  EXPECT_EQ(f.term.search_from(regex, pt(-5000, 0), Direction::Left, Side::Left, 1000), std::nullopt);
-  EXPECT_EQ(f.term.search_from(regex, pt(-5000, 0), Direction::Left, Side::Left, 2000),
+  EXPECT_EQ(search_from(f.term, regex, pt(-5000, 0), Direction::Left, Side::Left, 1000), std::nullopt);
+  EXPECT_EQ(search_from(f.term, regex, pt(-5000, 0), Direction::Left, Side::Left, 2000),
             (Match{pt(-7000, 3), pt(-7000, 3)}));
-  f.term.grid_mut().cell_mut(pt(-8500, 1)).c = U'N';
-  EXPECT_EQ(f.term.search_from(regex, origin, Direction::Right, Side::Left, 1000), (Match{pt(-8500, 1), pt(-8500, 1)}));
+  TermTestPeer::grid(f.term).cell_mut(pt(-8500, 1)).c = U'N';
+  EXPECT_EQ(search_from(f.term, regex, origin, Direction::Right, Side::Left, 1000), (Match{pt(-8500, 1), pt(-8500, 1)}));
   // The limited region wraps past the bottom into the topmost lines.
-  f.term.grid_mut().cell_mut(pt(-9990, 0)).c = U'N';
-  EXPECT_EQ(f.term.search_from(regex, pt(5, 0), Direction::Right, Side::Left, 1000), (Match{pt(-9990, 0), pt(-9990, 0)}));
+  TermTestPeer::grid(f.term).cell_mut(pt(-9990, 0)).c = U'N';
+  EXPECT_EQ(search_from(f.term, regex, pt(5, 0), Direction::Right, Side::Left, 1000), (Match{pt(-9990, 0), pt(-9990, 0)}));
   // A limit that is not less than the grid searches it whole, once around.
-  EXPECT_EQ(f.term.search_from(regex, pt(-100, 0), Direction::Right, Side::Left, 9999),
+  EXPECT_EQ(search_from(f.term, regex, pt(-100, 0), Direction::Right, Side::Left, 9999),
             (Match{pt(-9990, 0), pt(-9990, 0)}));
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "selection/grid_text.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/char_search/char_search.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -45,18 +47,18 @@ TEST(AdjustForWideCharTest, StepsOffTheHalvesOfWideCharacters) {
       {"left on wrapped wide char's spacer goes to leading spacer", pt(2, 1), Direction::Left, pt(1, 9)},
   };
   for (const WideCase& c : cases) {
-    EXPECT_EQ(f.term.adjust_for_wide_char(c.start, c.direction), c.expected) << c.name;
+    EXPECT_EQ(adjust_for_wide_char(f.term, c.start, c.direction), c.expected) << c.name;
   }
 }
 
 TEST(AdjustForWideCharTest, StaysInsideTheGridAtItsEdges) {
   TextFixture f(10, 3);
   // A leading spacer on the bottom line has no next line to step to.
-  f.term.grid_mut().cell_mut(pt(2, 9)).flags |= CellFlags::LEADING_WIDE_CHAR_SPACER | CellFlags::WRAPLINE;
-  EXPECT_EQ(f.term.adjust_for_wide_char(pt(2, 9), Direction::Right), pt(2, 9));
+  TermTestPeer::grid(f.term).cell_mut(pt(2, 9)).flags |= CellFlags::LEADING_WIDE_CHAR_SPACER | CellFlags::WRAPLINE;
+  EXPECT_EQ(adjust_for_wide_char(f.term, pt(2, 9), Direction::Right), pt(2, 9));
   // A wide character in the first cell has nothing before it.
   f.text(0, U"中");
-  EXPECT_EQ(f.term.adjust_for_wide_char(pt(0, 1), Direction::Left), pt(0, 0));
+  EXPECT_EQ(adjust_for_wide_char(f.term, pt(0, 1), Direction::Left), pt(0, 0));
 }
 
 struct BracketCase {
@@ -84,15 +86,15 @@ TEST(BracketSearchTest, FindsThePartnerCountingNestedPairs) {
   for (const BracketCase& c : cases) {
     TextFixture f(10, 4);
     lay_out(f, c.lines);
-    EXPECT_EQ(f.term.bracket_search(c.start), c.expected) << c.name;
+    EXPECT_EQ(bracket_search(f.term, c.start), c.expected) << c.name;
   }
 }
 
 TEST(BracketSearchTest, CrossesIntoTheHistory) {
   TextFixture f(10, 3, 2);
   f.text(-2, U"[").text(1, U"]");
-  EXPECT_EQ(f.term.bracket_search(pt(1, 0)), pt(-2, 0));
-  EXPECT_EQ(f.term.bracket_search(pt(-2, 0)), pt(1, 0));
+  EXPECT_EQ(bracket_search(f.term, pt(1, 0)), pt(-2, 0));
+  EXPECT_EQ(bracket_search(f.term, pt(-2, 0)), pt(1, 0));
 }
 
 struct InlineCase {
@@ -124,8 +126,8 @@ TEST(InlineSearchTest, StopsAtHitsUnwrappedLineEndsAndGridEdges) {
   };
   for (const InlineCase& c : cases) {
     const InlineSearchResult result = c.direction == Direction::Left
-                                          ? f.term.inline_search_left(c.start, c.characters)
-                                          : f.term.inline_search_right(c.start, c.characters);
+                                          ? inline_search_left(f.term, c.start, c.characters)
+                                          : inline_search_right(f.term, c.start, c.characters);
     EXPECT_EQ(result.point, c.expected.point) << c.name;
     EXPECT_EQ(result.found, c.expected.found) << c.name;
   }
@@ -133,9 +135,9 @@ TEST(InlineSearchTest, StopsAtHitsUnwrappedLineEndsAndGridEdges) {
 
 TEST(InlineSearchTest, RightStopsAtAWrappedGridEnd) {
   TextFixture f(4, 2);
-  f.term.grid_mut().cell_mut(pt(1, 3)).flags |= CellFlags::WRAPLINE;
-  EXPECT_EQ(f.term.inline_search_right(pt(1, 3), U"x"), (InlineSearchResult{pt(1, 3), false}));
-  EXPECT_EQ(f.term.inline_search_right(pt(1, 0), U"x"), (InlineSearchResult{pt(1, 3), false}));
+  TermTestPeer::grid(f.term).cell_mut(pt(1, 3)).flags |= CellFlags::WRAPLINE;
+  EXPECT_EQ(inline_search_right(f.term, pt(1, 3), U"x"), (InlineSearchResult{pt(1, 3), false}));
+  EXPECT_EQ(inline_search_right(f.term, pt(1, 0), U"x"), (InlineSearchResult{pt(1, 3), false}));
 }
 
 struct SemanticCase {
@@ -161,8 +163,8 @@ TEST(SemanticSearchTest, FindsTheBoundsOfSemanticWords) {
       {"from the wide character", pt(4, 1), pt(4, 1), pt(4, 3)},
   };
   for (const SemanticCase& c : cases) {
-    EXPECT_EQ(f.term.semantic_search_left(c.start), c.left) << c.name;
-    EXPECT_EQ(f.term.semantic_search_right(c.start), c.right) << c.name;
+    EXPECT_EQ(semantic_search_left(f.term, c.start), c.left) << c.name;
+    EXPECT_EQ(semantic_search_right(f.term, c.start), c.right) << c.name;
   }
 }
 
@@ -175,20 +177,20 @@ TEST(SemanticSearchTest, DefaultOptionsHoldTheSeventeenEscapeCharacters) {
     TextFixture f(10, 2);
     f.text(0, std::u32string(U"ab") + escape + U"cd");
     const std::size_t after = escape == U'\t' ? 8 : 3;  // a tab leaves blanks up to column 8
-    EXPECT_EQ(f.term.semantic_search_right(pt(0, 0)), pt(0, 1)) << static_cast<std::uint32_t>(escape);
-    EXPECT_EQ(f.term.semantic_search_left(pt(0, after + 1)), pt(0, after)) << static_cast<std::uint32_t>(escape);
+    EXPECT_EQ(semantic_search_right(f.term, pt(0, 0)), pt(0, 1)) << static_cast<std::uint32_t>(escape);
+    EXPECT_EQ(semantic_search_left(f.term, pt(0, after + 1)), pt(0, after)) << static_cast<std::uint32_t>(escape);
   }
 }
 
 TEST(SemanticSearchTest, UsesTheConfiguredEscapeCharacters) {
   TextFixture f(10, 2);
   f.text(0, U"ab/cd:ef");
-  EXPECT_EQ(f.term.semantic_search_right(pt(0, 0)), pt(0, 4));
+  EXPECT_EQ(semantic_search_right(f.term, pt(0, 0)), pt(0, 4));
   TermOptions options = f.term.options();
   options.semantic_escape_chars = std::u32string(1, U'/');  // (assigning a literal trips a false GCC 12 warning)
   f.term.set_options(options);
-  EXPECT_EQ(f.term.semantic_search_right(pt(0, 0)), pt(0, 1));
-  EXPECT_EQ(f.term.semantic_search_left(pt(0, 5)), pt(0, 3));
+  EXPECT_EQ(semantic_search_right(f.term, pt(0, 0)), pt(0, 1));
+  EXPECT_EQ(semantic_search_left(f.term, pt(0, 5)), pt(0, 3));
 }
 
 }  // namespace

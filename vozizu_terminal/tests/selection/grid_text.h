@@ -14,6 +14,7 @@
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/unicode/width.h"
 #include "vozizu/unicode/utf8.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal::testing {
 
@@ -24,7 +25,7 @@ namespace vozizu::terminal::testing {
 // before; '\t' is stored and the blanks up to the next multiple of 8 are left as they are.
 // Returns the point after the last character written.
 inline Point write_text(Term& term, Line line, std::u32string_view text) {
-  Grid& grid = term.grid_mut();
+  Grid& grid = TermTestPeer::grid(term);
   const std::size_t columns = grid.columns();
   std::size_t column = 0;
   Point last_written(line, Column(0));
@@ -42,7 +43,7 @@ inline Point write_text(Term& term, Line line, std::u32string_view text) {
     }
     const int width = c == U'\t' ? 1 : unicode::char_width(c);
     if (width == 0) {
-      grid.cell_mut(last_written).extra_mut().zerowidth.push(c);
+      grid.cell_mut(last_written).writable_extra().zerowidth.push(c);
       continue;
     }
     if (column + static_cast<std::size_t>(width) > columns) {

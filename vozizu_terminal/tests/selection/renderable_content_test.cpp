@@ -7,7 +7,8 @@
 
 #include "selection/grid_text.h"
 #include "vozizu/terminal/selection/selection.h"
-#include "vozizu/terminal/term/renderable_content.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/renderable/renderable_content.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -39,31 +40,31 @@ TEST(VisibleContentTest, PicksTheDrawnCursorShape) {
     options.default_cursor_style = CursorStyle{CursorShape::Underline, false};
     if (c.vi_style) options.vi_mode_cursor_style = CursorStyle{*c.vi_style, false};
     testing::TermFixture f(TermSize{10, 4}, options);
-    if (c.cursor_style) f.term.cursor_style_mut() = CursorStyle{*c.cursor_style, true};
-    if (!c.show_cursor) f.term.mode_mut() &= ~TermMode::SHOW_CURSOR;
+    if (c.cursor_style) TermTestPeer::cursor_style(f.term) = CursorStyle{*c.cursor_style, true};
+    if (!c.show_cursor) TermTestPeer::mode(f.term) &= ~TermMode::SHOW_CURSOR;
     if (c.vi_mode) f.term.toggle_vi_mode();
-    EXPECT_EQ(f.term.visible_content().cursor.shape, c.expected) << c.name;
+    EXPECT_EQ(visible_content(f.term).cursor.shape, c.expected) << c.name;
   }
 }
 
 TEST(VisibleContentTest, ReportsTheCursorOnAWideCharactersFirstColumn) {
   TextFixture f(10, 4);
   f.text(1, U"a中b");
-  f.term.grid_mut().cursor.point = pt(1, 2);  // the spacer
-  EXPECT_EQ(f.term.visible_content().cursor.point, pt(1, 1));
-  f.term.grid_mut().cursor.point = pt(1, 3);
-  EXPECT_EQ(f.term.visible_content().cursor.point, pt(1, 3));
+  TermTestPeer::grid(f.term).cursor.point = pt(1, 2);  // the spacer
+  EXPECT_EQ(visible_content(f.term).cursor.point, pt(1, 1));
+  TermTestPeer::grid(f.term).cursor.point = pt(1, 3);
+  EXPECT_EQ(visible_content(f.term).cursor.point, pt(1, 3));
 
   // In vi mode the vi cursor is drawn instead, adjusted the same way.
   f.term.toggle_vi_mode();
-  f.term.vi_mode_cursor_mut().point = pt(1, 2);
-  EXPECT_EQ(f.term.visible_content().cursor.point, pt(1, 1));
+  f.term.set_vi_mode_cursor(ViModeCursor{pt(1, 2)});
+  EXPECT_EQ(visible_content(f.term).cursor.point, pt(1, 1));
 }
 
 TEST(VisibleContentTest, IteratesOverTheViewport) {
   TextFixture f(4, 5, 10);
   f.term.scroll_viewport(ScrollRequest::delta(3));
-  VisibleContent content = f.term.visible_content();
+  VisibleContent content = visible_content(f.term);
   EXPECT_EQ(content.display_offset, 3u);
 
   std::vector<Point> points;
@@ -76,7 +77,7 @@ TEST(VisibleContentTest, IteratesOverTheViewport) {
 TEST(VisibleContentTest, IteratesOverTheWholeHistoryWhenScrolledToTheTop) {
   TextFixture f(3, 2, 4);
   f.term.scroll_viewport(ScrollRequest::top());
-  VisibleContent content = f.term.visible_content();
+  VisibleContent content = visible_content(f.term);
   const std::optional<IndexedCell> first = content.display_iter.next();
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->point, pt(-4, 0));
@@ -84,7 +85,7 @@ TEST(VisibleContentTest, IteratesOverTheWholeHistoryWhenScrolledToTheTop) {
 
 // The viewport as the display would colour it: '#' for a selected cell, '.' for any other.
 std::vector<std::string> selected_cells(const Term& term) {
-  VisibleContent content = term.visible_content();
+  VisibleContent content = visible_content(term);
   std::vector<std::string> rows;
   while (const std::optional<IndexedCell> cell = content.display_iter.next()) {
     if (cell->point.column.value == 0) rows.emplace_back();
@@ -101,33 +102,33 @@ TEST(VisibleContentTest, AScreenWithASelectionAndABlockCursorOnItsEnd) {
   f.text(0, U"ab中de").text(1, U"fg");
   Selection selection(SelectionKind::Simple, pt(0, 3), Side::Left);  // on the spacer of 中
   selection.update(pt(1, 1), Side::Right);
-  f.term.selection_mut() = selection;
-  f.term.grid_mut().cursor.point = pt(1, 1);
+  f.term.set_selection(selection);
+  TermTestPeer::grid(f.term).cursor.point = pt(1, 1);
   // The wide character counts as selected through its spacer; the cursor cell is drawn unselected.
   EXPECT_EQ(selected_cells(f.term), (std::vector<std::string>{"..####", "#.....", "......"}));
 
-  f.term.cursor_style_mut() = CursorStyle{CursorShape::Beam, false};
+  TermTestPeer::cursor_style(f.term) = CursorStyle{CursorShape::Beam, false};
   EXPECT_EQ(selected_cells(f.term), (std::vector<std::string>{"..####", "##....", "......"}));
 }
 
 TEST(VisibleContentTest, CarriesTheSelectionRangeColoursAndMode) {
   TextFixture f(10, 4);
   f.text(0, U"hello world");
-  f.term.colors_mut()[ColorSlot::Cursor] = Rgb{1, 2, 3};
-  EXPECT_EQ(f.term.visible_content().selection, std::nullopt);
+  TermTestPeer::colors(f.term)[ColorSlot::Cursor] = Rgb{1, 2, 3};
+  EXPECT_EQ(visible_content(f.term).selection, std::nullopt);
 
   Selection selection(SelectionKind::Simple, pt(0, 1), Side::Left);
   selection.update(pt(1, 0), Side::Right);
-  f.term.selection_mut() = selection;
-  const VisibleContent content = f.term.visible_content();
+  f.term.set_selection(selection);
+  const VisibleContent content = visible_content(f.term);
   EXPECT_EQ(content.selection, (SelectionRange{pt(0, 1), pt(1, 0), false}));
   EXPECT_EQ(content.colors, &f.term.colors());
   EXPECT_EQ((*content.colors)[ColorSlot::Cursor], (Rgb{1, 2, 3}));
   EXPECT_EQ(content.mode, f.term.mode());
 
   // An empty selection draws nothing.
-  f.term.selection_mut() = Selection(SelectionKind::Simple, pt(0, 1), Side::Left);
-  EXPECT_EQ(f.term.visible_content().selection, std::nullopt);
+  f.term.set_selection(Selection(SelectionKind::Simple, pt(0, 1), Side::Left));
+  EXPECT_EQ(visible_content(f.term).selection, std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "selection/grid_text.h"
 #include "vozizu/terminal/selection/selection.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -43,7 +45,7 @@ TEST(LineToStringTest, ReadsCharactersMarksTabsAndLineBreaks) {
   for (const LineCase& c : cases) {
     TextFixture f(10, 3);
     f.text(0, c.text);
-    EXPECT_EQ(f.term.line_to_string(Line(0), Column(c.first), Column(c.last), c.include_wrapped_wide), utf8(c.expected))
+    EXPECT_EQ(line_to_string(f.term, Line(0), Column(c.first), Column(c.last), c.include_wrapped_wide), utf8(c.expected))
         << c.name;
   }
 }
@@ -51,30 +53,30 @@ TEST(LineToStringTest, ReadsCharactersMarksTabsAndLineBreaks) {
 TEST(LineToStringTest, SoftWrappedLinesKeepTheirBlanksAndGiveNoBreak) {
   TextFixture f(10, 3);
   f.text(0, U"abcd     xyz");  // "abcd     x" wraps into "yz"
-  EXPECT_EQ(f.term.line_to_string(Line(0), Column(0), Column(9), false), "abcd     x");
+  EXPECT_EQ(line_to_string(f.term, Line(0), Column(0), Column(9), false), "abcd     x");
   f.text(1, U"");
   TextFixture g(10, 3);
   g.text(0, U"abcdefgh  wrap");  // the wrapping line ends in two blanks
-  EXPECT_EQ(g.term.line_to_string(Line(0), Column(6), Column(9), false), "gh  ");
+  EXPECT_EQ(line_to_string(g.term, Line(0), Column(6), Column(9), false), "gh  ");
 }
 
 TEST(LineToStringTest, AppendsAWideCharacterThatWrappedOnlyWhenAsked) {
   TextFixture f(10, 3);
   f.text(0, U"abcdefghi中x");  // 中 does not fit in column 9: a leading spacer there
-  EXPECT_EQ(f.term.line_to_string(Line(0), Column(0), Column(9), true), utf8(U"abcdefghi中"));
-  EXPECT_EQ(f.term.line_to_string(Line(0), Column(0), Column(9), false), "abcdefghi");
+  EXPECT_EQ(line_to_string(f.term, Line(0), Column(0), Column(9), true), utf8(U"abcdefghi中"));
+  EXPECT_EQ(line_to_string(f.term, Line(0), Column(0), Column(9), false), "abcdefghi");
   // Not reaching the line's end, nothing is appended.
-  EXPECT_EQ(f.term.line_to_string(Line(0), Column(0), Column(8), true), "abcdefghi");
+  EXPECT_EQ(line_to_string(f.term, Line(0), Column(0), Column(8), true), "abcdefghi");
 }
 
 TEST(LineToStringTest, UsesTheTerminalsTabStops) {
   TextFixture f(10, 3);
   f.text(0, U"a\t");  // a, tab at 1, blanks 2..8 untouched, b in column 9
-  f.term.grid_mut().cell_mut(pt(0, 9)).c = U'b';
-  EXPECT_EQ(f.term.line_to_string(Line(0), Column(0), Column(9), false), "a\t b\n");
+  TermTestPeer::grid(f.term).cell_mut(pt(0, 9)).c = U'b';
+  EXPECT_EQ(line_to_string(f.term, Line(0), Column(0), Column(9), false), "a\t b\n");
   // Without the stop at 8, the blank there is fill too.
-  f.term.tabs_mut().set(Column(8), false);
-  EXPECT_EQ(f.term.line_to_string(Line(0), Column(0), Column(9), false), "a\tb\n");
+  TermTestPeer::tabs(f.term).set(Column(8), false);
+  EXPECT_EQ(line_to_string(f.term, Line(0), Column(0), Column(9), false), "a\tb\n");
 }
 
 struct BoundsCase {
@@ -100,7 +102,7 @@ TEST(BoundsToStringTest, JoinsLinesAndDropsOneFinalBreak) {
       {"a run of blank lines", pt(6, 0), pt(6, 9), U""},
   };
   for (const BoundsCase& c : cases) {
-    EXPECT_EQ(f.term.bounds_to_string(c.start, c.end), utf8(c.expected)) << c.name;
+    EXPECT_EQ(bounds_to_string(f.term, c.start, c.end), utf8(c.expected)) << c.name;
   }
 }
 
@@ -156,8 +158,8 @@ TEST(SelectionToStringTest, GivesTheTextOfEachKind) {
   for (const SelectionTextCase& c : cases) {
     Selection selection(c.kind, c.start, c.start_side);
     selection.update(c.end, c.end_side);
-    f.term.selection_mut() = selection;
-    const std::optional<std::string> text = f.term.selection_to_string();
+    f.term.set_selection(selection);
+    const std::optional<std::string> text = selection_to_string(f.term);
     if (c.expected) {
       EXPECT_EQ(text, std::optional<std::string>(utf8(*c.expected))) << c.name;
     } else {
@@ -169,15 +171,15 @@ TEST(SelectionToStringTest, GivesTheTextOfEachKind) {
 TEST(SelectionToStringTest, NoSelectionGivesNoText) {
   TextFixture f(10, 3);
   f.text(0, U"abc");
-  EXPECT_EQ(f.term.selection_to_string(), std::nullopt);
+  EXPECT_EQ(selection_to_string(f.term), std::nullopt);
 }
 
 TEST(SelectionToStringTest, ASelectionLeftInDroppedHistoryGivesNoText) {
   TextFixture f(10, 3, 2);
   Selection selection(SelectionKind::Lines, pt(-5, 0), Side::Left);
   selection.update(pt(-3, 4), Side::Right);
-  f.term.selection_mut() = selection;
-  EXPECT_EQ(f.term.selection_to_string(), std::nullopt);
+  f.term.set_selection(selection);
+  EXPECT_EQ(selection_to_string(f.term), std::nullopt);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "selection/grid_text.h"
 #include "vozizu/terminal/vi_mode/vi_motion.h"
 #include "vozizu/terminal/vi_mode/vi_selection.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -60,7 +62,7 @@ TEST(ViMotionTest, PlainSteps) {
 
 TEST(ViMotionTest, RightStaysInsideTheGridAtAWrappedBottomLine) {
   TextFixture f(10, 3);
-  f.term.grid_mut().cell_mut(pt(2, 9)).flags |= CellFlags::WRAPLINE;
+  TermTestPeer::grid(f.term).cell_mut(pt(2, 9)).flags |= CellFlags::WRAPLINE;
   EXPECT_EQ(ViModeCursor{pt(2, 9)}.motion(f.term, ViMotion::Right).point, pt(2, 9));
 }
 
@@ -183,7 +185,7 @@ TEST(ViMotionTest, ParagraphsAreSeparatedOnlyByEmptyCells) {
   // A line of blanks with a background colour is not empty.
   TextFixture f(10, 6);
   f.text(0, U"a").text(1, U"b").text(3, U"c");
-  f.term.grid_mut().cell_mut(pt(2, 4)).bg = Color(ColorSlot::Red);
+  TermTestPeer::grid(f.term).cell_mut(pt(2, 4)).bg = Color(ColorSlot::Red);
   EXPECT_EQ(ViModeCursor{pt(0, 0)}.motion(f.term, ViMotion::ParagraphDown).point, pt(4, 0));
   EXPECT_EQ(ViModeCursor{pt(3, 0)}.motion(f.term, ViMotion::ParagraphUp).point, pt(0, 0));
 }
@@ -214,9 +216,9 @@ TEST(ViMotionTest, StartsInsideTheGridAfterTheHistoryShrank) {
 TEST(ViMotionTest, FirstOccupiedColumnAfterAViewportScroll) {
   TextFixture f(10, 4, 3);
   f.text(-2, U"  x").text(3, U" y");
-  EXPECT_EQ(f.term.first_occupied_column(Line(1), 3), pt(-2, 2));
-  EXPECT_EQ(f.term.first_occupied_column(Line(1), 9), pt(-3, 0));   // clamped to the topmost line
-  EXPECT_EQ(f.term.first_occupied_column(Line(1), -7), pt(3, 1));   // clamped to the bottom line
+  EXPECT_EQ(first_occupied_column(f.term, Line(1), 3), pt(-2, 2));
+  EXPECT_EQ(first_occupied_column(f.term, Line(1), 9), pt(-3, 0));   // clamped to the topmost line
+  EXPECT_EQ(first_occupied_column(f.term, Line(1), -7), pt(3, 1));   // clamped to the bottom line
 }
 
 TEST(ViMotionTest, NamesRoundTripWithoutRegardToCase) {
@@ -234,20 +236,20 @@ TEST(ViSelectionFollowTest, TogglesAtTheViCursorAndIncludesBothAnchorCells) {
   TextFixture f(10, 4);
   f.text(1, U"abcd");
   f.term.toggle_vi_mode();
-  f.term.vi_mode_cursor_mut().point = pt(1, 3);
+  f.term.set_vi_mode_cursor(ViModeCursor{pt(1, 3)});
   std::vector<Point> toggled_at;
   const ToggleSelection start_selection = [&](SelectionKind kind, Point point, Side side) {
     toggled_at.push_back(point);
-    f.term.selection_mut() = Selection(kind, point, side);
+    f.term.set_selection(Selection(kind, point, side));
   };
   vi_selection_follow(f.term, SelectionKind::Simple, start_selection);
   ASSERT_EQ(toggled_at, std::vector<Point>{pt(1, 3)});
   ASSERT_TRUE(f.term.selection().has_value());
   EXPECT_EQ(f.term.selection()->end().side, Side::Right);
-  EXPECT_EQ(f.term.selection_to_string(), std::optional<std::string>("d"));
+  EXPECT_EQ(selection_to_string(f.term), std::optional<std::string>("d"));
 
   // A toggle that clears the selection leaves nothing to adjust.
-  const ToggleSelection clear = [&](SelectionKind, Point, Side) { f.term.selection_mut().reset(); };
+  const ToggleSelection clear = [&](SelectionKind, Point, Side) { f.term.set_selection(std::nullopt); };
   vi_selection_follow(f.term, SelectionKind::Simple, clear);
   EXPECT_FALSE(f.term.selection().has_value());
 }

@@ -5,6 +5,7 @@
 
 #include "support/recording_listener.h"
 #include "vozizu/terminal/term/term.h"
+#include "support/term_test_peer.h"
 
 namespace vozizu::terminal::testing {
 
@@ -21,7 +22,7 @@ struct TermFixture {
   // Pushes `lines` lines of history into the active grid.
   void add_history(std::size_t lines) {
     const LineRange screen{Line(0), Line(static_cast<std::int32_t>(term.screen_lines()))};
-    for (std::size_t i = 0; i < lines; ++i) term.grid_mut().scroll_up(screen, 1);
+    for (std::size_t i = 0; i < lines; ++i) TermTestPeer::grid(term).scroll_up(screen, 1);
   }
 
   std::shared_ptr<RecordingListener> listener;

@@ -85,11 +85,8 @@ std::string reply_to(const TermEvent& event, const WindowSize& window, const Ter
 
 Grid normalized_for_dump(const Grid& grid) {
   Grid copy = grid;
-  Storage& raw = copy.raw_mut();
-  raw.truncate();
-  const std::size_t wanted = copy.screen_lines() + copy.max_scroll_limit();
-  if (raw.len() < wanted) raw.initialize(wanted - raw.len(), copy.columns());
-  raw.truncate();
+  copy.initialize_all();
+  copy.truncate();
   return copy;
 }
 

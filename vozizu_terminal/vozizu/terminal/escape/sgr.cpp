@@ -218,7 +218,7 @@ std::optional<CharacterAttribute> with_subparameters(std::span<const std::uint16
 
 void select_graphic_rendition(Term& term, const vtparse::Params& params) {
   const bool logged = log::enabled(log::Level::Trace);
-  Cell& tmpl = term.grid_mut().cursor.template_;
+  Cell& tmpl = term.cursor_template();
   std::size_t next = 0;
   while (next < params.group_count()) {
     const auto group = params.group(next++);

@@ -117,4 +117,10 @@ void Grid::update_history(std::size_t limit) {
   max_scroll_limit_ = limit;
 }
 
+void Grid::initialize_all() {
+  raw_.truncate();
+  const std::size_t wanted = lines_ + max_scroll_limit_;
+  if (raw_.len() < wanted) raw_.initialize(wanted - raw_.len(), columns_);
+}
+
 }  // namespace vozizu::terminal

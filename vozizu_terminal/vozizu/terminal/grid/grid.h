@@ -58,7 +58,14 @@ class Grid {
   std::size_t max_scroll_limit() const { return max_scroll_limit_; }
 
   const Storage& raw() const { return raw_; }
-  Storage& raw_mut() { return raw_; }
+
+  // Drops the whole history; the viewport is the caller's to move back to the bottom.
+  void clear_history() { raw_.shrink_lines(history_size()); }
+  // For the reference-test dump of a copy: drops the rows beyond the used lines (rotating the ring to
+  // start at 0) and adds empty rows until the grid holds its screen lines plus its history limit.
+  void initialize_all();
+  // Drops the rows beyond the used lines.
+  void truncate() { raw_.truncate(); }
 
   // Moves the content of `region` up by `lines` (at most the region's height): blank lines appear at the
   // region's bottom. A region starting at line 0 pushes its top lines into the history.

@@ -110,7 +110,7 @@ void Grid::grow_columns(bool reflow, std::size_t columns) {
     }
     Row& open_row = rows.back();
 
-    open_row.last_mut().flags &= ~CellFlags::WRAPLINE;
+    open_row.writable_last().flags &= ~CellFlags::WRAPLINE;
     if (has_flag(open_row.cells().back(), CellFlags::LEADING_WIDE_CHAR_SPACER)) open_row.shrink(open_row.len() - 1);
 
     // Fill the open row from the front of this one, never splitting a wide character.
@@ -150,7 +150,7 @@ void Grid::grow_columns(bool reflow, std::size_t columns) {
       continue;
     }
 
-    open_row.last_mut().flags |= CellFlags::WRAPLINE;
+    open_row.writable_last().flags |= CellFlags::WRAPLINE;
     rows.push_back(std::move(row));
   }
 
@@ -221,13 +221,13 @@ void Grid::shrink_columns(bool reflow, std::size_t columns) {
       // The old column of wrapped's first cell: one less when a wide character moves down with it.
       std::size_t wrap_start = columns;
       if (has_flag(row.cells().back(), CellFlags::WIDE_CHAR)) {
-        wrapped.insert(wrapped.begin(), std::exchange(row.last_mut(), leading_spacer()));
+        wrapped.insert(wrapped.begin(), std::exchange(row.writable_last(), leading_spacer()));
         wrap_start = columns - 1;
       }
 
       if (!wrapped.empty() && has_flag(wrapped.back(), CellFlags::LEADING_WIDE_CHAR_SPACER)) {
         if (wrapped.size() == 1) {
-          row.last_mut().flags |= CellFlags::WRAPLINE;
+          row.writable_last().flags |= CellFlags::WRAPLINE;
           rows.push_back(std::move(row));
           break;
         }
@@ -235,7 +235,7 @@ void Grid::shrink_columns(bool reflow, std::size_t columns) {
         wrapped.back().flags |= CellFlags::WRAPLINE;
       }
 
-      row.last_mut().flags |= CellFlags::WRAPLINE;
+      row.writable_last().flags |= CellFlags::WRAPLINE;
       rows.push_back(std::move(row));
 
       // Cut-off cells that continue onto the next row and fit go in front of it.

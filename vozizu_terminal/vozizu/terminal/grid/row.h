@@ -3,7 +3,7 @@
 //
 // `occ` bounds the cells that may differ from a freshly reset cell: cells at index `occ` and beyond are
 // known to be in the reset state for the background the row was last reset with. Writers raise it
-// (`cell_mut`, `cells_mut`, `last_mut`), and `reset` uses it to clear only the occupied prefix. Reads
+// (`cell_mut`, `cells_mut`, `writable_last`), and `reset` uses it to clear only the occupied prefix. Reads
 // therefore go through the const accessors, which leave `occ` alone.
 
 #include <algorithm>
@@ -48,7 +48,7 @@ class Row {
     return std::span<Cell>(inner_).subspan(start.value, end - start);
   }
   // Writable last cell; `occ` becomes the row length.
-  Cell& last_mut() {
+  Cell& writable_last() {
     assert(!inner_.empty());
     occ_ = inner_.size();
     return inner_.back();

@@ -11,6 +11,7 @@
 // Only the UI thread searches, with the terminal locked. The automata's caches are mutable state
 // of a `RegexSearch`: a search needs it writable and it must not be shared between threads.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,14 @@ struct RegexSearch {
 // right_fdfa: .. }".
 std::string to_string(const LazyDfa& dfa);
 std::string to_string(const RegexSearch& search);
+
+// The next match of `regex` from `origin` in `direction`, searched from the start of the origin's
+// wrapped run once around the grid, or over `max_lines` lines past it when that is less than the
+// grid. A match counts from its start (`side` Left) or its end (Right); matches inside the
+// origin's run before the origin (in the search direction) are passed over, and when every match
+// is, the first one found wins (the search wrapped around). Used by the search bar and vi mode.
+std::optional<Match> search_from(const Term& term, RegexSearch& regex, Point origin, Direction direction, Side side,
+                                 std::optional<std::size_t> max_lines);
 
 // Walks from `start` to `end` (inclusive, wrapping around the grid) in `dfa`'s direction and returns
 // the cell where the first match ends in walk order, or none. When the automaton gives up, logs a

@@ -51,6 +51,7 @@
 
 #include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/search/walk_grid.h"
+#include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
 
@@ -328,7 +329,7 @@ std::optional<Match> RegexIter::next() {
   // Rightward the search goes on after the match's end; leftward before its start, so that a
   // shorter match with the same start is not found again.
   const Point last = direction_ == Direction::Right ? match->end : match->start;
-  const Point adjusted = term_->adjust_for_wide_char(last, direction_);
+  const Point adjusted = adjust_for_wide_char(*term_, last, direction_);
   if (last == end_ || adjusted == end_) {
     done_ = true;
   } else {

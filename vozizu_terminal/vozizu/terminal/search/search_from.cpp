@@ -9,17 +9,19 @@
 #include <cstdint>
 #include <optional>
 
+#include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/search/walk_grid.h"
 #include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
 
-std::optional<Match> Term::search_from(RegexSearch& regex, Point origin, Direction direction, Side side,
-                                       std::optional<std::size_t> max_lines) const {
-  const WalkGrid grid(grid_);
-  origin = adjust_for_wide_char(origin, direction);
-  const std::size_t total_lines = grid_.total_lines();
+std::optional<Match> search_from(const Term& term, RegexSearch& regex, Point origin, Direction direction, Side side,
+                                 std::optional<std::size_t> max_lines) {
+  const WalkGrid grid(term.grid());
+  origin = adjust_for_wide_char(term, origin, direction);
+  const std::size_t total_lines = term.grid().total_lines();
+  const Column last_column = term.grid().last_column();
   const bool limited = max_lines && *max_lines + 1 < total_lines;
   const auto limit = static_cast<std::int64_t>(limited ? *max_lines : 0);
 
@@ -32,11 +34,11 @@ std::optional<Match> Term::search_from(RegexSearch& regex, Point origin, Directi
     run_last = origin.line;
     start = Point(run_first, Column(0));
     const std::int64_t end_line = limited ? std::int64_t{run_first.value} + limit : std::int64_t{run_first.value} - 1;
-    end = Point(grid.wrap_line(end_line), grid_.last_column());
+    end = Point(grid.wrap_line(end_line), last_column);
   } else {
     run_first = origin.line;
     run_last = grid.run_end(origin.line);
-    start = Point(run_last, grid_.last_column());
+    start = Point(run_last, last_column);
     const std::int64_t end_line = limited ? std::int64_t{run_last.value} - limit : std::int64_t{run_last.value} + 1;
     end = Point(grid.wrap_line(end_line), Column(0));
   }
@@ -48,7 +50,7 @@ std::optional<Match> Term::search_from(RegexSearch& regex, Point origin, Directi
     return direction == Direction::Right ? compared < origin : compared > origin;
   };
 
-  RegexIter iter(start, end, direction, *this, regex);
+  RegexIter iter(start, end, direction, term, regex);
   std::optional<Match> first;
   while (const std::optional<Match> match = iter.next()) {
     if (!passed_over(*match)) return match;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/selection/selection.h"
 #include "vozizu/terminal/term/term.h"
 
@@ -63,11 +64,11 @@ SelectionRange block_range(const Anchor& start, const Anchor& end, Column last_c
 
 SelectionRange semantic_range(const Term& term, Point start, Point end) {
   if (start == end) {
-    if (const std::optional<Point> partner = term.bracket_search(start)) {
+    if (const std::optional<Point> partner = bracket_search(term, start)) {
       return SelectionRange{std::min(start, *partner), std::max(start, *partner), false};
     }
   }
-  return SelectionRange{term.semantic_search_left(start), term.semantic_search_right(end), false};
+  return SelectionRange{semantic_search_left(term, start), semantic_search_right(term, end), false};
 }
 
 SelectionRange lines_range(const Grid& grid, Point start, Point end) {

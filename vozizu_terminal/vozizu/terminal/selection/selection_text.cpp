@@ -6,9 +6,9 @@
 // does not soft-wrap ends with a line break when the text reaches its last column, so wrapped
 // paragraphs come out as one line each. Block selections drop the trailing white space of every line.
 
+#include "vozizu/terminal/selection/selection_text.h"
+
 #include <cstddef>
-#include <optional>
-#include <string>
 
 #include "vozizu/terminal/selection/selection_range.h"
 #include "vozizu/terminal/term/term.h"
@@ -44,7 +44,7 @@ void trim_trailing_white_space(std::string& text, std::size_t from) {
 
 bool is_blank(const Cell& cell) { return cell.c == U' ' && cell.zerowidth().empty(); }
 
-// Appends the text of `line` from `first` to `last` (see `Term::line_to_string`) to `text`.
+// Appends the text of `line` from `first` to `last` (see `line_to_string`) to `text`.
 void append_line_text(const Grid& grid, const TabStops& tabs, Line line, Column first, Column last,
                       bool include_wrapped_wide, std::string& text) {
   const Row& row = grid[line];
@@ -94,34 +94,36 @@ void append_line_text(const Grid& grid, const TabStops& tabs, Line line, Column 
 
 }  // namespace
 
-std::string Term::line_to_string(Line line, Column first, Column last, bool include_wrapped_wide) const {
+std::string line_to_string(const Term& term, Line line, Column first, Column last, bool include_wrapped_wide) {
   std::string text;
-  append_line_text(grid_, tabs_, line, first, last, include_wrapped_wide, text);
+  append_line_text(term.grid(), term.tabs(), line, first, last, include_wrapped_wide, text);
   return text;
 }
 
-std::string Term::bounds_to_string(Point start, Point end) const {
+std::string bounds_to_string(const Term& term, Point start, Point end) {
+  const Grid& grid = term.grid();
   std::string text;
   for (Line line = start.line; line <= end.line; ++line) {
     const Column first = line == start.line ? start.column : Column(0);
-    const Column last = line == end.line ? end.column : grid_.last_column();
-    append_line_text(grid_, tabs_, line, first, last, line == end.line, text);
+    const Column last = line == end.line ? end.column : grid.last_column();
+    append_line_text(grid, term.tabs(), line, first, last, line == end.line, text);
   }
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }
 
-std::optional<std::string> Term::selection_to_string() const {
-  if (!selection_) return std::nullopt;
-  const std::optional<SelectionRange> range = selection_->to_range(*this);
+std::optional<std::string> selection_to_string(const Term& term) {
+  const std::optional<Selection>& selection = term.selection();
+  if (!selection) return std::nullopt;
+  const std::optional<SelectionRange> range = selection->to_range(term);
   if (!range) return std::nullopt;
 
-  switch (selection_->kind()) {
+  switch (selection->kind()) {
     case SelectionKind::Simple:
     case SelectionKind::Semantic:
-      return bounds_to_string(range->start, range->end);
+      return bounds_to_string(term, range->start, range->end);
     case SelectionKind::Lines:
-      return bounds_to_string(range->start, range->end) + '\n';
+      return bounds_to_string(term, range->start, range->end) + '\n';
     case SelectionKind::Block: {
       std::string text;
       for (Line line = range->start.line; line <= range->end.line; ++line) {
@@ -129,7 +131,7 @@ std::optional<std::string> Term::selection_to_string() const {
         const bool include_wrapped_wide = line == range->end.line || range->start.column.value != 0;
         if (line != range->start.line) text += '\n';
         const std::size_t line_start = text.size();
-        append_line_text(grid_, tabs_, line, range->start.column, range->end.column, include_wrapped_wide, text);
+        append_line_text(term.grid(), term.tabs(), line, range->start.column, range->end.column, include_wrapped_wide, text);
         trim_trailing_white_space(text, line_start);
       }
       return text;

@@ -23,7 +23,7 @@ bool Cell::is_empty() const {
 
 void Cell::clear_wide() {
   flags &= ~CellFlags::WIDE_CHAR;
-  if (extra) extra_mut().zerowidth.clear();
+  if (extra) writable_extra().zerowidth.clear();
   c = U' ';
 }
 
@@ -32,7 +32,7 @@ void Cell::set_underline_color(std::optional<Color> color) {
     extra.reset();
     return;
   }
-  extra_mut().underline_color = color;
+  writable_extra().underline_color = color;
 }
 
 void Cell::set_hyperlink(std::optional<CellHyperlink> hyperlink) {
@@ -43,7 +43,7 @@ void Cell::set_hyperlink(std::optional<CellHyperlink> hyperlink) {
       return;
     }
   }
-  extra_mut().hyperlink = std::move(hyperlink);
+  writable_extra().hyperlink = std::move(hyperlink);
 }
 
 const ZeroWidthChars& Cell::zerowidth() const { return extra ? extra->zerowidth : kNoZeroWidth; }

@@ -46,7 +46,7 @@ struct Cell {
   void set_hyperlink(std::optional<CellHyperlink> hyperlink);
 
   // Writable extra, created when absent, copied first when other cells share it.
-  CellExtra& extra_mut() { return extra.make_unique(); }
+  CellExtra& writable_extra() { return extra.make_unique(); }
 
   // The zero-width characters (none without an extra).
   const ZeroWidthChars& zerowidth() const;

@@ -90,7 +90,7 @@ void Term::clear_screen(ScreenEraseMode mode) {
 
     case ScreenEraseMode::Saved:
       if (grid_.history_size() > 0) {
-        grid_.raw_mut().shrink_lines(grid_.history_size());
+        grid_.clear_history();
         grid_.set_display_offset(0);
         Line& vi_line = vi_mode_cursor_.point.line;
         vi_line = std::clamp(vi_line, Line(0), bottom);

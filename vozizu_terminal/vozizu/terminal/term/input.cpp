@@ -64,7 +64,7 @@ void Term::input_slow(char32_t c) {
     Row& row = grid_.row_mut(cursor.point.line);
     if (target.value > 0 && contains(row[target].flags, CellFlags::WIDE_CHAR_SPACER)) --target;
     Cell& cell = row.cell_mut(target);
-    cell.extra_mut().zerowidth.push(c);  // a full list drops the character
+    cell.writable_extra().zerowidth.push(c);  // a full list drops the character
     return;
   }
 
@@ -133,7 +133,7 @@ void Term::write_cell(char32_t c, CellFlags extra_flags) {
     // A wide character at the start of a line may have left a leading spacer on the line above.
     const bool topmost = point.line.value + static_cast<std::int64_t>(grid_.history_size()) == 0;
     if (point.column.value <= 1 && !topmost) {
-      grid_.row_mut(point.line - 1).last_mut().flags &= ~CellFlags::LEADING_WIDE_CHAR_SPACER;
+      grid_.row_mut(point.line - 1).writable_last().flags &= ~CellFlags::LEADING_WIDE_CHAR_SPACER;
     }
   }
 

@@ -15,7 +15,9 @@
 // their reports (modes.cpp), character attributes and the cursor style (attributes.cpp), device
 // reports (device_reports.cpp), the keyboard protocol (keyboard_modes.cpp), titles (titles.cpp), and
 // colours, hyperlinks and the clipboard (osc_ops.cpp). The escape-sequence processor that calls them
-// lives in src/escape/.
+// lives in escape/. What only reads the terminal lives beside it as functions over a `const Term&`:
+// character searches (char_search/), regex search (search/), selection text (selection/), vi motions
+// (vi_mode/) and the renderable content (renderable/).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,16 +27,15 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vozizu/terminal/grid/cursor.h"
 #include "vozizu/terminal/grid/grid.h"
 #include "vozizu/terminal/grid/scroll_request.h"
 #include "vozizu/terminal/index.h"
-#include "vozizu/terminal/search/match.h"
 #include "vozizu/terminal/selection/selection.h"
 #include "vozizu/terminal/term/attribute.h"
-#include "vozizu/terminal/term/char_search.h"
 #include "vozizu/terminal/term/charset.h"
 #include "vozizu/terminal/term/clear_mode.h"
 #include "vozizu/terminal/term/colors.h"
@@ -53,9 +54,6 @@ namespace vozizu::terminal {
 
 // The log target of the terminal's operations.
 inline constexpr std::string_view kTermLogTarget = "vozizu_terminal::term";
-
-struct VisibleContent;
-struct RegexSearch;
 
 class Term {
  public:
@@ -78,7 +76,7 @@ class Term {
   // Called after the display took the damage of a frame.
   void reset_damage();
   void mark_fully_damaged() { damage_.full = true; }
-  TermDamageState& damage_state() { return damage_; }
+  const TermDamageState& damage_state() const { return damage_; }
 
   // --- screens and modes ---------------------------------------------------------------------------
   // Switches between the primary and the alternate screen (the caller checks that it changes).
@@ -246,90 +244,40 @@ class Term {
   void clipboard_store(std::uint8_t letter, std::span<const std::uint8_t> base64);
   void clipboard_load(std::uint8_t letter, std::string_view terminator);
 
-  // --- character searches (char_search.cpp) -------------------------------------------------------
-  // The matching bracket of the one at `point` ('(' ')', '[' ']', '{' '}', '<' '>'), searched across
-  // every line, counting nested pairs; none for any other character or when unmatched.
-  std::optional<Point> bracket_search(Point point) const;
-  // The nearest cell before / after `point` holding one of `characters`, within the wrapped line.
-  InlineSearchResult inline_search_left(Point point, std::u32string_view characters) const;
-  InlineSearchResult inline_search_right(Point point, std::u32string_view characters) const;
-  // The first / last cell of the semantic word at `point` (bounded by the semantic escape characters
-  // and by line ends that do not wrap).
-  Point semantic_search_left(Point point) const;
-  Point semantic_search_right(Point point) const;
-  // `point` moved off the halves of a wide character: to the character's first cell (or the leading
-  // spacer before it) going left, to its spacer going right.
-  Point adjust_for_wide_char(Point point, Direction direction) const;
-
-  // --- regex search (search/search_from.cpp) -------------------------------------------------------
-  // The next match of `regex` from `origin` in `direction`, searched from the start of the origin's
-  // wrapped run once around the grid, or over `max_lines` lines past it when that is less than the
-  // grid. A match counts from its start (`side` Left) or its end (Right); matches inside the
-  // origin's run before the origin (in the search direction) are passed over, and when every match
-  // is, the first one found wins (the search wrapped around).
-  std::optional<Match> search_from(RegexSearch& regex, Point origin, Direction direction, Side side,
-                                   std::optional<std::size_t> max_lines) const;
-
-  // --- selection text (selection_text.cpp) ---------------------------------------------------------
-  // The text of the current selection; none without a selection or when it covers nothing.
-  std::optional<std::string> selection_to_string() const;
-  // The text of the cells from `start` to `end` (inclusive) in reading order, without a final break.
-  std::string bounds_to_string(Point start, Point end) const;
-  // The text of `line` from column `first` to `last` (inclusive), with a line break when it reaches
-  // the last column of a line that does not wrap. `include_wrapped_wide` appends a wide character
-  // that continues on the next line.
-  std::string line_to_string(Line line, Column first, Column last, bool include_wrapped_wide) const;
-
-  // --- renderable content (renderable_content.cpp) -------------------------------------------------
-  // What the display draws this frame; borrows the terminal, so use it before releasing the lock.
-  VisibleContent visible_content() const;
-
-  // --- vi mode (vi_motion.cpp) ---------------------------------------------------------------------
-  // Where the vi cursor goes when the viewport scrolls by `lines` (positive: up into the history):
-  // that many lines up from `line`, clamped into the grid, at the line's first occupied column.
-  Point first_occupied_column(Line line, std::int32_t lines) const;
-
   // --- state ---------------------------------------------------------------------------------------
+  // Read-only: the escape processor changes the state through the operations above, the application
+  // through the setters below. Selection text, regex search, character searches, vi motions and
+  // renderable content are functions over a `const Term&` in their own folders.
   const Grid& grid() const { return grid_; }
-  Grid& grid_mut() { return grid_; }
   const Grid& inactive_grid() const { return inactive_grid_; }
-  Grid& inactive_grid_mut() { return inactive_grid_; }
   // The screen lines and columns.
   std::size_t screen_lines() const { return grid_.screen_lines(); }
   std::size_t columns() const { return grid_.columns(); }
 
   TermMode mode() const { return mode_; }
-  TermMode& mode_mut() { return mode_; }
-
   const TabStops& tabs() const { return tabs_; }
-  TabStops& tabs_mut() { return tabs_; }
-
   const std::optional<SharedTitle>& title() const { return title_; }
-  std::optional<SharedTitle>& title_mut() { return title_; }
-  std::deque<std::optional<SharedTitle>>& title_stack_mut() { return title_stack_; }
   const std::deque<std::optional<SharedTitle>>& title_stack() const { return title_stack_; }
-
   const std::vector<std::uint8_t>& keyboard_mode_stack() const { return keyboard_mode_stack_; }
-  std::vector<std::uint8_t>& keyboard_mode_stack_mut() { return keyboard_mode_stack_; }
   const std::vector<std::uint8_t>& inactive_keyboard_mode_stack() const { return inactive_keyboard_mode_stack_; }
-
   const std::optional<Selection>& selection() const { return selection_; }
-  std::optional<Selection>& selection_mut() { return selection_; }
-
   const ViModeCursor& vi_mode_cursor() const { return vi_mode_cursor_; }
-  ViModeCursor& vi_mode_cursor_mut() { return vi_mode_cursor_; }
-
   LineRange scroll_region() const { return scroll_region_; }
-  LineRange& scroll_region_mut() { return scroll_region_; }
-
   const TermColors& colors() const { return colors_; }
-  TermColors& colors_mut() { return colors_; }
-
   const std::optional<CursorStyle>& cursor_style() const { return cursor_style_; }
-  std::optional<CursorStyle>& cursor_style_mut() { return cursor_style_; }
 
   CharsetSlot active_charset() const { return active_charset_; }
   void set_active_charset(CharsetSlot slot) { active_charset_ = slot; }
+
+  // --- what the application changes ----------------------------------------------------------------
+  // Starts, replaces or (none) drops the selection.
+  void set_selection(std::optional<Selection> selection) { selection_ = std::move(selection); }
+  // Moves the vi cursor (the result of a vi motion or of a scroll of the viewport).
+  void set_vi_mode_cursor(ViModeCursor cursor) { vi_mode_cursor_ = cursor; }
+
+  // The active cursor's template cell, which the SGR walk's fast path edits in place with the same
+  // changes `terminal_attribute` makes.
+  Cell& cursor_template() { return grid_.cursor.template_; }
 
   // Whether the window has keyboard focus; written by the application.
   bool is_focused = false;
@@ -338,6 +286,9 @@ class Term {
   void send_event(TermEvent event) const { event_proxy_->send_event(std::move(event)); }
 
  private:
+  // Tests set up states the peer's bytes cannot reach directly (tests/support/term_test_peer.h).
+  friend class TermTestPeer;
+
   // The uncommon cases of `input`: wide and zero-width characters, pending wrap, insert mode, and
   // writing over half of a wide character.
   void input_slow(char32_t c);

@@ -20,6 +20,7 @@
 #include <span>
 #include <string_view>
 
+#include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
@@ -102,7 +103,7 @@ Line first_line_of_run(const Grid& grid, Line line) {
 
 Point motion_last(const Term& term, Point point) {
   const Grid& grid = term.grid();
-  point = term.adjust_for_wide_char(point, Direction::Right);
+  point = adjust_for_wide_char(term, point, Direction::Right);
   const std::optional<Column> last = last_occupied(grid, point.line);
   if (last && point.column < *last) return Point(point.line, *last);
   if (!contains(grid[point].flags, CellFlags::WRAPLINE)) return Point(point.line, grid.last_column());
@@ -115,7 +116,7 @@ Point motion_last(const Term& term, Point point) {
 
 Point motion_first_occupied(const Term& term, Point point) {
   const Grid& grid = term.grid();
-  point = term.adjust_for_wide_char(point, Direction::Left);
+  point = adjust_for_wide_char(term, point, Direction::Left);
   const Column first = first_occupied(grid, point.line).value_or(grid.last_column());
   if (point.column != first) return Point(point.line, first);
 
@@ -171,14 +172,14 @@ Point motion_point(const Term& term, Point point, ViMotion motion) {
       if (point.line < grid.bottommost_line()) ++point.line;
       return point;
     case ViMotion::Left:
-      point = term.adjust_for_wide_char(point, Direction::Left);
+      point = adjust_for_wide_char(term, point, Direction::Left);
       if (point.column.value > 0) return Point(point.line, point.column - 1);
       if (point.line - 1 >= grid.topmost_line() && ends_with_wrap(grid, point.line - 1)) {
         return Point(point.line - 1, grid.last_column());
       }
       return point;
     case ViMotion::Right:
-      point = term.adjust_for_wide_char(point, Direction::Right);
+      point = adjust_for_wide_char(term, point, Direction::Right);
       if (contains(grid[point].flags, CellFlags::WRAPLINE)) {
         // The bottom line has no next line to continue on.
         if (point.line >= grid.bottommost_line()) return point;
@@ -186,7 +187,7 @@ Point motion_point(const Term& term, Point point, ViMotion motion) {
       }
       return Point(point.line, std::min(point.column + 1, grid.last_column()));
     case ViMotion::First:
-      point = term.adjust_for_wide_char(point, Direction::Left);
+      point = adjust_for_wide_char(term, point, Direction::Left);
       if (point.column.value != 0) return Point(point.line, Column(0));
       return Point(first_line_of_run(grid, point.line), Column(0));
     case ViMotion::Last:
@@ -214,7 +215,7 @@ Point motion_point(const Term& term, Point point, ViMotion motion) {
     case ViMotion::WordRightEnd:
       return ViModeCursor::word_motion(term, point, Direction::Right, true);
     case ViMotion::Bracket:
-      return term.bracket_search(point).value_or(point);
+      return bracket_search(term, point).value_or(point);
     case ViMotion::ParagraphUp:
       return paragraph_up(grid, point);
     case ViMotion::ParagraphDown:
@@ -252,7 +253,7 @@ ViModeCursor ViModeCursor::motion(Term& term, ViMotion motion) const {
 
 Point ViModeCursor::word_motion(const Term& term, Point point, Direction direction, bool to_end) {
   const Grid& grid = term.grid();
-  point = term.adjust_for_wide_char(point, direction);
+  point = adjust_for_wide_char(term, point, direction);
 
   if ((direction == Direction::Left) != to_end) {
     // `WordLeft` / `WordRightEnd`: to the far end of the next word in the direction.
@@ -278,11 +279,11 @@ Point ViModeCursor::semantic_motion(const Term& term, Point point, Direction dir
 
   if (!to_far_end && !at_edge(grid, point, direction)) point = vi_semantic_boundary(term, direction, point);
 
-  point = term.adjust_for_wide_char(point, direction);
+  point = adjust_for_wide_char(term, point, direction);
   step(grid, point, direction);
   while (is_whitespace(grid[point]) && step(grid, point, direction)) {
   }
-  if (direction == Direction::Left) point = term.adjust_for_wide_char(point, Direction::Left);
+  if (direction == Direction::Left) point = adjust_for_wide_char(term, point, Direction::Left);
 
   if (to_far_end && !at_edge(grid, point, direction)) return vi_semantic_boundary(term, direction, point);
   return point;
@@ -294,18 +295,19 @@ Point vi_semantic_boundary(const Term& term, Direction direction, Point point) {
   const Cell& cell = grid[point];
   if (!intersects(cell.flags, kSpacers) && escapes.find(cell.c) != std::u32string_view::npos) return point;
 
-  if (direction == Direction::Left) return term.semantic_search_left(point);
+  if (direction == Direction::Left) return semantic_search_left(term, point);
 
-  const InlineSearchResult found = term.inline_search_right(point, escapes);
+  const InlineSearchResult found = inline_search_right(term, point, escapes);
   if (!found.found) return found.point;
   Point before = found.point;
   step(grid, before, Direction::Left);
   return before;
 }
 
-Point Term::first_occupied_column(Line line, std::int32_t lines) const {
-  const Line target = std::clamp(line - lines, grid_.topmost_line(), grid_.bottommost_line());
-  return Point(target, first_occupied(grid_, target).value_or(Column(0)));
+Point first_occupied_column(const Term& term, Line line, std::int32_t lines) {
+  const Grid& grid = term.grid();
+  const Line target = std::clamp(line - lines, grid.topmost_line(), grid.bottommost_line());
+  return Point(target, first_occupied(grid, target).value_or(Column(0)));
 }
 
 }  // namespace vozizu::terminal

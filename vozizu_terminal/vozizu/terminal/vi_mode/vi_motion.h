@@ -51,4 +51,8 @@ std::optional<ViMotion> vi_motion_from_name(std::string_view name);
 // own.
 Point vi_semantic_boundary(const Term& term, Direction direction, Point point);
 
+// Where the vi cursor goes when the viewport scrolls by `lines` (positive: up into the history):
+// that many lines up from `line`, clamped into the grid, at the line's first occupied column.
+Point first_occupied_column(const Term& term, Line line, std::int32_t lines);
+
 }  // namespace vozizu::terminal

@@ -1,7 +1,7 @@
 #pragma once
 // What the display reads from the terminal once per frame, with the terminal locked.
 //
-// The record borrows the terminal: its iterator walks the active grid and `colors` points at the
+// `visible_content` only reads the terminal. The record borrows it: its iterator walks the active grid and `colors` points at the
 // terminal's overrides, so the display must finish with it before it releases the lock.
 
 #include <cstddef>
@@ -15,6 +15,8 @@
 #include "vozizu/terminal/term/mode.h"
 
 namespace vozizu::terminal {
+
+class Term;
 
 // Where the cursor is drawn and in which shape; on a wide character it covers both halves from the
 // character's own column.
@@ -35,5 +37,8 @@ struct VisibleContent {
   std::optional<SelectionRange> selection;
   TermMode mode = TermMode::NONE;
 };
+
+// What the display draws this frame; borrows `term`, so use it before releasing the lock.
+VisibleContent visible_content(const Term& term);
 
 }  // namespace vozizu::terminal

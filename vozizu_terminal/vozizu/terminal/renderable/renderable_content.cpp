@@ -1,7 +1,7 @@
 // The renderable content: the viewport iterator, the cursor as drawn, the selection range, the colour
 // overrides and the mode, gathered for one frame.
 
-#include "vozizu/terminal/term/renderable_content.h"
+#include "vozizu/terminal/renderable/renderable_content.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,11 +23,11 @@ CursorShape drawn_cursor_shape(const Term& term) {
 
 }  // namespace
 
-VisibleContent Term::visible_content() const {
-  const Grid& grid = grid_;
-  const bool vi_mode = contains(mode_, TermMode::VI);
+VisibleContent visible_content(const Term& term) {
+  const Grid& grid = term.grid();
+  const bool vi_mode = contains(term.mode(), TermMode::VI);
 
-  Point cursor_point = vi_mode ? vi_mode_cursor_.point : grid.cursor.point;
+  Point cursor_point = vi_mode ? term.vi_mode_cursor().point : grid.cursor.point;
   if (contains(grid[cursor_point].flags, CellFlags::WIDE_CHAR_SPACER) && cursor_point.column.value > 0) {
     --cursor_point.column;
   }
@@ -41,10 +41,10 @@ VisibleContent Term::visible_content() const {
   return VisibleContent{
       grid.display_offset(),
       GridIterator(grid, iter_start, iter_end),
-      &colors_,
-      RenderableCursor{cursor_point, drawn_cursor_shape(*this)},
-      selection_ ? selection_->to_range(*this) : std::nullopt,
-      mode_,
+      &term.colors(),
+      RenderableCursor{cursor_point, drawn_cursor_shape(term)},
+      term.selection() ? term.selection()->to_range(term) : std::nullopt,
+      term.mode(),
   };
 }
 

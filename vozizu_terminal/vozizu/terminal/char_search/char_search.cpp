@@ -6,10 +6,10 @@
 // (topmost line, column 0) and its last cell (bottom line, last column). The inline and semantic
 // searches also stop at a line end that is not a soft wrap; the bracket search ignores line ends.
 
+#include "vozizu/terminal/char_search/char_search.h"
+
 #include <algorithm>
 #include <cstddef>
-#include <optional>
-#include <string_view>
 
 #include "vozizu/terminal/term/term.h"
 
@@ -57,8 +57,8 @@ Point previous_cell(const Grid& grid, Point point) {
 
 }  // namespace
 
-std::optional<Point> Term::bracket_search(Point point) const {
-  const Grid& grid = grid_;
+std::optional<Point> bracket_search(const Term& term, Point point) {
+  const Grid& grid = term.grid();
   const char32_t bracket = grid[point].c;
   const std::optional<BracketPair> pair = bracket_pair(bracket);
   if (!pair) return std::nullopt;
@@ -84,8 +84,8 @@ std::optional<Point> Term::bracket_search(Point point) const {
   return std::nullopt;
 }
 
-InlineSearchResult Term::inline_search_left(Point point, std::u32string_view characters) const {
-  const Grid& grid = grid_;
+InlineSearchResult inline_search_left(const Term& term, Point point, std::u32string_view characters) {
+  const Grid& grid = term.grid();
   const Point first(grid.topmost_line(), Column(0));
   while (point != first) {
     if (point.column.value == 0 && !ends_with_wrap(grid, point.line - 1)) return {point, false};
@@ -95,8 +95,8 @@ InlineSearchResult Term::inline_search_left(Point point, std::u32string_view cha
   return {point, false};
 }
 
-InlineSearchResult Term::inline_search_right(Point point, std::u32string_view characters) const {
-  const Grid& grid = grid_;
+InlineSearchResult inline_search_right(const Term& term, Point point, std::u32string_view characters) {
+  const Grid& grid = term.grid();
   const Column last_column = grid.last_column();
   const Point last(grid.bottommost_line(), last_column);
   while (point != last) {
@@ -111,9 +111,9 @@ InlineSearchResult Term::inline_search_right(Point point, std::u32string_view ch
   return {point, false};
 }
 
-Point Term::semantic_search_left(Point point) const {
-  const Grid& grid = grid_;
-  const std::u32string_view escapes = options_.semantic_escape_chars;
+Point semantic_search_left(const Term& term, Point point) {
+  const Grid& grid = term.grid();
+  const std::u32string_view escapes = term.options().semantic_escape_chars;
   const Point first(grid.topmost_line(), Column(0));
   const Point last(grid.bottommost_line(), grid.last_column());
 
@@ -135,15 +135,16 @@ Point Term::semantic_search_left(Point point) const {
   return point;
 }
 
-Point Term::semantic_search_right(Point point) const {
-  const InlineSearchResult found = inline_search_right(point, options_.semantic_escape_chars);
+Point semantic_search_right(const Term& term, Point point) {
+  const Grid& grid = term.grid();
+  const InlineSearchResult found = inline_search_right(term, point, term.options().semantic_escape_chars);
   if (!found.found) return found.point;
-  if (found.point == Point(grid_.topmost_line(), Column(0))) return found.point;
-  return previous_cell(grid_, found.point);
+  if (found.point == Point(grid.topmost_line(), Column(0))) return found.point;
+  return previous_cell(grid, found.point);
 }
 
-Point Term::adjust_for_wide_char(Point point, Direction direction) const {
-  const Grid& grid = grid_;
+Point adjust_for_wide_char(const Term& term, Point point, Direction direction) {
+  const Grid& grid = term.grid();
   const CellFlags flags = grid[point].flags;
 
   if (direction == Direction::Right) {
