@@ -56,7 +56,14 @@ Result<std::unique_ptr<ActiveEventLoop>> ActiveEventLoop::create() {
   }
   glfwSetErrorCallback(record_glfw_error);
   last_glfw_error.clear();
-  if (glfwInit() != GLFW_TRUE) {
+  // An X server that many clients connect to at once refuses some connections outright (its
+  // listen queue is full); an immediate retry gets through.
+  constexpr int kAttempts = 5;
+  bool initialised = false;
+  for (int attempt = 0; attempt < kAttempts && !initialised; ++attempt) {
+    initialised = glfwInit() == GLFW_TRUE;
+  }
+  if (!initialised) {
     loop_exists.store(false);
     return make_error("Could not initialise the window system: " + last_glfw_error);
   }

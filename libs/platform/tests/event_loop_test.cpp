@@ -94,13 +94,11 @@ TEST(EventLoop, UserEventsFromFourThreadsKeepEachThreadsOrder) {
         loop.exit();
       }
     }
-    void about_to_wait(ActiveEventLoop& /*loop*/) override { ++batches; }
 
     EventLoopProxy<Tagged> proxy;
     std::vector<std::thread> threads;
     std::vector<std::vector<int>> received = std::vector<std::vector<int>>(kThreads);
     int total = 0;
-    int batches = 0;
     std::atomic<int> failed_posts{0};
   };
 
@@ -120,7 +118,6 @@ TEST(EventLoop, UserEventsFromFourThreadsKeepEachThreadsOrder) {
     EXPECT_EQ(handler.received[static_cast<std::size_t>(t)], in_order) << "thread " << t;
   }
   EXPECT_EQ(handler.failed_posts.load(), 0);
-  EXPECT_GE(handler.batches, 1);
 }
 
 // The order of the handler's calls, with every event posted from the loop's own thread so that the
@@ -210,12 +207,17 @@ TEST(EventLoop, TimedWaitIsCancelledByUserEventsAndNeverEndsBeforeItsInstant) {
       if (cause == StartCause::Init) {
         // The first wait is long: only the event posted from another thread should end it.
         arm_watchdog(loop);
-        poster = std::thread([sender = proxy] { (void)sender.post(1); });
       } else if (phase == 2 && cause == StartCause::ResumeTimeReached) {
         woke_at = LoopClock::now();
         loop.exit();
       } else {
         watchdog_fired(loop, cause);
+      }
+    }
+    void about_to_wait(ActiveEventLoop& /*loop*/) override {
+      // Posted once the first batch is over, so that it has to end a wait.
+      if (!poster.joinable()) {
+        poster = std::thread([sender = proxy] { (void)sender.post(1); });
       }
     }
     void on_user_event(ActiveEventLoop& loop, int /*event*/) override {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,11 +50,24 @@ class WindowScript final : public EventHandler<int> {
     if (!loop) {
       return "event loop: " + loop.error().message;
     }
-    if (Result<void> ran = loop->run(*this); !ran) {
+    proxy_.emplace(loop->create_proxy());
+    Result<void> ran = loop->run(*this);
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+    if (!ran) {
       return "run: " + ran.error().message;
     }
     return failure_;
   }
+
+  // Posts a user event from another thread.
+  void post_from_another_thread() {
+    threads_.emplace_back([proxy = *proxy_] { (void)proxy.post(1); });
+  }
+  int user_events() const { return user_events_; }
+  // How often the loop woke because its wait instant passed.
+  int timed_wakes() const { return timed_wakes_; }
 
   // Whether an event equal to `event` arrived since the current step began.
   bool seen(const WindowEvent& event) const {
@@ -72,6 +86,7 @@ class WindowScript final : public EventHandler<int> {
 
   void on_wake(ActiveEventLoop& loop, StartCause cause) override {
     if (cause != StartCause::Init) {
+      timed_wakes_ += cause == StartCause::ResumeTimeReached ? 1 : 0;
       if (cause == StartCause::ResumeTimeReached && LoopClock::now() >= step_deadline_) {
         fail(loop, "step \"" + steps_[current_].name + "\" did not complete; " + describe(*window_));
       }
@@ -83,6 +98,7 @@ class WindowScript final : public EventHandler<int> {
       return;
     }
     window_ = std::move(window).value();
+    loop.wait_until(LoopClock::now() + kPollInterval);
     begin_step(0);
   }
 
@@ -92,7 +108,7 @@ class WindowScript final : public EventHandler<int> {
     }
   }
 
-  void on_user_event(ActiveEventLoop& /*loop*/, int /*event*/) override {}
+  void on_user_event(ActiveEventLoop& /*loop*/, int /*event*/) override { ++user_events_; }
 
   void about_to_wait(ActiveEventLoop& loop) override {
     if (!window_ || loop.exiting()) {
@@ -147,6 +163,10 @@ class WindowScript final : public EventHandler<int> {
   std::unique_ptr<Window> window_;
   std::vector<WindowEvent> events_;
   std::string failure_;
+  std::optional<EventLoopProxy<int>> proxy_;
+  std::vector<std::thread> threads_;
+  int user_events_ = 0;
+  int timed_wakes_ = 0;
 };
 
 WindowAttributes small_window(bool visible = true) {
@@ -255,6 +275,109 @@ TEST(Window, ScaleFactorMonitorAndNativeHandle) {
     EXPECT_GT(pacing_refresh_millihertz(monitor), 0U);
     return true;
   });
+  EXPECT_EQ(script.run(), "");
+}
+
+TEST(Window, MinimizeAndRestoreReportOcclusion) {
+  REQUIRE_WINDOW_SYSTEM();
+  if (!testing::can_minimize()) {
+    GTEST_SKIP() << "no window manager to minimize windows";
+  }
+  WindowScript script(small_window());
+  script.step("minimized", [](Window& w) { w.set_minimized(true); },
+              [&](Window& w) { return w.is_minimized() && script.seen(window_events::Occluded{true}); });
+  script.step("restored", [](Window& w) { w.set_minimized(false); },
+              [&](Window& w) {
+                return !w.is_minimized() && script.seen(window_events::Occluded{false}) &&
+                       w.inner_size() == PhysicalSize{400, 300};
+              });
+  EXPECT_EQ(script.run(), "");
+}
+
+TEST(Window, ResizeIncrementsSnapInteractiveResizing) {
+  REQUIRE_WINDOW_SYSTEM();
+  WindowScript script(small_window());
+  script.step("free", nullptr, [](Window& w) {
+    return testing::interactive_resize(w, {403, 301}) == PhysicalSize{403, 301};
+  });
+  script.step("in cell steps", [](Window& w) { w.set_resize_increments(PhysicalSize{7, 15}); },
+              [](Window& w) { return testing::interactive_resize(w, {403, 301}) == PhysicalSize{399, 300}; });
+  // A later resize of the program's own keeps the steps.
+  script.step("kept after a resize", [](Window& w) { w.request_inner_size({500, 350}); },
+              [](Window& w) {
+                return w.inner_size() == PhysicalSize{500, 350} &&
+                       testing::interactive_resize(w, {403, 301}) == PhysicalSize{399, 300};
+              });
+  script.step("free again", [](Window& w) { w.set_resize_increments(std::nullopt); },
+              [](Window& w) { return testing::interactive_resize(w, {403, 301}) == PhysicalSize{403, 301}; });
+  EXPECT_EQ(script.run(), "");
+}
+
+TEST(Window, CursorIconAndVisibilityAndInputMethods) {
+  REQUIRE_WINDOW_SYSTEM();
+  using testing::SeenCursor;
+  WindowScript script(small_window());
+#if defined(_WIN32)
+  constexpr bool kSystemStateReadable = true;
+#else
+  constexpr bool kSystemStateReadable = false;  // the stand-in reads neither back
+#endif
+  const auto cursor_is = [&](Window& w, SeenCursor expected) {
+    const SeenCursor seen = testing::cursor_over_client(w);
+    return seen == expected || (!kSystemStateReadable && seen == SeenCursor::Unknown);
+  };
+  script.step("default arrow", nullptr, [&](Window& w) { return cursor_is(w, SeenCursor::Default); });
+  script.step("text beam", [](Window& w) { w.set_cursor(CursorIcon::Text); },
+              [&](Window& w) { return cursor_is(w, SeenCursor::Text); });
+  script.step("pointing hand", [](Window& w) { w.set_cursor(CursorIcon::Pointer); },
+              [&](Window& w) { return cursor_is(w, SeenCursor::Pointer); });
+  script.step("hidden", [](Window& w) { w.set_cursor_visible(false); },
+              [&](Window& w) { return cursor_is(w, SeenCursor::Hidden); });
+  script.step("shown again", [](Window& w) { w.set_cursor_visible(true); },
+              [&](Window& w) { return cursor_is(w, SeenCursor::Pointer); });
+  const auto ime_is = [&](Window& w, bool expected) {
+    const std::optional<bool> enabled = testing::ime_enabled(w);
+    return enabled ? *enabled == expected : !kSystemStateReadable;
+  };
+  script.step("input methods off", [](Window& w) { w.set_ime_allowed(false); },
+              [&](Window& w) { return ime_is(w, false); });
+  script.step("input methods on", [](Window& w) {
+    w.set_ime_allowed(true);
+    w.set_ime_cursor_area({10, 20}, {16, 18});
+  }, [&](Window& w) { return ime_is(w, true); });
+  // Passed to the system without a visible effect here; they must not disturb the window.
+  script.step("settings passed on", [](Window& w) {
+    w.request_user_attention(true);
+    w.request_user_attention(false);
+    w.set_theme(Theme::Dark);
+    w.set_theme(std::nullopt);
+    w.set_blur(true);
+    w.set_transparent(true);
+    w.pre_present_notify();
+  }, [](Window& w) { return w.is_visible() && w.inner_size() == PhysicalSize{400, 300}; });
+  EXPECT_EQ(script.run(), "");
+}
+
+// While the system's own move loop runs (the user drags the window), timed wake-ups and user events
+// still reach the handler, and about_to_wait still follows them.
+TEST(Window, TimersAndUserEventsKeepRunningDuringTheSystemsMoveLoop) {
+  REQUIRE_WINDOW_SYSTEM();
+  if (!testing::has_modal_move_loop()) {
+    GTEST_SKIP() << "no modal move loop on this window system";
+  }
+  WindowScript script(small_window());
+  int wakes_before = 0;
+  int events_before = 0;
+  script.step("move loop entered", [](Window& w) { testing::start_modal_move(w); },
+              [](Window& w) { return testing::in_modal_move(w); });
+  script.step("timed wake-ups inside it", [&](Window&) { wakes_before = script.timed_wakes(); },
+              [&](Window& w) { return testing::in_modal_move(w) && script.timed_wakes() >= wakes_before + 3; });
+  script.step("user event inside it", [&](Window&) {
+    events_before = script.user_events();
+    script.post_from_another_thread();
+  }, [&](Window& w) { return testing::in_modal_move(w) && script.user_events() == events_before + 1; });
+  script.step("move loop left", [](Window& w) { testing::end_modal_move(w); },
+              [](Window& w) { return !testing::in_modal_move(w); });
   EXPECT_EQ(script.run(), "");
 }
 

@@ -183,7 +183,13 @@ Result<std::unique_ptr<ActiveEventLoop>> ActiveEventLoop::create() {
   return std::make_unique<ActiveEventLoop>(std::move(state));
 }
 
-void ActiveEventLoop::exit() { state_->exit_requested = true; }
+void ActiveEventLoop::exit() {
+  if (!state_->exit_requested && state_->in_modal_loop) {
+    // The system's move/size loop ends on WM_QUIT (and leaves it queued for ours, which ends too).
+    PostQuitMessage(0);
+  }
+  state_->exit_requested = true;
+}
 bool ActiveEventLoop::exiting() const { return state_->exit_requested; }
 void ActiveEventLoop::wait_indefinitely() { state_->wait_deadline.reset(); }
 void ActiveEventLoop::wait_until(LoopClock::time_point deadline) { state_->wait_deadline = deadline; }
