@@ -192,14 +192,23 @@ TEST(Window, HiddenWindowBecomesVisibleAndItsTitleReadsBack) {
   EXPECT_EQ(script.run(), "");
 }
 
+// Sizes are of the client area, with and without the system's frame.
 TEST(Window, RequestedInnerSizeIsAppliedAndReported) {
   REQUIRE_WINDOW_SYSTEM();
-  WindowScript script(small_window());
-  script.step("resized", [](Window& w) { w.request_inner_size({640, 400}); },
-              [&](Window& w) {
-                return script.seen(window_events::Resized{640, 400}) && w.inner_size() == PhysicalSize{640, 400};
-              });
-  EXPECT_EQ(script.run(), "");
+  for (bool decorations : {false, true}) {
+    SCOPED_TRACE(decorations ? "with decorations" : "without decorations");
+    WindowAttributes attributes = small_window();
+    attributes.decorations = decorations;
+    attributes.icon_resource = 257;  // not in the test program: the window opens without an icon
+    attributes.level = WindowLevel::AlwaysOnTop;
+    WindowScript script(attributes);
+    script.step("opened", nullptr, [](Window& w) { return w.inner_size() == PhysicalSize{400, 300}; });
+    script.step("resized", [](Window& w) { w.request_inner_size({640, 400}); },
+                [&](Window& w) {
+                  return script.seen(window_events::Resized{640, 400}) && w.inner_size() == PhysicalSize{640, 400};
+                });
+    EXPECT_EQ(script.run(), "");
+  }
 }
 
 TEST(Window, MaximizeAndFullscreenToggleBackToTheWindowedSize) {
