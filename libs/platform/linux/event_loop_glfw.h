@@ -84,6 +84,7 @@ struct Window::Impl {
   // work area or the monitor by hand, and restored to the geometry saved here.
   bool maximized = false;
   bool fullscreen = false;
+  bool maximized_before_fullscreen = false;
   PhysicalPosition restore_position;
   PhysicalSize restore_size;
   PhysicalPosition fullscreen_restore_position;

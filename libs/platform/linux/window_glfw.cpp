@@ -302,11 +302,17 @@ void Window::set_fullscreen(bool on) {
     glfwGetMonitorPos(monitor, &x, &y);
     w.fullscreen_restore_position = window_position(w.window);
     w.fullscreen_restore_size = window_size(w.window);
+    w.maximized_before_fullscreen = w.maximized;
     w.fullscreen = true;
     place(w.window, {x, y}, {static_cast<std::uint32_t>(mode->width), static_cast<std::uint32_t>(mode->height)});
   } else {
     w.fullscreen = false;
     place(w.window, w.fullscreen_restore_position, w.fullscreen_restore_size);
+    // A change of the maximized state made while fullscreen takes effect now.
+    if (w.maximized != w.maximized_before_fullscreen) {
+      w.maximized = !w.maximized;
+      set_maximized(!w.maximized);
+    }
   }
   apply_resize_increments(w);
 }

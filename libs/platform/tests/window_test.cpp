@@ -241,6 +241,18 @@ TEST(Window, MaximizeAndFullscreenToggleBackToTheWindowedSize) {
               });
   script.step("windowed", [](Window& w) { w.set_fullscreen(false); },
               [&](Window& w) { return !w.is_fullscreen() && w.inner_size() == PhysicalSize{400, 300}; });
+  // Maximizing while fullscreen shows when fullscreen ends.
+  script.step("maximized while fullscreen", [](Window& w) {
+    w.set_fullscreen(true);
+    w.set_maximized(true);
+  }, [&](Window& w) { return w.is_fullscreen() && w.is_maximized() && w.inner_size() == monitor_size; });
+  script.step("maximized after fullscreen", [](Window& w) { w.set_fullscreen(false); },
+              [&](Window& w) {
+                const PhysicalSize size = w.inner_size();
+                return !w.is_fullscreen() && w.is_maximized() && size.width > 400 && size.height > 300;
+              });
+  script.step("restored at last", [](Window& w) { w.set_maximized(false); },
+              [&](Window& w) { return !w.is_maximized() && w.inner_size() == PhysicalSize{400, 300}; });
   EXPECT_EQ(script.run(), "");
 }
 

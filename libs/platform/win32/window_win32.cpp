@@ -173,12 +173,13 @@ LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam,
     case WM_DPICHANGED: {
       const double scale = HIWORD(wparam) == 0 ? 1.0 : HIWORD(wparam) / 96.0;
       const RECT suggested = *reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      // The new scale is reported before the resize it brings.
       if (scale != window.scale_factor) {
         window.scale_factor = scale;
         loop.emit(window.id, window_events::ScaleFactorChanged{scale});
       }
+      SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_SIZING:
@@ -372,6 +373,8 @@ void Window::set_fullscreen(bool on) {
     WINDOWPLACEMENT placement = w.saved_placement;
     if (!visible) {
       placement.showCmd = SW_HIDE;
+    } else if (placement.showCmd != SW_SHOWMAXIMIZED) {
+      placement.showCmd = SW_SHOWNORMAL;  // it may have been hidden when fullscreen began
     }
     SetWindowPlacement(w.hwnd, &placement);
     SetWindowPos(w.hwnd, nullptr, 0, 0, 0, 0,
@@ -380,6 +383,9 @@ void Window::set_fullscreen(bool on) {
 }
 
 bool Window::is_maximized() const {
+  if (impl_->fullscreen) {
+    return impl_->saved_placement.showCmd == SW_SHOWMAXIMIZED;
+  }
   if (!IsWindowVisible(impl_->hwnd) && impl_->maximized_on_show) {
     return *impl_->maximized_on_show;
   }
@@ -387,6 +393,11 @@ bool Window::is_maximized() const {
 }
 
 void Window::set_maximized(bool on) {
+  if (impl_->fullscreen) {
+    // Applies to the placement restored when fullscreen ends.
+    impl_->saved_placement.showCmd = on ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    return;
+  }
   if (!IsWindowVisible(impl_->hwnd)) {
     impl_->maximized_on_show = on;
     return;
