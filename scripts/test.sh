@@ -12,6 +12,29 @@ stage_start=0
 begin_stage() { stage_start=$SECONDS; log "== $1"; }
 end_stage() { log "== $1: $(( SECONDS - stage_start )) s"; }
 
+# Our own X server, on a display it picks itself: sets xvfb_pid and xvfb_display.
+xvfb_pid=""
+xvfb_display=""
+start_xvfb() {
+  local display_file
+  display_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  [ -s "$display_file" ] || die "Xvfb did not start"
+  xvfb_display=":$(head -n 1 "$display_file")"
+  rm -f "$display_file"
+}
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  xvfb_pid=""
+}
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  stop_xvfb
+}
+trap cleanup EXIT
+
 begin_stage "setup"
 "$VOZIZU_ROOT/scripts/setup.sh" || die "setup failed"
 end_stage "setup"
@@ -23,8 +46,11 @@ if cmake --preset native-asan >build-native-configure.log 2>&1 || { cat build-na
   if cmake --build --preset native-asan; then
     end_stage "native build"
     begin_stage "native tests"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --preset native-asan --timeout 600 -j "$(nproc)" || failed+=("native tests")
+    # The window tests of the Linux stand-in open windows on an X server of their own.
+    start_xvfb
+    DISPLAY="$xvfb_display" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --preset native-asan --timeout 600 -j "$(nproc)" </dev/null || failed+=("native tests")
+    stop_xvfb
     end_stage "native tests"
   else
     failed+=("native build")
@@ -55,13 +81,6 @@ else
 fi
 
 # --- windows ---------------------------------------------------------------------------------------
-xvfb_pid=""
-cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-
 begin_stage "windows build"
 export VOZIZU_MINGW_PREFIX
 VOZIZU_MINGW_PREFIX="$(cat "$VOZIZU_MINGW_PREFIX_FILE")"
@@ -71,14 +90,8 @@ if cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" >build-wi
   if cmake --build --preset windows; then
     end_stage "windows build"
     begin_stage "windows tests (Wine)"
-    # Our own X server, on a display it picks itself.
-    display_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-    [ -s "$display_file" ] || die "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$display_file")"
-    rm -f "$display_file"
+    start_xvfb
+    export DISPLAY="$xvfb_display"
     wine_env
     # A persistent wineserver, warmed up with stdio detached so that ctest's pipes are not inherited.
     wineserver -p

@@ -1,0 +1,38 @@
+#pragma once
+// Drives windows the way the user and the window system do, for the window tests: each call
+// produces the real system message or X event, not a call into the window's own code.
+
+#include <optional>
+
+#include "vozizu/platform/window.h"
+
+namespace vozizu::platform::testing {
+
+// Whether windows can be opened here (the stand-in needs an X display).
+bool window_system_available();
+// Gives the window the keyboard focus.
+void focus(Window& window);
+// Asks the window to close, as the close button or the window manager does.
+void request_close(Window& window);
+
+// The client size the window takes when the user drags its bottom-right corner to make the client
+// area `proposed` (as the window manager would apply the window's resize increments).
+PhysicalSize interactive_resize(Window& window, PhysicalSize proposed);
+
+// The mouse cursor the system shows over the client area, where it can be read.
+enum class SeenCursor { Unknown, Hidden, Default, Pointer, Text };
+SeenCursor cursor_over_client(Window& window);
+
+// Whether input methods are enabled for the window, where it can be read.
+std::optional<bool> ime_enabled(Window& window);
+
+// The system's modal move loop, as entered when the user drags the window (Windows only).
+bool has_modal_move_loop();
+void start_modal_move(Window& window);
+bool in_modal_move(Window& window);
+void end_modal_move(Window& window);
+
+// Whether windows can be minimized here (the stand-in's X server runs without a window manager).
+bool can_minimize();
+
+}  // namespace vozizu::platform::testing

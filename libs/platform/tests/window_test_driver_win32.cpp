@@ -1,0 +1,81 @@
+#include <windows.h>
+#include <imm.h>
+
+#include "tests/window_test_driver.h"
+
+namespace vozizu::platform::testing {
+
+namespace {
+HWND hwnd_of(Window& window) { return static_cast<HWND>(window.native_handle().hwnd); }
+}  // namespace
+
+bool window_system_available() { return true; }
+
+void focus(Window& window) {
+  SetForegroundWindow(hwnd_of(window));
+  SetFocus(hwnd_of(window));
+}
+
+void request_close(Window& window) { PostMessageW(hwnd_of(window), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+PhysicalSize interactive_resize(Window& window, PhysicalSize proposed) {
+  HWND hwnd = hwnd_of(window);
+  RECT window_rect{};
+  RECT client{};
+  GetWindowRect(hwnd, &window_rect);
+  GetClientRect(hwnd, &client);
+  const LONG frame_width = (window_rect.right - window_rect.left) - client.right;
+  const LONG frame_height = (window_rect.bottom - window_rect.top) - client.bottom;
+  // What the system's sizing loop sends while the corner is dragged.
+  RECT sizing{window_rect.left, window_rect.top, window_rect.left + static_cast<LONG>(proposed.width) + frame_width,
+              window_rect.top + static_cast<LONG>(proposed.height) + frame_height};
+  SendMessageW(hwnd, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&sizing));
+  return {static_cast<std::uint32_t>(sizing.right - sizing.left - frame_width),
+          static_cast<std::uint32_t>(sizing.bottom - sizing.top - frame_height)};
+}
+
+SeenCursor cursor_over_client(Window& window) {
+  HWND hwnd = hwnd_of(window);
+  // What the system sends when the mouse moves over the client area.
+  SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  HCURSOR cursor = GetCursor();
+  if (cursor == nullptr) {
+    return SeenCursor::Hidden;
+  }
+  if (cursor == LoadCursorW(nullptr, IDC_ARROW)) {
+    return SeenCursor::Default;
+  }
+  if (cursor == LoadCursorW(nullptr, IDC_HAND)) {
+    return SeenCursor::Pointer;
+  }
+  if (cursor == LoadCursorW(nullptr, IDC_IBEAM)) {
+    return SeenCursor::Text;
+  }
+  return SeenCursor::Unknown;
+}
+
+std::optional<bool> ime_enabled(Window& window) {
+  HIMC context = ImmGetContext(hwnd_of(window));
+  if (context == nullptr) {
+    return false;
+  }
+  ImmReleaseContext(hwnd_of(window), context);
+  return true;
+}
+
+bool can_minimize() { return true; }
+
+bool has_modal_move_loop() { return true; }
+
+// The keyboard form of moving: the window menu's Move command runs the same loop as a drag.
+void start_modal_move(Window& window) { PostMessageW(hwnd_of(window), WM_SYSCOMMAND, SC_MOVE, 0); }
+
+bool in_modal_move(Window& /*window*/) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMOVESIZE) != 0;
+}
+
+void end_modal_move(Window& window) { PostMessageW(hwnd_of(window), WM_KEYDOWN, VK_RETURN, 0); }
+
+}  // namespace vozizu::platform::testing

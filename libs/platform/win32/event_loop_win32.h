@@ -1,0 +1,100 @@
+#pragma once
+// Private to the Win32 event loop and windows: the loop's state and a window's state.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "vozizu/platform/event_loop.h"
+#include "vozizu/platform/window.h"
+
+namespace vozizu::platform {
+
+inline constexpr UINT kWakeMessage = WM_APP + 1;       // to the message window: user events queued
+inline constexpr UINT kModalTickMessage = WM_APP + 2;  // to the message window: about_to_wait in a modal loop
+inline constexpr UINT_PTR kModalTimerId = 1;
+
+inline constexpr wchar_t kWindowClassName[] = L"Vozizu.Window";
+
+struct ActiveEventLoop::State {
+  HWND message_window = nullptr;
+  std::shared_ptr<LoopWaker> waker;
+
+  LoopHandler* handler = nullptr;  // set while run() runs
+  bool ran = false;
+  bool in_handler = false;
+  bool exit_requested = false;
+  std::optional<LoopClock::time_point> wait_deadline;
+
+  // Window events waiting for the current handler call to return.
+  std::deque<std::pair<WindowId, WindowEvent>> pending;
+  bool user_events_pending = false;
+
+  // While the system's move/size loop runs instead of ours.
+  bool in_modal_loop = false;
+  bool modal_tick_posted = false;
+
+  std::uint64_t next_window_id = 1;
+  std::unordered_map<WindowId, Window::Impl*> windows;
+
+  ~State();
+
+  void emit(WindowId window, WindowEvent event);
+  // Delivers pending window events and user events unless a handler call is running.
+  void flush();
+  template <typename Call>
+  void call_handler(Call&& call) {
+    if (handler == nullptr || in_handler) {
+      return;
+    }
+    in_handler = true;
+    call(*handler);
+    in_handler = false;
+    flush();
+  }
+  // about_to_wait ends a batch: what it causes is delivered after the next wake-up, not right away.
+  void call_about_to_wait() {
+    if (handler == nullptr || in_handler) {
+      return;
+    }
+    in_handler = true;
+    handler->about_to_wait();
+    in_handler = false;
+  }
+
+  void enter_modal_loop();
+  void leave_modal_loop();
+  void request_modal_tick();
+  void arm_modal_timer();
+};
+
+struct Window::Impl {
+  ActiveEventLoop::State* loop = nullptr;  // null once the loop is gone
+  HWND hwnd = nullptr;
+  WindowId id;
+  bool decorations = true;
+
+  CursorIcon cursor = CursorIcon::Default;
+  bool cursor_visible = true;
+  std::optional<PhysicalSize> resize_increments;
+  PhysicalSize last_size;
+  bool minimized = false;
+  double scale_factor = 1.0;
+
+  // Borderless fullscreen, and what to restore when leaving it.
+  bool fullscreen = false;
+  LONG_PTR saved_style = 0;
+  WINDOWPLACEMENT saved_placement{};
+
+  // set_maximized on a hidden window takes effect when it is shown.
+  std::optional<bool> maximized_on_show;
+
+  ~Impl();
+};
+
+}  // namespace vozizu::platform

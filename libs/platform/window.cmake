@@ -1,0 +1,43 @@
+# The window system: event loop, windows and monitors (Win32; GLFW over X11 for the Linux stand-in).
+# A library of its own so that only the programs and tests that open windows link the window system.
+add_library(vozizu_platform_window
+  vozizu/platform/window_event.cpp
+  vozizu/platform/window_monitor.cpp
+)
+if(WIN32)
+  target_sources(vozizu_platform_window PRIVATE
+    win32/event_loop_win32.cpp
+    win32/window_win32.cpp
+    win32/window_monitor_win32.cpp
+  )
+  target_link_libraries(vozizu_platform_window PRIVATE dwmapi imm32)
+else()
+  find_package(glfw3 3.3 REQUIRED)
+  find_package(X11 REQUIRED)
+  target_sources(vozizu_platform_window PRIVATE
+    linux/event_loop_glfw.cpp
+    linux/window_glfw.cpp
+    linux/window_monitor_glfw.cpp
+  )
+  target_link_libraries(vozizu_platform_window PRIVATE glfw X11::X11)
+endif()
+target_include_directories(vozizu_platform_window PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+# vozizu_platform brings the Win32 text helpers (wide strings, system error texts).
+target_link_libraries(vozizu_platform_window PUBLIC vozizu_base vozizu_platform Threads::Threads)
+
+if(WIN32)
+  set(window_test_driver tests/window_test_driver_win32.cpp)
+else()
+  set(window_test_driver tests/window_test_driver_linux.cpp)
+endif()
+vozizu_add_test(vozizu_platform_window_tests
+  SOURCES tests/event_loop_test.cpp tests/window_test.cpp tests/window_event_test.cpp ${window_test_driver}
+  LIBS vozizu_platform_window
+)
+if(TARGET vozizu_platform_window_tests)
+  if(NOT WIN32)
+    target_link_libraries(vozizu_platform_window_tests PRIVATE X11::X11)
+  endif()
+  # Windows open on an X server: Xvfb under scripts/test.sh; the tests skip without one.
+  set_tests_properties(vozizu_platform_window_tests PROPERTIES TIMEOUT 120)
+endif()
