@@ -1,0 +1,40 @@
+#pragma once
+// Test support: a GL context made current on an off-screen target of a given size, through the
+// same set-up the program uses. Linux: a headless EGL display (Mesa) with a pbuffer; Windows: a
+// hidden window of its own with the normal WGL set-up.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "vozizu/platform/gl_display.h"
+#include "vozizu/result.h"
+
+namespace vozizu::platform {
+
+class GlTestWindow;
+
+class OffscreenGl {
+ public:
+  // `attempts`: the context attempts to make, in order (all of them by default).
+  static Result<std::unique_ptr<OffscreenGl>> open(std::uint32_t width, std::uint32_t height,
+                                                   std::span<const GlContextAttempt> attempts = kGlContextAttempts);
+  ~OffscreenGl();
+  OffscreenGl(const OffscreenGl&) = delete;
+  OffscreenGl& operator=(const OffscreenGl&) = delete;
+
+  GlDisplay& display() { return *display_; }
+  GlContext& context() { return *context_; }
+  const GlConfig& config() const { return config_; }
+
+ private:
+  OffscreenGl() = default;
+
+  std::unique_ptr<GlTestWindow> window_;
+  std::unique_ptr<GlDisplay> display_;
+  GlConfig config_;
+  std::unique_ptr<GlContext> context_;
+  std::unique_ptr<GlSurface> surface_;
+};
+
+}  // namespace vozizu::platform
