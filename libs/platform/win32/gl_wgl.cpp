@@ -74,6 +74,12 @@ bool has_extension(std::string_view list, std::string_view name) {
   return false;
 }
 
+// A WGL extension entry point (through void*: PROC's own signature is unrelated to any of them).
+template <typename Function>
+Function wgl_entry(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+}
+
 std::string wgl_error(std::string_view call) { return fmt::format("{} failed: {}", call, last_error_text()); }
 
 PIXELFORMATDESCRIPTOR basic_descriptor() {
@@ -131,20 +137,20 @@ Result<WglExtensions> read_wgl_extensions() {
       outcome = Error{wgl_error("wglMakeCurrent")};
     } else {
       auto get_extensions =
-          reinterpret_cast<GetExtensionsStringArb>(wglGetProcAddress("wglGetExtensionsStringARB"));
+          wgl_entry<GetExtensionsStringArb>("wglGetExtensionsStringARB");
       if (get_extensions != nullptr) {
         const char* names = get_extensions(dc);
         extensions.names = names != nullptr ? names : "";
       }
       if (has_extension(extensions.names, "WGL_ARB_pixel_format")) {
         extensions.choose_pixel_format =
-            reinterpret_cast<ChoosePixelFormatArb>(wglGetProcAddress("wglChoosePixelFormatARB"));
+            wgl_entry<ChoosePixelFormatArb>("wglChoosePixelFormatARB");
         extensions.get_pixel_format_attribiv =
-            reinterpret_cast<GetPixelFormatAttribivArb>(wglGetProcAddress("wglGetPixelFormatAttribivARB"));
+            wgl_entry<GetPixelFormatAttribivArb>("wglGetPixelFormatAttribivARB");
       }
       if (has_extension(extensions.names, "WGL_ARB_create_context")) {
         extensions.create_context_attribs =
-            reinterpret_cast<CreateContextAttribsArb>(wglGetProcAddress("wglCreateContextAttribsARB"));
+            wgl_entry<CreateContextAttribsArb>("wglCreateContextAttribsARB");
       }
       wglMakeCurrent(previous_dc, previous_context);
     }
