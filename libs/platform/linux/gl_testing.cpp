@@ -5,7 +5,7 @@ namespace vozizu::platform {
 class GlTestWindow {};
 
 Result<std::unique_ptr<OffscreenGl>> OffscreenGl::open(std::uint32_t width, std::uint32_t height,
-                                                       std::span<const GlContextAttempt> attempts) {
+                                                       std::span<const GlContextAttempt> attempts, bool) {
   std::unique_ptr<OffscreenGl> gl(new OffscreenGl());
   auto display = create_headless_gl_display();
   if (!display) return display.error();

@@ -37,13 +37,14 @@ class GlTestWindow {
 };
 
 Result<std::unique_ptr<OffscreenGl>> OffscreenGl::open(std::uint32_t width, std::uint32_t height,
-                                                       std::span<const GlContextAttempt> attempts) {
+                                                       std::span<const GlContextAttempt> attempts,
+                                                       bool prefer_egl) {
   std::unique_ptr<OffscreenGl> gl(new OffscreenGl());
   auto window = GlTestWindow::create(width, height);
   if (!window) return window.error();
   gl->window_ = std::move(window).value();
   const GlNativeWindow native = gl->window_->native();
-  auto display = create_gl_display(&native, false);
+  auto display = create_gl_display(&native, prefer_egl);
   if (!display) return display.error();
   gl->display_ = std::move(display).value();
   auto config = pick_gl_config(*gl->display_, &native);

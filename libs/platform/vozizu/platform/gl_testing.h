@@ -16,9 +16,11 @@ class GlTestWindow;
 
 class OffscreenGl {
  public:
-  // `attempts`: the context attempts to make, in order (all of them by default).
+  // `attempts`: the context attempts to make, in order (all of them by default). `prefer_egl` is
+  // handed to the display's creation on Windows (the headless Linux display is EGL anyway).
   static Result<std::unique_ptr<OffscreenGl>> open(std::uint32_t width, std::uint32_t height,
-                                                   std::span<const GlContextAttempt> attempts = kGlContextAttempts);
+                                                   std::span<const GlContextAttempt> attempts = kGlContextAttempts,
+                                                   bool prefer_egl = false);
   ~OffscreenGl();
   OffscreenGl(const OffscreenGl&) = delete;
   OffscreenGl& operator=(const OffscreenGl&) = delete;

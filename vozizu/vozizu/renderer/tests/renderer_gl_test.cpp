@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                            false},
                       Case{"Compatibility", {kCompat21}, RendererPreference::Gles2Pure, false,
                            TextRendererKind::Gles2, false}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
 
 // The program's own path: the process-wide function table and extension set, the default context
 // attempts, and driver debug output at level Debug.
@@ -121,11 +121,26 @@ TEST(RendererOnDriverDefaults, ProcessWideTableAndDebugOutput) {
     EXPECT_THAT(capture.records(), ::testing::Contains(log::CapturedRecord{log::Level::Debug, "vozizu::renderer",
                                                                            "Enabled debug logging for OpenGL"}));
   }
+  // A display that supports robustness gets a robust context, whose resets are then reported.
+  EXPECT_EQ((*renderer)->robustness(), (*target)->display().supports_robustness());
+  EXPECT_FALSE((*renderer)->was_context_reset());
   // A second renderer on the same context reuses the table.
   auto second = Renderer::create((*target)->context(), RendererPreference::Gles2Pure);
   ASSERT_TRUE(second.ok()) << second.error().message();
   EXPECT_EQ(&process_gl_functions((*target)->display()), &gl);
 }
+
+#if defined(_WIN32)
+// Without an EGL library (as under Wine) `prefer_egl` falls back to WGL.
+TEST(GlDisplayOnDriver, PreferEglFallsBackToWglWithoutAnEglLibrary) {
+  log::ScopedCapture capture(log::Level::Info);
+  auto target = platform::OffscreenGl::open(16, 16, platform::kGlContextAttempts, true);
+  ASSERT_TRUE(target.ok()) << target.error().message;
+  EXPECT_EQ((*target)->display().api(), platform::GlDisplayApi::Wgl);
+  EXPECT_THAT(capture.records(), ::testing::Contains(log::CapturedRecord{
+                                     log::Level::Info, "vozizu::renderer::platform", "Using WGL"}));
+}
+#endif
 
 }  // namespace
 }  // namespace vozizu::renderer
