@@ -35,7 +35,6 @@ using EGLConfig = void*;
 using EGLContext = void*;
 using EGLSurface = void*;
 
-constexpr EGLint EGL_SUCCESS = 0x3000;
 constexpr EGLint EGL_NONE = 0x3038;
 constexpr EGLint EGL_ALPHA_SIZE = 0x3021;
 constexpr EGLint EGL_BLUE_SIZE = 0x3022;
@@ -49,7 +48,6 @@ constexpr EGLint EGL_SURFACE_TYPE = 0x3033;
 constexpr EGLint EGL_COLOR_BUFFER_TYPE = 0x303F;
 constexpr EGLint EGL_RENDERABLE_TYPE = 0x3040;
 constexpr EGLint EGL_SLOW_CONFIG = 0x3050;
-constexpr EGLint EGL_VERSION = 0x3054;
 constexpr EGLint EGL_EXTENSIONS = 0x3055;
 constexpr EGLint EGL_HEIGHT = 0x3056;
 constexpr EGLint EGL_WIDTH = 0x3057;

@@ -96,7 +96,6 @@ inline constexpr GLenum GL_PACK_ALIGNMENT = 0x0D05;
   X(void, glGetIntegerv, (GLenum, GLint*), nullptr)                                                \
   X(GLenum, glGetError, (), nullptr)                                                               \
   X(void, glEnable, (GLenum), nullptr)                                                             \
-  X(void, glDisable, (GLenum), nullptr)                                                            \
   X(void, glDebugMessageCallback, (GLDEBUGPROC, const void*), "glDebugMessageCallbackKHR")         \
   X(GLenum, glGetGraphicsResetStatus, (), "glGetGraphicsResetStatusKHR")                           \
   X(GLuint, glCreateShader, (GLenum), nullptr)                                                     \

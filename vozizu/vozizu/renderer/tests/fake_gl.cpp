@@ -34,7 +34,6 @@ void VOZIZU_GL_APIENTRY get_integerv(GLenum name, GLint* value) {
 }
 GLenum VOZIZU_GL_APIENTRY get_error() { return std::exchange(fake().pending_error, GL_NO_ERROR); }
 void VOZIZU_GL_APIENTRY enable(GLenum cap) { record(fmt::format("glEnable(0x{:04X})", cap)); }
-void VOZIZU_GL_APIENTRY disable(GLenum cap) { record(fmt::format("glDisable(0x{:04X})", cap)); }
 void VOZIZU_GL_APIENTRY debug_message_callback(GLDEBUGPROC callback, const void*) {
   fake().debug_callback = callback;
   record("glDebugMessageCallback");
@@ -150,7 +149,6 @@ GlFunctions FakeGl::table() const {
   t.glGetIntegerv = get_integerv;
   t.glGetError = get_error;
   t.glEnable = enable;
-  t.glDisable = disable;
   t.glDebugMessageCallback = debug_message_callback;
   t.glGetGraphicsResetStatus = get_graphics_reset_status;
   t.glCreateShader = create_shader;
