@@ -4,12 +4,27 @@ namespace vozizu::platform {
 
 class GlTestWindow {};
 
+namespace {
+
+// Opened on first use and deliberately never closed (see the header).
+Result<GlDisplay*> shared_headless_display() {
+  static GlDisplay* display = nullptr;
+  if (display == nullptr) {
+    auto opened = create_headless_gl_display();
+    if (!opened) return opened.error();
+    display = std::move(opened).value().release();
+  }
+  return display;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<OffscreenGl>> OffscreenGl::open(std::uint32_t width, std::uint32_t height,
                                                        std::span<const GlContextAttempt> attempts, bool) {
   std::unique_ptr<OffscreenGl> gl(new OffscreenGl());
-  auto display = create_headless_gl_display();
+  auto display = shared_headless_display();
   if (!display) return display.error();
-  gl->display_ = std::move(display).value();
+  gl->display_ = *display;
   auto config = pick_gl_config(*gl->display_, nullptr);
   if (!config) return config.error();
   gl->config_ = *config;

@@ -46,7 +46,8 @@ Result<std::unique_ptr<OffscreenGl>> OffscreenGl::open(std::uint32_t width, std:
   const GlNativeWindow native = gl->window_->native();
   auto display = create_gl_display(&native, prefer_egl);
   if (!display) return display.error();
-  gl->display_ = std::move(display).value();
+  gl->owned_display_ = std::move(display).value();
+  gl->display_ = gl->owned_display_.get();
   auto config = pick_gl_config(*gl->display_, &native);
   if (!config) return config.error();
   gl->config_ = *config;

@@ -2,6 +2,10 @@
 // Test support: a GL context made current on an off-screen target of a given size, through the
 // same set-up the program uses. Linux: a headless EGL display (Mesa) with a pbuffer; Windows: a
 // hidden window of its own with the normal WGL set-up.
+//
+// On Linux every target shares one headless display that stays open until the process ends:
+// terminating Mesa's last display unloads its driver, and loading it again for every test costs
+// time and leaves the driver's allocations without a module to name them by.
 
 #include <cstdint>
 #include <memory>
@@ -33,7 +37,8 @@ class OffscreenGl {
   OffscreenGl() = default;
 
   std::unique_ptr<GlTestWindow> window_;
-  std::unique_ptr<GlDisplay> display_;
+  std::unique_ptr<GlDisplay> owned_display_;  // Windows: one per target
+  GlDisplay* display_ = nullptr;
   GlConfig config_;
   std::unique_ptr<GlContext> context_;
   std::unique_ptr<GlSurface> surface_;
