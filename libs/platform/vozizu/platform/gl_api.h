@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(GL_NO_ERROR) || defined(GL_VERSION_1_1)
+#error "gl_api.h replaces the system GL headers; include GLFW with GLFW_INCLUDE_NONE and no GL/gl.h beside it"
+#endif
+
 #if defined(_WIN32)
 #define VOZIZU_GL_APIENTRY __stdcall
 #else
