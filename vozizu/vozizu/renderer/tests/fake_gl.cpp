@@ -178,6 +178,16 @@ GlFunctions FakeGl::table() const {
   t.glFinish = finish;
   t.glPixelStorei = pixel_storei;
   t.glReadPixels = read_pixels;
+  // Entry points added to the table later answer zero and do nothing until a test fakes them.
+#define VOZIZU_FAKE_DEFAULT(ret, name, params, alternative) \
+  if (t.name == nullptr) {                                   \
+    t.name = [](auto...) -> ret {                            \
+      using Result = ret;                                    \
+      return Result();                                       \
+    };                                                       \
+  }
+  VOZIZU_GL_FUNCTIONS(VOZIZU_FAKE_DEFAULT)
+#undef VOZIZU_FAKE_DEFAULT
   return t;
 }
 

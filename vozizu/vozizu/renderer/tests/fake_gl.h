@@ -21,7 +21,7 @@ class FakeGl {
   FakeGl(const FakeGl&) = delete;
   FakeGl& operator=(const FakeGl&) = delete;
 
-  // Every entry point set.
+  // Every entry point set (those without a fake of their own do nothing and answer zero).
   gl::GlFunctions table() const;
   // The table with the extension set read from this driver, on a desktop or ES context.
   GlEnvironment environment(bool es_context = false);
