@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "vozizu/base/quoted.h"
 #include "vozizu/config/value.h"
 #include "vozizu/base/result.h"
 
@@ -41,9 +42,6 @@ Error unknown_variant(std::string_view variant, std::span<const std::string_view
 std::string expected_names(std::span<const std::string_view> names);
 // Always the "one of `A`, `B`" form, as the enumerated values write their lists.
 std::string one_of(std::span<const std::string_view> names);
-
-// The text between double quotes with backslashes, double quotes and control characters escaped.
-std::string quoted(std::string_view text);
 
 // The expected part of every record reader given something that is not a table.
 inline constexpr std::string_view kExpectedMapping = "a mapping";
