@@ -20,6 +20,7 @@
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
+#include "support/null_listener.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ constexpr std::size_t kColumns = 80;
 constexpr std::size_t kLines = 24;
 constexpr std::size_t kHistory = 100000;
 
-class NullListener final : public EventListener {
- public:
-  void send_event(TermEvent) override {}
-};
+using vozizu::terminal::testing::NullListener;
 
 std::unique_ptr<Term> filled_term() {
   TermOptions options;

@@ -10,6 +10,7 @@
 #include "support/term_text.h"
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/base/log_capture.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -19,7 +20,7 @@ using testing::line_text;
 using testing::screen_lines;
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 std::u32string letters(std::size_t n) {
   std::u32string text;

@@ -6,13 +6,14 @@
 #include "grid_test_support.h"
 #include "support/term_fixture.h"
 #include "vozizu/base/log_capture.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
 
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 // A 24-line terminal whose screen lines are marked 'a' .. 'x' in their first cell.
 TermFixture marked_terminal() {

@@ -14,6 +14,7 @@
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/unicode/width.h"
 #include "vozizu/unicode/utf8.h"
+#include "support/points.h"
 
 namespace vozizu::terminal::testing {
 
@@ -92,7 +93,7 @@ struct TextFixture : TermFixture {
   }
 };
 
-inline Point pt(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+inline constexpr auto& pt = at;
 
 inline std::string utf8(std::u32string_view text) {
   std::string out;
