@@ -7,7 +7,14 @@ if(VOZIZU_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${VOZIZU_CCACHE}")
 endif()
 
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Wshadow)
+
+# Warnings as errors: CI turns this on (scripts/test.sh) so that a warning fails the build there,
+# while a local build only reports it.
+option(VOZIZU_WERROR "Treat compiler warnings as errors" OFF)
+if(VOZIZU_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(WIN32)
   # Unicode Win32 API everywhere; keep <windows.h> lean and free of min/max macros.

@@ -20,6 +20,7 @@ PACKAGES=(
   libegl-dev libgles-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   clang libclang-rt-14-dev
   golang-github-burntsushi-toml-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 as_root() {

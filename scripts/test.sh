@@ -2,6 +2,8 @@
 # Builds both targets and runs every test: the native build (with AddressSanitizer and
 # UndefinedBehaviorSanitizer), the fuzz targets (clang, libFuzzer) for a bounded time each, and the
 # Windows cross build, whose tests run under Wine with Xvfb.
+# Warnings are errors in the native and Windows builds (VOZIZU_WERROR). A file that differs from
+# .clang-format is reported but fails nothing.
 # Exits non-zero when anything fails; every stage runs and prints its summary regardless.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -39,9 +41,14 @@ begin_stage "setup"
 "$VOZIZU_ROOT/scripts/setup.sh" || die "setup failed"
 end_stage "setup"
 
+# --- format (reported only) -------------------------------------------------------------------------
+begin_stage "format check"
+"$VOZIZU_ROOT/scripts/format.sh" --check || log "warning: some files differ from .clang-format"
+end_stage "format check"
+
 # --- native ----------------------------------------------------------------------------------------
 begin_stage "native build"
-if cmake --preset native-asan >build-native-configure.log 2>&1 || { cat build-native-configure.log; false; }; then
+if cmake --preset native-asan -DVOZIZU_WERROR=ON >build-native-configure.log 2>&1 || { cat build-native-configure.log; false; }; then
   rm -f build-native-configure.log
   if cmake --build --preset native-asan; then
     end_stage "native build"
@@ -84,7 +91,7 @@ fi
 begin_stage "windows build"
 export VOZIZU_MINGW_PREFIX
 VOZIZU_MINGW_PREFIX="$(cat "$VOZIZU_MINGW_PREFIX_FILE")"
-if cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" >build-windows-configure.log 2>&1 \
+if cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" -DVOZIZU_WERROR=ON >build-windows-configure.log 2>&1 \
     || { cat build-windows-configure.log; false; }; then
   rm -f build-windows-configure.log
   if cmake --build --preset windows; then

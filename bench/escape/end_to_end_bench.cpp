@@ -21,6 +21,7 @@
 
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/term/term.h"
+#include "support/null_listener.h"
 
 #ifdef VOZIZU_BENCH_LIBVTERM
 #include <vterm.h>
@@ -160,10 +161,7 @@ std::span<const std::uint8_t> bytes(std::string_view text) {
 
 // --- Vozizu ----------------------------------------------------------------------------------------
 
-class NullListener final : public EventListener {
- public:
-  void send_event(TermEvent) override {}
-};
+using vozizu::terminal::testing::NullListener;
 
 void feed_vozizu(Term& term, EscapeProcessor& processor, std::span<const std::uint8_t> data) {
   for (std::size_t begin = 0; begin < data.size(); begin += kSlice) {

@@ -11,15 +11,13 @@
 
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/term/term.h"
+#include "support/null_listener.h"
 
 namespace {
 
 using namespace vozizu::terminal;
 
-class NullListener final : public EventListener {
- public:
-  void send_event(TermEvent) override {}
-};
+using vozizu::terminal::testing::NullListener;
 
 std::string ascii_lines(std::size_t bytes) {
   std::string text;

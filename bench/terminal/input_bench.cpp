@@ -14,19 +14,15 @@
 
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/terminal/term/term.h"
+#include "support/null_listener.h"
 
 namespace {
 
-using vozizu::terminal::EventListener;
 using vozizu::terminal::Term;
-using vozizu::terminal::TermEvent;
 using vozizu::terminal::TermOptions;
 using vozizu::terminal::TermSize;
 
-class NullListener final : public EventListener {
- public:
-  void send_event(TermEvent) override {}
-};
+using vozizu::terminal::testing::NullListener;
 
 constexpr std::size_t kHistory = 10000;
 

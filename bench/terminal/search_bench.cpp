@@ -22,6 +22,7 @@
 #include "vozizu/regex/pike_vm.h"
 #include "support/term_test_peer.h"
 #include "vozizu/terminal/selection/selection_text.h"
+#include "support/null_listener.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ constexpr std::size_t kColumns = 80;
 constexpr std::size_t kLines = 24;
 constexpr std::size_t kHistory = 100000;
 
-class NullListener final : public EventListener {
- public:
-  void send_event(TermEvent) override {}
-};
+using vozizu::terminal::testing::NullListener;
 
 std::unique_ptr<Term> filled_term() {
   TermOptions options;

@@ -17,6 +17,7 @@
 #include "vozizu/terminal/term/term.h"
 #include "support/term_test_peer.h"
 #include "vozizu/terminal/selection/selection_text.h"
+#include "support/null_listener.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ constexpr std::size_t kColumns = 120;
 constexpr std::size_t kLines = 50;
 constexpr std::size_t kHistory = 10000;
 
-class NullListener final : public EventListener {
- public:
-  void send_event(TermEvent) override {}
-};
+using vozizu::terminal::testing::NullListener;
 
 // Writes one line of text on the bottom line; `n` varies the content.
 void write_bottom_line(Grid& grid, std::size_t n) {

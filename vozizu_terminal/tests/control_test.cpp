@@ -10,6 +10,7 @@
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -18,7 +19,7 @@ using testing::feed;
 using testing::line_text;
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 TEST(Execute, LogsEachControlAndTheUnhandledOnes) {
   struct Case {

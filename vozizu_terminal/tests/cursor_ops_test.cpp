@@ -14,6 +14,7 @@
 #include "vozizu/terminal/term/charset.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -22,7 +23,7 @@ using testing::feed;
 using testing::line_text;
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
 

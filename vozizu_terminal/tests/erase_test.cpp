@@ -13,6 +13,7 @@
 #include "support/term_text.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -22,7 +23,7 @@ using testing::line_text;
 using testing::screen_lines;
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
 

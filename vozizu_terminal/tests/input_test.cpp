@@ -11,6 +11,7 @@
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -20,7 +21,7 @@ using testing::line_text;
 using testing::screen_lines;
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 std::u32string letters(std::size_t n) {
   std::u32string text;

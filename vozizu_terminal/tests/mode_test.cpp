@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "vozizu/terminal/term/mode.h"
@@ -26,6 +28,20 @@ TEST(TermMode, DiagnosticText) {
   for (const Case& c : cases) {
     EXPECT_EQ(to_string(c.mode), c.text) << bits(c.mode);
     EXPECT_EQ(fmt::format("{}", c.mode), c.text);
+  }
+}
+
+TEST(TermMode, NamesReadBackAsTheyAreWritten) {
+  EXPECT_EQ(mode_named("SHOW_CURSOR"), TermMode::SHOW_CURSOR);
+  EXPECT_EQ(mode_named("REPORT_ASSOCIATED_TEXT"), TermMode::REPORT_ASSOCIATED_TEXT);
+  EXPECT_EQ(mode_named("MOUSE_MODE"), std::nullopt);  // composites are never written
+  EXPECT_EQ(mode_named("show_cursor"), std::nullopt);
+  for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
+    const auto mode = static_cast<TermMode>(bit);
+    const std::string text = to_string(mode);
+    const std::string name = text.substr(9, text.size() - 10);  // inside "TermMode(...)"
+    if (name.rfind("0x", 0) == 0) continue;
+    EXPECT_EQ(mode_named(name), mode) << name;
   }
 }
 

@@ -3,11 +3,12 @@
 #include <vector>
 
 #include "vozizu/terminal/index.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 TEST(Point, OrderedByLineThenColumn) {
   EXPECT_LT(at(-1, 79), at(0, 0));

@@ -19,6 +19,7 @@
 #include "support/term_fixture.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -48,7 +49,7 @@ struct ResizeCase {
   std::size_t display_offset;
 };
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -212,9 +213,9 @@ const ResizeCase kResizeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResizeTable, ::testing::ValuesIn(kResizeCases),
-                         [](const ::testing::TestParamInfo<ResizeCase>& info) {
+                         [](const ::testing::TestParamInfo<ResizeCase>& case_info) {
                            std::string name;
-                           for (const char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           for (const char ch : case_info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
 

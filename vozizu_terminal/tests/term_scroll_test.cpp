@@ -7,13 +7,14 @@
 #include "support/term_fixture.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
 
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 // A 24-line terminal whose screen lines are marked 'a' .. 'x' in their first cell.
 TermFixture marked_terminal() {

@@ -6,13 +6,14 @@
 #include "support/term_fixture.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
 
 using testing::TermFixture;
 
-Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using testing::at;
 
 TEST(Term, InitialState) {
   TermOptions options;

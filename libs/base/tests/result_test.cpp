@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 namespace vozizu {
 namespace {
@@ -36,6 +38,26 @@ TEST(Result, VoidCarriesOnlyAnError) {
   const Result<void> failed = make_error("broken pipe");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message, "broken pipe");
+}
+
+// A component's own error type in place of `Error`.
+struct ParseError {
+  std::size_t offset = 0;
+  std::string message;
+  bool operator==(const ParseError&) const = default;
+};
+
+TEST(Result, CarriesAComponentsOwnErrorType) {
+  const Result<int, ParseError> good = 4;
+  ASSERT_TRUE(good.ok());
+  EXPECT_EQ(*good, 4);
+  const Result<int, ParseError> bad = ParseError{3, "unclosed group"};
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), (ParseError{3, "unclosed group"}));
+  EXPECT_EQ(bad.value_or(0), 0);
+  const Result<void, ParseError> failed = ParseError{1, "empty"};
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().offset, 1u);
 }
 
 }  // namespace

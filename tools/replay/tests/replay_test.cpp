@@ -96,43 +96,6 @@ TEST(Replay, EverySliceSizeGivesTheSameOutcome) {
   }
 }
 
-TEST(Replay, RepliesToTheApplicationsQuestions) {
-  const ColorList defaults{config::Colors{}};
-  TermColors overrides;
-  overrides[ColorSlot::Red] = Rgb{1, 2, 3};
-  const WindowSize window{24, 80, 8, 16};
-  const WindowSizeFormatter size_formatter([](WindowSize w) {
-    return fmt::format("{};{};{};{}", w.num_lines, w.num_cols, w.cell_width, w.cell_height);
-  });
-  const ColorFormatter color_formatter([](Rgb rgb) { return fmt::format("{},{},{}", rgb.r, rgb.g, rgb.b); });
-  const auto rgb_text = [](Rgb rgb) { return fmt::format("{},{},{}", rgb.r, rgb.g, rgb.b); };
-
-  struct Case {
-    std::string name;
-    TermEvent event;
-    std::string reply;
-  };
-  const std::vector<Case> cases = {
-      {"write", events::PtyWrite{"\x1b[0n"}, "\x1b[0n"},
-      {"text area size", events::TextAreaSizeRequest{size_formatter}, "24;80;8;16"},
-      {"overridden colour", events::ColorRequest{1, color_formatter}, "1,2,3"},
-      {"configured colour", events::ColorRequest{2, color_formatter}, rgb_text(defaults[2])},
-      {"foreground", events::ColorRequest{256, color_formatter}, rgb_text(defaults[256])},
-      {"unset cursor colour", events::ColorRequest{258, color_formatter}, ""},
-      {"clipboard", events::ClipboardLoad{ClipboardType::Clipboard, ClipboardFormatter([](std::string_view t) {
-                                            return std::string(t);
-                                          })},
-       ""},
-      {"bell", events::Bell{}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(reply_to(c.event, window, overrides, defaults), c.reply);
-  }
-  overrides[ColorSlot::Cursor] = Rgb{9, 8, 7};
-  EXPECT_EQ(reply_to(events::ColorRequest{258, color_formatter}, window, overrides, defaults), "9,8,7");
-}
-
 // Feeds `lines` numbered lines into a 4x3 terminal and returns its reference-test grid.
 nlohmann::json dumped_after(std::size_t history, std::size_t lines) {
   Replay replay(sized(4, 3, history));

@@ -15,7 +15,7 @@ inline std::string describe_cell(const CellRgb& cell) {
   switch (cell.kind()) {
     case CellRgb::Kind::CellForeground: return "CellForeground";
     case CellRgb::Kind::CellBackground: return "CellBackground";
-    case CellRgb::Kind::Rgb: return rgb_to_hex(cell.color());
+    case CellRgb::Kind::Fixed: return rgb_to_hex(cell.color());
   }
   return "?";
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "vozizu/config/errors.h"
-#include "vozizu/config/lowercase.h"
 #include "vozizu/config/text.h"
 #include "support/config_test_support.h"
 
@@ -64,19 +63,6 @@ TEST(ErrorTexts, NameLists) {
   EXPECT_EQ(one_of(kOne), "one of `A`");
 }
 
-TEST(ErrorTexts, QuotedFormEscapes) {
-  EXPECT_EQ(quoted("C:\\Users\\me"), R"("C:\\Users\\me")");
-  EXPECT_EQ(quoted("say \"hi\"\t\x01"), R"("say \"hi\"\t\u{1}")");
-}
-
-TEST(TextHelpers, TrimsUnicodeWhiteSpace) {
-  EXPECT_EQ(trim_whitespace("  text \n"), "text");
-  EXPECT_EQ(trim_whitespace("\xC2\xA0text\xE3\x80\x80"), "text");  // U+00A0, U+3000
-  EXPECT_EQ(trim_whitespace("a b"), "a b");
-  EXPECT_EQ(trim_whitespace(" \t\r\n"), "");
-  EXPECT_EQ(trim_whitespace("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not white space
-}
-
 TEST(TextHelpers, NoneIsExactlyFourAsciiLettersInAnyCase) {
   for (const char* yes : {"\"none\"", "\"NONE\"", "\"None\"", "\"nOnE\""}) {
     EXPECT_TRUE(is_none_text(value_of(yes))) << yes;
@@ -84,15 +70,6 @@ TEST(TextHelpers, NoneIsExactlyFourAsciiLettersInAnyCase) {
   for (const char* no : {"\" none\"", "\"none \"", "\"nones\"", "\"\"", "true", "0", "[\"none\"]"}) {
     EXPECT_FALSE(is_none_text(value_of(no))) << no;
   }
-}
-
-TEST(Lowercase, FullUnicodeLowerCasing) {
-  EXPECT_EQ(to_lowercase("BUTTONLESS"), "buttonless");
-  EXPECT_EQ(to_lowercase("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");                 // ÉTÉ
-  EXPECT_EQ(to_lowercase("\xC4\xB0"), "i\xCC\x87");                                 // U+0130
-  EXPECT_EQ(to_lowercase("\xE2\x84\xAA"), "k");                                     // KELVIN SIGN
-  EXPECT_EQ(to_lowercase("\xF0\x90\x90\x80"), "\xF0\x90\x90\xA8");                 // U+10400
-  EXPECT_EQ(to_lowercase("a\xFF" "B"), "a\xFF" "b");                                // bad byte kept
 }
 
 }  // namespace

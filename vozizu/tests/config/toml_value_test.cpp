@@ -44,7 +44,7 @@ TEST(TomlAdapter, ValueKinds) {
   EXPECT_TRUE(std::isnan(*value_of("nan").as_float()));
   EXPECT_TRUE(std::isinf(*value_of("-inf").as_float()));
   EXPECT_EQ(*value_of("true").as_bool(), true);
-  EXPECT_EQ(value_of("[1, \"a\"]").kind(), ValueKind::Array);
+  EXPECT_EQ(value_of("[1, \"a\"]").kind(), ValueKind::Sequence);
   EXPECT_EQ(value_of("{ a = 1 }").kind(), ValueKind::Table);
 }
 

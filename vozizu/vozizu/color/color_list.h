@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "vozizu/color/rgb.h"
 #include "vozizu/terminal/term/color.h"
@@ -31,6 +32,8 @@ class ColorList {
   // `slot` must be below kCount.
   const Rgb& operator[](std::size_t slot) const { return colors_[slot]; }
   const Rgb& operator[](terminal::ColorSlot slot) const { return colors_[static_cast<std::size_t>(slot)]; }
+  // Every slot, in index order.
+  std::span<const Rgb, kCount> all() const { return colors_; }
 
  private:
   Rgb& at(terminal::ColorSlot slot) { return colors_[static_cast<std::size_t>(slot)]; }

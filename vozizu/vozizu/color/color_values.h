@@ -17,11 +17,11 @@ namespace vozizu {
 // A colour that may follow the cell being drawn instead of being fixed.
 class CellRgb {
  public:
-  enum class Kind : std::uint8_t { CellForeground, CellBackground, Rgb };
+  enum class Kind : std::uint8_t { CellForeground, CellBackground, Fixed };
 
   static constexpr CellRgb cell_foreground() { return CellRgb(Kind::CellForeground, {}); }
   static constexpr CellRgb cell_background() { return CellRgb(Kind::CellBackground, {}); }
-  static constexpr CellRgb rgb(Rgb color) { return CellRgb(Kind::Rgb, color); }
+  static constexpr CellRgb rgb(Rgb color) { return CellRgb(Kind::Fixed, color); }
 
   constexpr Kind kind() const { return kind_; }
   // Meaningful for the `Rgb` kind only.

@@ -24,29 +24,6 @@ std::string describe_float(double number) {
   return fmt::format("floating point `{}`", text);
 }
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          out += fmt::format("\\u{{{:x}}}", byte);
-        } else {
-          out.push_back(ch);
-        }
-    }
-  }
-  out.push_back('"');
-  return out;
-}
-
 std::string describe_found(const Value& value) {
   switch (value.kind()) {
     case ValueKind::String: return "string " + quoted(*value.as_string());
@@ -54,7 +31,7 @@ std::string describe_found(const Value& value) {
     case ValueKind::Float: return describe_float(*value.as_float());
     case ValueKind::Boolean: return fmt::format("boolean `{}`", *value.as_bool());
     case ValueKind::DateTime: return fmt::format("datetime `{}`", value.as_date_time()->text);
-    case ValueKind::Array: return "sequence";
+    case ValueKind::Sequence: return "sequence";
     case ValueKind::Table: return "map";
   }
   return "value";

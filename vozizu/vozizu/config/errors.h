@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vozizu/base/quoted.h"
 #include "vozizu/config/value.h"
 #include "vozizu/base/result.h"
 
@@ -42,9 +43,6 @@ Error unknown_variant(std::string_view variant, std::span<const std::string_view
 std::string expected_names(std::span<const std::string_view> names);
 // Always the "one of `A`, `B`" form, as the enumerated values write their lists.
 std::string one_of(std::span<const std::string_view> names);
-
-// The text between double quotes with backslashes, double quotes and control characters escaped.
-std::string quoted(std::string_view text);
 
 // An error of a reader that reads a whole entry on its own (a binding or a hint of a list): the message
 // and the keys, outermost first, of the tables inside the entry where it arose. Such errors are logged

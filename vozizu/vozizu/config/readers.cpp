@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "vozizu/config/lowercase.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::config {
 
@@ -48,10 +48,10 @@ Result<std::vector<std::string>> read_string_list(const Value& value) {
 
 Result<std::string> read_lowercase_text(const Value& value) {
   if (const std::string* text = value.as_string()) {
-    return to_lowercase(*text);
+    return unicode::to_lowercase(*text);
   }
   if (const DateTime* date_time = value.as_date_time()) {
-    return to_lowercase(date_time->text);
+    return unicode::to_lowercase(date_time->text);
   }
   return invalid_type(value, "a string");
 }
@@ -135,7 +135,7 @@ namespace {
 
 std::optional<std::size_t> find_lowercased(std::string_view lowered, std::span<const std::string_view> names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (to_lowercase(names[i]) == lowered) {
+    if (unicode::to_lowercase(names[i]) == lowered) {
       return i;
     }
   }
@@ -149,7 +149,7 @@ Result<std::size_t> match_variant(const Value& value, std::span<const std::strin
   if (text == nullptr) {
     return invalid_type(value, one_of(names));
   }
-  if (auto index = find_lowercased(to_lowercase(*text), names)) {
+  if (auto index = find_lowercased(unicode::to_lowercase(*text), names)) {
     return *index;
   }
   return unknown_variant(*text, names);

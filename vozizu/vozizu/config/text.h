@@ -7,9 +7,6 @@
 
 namespace vozizu::config {
 
-// The text without Unicode white space (White_Space property) at either end.
-std::string_view trim_whitespace(std::string_view text);
-
 // Whether the value is the text that clears an optional field when a file is read: exactly the
 // four ASCII letters of "none" in any mix of case.
 bool is_none_text(const Value& value);

@@ -56,7 +56,7 @@ class Table {
   std::vector<TableEntry> entries_;
 };
 
-enum class ValueKind : std::uint8_t { String, Integer, Float, Boolean, DateTime, Array, Table };
+enum class ValueKind : std::uint8_t { String, Integer, Float, Boolean, DateTime, Sequence, Table };
 
 class Value {
  public:

@@ -8,6 +8,8 @@
 #include <utility>
 #include <variant>
 
+#include "vozizu/base/result.h"
+
 namespace vozizu::renderer {
 
 struct ShaderError {
@@ -42,22 +44,6 @@ struct RendererError {
 
 // A value, or the error that prevented it.
 template <typename T, typename E>
-class [[nodiscard]] Expected {
- public:
-  Expected(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  Expected(E error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() & { assert(ok()); return std::get<0>(state_); }
-  const T& value() const& { assert(ok()); return std::get<0>(state_); }
-  T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
-  T* operator->() { return &value(); }
-  T& operator*() & { return value(); }
-  const E& error() const { assert(!ok()); return std::get<1>(state_); }
-
- private:
-  std::variant<T, E> state_;
-};
+using Expected = vozizu::Result<T, E>;
 
 }  // namespace vozizu::renderer

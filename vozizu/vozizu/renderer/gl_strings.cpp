@@ -5,42 +5,17 @@
 #include <fmt/format.h>
 
 #include "vozizu/unicode/utf8.h"
-#include "vozizu/vtparse/utf8.h"
 
 namespace vozizu::renderer {
 
 namespace {
-
-bool valid_utf8(std::string_view bytes) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const vtparse::Utf8Step step = vtparse::decode_utf8(data + pos, bytes.size() - pos);
-    if (step.status != vtparse::Utf8Status::complete) return false;
-    pos += step.length;
-  }
-  return true;
-}
 
 const char* as_chars(const gl::GLubyte* text) { return reinterpret_cast<const char*>(text); }
 
 }  // namespace
 
 std::string lossy_utf8(std::string_view bytes) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const vtparse::Utf8Step step = vtparse::decode_utf8(data + pos, bytes.size() - pos);
-    if (step.status == vtparse::Utf8Status::complete) {
-      out.append(bytes.substr(pos, step.length));
-    } else {
-      unicode::append_utf8(out, U'\uFFFD');  // an unfinished sequence at the end is one subpart too
-    }
-    pos += step.length;
-  }
-  return out;
+  return unicode::utf8_lossy({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 Expected<std::string, RendererError> gl_get_string(const gl::GlFunctions& gl, gl::GLenum name,
@@ -58,7 +33,7 @@ ExtensionSet read_gl_extensions(const gl::GlFunctions& gl) {
   ExtensionSet extensions;
   if (const gl::GLubyte* text = gl.glGetString(gl::GL_EXTENSIONS); text != nullptr) {
     const std::string_view all = as_chars(text);
-    if (!valid_utf8(all)) return extensions;
+    if (!unicode::is_valid_utf8(all)) return extensions;
     std::size_t pos = 0;
     while (pos < all.size()) {
       const std::size_t start = all.find_first_not_of(" \t\n\r\f\v", pos);
@@ -79,7 +54,7 @@ ExtensionSet read_gl_extensions(const gl::GlFunctions& gl) {
     const gl::GLubyte* name = gl.glGetStringi(gl::GL_EXTENSIONS, static_cast<gl::GLuint>(i));
     if (name == nullptr) continue;
     const std::string_view text = as_chars(name);
-    if (valid_utf8(text)) extensions.emplace(text);
+    if (unicode::is_valid_utf8(text)) extensions.emplace(text);
   }
   return extensions;
 }

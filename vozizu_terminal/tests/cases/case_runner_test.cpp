@@ -19,38 +19,13 @@
 #include "escape/escape_fixture.h"
 #include "vozizu/terminal/term/cell_flags.h"
 #include "vozizu/terminal/term/escape_target.h"
+#include "vozizu/terminal/term/event_answer.h"
 #include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal::testing {
 namespace {
 
 enum class Slicing { AsWritten, ByteByByte };
-
-constexpr std::pair<std::string_view, TermMode> kModeNames[] = {
-    {"SHOW_CURSOR", TermMode::SHOW_CURSOR},
-    {"APP_CURSOR", TermMode::APP_CURSOR},
-    {"APP_KEYPAD", TermMode::APP_KEYPAD},
-    {"MOUSE_REPORT_CLICK", TermMode::MOUSE_REPORT_CLICK},
-    {"BRACKETED_PASTE", TermMode::BRACKETED_PASTE},
-    {"SGR_MOUSE", TermMode::SGR_MOUSE},
-    {"MOUSE_MOTION", TermMode::MOUSE_MOTION},
-    {"LINE_WRAP", TermMode::LINE_WRAP},
-    {"LINE_FEED_NEW_LINE", TermMode::LINE_FEED_NEW_LINE},
-    {"ORIGIN", TermMode::ORIGIN},
-    {"INSERT", TermMode::INSERT},
-    {"FOCUS_IN_OUT", TermMode::FOCUS_IN_OUT},
-    {"ALT_SCREEN", TermMode::ALT_SCREEN},
-    {"MOUSE_DRAG", TermMode::MOUSE_DRAG},
-    {"UTF8_MOUSE", TermMode::UTF8_MOUSE},
-    {"ALTERNATE_SCROLL", TermMode::ALTERNATE_SCROLL},
-    {"VI", TermMode::VI},
-    {"URGENCY_HINTS", TermMode::URGENCY_HINTS},
-    {"DISAMBIGUATE_ESC_CODES", TermMode::DISAMBIGUATE_ESC_CODES},
-    {"REPORT_EVENT_TYPES", TermMode::REPORT_EVENT_TYPES},
-    {"REPORT_ALTERNATE_KEYS", TermMode::REPORT_ALTERNATE_KEYS},
-    {"REPORT_ALL_KEYS_AS_ESC", TermMode::REPORT_ALL_KEYS_AS_ESC},
-    {"REPORT_ASSOCIATED_TEXT", TermMode::REPORT_ASSOCIATED_TEXT},
-};
 
 std::optional<Osc52> osc52_named(std::string_view name) {
   if (name == "disabled") return Osc52::Disabled;
@@ -79,13 +54,6 @@ std::optional<Rgb> rgb_of(std::string_view text) {
 
 std::string rgb_text(const std::optional<Rgb>& rgb) {
   return rgb ? fmt::format("#{:02x}{:02x}{:02x}", rgb->r, rgb->g, rgb->b) : "none";
-}
-
-std::optional<TermMode> mode_named(std::string_view name) {
-  for (const auto& [text, mode] : kModeNames) {
-    if (text == name) return mode;
-  }
-  return std::nullopt;
 }
 
 std::string color_text(const Color& color) {
@@ -194,34 +162,18 @@ class CaseRun {
     }
   }
 
-  // Handles the events posted since the last call as the application would: replies (`PtyWrite`) are
-  // written, formatters run with the window's cell size, the clipboard, or the colour (the terminal's
-  // override, else the configured colour; an unset cursor colour gets no reply), and clipboard
-  // stores fill the clipboard. Runs after every step, so a whole feed counts as one parse pass.
+  // Handles the events posted since the last call as the application would (`answer_event`), with
+  // the window's cell size, the configured colours and the clipboards of the case. Runs after every
+  // step, so a whole feed counts as one parse pass.
   void answer_events() {
     if (!fixture_) return;
     const auto all = fixture_->listener->events();
+    const WindowSize window{static_cast<std::uint16_t>(fixture_->term.screen_lines()),
+                            static_cast<std::uint16_t>(fixture_->term.columns()), cell_size_.first,
+                            cell_size_.second};
+    const EventAnswerSources sources{window, fixture_->term.colors(), configured_colors_, &clipboard_};
     for (; answered_ < all.size(); ++answered_) {
-      const TermEvent& event = all[answered_];
-      if (const auto* write = std::get_if<events::PtyWrite>(&event)) {
-        replies_.push_back(write->text);
-      } else if (const auto* size = std::get_if<events::TextAreaSizeRequest>(&event)) {
-        const WindowSize window{static_cast<std::uint16_t>(fixture_->term.screen_lines()),
-                                static_cast<std::uint16_t>(fixture_->term.columns()), cell_size_.first,
-                                cell_size_.second};
-        replies_.push_back(size->formatter(window));
-      } else if (const auto* store = std::get_if<events::ClipboardStore>(&event)) {
-        clipboard_[static_cast<std::size_t>(store->type)] = store->text;
-      } else if (const auto* load = std::get_if<events::ClipboardLoad>(&event)) {
-        replies_.push_back(load->formatter(clipboard_[static_cast<std::size_t>(load->type)]));
-      } else if (const auto* request = std::get_if<events::ColorRequest>(&event)) {
-        const auto& override_color = fixture_->term.colors()[request->index];
-        if (override_color) {
-          replies_.push_back(request->formatter(*override_color));
-        } else if (request->index != static_cast<std::size_t>(ColorSlot::Cursor)) {
-          replies_.push_back(request->formatter(configured_colors_[request->index]));
-        }
-      }
+      if (auto reply = answer_event(all[answered_], sources)) replies_.push_back(std::move(*reply));
     }
   }
 
@@ -264,6 +216,12 @@ class CaseRun {
       EXPECT_EQ(f.cursor(), at(static_cast<std::int32_t>(number(step, 0)), number(step, 1)));
     } else if (d == "expect history") {
       EXPECT_EQ(f.term.grid().history_size(), number(step, 0));
+    } else if (d == "expect tab-stops") {
+      std::vector<std::string> stops;
+      for (std::size_t column = 0; column < f.term.columns(); ++column) {
+        if (f.term.tabs()[Column(column)]) stops.push_back(std::to_string(column));
+      }
+      EXPECT_EQ(stops, step.words);
     } else if (d == "expect wrap") {
       EXPECT_EQ(f.term.grid().cursor.input_needs_wrap, yes(step));
     } else if (d == "expect pending") {
@@ -416,7 +374,7 @@ class CaseRun {
   TermOptions options_ = TermFixture::default_options();
   std::pair<std::uint16_t, std::uint16_t> cell_size_{10, 20};
   // The application's clipboards (Clipboard, Selection) and configured colours.
-  std::array<std::string, 2> clipboard_;
+  ClipboardTexts clipboard_;
   std::array<Rgb, TermColors::kCount> configured_colors_{};
   std::vector<std::string> replies_;
   std::size_t answered_ = 0;
@@ -428,24 +386,86 @@ class CaseRun {
   std::size_t term_log_seen_ = 0;
 };
 
-TEST(TerminalCases, EveryCaseFile) {
+// Every case of every case file, read once.
+const std::vector<TermCase>& all_cases() {
+  static const std::vector<TermCase> cases = [] {
+    std::vector<TermCase> out;
+    for (const EmbeddedCaseFile& file : embedded_case_files()) {
+      for (TermCase& term_case : read_case_file(file.name, file.text).cases) out.push_back(std::move(term_case));
+    }
+    return out;
+  }();
+  return cases;
+}
+
+// A test name from the file and case names: "csi_dispatch_H_reads_two_parameters". Characters other
+// than ASCII letters and digits become one '_'; a name met before gets "_2", "_3", ...
+std::vector<std::string> case_test_names(const std::vector<TermCase>& cases) {
+  std::vector<std::string> names;
+  for (const TermCase& term_case : cases) {
+    std::string stem = term_case.file;
+    if (const std::size_t slash = stem.find_last_of("/\\"); slash != std::string::npos) stem.erase(0, slash + 1);
+    if (const std::size_t dot = stem.rfind(".case"); dot != std::string::npos) stem.erase(dot);
+    std::string name;
+    for (const char c : stem + " " + term_case.name) {
+      const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      if (word) {
+        name += c;
+      } else if (!name.empty() && name.back() != '_') {
+        name += '_';
+      }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    std::string unique = name;
+    for (int n = 2; std::find(names.begin(), names.end(), unique) != names.end(); ++n) {
+      unique = fmt::format("{}_{}", name, n);
+    }
+    names.push_back(unique);
+  }
+  return names;
+}
+
+// One test per case (filter with --gtest_filter=Cases/TerminalCase.<name>), run as written and fed
+// one byte at a time.
+class TerminalCase : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TerminalCase, Runs) {
+  const TermCase& term_case = all_cases()[GetParam()];
+  for (const Slicing slicing : {Slicing::AsWritten, Slicing::ByteByByte}) {
+    SCOPED_TRACE(fmt::format("{}:{}: case {} ({})", term_case.file, term_case.line_number, term_case.name,
+                             slicing == Slicing::AsWritten ? "as written" : "byte by byte"));
+    CaseRun(term_case, slicing).run();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalCase, ::testing::Range<std::size_t>(0, all_cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& case_info) {
+                           static const std::vector<std::string> names = case_test_names(all_cases());
+                           return names[case_info.param];
+                         });
+
+TEST(TerminalCases, EveryCaseFileReads) {
   const auto& files = embedded_case_files();
   ASSERT_FALSE(files.empty());
-  std::size_t cases = 0;
   for (const EmbeddedCaseFile& file : files) {
     const CaseFileResult result = read_case_file(file.name, file.text);
     EXPECT_EQ(result.errors, std::vector<std::string>{});
     EXPECT_FALSE(result.cases.empty()) << file.name;
-    for (const TermCase& term_case : result.cases) {
-      ++cases;
-      for (const Slicing slicing : {Slicing::AsWritten, Slicing::ByteByByte}) {
-        SCOPED_TRACE(fmt::format("{}:{}: case {} ({})", term_case.file, term_case.line_number, term_case.name,
-                                 slicing == Slicing::AsWritten ? "as written" : "byte by byte"));
-        CaseRun(term_case, slicing).run();
-      }
-    }
   }
-  RecordProperty("cases", static_cast<int>(cases));
+  RecordProperty("cases", static_cast<int>(all_cases().size()));
+}
+
+TEST(TerminalCases, TestNamesComeFromFileAndCaseNames) {
+  std::vector<TermCase> cases(3);
+  cases[0].file = "dir/csi_dispatch.case";
+  cases[0].name = "H reads two parameters";
+  cases[1].file = "csi_dispatch.case";
+  cases[1].name = "H reads two parameters!";
+  cases[2].file = "osc_titles.case";
+  cases[2].name = "OSC 0; 1 and 2 -- titles";
+  EXPECT_EQ(case_test_names(cases), (std::vector<std::string>{"csi_dispatch_H_reads_two_parameters",
+                                                              "csi_dispatch_H_reads_two_parameters_2",
+                                                              "osc_titles_OSC_0_1_and_2_titles"}));
 }
 
 TEST(TerminalCases, CaseFileReader) {

@@ -1,5 +1,6 @@
-// ESC sequences through the processor: designations and character sets, keypad mode, tab stops,
-// reverse index, save/restore, DECALN, and the full reset.
+// ESC sequences through the processor: the damage of DECALN and everything the full reset restores.
+// Designations, keypad mode, tab stops, index, reverse index and save/restore are cases in
+// cases/esc_dispatch.case.
 
 #include <gtest/gtest.h>
 
@@ -7,112 +8,12 @@
 #include <vector>
 
 #include "escape/escape_fixture.h"
-#include "vozizu/terminal/term/escape_target.h"
-#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {
 
 using testing::at;
 using testing::EscapeFixture;
-
-std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string_view target) {
-  std::vector<std::string> texts;
-  for (const auto& record : capture.records()) {
-    if (record.target == target) texts.push_back(record.text);
-  }
-  return texts;
-}
-
-TEST(EscDispatch, CharacterSets) {
-  struct Case {
-    const char* bytes;
-    const char* line;
-  };
-  const Case cases[] = {
-      {"\x1b(0q_x", "\xe2\x94\x80 \xe2\x94\x82"},
-      {"\x1b(0\x1b(Bq", "q"},
-      {"\x1b)0q\x0eq\x0fq", "q\xe2\x94\x80q"},
-      {"\x0e\x1b(0q", "q"},  // SO with only G0 designated: G1 is still Ascii
-      {"\x1b*0\x1b+0q", "q"},  // G2 and G3 can be designated, never selected
-      {"\x1b(Aq\x1b((0q\x1b-0q", "qqq"},
-      {"\x1b(0\x1b" "7\x1b(B\x1b" "8q", "\xe2\x94\x80"},  // restore brings the designation back
-  };
-  for (const Case& c : cases) {
-    EscapeFixture f;
-    f.feed(c.bytes);
-    EXPECT_EQ(f.line(0), c.line) << c.bytes;
-  }
-}
-
-TEST(EscDispatch, LogRecords) {
-  struct Case {
-    const char* bytes;
-    std::vector<std::string> term;
-    std::vector<std::string> escape;
-  };
-  const Case cases[] = {
-      {"\x1b*0", {"Configuring charset G2 as SpecialCharacterAndLineDrawing"}, {}},
-      {"\x1b+B", {"Configuring charset G3 as Ascii"}, {}},
-      {"\x1b(A", {}, {"[unhandled] esc_dispatch ints=[40], byte='A' (41)"}},
-      {"\x1b((0", {}, {"[unhandled] esc_dispatch ints=[40, 40], byte='0' (30)"}},
-      {"\x1b-0", {}, {"[unhandled] esc_dispatch ints=[45], byte='0' (30)"}},
-      {"\x1b#3", {}, {"[unhandled] esc_dispatch ints=[35], byte='3' (33)"}},
-      {"\x1b(\\", {}, {"[unhandled] esc_dispatch ints=[40], byte='\\\\' (5c)"}},
-      {"\x1bn", {}, {"[unhandled] esc_dispatch ints=[], byte='n' (6e)"}},
-      {"\x1b\\", {}, {}},
-      {"\x1b=\x1b>", {"Setting keypad application mode", "Unsetting keypad application mode"}, {}},
-      {"\x1bH", {"Setting horizontal tabstop"}, {}},
-      {"\n\x1bM", {"Linefeed", "Reversing index"}, {}},
-  };
-  for (const Case& c : cases) {
-    EscapeFixture f;
-    log::ScopedCapture capture;
-    f.feed(c.bytes);
-    EXPECT_EQ(texts_at(capture, kTermLogTarget), c.term) << c.bytes;
-    EXPECT_EQ(texts_at(capture, kEscapeLogTarget), c.escape) << c.bytes;
-  }
-}
-
-TEST(EscDispatch, KeypadMode) {
-  EscapeFixture f;
-  f.feed("\x1b=");
-  EXPECT_TRUE(contains(f.term.mode(), TermMode::APP_KEYPAD));
-  f.feed("\x1b>");
-  EXPECT_FALSE(contains(f.term.mode(), TermMode::APP_KEYPAD));
-}
-
-TEST(EscDispatch, CursorMovements) {
-  struct Case {
-    const char* name;
-    const char* bytes;
-    Point cursor;
-    std::vector<std::string> lines;  // the first lines of the screen
-  };
-  const Case cases[] = {
-      {"index", "ab\x1b" "D", at(1, 2), {"ab", ""}},
-      {"next line", "ab\x1b" "E", at(1, 0), {"ab", ""}},
-      {"next line on the region's last line scrolls it",
-       "a\r\nb\r\nc\r\nd\x1b[2;3r\x1b[3;2H\x1b" "E", at(2, 0), {"a", "c", "", "d"}},
-      {"reverse index in the middle", "\x1b[5;7Hx\x1bM", at(3, 7), {}},
-      {"reverse index on the region's first line scrolls it down",
-       "a\r\nb\r\nc\x1b[2;3r\x1b[2;4H\x1bM", at(1, 3), {"a", "", "b", ""}},
-      {"reverse index on line 0 above the region", "a\x1b[3;5r\x1b[1;2H\x1bM", at(0, 1), {"a"}},
-      // The wrap still pending after the move takes y to the start of line 2.
-      {"reverse index keeps pending wrap", "\x1b[3;80Hx\x1bMy", at(2, 1), {"", ""}},
-      {"restore without save", "\x1b[4;6H\x1b" "8", at(0, 0), {}},
-      {"save and restore", "\x1b[4;6H\x1b" "7\x1b[H\x1b" "8", at(3, 5), {}},
-      {"tab stop set by ESC H", "\x1b[1;6H\x1bH\r\x1b[C\t", at(0, 5), {}},
-  };
-  for (const Case& c : cases) {
-    EscapeFixture f;
-    f.feed(c.bytes);
-    EXPECT_EQ(f.cursor(), c.cursor) << c.name;
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-      EXPECT_EQ(f.line(static_cast<std::int32_t>(i)), c.lines[i]) << c.name << " line " << i;
-    }
-  }
-}
 
 TEST(EscDispatch, ScreenAlignmentPattern) {
   EscapeFixture f(TermSize{4, 3});

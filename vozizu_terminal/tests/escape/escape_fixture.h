@@ -11,6 +11,7 @@
 #include "vozizu/terminal/escape/processor.h"
 #include "support/term_fixture.h"
 #include "support/term_text.h"
+#include "support/points.h"
 
 namespace vozizu::terminal::testing {
 
@@ -39,6 +40,5 @@ struct EscapeFixture : TermFixture {
   EscapeProcessor processor;
 };
 
-inline Point at(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
 
 }  // namespace vozizu::terminal::testing

@@ -14,14 +14,12 @@
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
 #include "vozizu/base/log_capture.h"
+#include "support/null_listener.h"
 
 namespace vozizu::terminal {
 namespace {
 
-class NullListener final : public EventListener {
- public:
-  void send_event(TermEvent) override {}
-};
+using testing::NullListener;
 
 void feed(Term& term, EscapeProcessor& processor, const std::string& text) {
   processor.advance(term, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),

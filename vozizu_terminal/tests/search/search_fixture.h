@@ -14,10 +14,12 @@
 #include "support/term_fixture.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/terminal/selection/selection_text.h"
+#include "support/grid_text.h"
+#include "support/points.h"
 
 namespace vozizu::terminal::testing {
 
-inline Point pt(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+inline constexpr auto& pt = at;
 
 inline RegexSearch compile(std::string_view pattern) {
   regex::BuildResult<RegexSearch> search = RegexSearch::create(pattern);
@@ -38,14 +40,7 @@ struct SearchFixture : TermFixture {
   // Prints through `Term::input`; '\n' is a carriage return and a line feed (a hard line end), and a
   // line that runs past the last column soft-wraps.
   SearchFixture& print(std::u32string_view text) {
-    for (const char32_t c : text) {
-      if (c == U'\n') {
-        term.carriage_return();
-        term.linefeed();
-      } else {
-        term.input(c);
-      }
-    }
+    feed_text(term, text);
     return *this;
   }
 

@@ -15,6 +15,7 @@
 #include "vozizu/unicode/width.h"
 #include "vozizu/unicode/utf8.h"
 #include "support/term_test_peer.h"
+#include "support/points.h"
 
 namespace vozizu::terminal::testing {
 
@@ -86,7 +87,7 @@ struct TextFixture : TermFixture {
   }
 };
 
-inline Point pt(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+inline constexpr auto& pt = at;
 
 inline std::string utf8(std::u32string_view text) {
   std::string out;

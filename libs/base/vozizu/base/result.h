@@ -1,7 +1,8 @@
 #pragma once
 // The value of an operation that can fail in a way the caller recovers from: either a value or an
-// `Error` with a message. The caller logs the error and goes on; exceptions never cross a module
-// boundary.
+// error, by default an `Error` with a message (a component with richer errors names its own type, as
+// the regex engine's `BuildError` with its kind and offset). The caller logs the error and goes on;
+// exceptions never cross a module boundary.
 
 #include <cassert>
 #include <string>
@@ -17,13 +18,13 @@ struct Error {
   bool operator==(const Error&) const = default;
 };
 
-template <typename T>
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
-  static_assert(!std::is_same_v<T, Error>, "a Result's value cannot itself be an Error");
+  static_assert(!std::is_same_v<T, E>, "a Result's value cannot itself be its error");
 
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+  Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -36,7 +37,7 @@ class [[nodiscard]] Result {
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
 
-  const Error& error() const { assert(!ok()); return std::get<1>(state_); }
+  const E& error() const { assert(!ok()); return std::get<1>(state_); }
 
   template <typename U>
   T value_or(U&& fallback) const& {
@@ -44,21 +45,21 @@ class [[nodiscard]] Result {
   }
 
  private:
-  std::variant<T, Error> state_;
+  std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error)), ok_(false) {}  // NOLINT: implicit by design
+  Result(E error) : error_(std::move(error)), ok_(false) {}  // NOLINT: implicit by design
 
   bool ok() const { return ok_; }
   explicit operator bool() const { return ok_; }
-  const Error& error() const { assert(!ok_); return error_; }
+  const E& error() const { assert(!ok_); return error_; }
 
  private:
-  Error error_;
+  E error_;
   bool ok_ = true;
 };
 

@@ -1,11 +1,10 @@
 #pragma once
 // Build errors of the regular-expression engine and the result type of its build steps.
 
-#include <cassert>
 #include <cstddef>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "vozizu/base/result.h"
 
 namespace vozizu::regex {
 
@@ -28,22 +27,6 @@ struct BuildError {
 
 // A built value or the error that stopped the build.
 template <typename T>
-class [[nodiscard]] BuildResult {
- public:
-  BuildResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-  BuildResult(BuildError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() & { assert(ok()); return std::get<0>(state_); }
-  const T& value() const& { assert(ok()); return std::get<0>(state_); }
-  T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  const BuildError& error() const { assert(!ok()); return std::get<1>(state_); }
-
- private:
-  std::variant<T, BuildError> state_;
-};
+using BuildResult = Result<T, BuildError>;
 
 }  // namespace vozizu::regex

@@ -1,7 +1,5 @@
 #include "vozizu/regex/utf8.h"
 
-#include <string>
-
 namespace vozizu::regex {
 
 namespace {
@@ -20,28 +18,10 @@ constexpr char32_t max_for_length(int bytes) {
 
 int encoded_length(char32_t c) { return c <= 0x7F ? 1 : c <= 0x7FF ? 2 : c <= 0xFFFF ? 3 : 4; }
 
-std::array<std::uint8_t, 4> encode(char32_t c, int length) {
+// The UTF-8 bytes of `c`.
+std::array<std::uint8_t, 4> encode(char32_t c) {
   std::array<std::uint8_t, 4> bytes{};
-  switch (length) {
-    case 1:
-      bytes[0] = static_cast<std::uint8_t>(c);
-      break;
-    case 2:
-      bytes[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-      bytes[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-      break;
-    case 3:
-      bytes[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-      bytes[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-      bytes[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-      break;
-    default:
-      bytes[0] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
-      bytes[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
-      bytes[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-      bytes[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-      break;
-  }
+  unicode::encode_utf8(c, bytes.data());
   return bytes;
 }
 
@@ -65,8 +45,8 @@ void split(char32_t first, char32_t last, std::vector<Utf8Sequence>& out) {
       }
     }
   }
-  const auto a = encode(first, length);
-  const auto b = encode(last, length);
+  const auto a = encode(first);
+  const auto b = encode(last);
   Utf8Sequence sequence;
   sequence.length = static_cast<std::uint8_t>(length);
   for (int i = 0; i < length; ++i) {
@@ -82,47 +62,12 @@ char32_t decode_utf8(std::string_view text, std::size_t& length) {
   if (text.empty()) {
     return kInvalidCodePoint;
   }
-  const auto lead = static_cast<std::uint8_t>(text[0]);
-  const int n = utf8_sequence_length(lead);
-  if (n == 0 || text.size() < static_cast<std::size_t>(n)) {
+  const unicode::Utf8Step step = unicode::decode_utf8(text, 0);
+  if (step.status != unicode::Utf8Status::complete) {
     return kInvalidCodePoint;
   }
-  if (n == 1) {
-    return lead;
-  }
-  char32_t c = lead & (0xFF >> (n + 1));
-  for (int i = 1; i < n; ++i) {
-    const auto byte = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
-    if (!is_utf8_continuation(byte)) {
-      return kInvalidCodePoint;
-    }
-    c = (c << 6) | (byte & 0x3F);
-  }
-  if (encoded_length(c) != n || (c >= 0xD800 && c <= 0xDFFF) || c > kMaxScalar) {
-    return kInvalidCodePoint;
-  }
-  length = static_cast<std::size_t>(n);
-  return c;
-}
-
-std::size_t first_invalid_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t length = 0;
-    if (decode_utf8(text.substr(pos), length) == kInvalidCodePoint) {
-      return pos;
-    }
-    pos += length;
-  }
-  return text.size();
-}
-
-bool valid_utf8(std::string_view text) { return first_invalid_utf8(text) == text.size(); }
-
-void append_utf8(std::string& out, char32_t c) {
-  const int length = encoded_length(c);
-  const auto bytes = encode(c, length);
-  out.append(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(length));
+  length = step.length;
+  return step.code_point;
 }
 
 int utf8_sequence_length(std::uint8_t lead) {

@@ -8,20 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "vozizu/unicode/utf8.h"
+
 namespace vozizu::regex {
 
 inline constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
 
 // The character at the start of `text` and its length in bytes; kInvalidCodePoint (length 1) when
-// the bytes there are not a well-formed UTF-8 sequence.
+// the bytes there are not a well-formed UTF-8 sequence. Every decode of the engine goes through here
+// (the shared decoder of libs/unicode underneath).
 char32_t decode_utf8(std::string_view text, std::size_t& length);
 
-bool valid_utf8(std::string_view text);
-// The offset of the first byte that does not start a well-formed sequence (text.size() if none).
-std::size_t first_invalid_utf8(std::string_view text);
-
-// Appends the UTF-8 encoding of a scalar value.
-void append_utf8(std::string& out, char32_t c);
+// Validation and encoding are the shared ones of libs/unicode.
+using unicode::append_utf8;
+using unicode::first_invalid_utf8;
+inline bool valid_utf8(std::string_view text) { return unicode::is_valid_utf8(text); }
 
 // The number of bytes a sequence starting with this lead byte has (0 for a continuation or
 // invalid lead byte).

@@ -17,13 +17,14 @@
 //
 // Ground-state text. Everything but ESC is read as UTF-8 in one pass: a run of bytes 0x20..0x7F is
 // found eight bytes at a time and printed (DEL too; the terminal drops it), C0 controls are executed,
-// and longer sequences are decoded by `decode_utf8`. A decoded U+0080..U+009F is executed as the C1
-// control it names; an ill-formed sequence prints one U+FFFD per maximal subpart, except a lone byte
-// 0x80..0x9F, which is executed as a C1 control. A sequence cut off by the end of a slice is kept in
-// `carry_` (never more than 3 bytes, since a complete one is decoded at once) and finished with the
-// first bytes of the next slice; a byte that does not continue it is left for ordinary parsing after
-// the U+FFFD, exactly as if the stream had come in one piece. ESC ends an unfinished sequence the same
-// way, so text never carries over an escape sequence.
+// and longer sequences are decoded by `unicode::decode_utf8` (inline, the program's one decoder). A
+// decoded U+0080..U+009F is executed as the C1 control it names; an ill-formed sequence prints one
+// U+FFFD per maximal subpart, except a lone byte 0x80..0x9F, which is executed as a C1 control. A
+// sequence cut off by the end of a slice is kept in `carry_` (never more than 3 bytes, since a
+// complete one is decoded at once) and finished with the first bytes of the next slice; a byte that
+// does not continue it is left for ordinary parsing after the U+FFFD, exactly as if the stream had
+// come in one piece. ESC ends an unfinished sequence the same way, so text never carries over an
+// escape sequence.
 //
 // Sequences. These bytes act the same in every state except ground:
 //   CAN 0x18, SUB 0x1A  end the sequence or string (an OSC string is dispatched, a DCS string gets
@@ -72,7 +73,7 @@
 
 #include "vozizu/vtparse/handler.h"
 #include "vozizu/vtparse/params.h"
-#include "vozizu/vtparse/utf8.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::vtparse {
 
@@ -240,12 +241,12 @@ template <typename H>
 bool Parser::finish_carry(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos) {
   while (pos < size) {
     carry_[carry_size_++] = data[pos++];
-    const Utf8Step decoded = decode_utf8(carry_.data(), carry_size_);
-    if (decoded.status == Utf8Status::incomplete) {
+    const unicode::Utf8Step decoded = unicode::decode_utf8(carry_.data(), carry_size_);
+    if (decoded.status == unicode::Utf8Status::incomplete) {
       continue;
     }
     carry_size_ = 0;
-    if (decoded.status == Utf8Status::complete) {
+    if (decoded.status == unicode::Utf8Status::complete) {
       emit_text(handler, decoded.code_point);
     } else {
       // The carried bytes were a valid prefix, so the byte just added is the bad one: it is not
@@ -298,8 +299,8 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
       }
       continue;
     }
-    const Utf8Step decoded = decode_utf8(data + pos, size - pos);
-    if (decoded.status == Utf8Status::incomplete) {
+    const unicode::Utf8Step decoded = unicode::decode_utf8(data + pos, size - pos);
+    if (decoded.status == unicode::Utf8Status::incomplete) {
       // Cut off by the end of the slice: finished by the next one.
       std::memcpy(carry_.data(), data + pos, decoded.length);
       carry_size_ = decoded.length;
@@ -307,7 +308,7 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
       return false;
     }
     pos += decoded.length;
-    if (decoded.status == Utf8Status::complete) {
+    if (decoded.status == unicode::Utf8Status::complete) {
       emit_text(handler, decoded.code_point);
     } else if (decoded.length == 1 && byte <= 0x9F) {
       handler.execute(byte);  // a lone C1 control

@@ -8,6 +8,7 @@
 #include "vozizu/color/colors.h"
 #include "vozizu/terminal/dump/json.h"
 #include "vozizu/terminal/index.h"
+#include "vozizu/terminal/term/event_answer.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::replay {
@@ -17,8 +18,6 @@ using namespace vozizu::terminal;
 namespace {
 
 using unicode::append_utf8;
-
-constexpr std::size_t kCursorSlot = static_cast<std::size_t>(ColorSlot::Cursor);
 
 TermOptions term_options(const ReplayOptions& options) {
   TermOptions term;
@@ -64,23 +63,11 @@ void Replay::handle_events() {
                           static_cast<std::uint16_t>(term_.columns()), options_.cell_width, options_.cell_height};
   for (const TermEvent& event : listener_->take()) {
     events_.push_back(to_string(event));
-    replies_ += reply_to(event, window, term_.colors(), default_colors_);
+    // No clipboard: loads get no reply.
+    if (auto reply = answer_event(event, {window, term_.colors(), default_colors_.all(), nullptr})) {
+      replies_ += *reply;
+    }
   }
-}
-
-std::string reply_to(const TermEvent& event, const WindowSize& window, const TermColors& overrides,
-                     const ColorList& defaults) {
-  if (const auto* write = std::get_if<events::PtyWrite>(&event)) return write->text;
-  if (const auto* size = std::get_if<events::TextAreaSizeRequest>(&event)) {
-    return size->formatter ? size->formatter(window) : std::string();
-  }
-  if (const auto* color = std::get_if<events::ColorRequest>(&event)) {
-    if (!color->formatter || color->index >= TermColors::kCount) return {};
-    if (const auto& set = overrides[color->index]) return color->formatter(*set);
-    if (color->index == kCursorSlot) return {};
-    return color->formatter(defaults[color->index]);
-  }
-  return {};
 }
 
 Grid normalized_for_dump(const Grid& grid) {

@@ -4,12 +4,10 @@
 // grid, the replies the terminal sent to the program, its events and its screen text.
 //
 // Events are handled after every slice, as the application handles them after a read pass: each one
-// is kept in its debug form, and those that answer the program add their reply bytes:
-//   - `PtyWrite`: its text;
-//   - `TextAreaSizeRequest`: the formatter's text for the terminal's size and the given cell size;
-//   - `ColorRequest`: the formatter's text for the terminal's override of the slot or, without one,
-//     the slot's colour in the default colour list (an unset cursor colour gets no reply);
-//   - `ClipboardLoad`: no reply (a replay has no focused window and no clipboard).
+// is kept in its debug form, and those that answer the program add the reply bytes of
+// `terminal::answer_event` (vozizu/terminal/term/event_answer.h), with the terminal's size and the
+// given cell size as the text area and the default colour list as the configured colours. A replay
+// has no focused window and no clipboard: clipboard loads get no reply.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,12 +52,6 @@ class Replay {
   std::string replies_;
   std::vector<std::string> events_;
 };
-
-// The bytes the application writes back to the program for `event` (see the top of this file); empty
-// for events that need no answer. `window` is the text-area size, `overrides` the terminal's colour
-// overrides and `defaults` the configured colours.
-std::string reply_to(const terminal::TermEvent& event, const terminal::WindowSize& window,
-                     const terminal::TermColors& overrides, const ColorList& defaults);
 
 // A copy of `grid` in the form the reference-test dump writes: the ring rotated to start at 0 and
 // holding exactly the screen lines plus the whole history limit, the missing history as empty rows.

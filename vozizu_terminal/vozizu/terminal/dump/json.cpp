@@ -6,27 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/unicode/utf8.h"
+
 namespace vozizu::terminal::dump {
 namespace {
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) c = 0xfffd;  // not a scalar value
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
+void append_utf8(std::string& out, char32_t c) { unicode::append_utf8(out, unicode::scalar_or_replacement(c)); }
 
 // Escapes one character of a JSON string: quote, backslash and the C0 controls; the controls with a
 // short form use it, the others are written as \u00xx with lower-case hexadecimal.

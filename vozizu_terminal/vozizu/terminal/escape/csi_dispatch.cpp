@@ -78,10 +78,10 @@ void repeat(Term& term, const DispatchState& state, std::uint16_t count) {
 // CSI Ps t: text area size reports and the title stack; other operations are refused.
 bool window_operation(Term& term, std::uint16_t operation) {
   switch (operation) {
-    case 14: term.text_area_size_pixels(); return true;
-    case 18: term.text_area_size_chars(); return true;
-    case 22: term.push_title(); return true;
-    case 23: term.pop_title(); return true;
+    case 14: term.text_area_size_pixels(); return true;  // window ops: text area size in pixels
+    case 18: term.text_area_size_chars(); return true;  // window ops: text area size in characters
+    case 22: term.push_title(); return true;  // window ops: push title
+    case 23: term.pop_title(); return true;  // window ops: pop title
     default: return false;
   }
 }
@@ -91,47 +91,47 @@ bool window_operation(Term& term, std::uint16_t operation) {
 bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& params, char final) {
   ParamReader reader(params);
   switch (final) {
-    case '@': term.insert_blank(reader.next_or(1)); return true;
-    case 'A': term.move_up(reader.next_or(1)); return true;
-    case 'B':
-    case 'e': term.move_down(reader.next_or(1)); return true;
-    case 'C':
-    case 'a': term.move_forward(reader.next_or(1)); return true;
-    case 'D': term.move_backward(reader.next_or(1)); return true;
-    case 'E': term.move_down_and_cr(reader.next_or(1)); return true;
-    case 'F': term.move_up_and_cr(reader.next_or(1)); return true;
-    case 'G':
-    case '`': term.goto_col(Column(reader.next_or(1) - 1u)); return true;
-    case 'H':
-    case 'f': {
+    case '@': term.insert_blank(reader.next_or(1)); return true;  // ICH
+    case 'A': term.move_up(reader.next_or(1)); return true;  // CUU
+    case 'B':  // CUD
+    case 'e': term.move_down(reader.next_or(1)); return true;  // VPR
+    case 'C':  // CUF
+    case 'a': term.move_forward(reader.next_or(1)); return true;  // HPR
+    case 'D': term.move_backward(reader.next_or(1)); return true;  // CUB
+    case 'E': term.move_down_and_cr(reader.next_or(1)); return true;  // CNL
+    case 'F': term.move_up_and_cr(reader.next_or(1)); return true;  // CPL
+    case 'G':  // CHA
+    case '`': term.goto_col(Column(reader.next_or(1) - 1u)); return true;  // HPA
+    case 'H':  // CUP
+    case 'f': {  // HVP
       const std::int32_t line = reader.next_or(1) - 1;
       const std::size_t column = reader.next_or(1) - 1u;
       term.goto_(Line(line), Column(column));
       return true;
     }
-    case 'I': term.move_forward_tabs(reader.next_or(1)); return true;
-    case 'J': {
+    case 'I': term.move_forward_tabs(reader.next_or(1)); return true;  // CHT
+    case 'J': {  // ED
       const std::uint16_t mode = reader.next_or(0);
       if (mode > 3) return false;
       term.clear_screen(static_cast<ScreenEraseMode>(mode));
       return true;
     }
-    case 'K': {
+    case 'K': {  // EL
       const std::uint16_t mode = reader.next_or(0);
       if (mode > 2) return false;
       term.clear_line(static_cast<LineEraseMode>(mode));
       return true;
     }
-    case 'L': term.insert_blank_lines(reader.next_or(1)); return true;
-    case 'M': term.delete_lines(reader.next_or(1)); return true;
-    case 'P': term.delete_chars(reader.next_or(1)); return true;
-    case 'S': term.scroll_up_relative(term.scroll_region().start, reader.next_or(1)); return true;
-    case 'T': term.scroll_down_relative(term.scroll_region().start, reader.next_or(1)); return true;
-    case 'X': term.erase_chars(reader.next_or(1)); return true;
-    case 'Z': term.move_backward_tabs(reader.next_or(1)); return true;
-    case 'b': repeat(term, state, reader.next_or(1)); return true;
-    case 'd': term.goto_line(Line(reader.next_or(1) - 1)); return true;
-    case 'g': {
+    case 'L': term.insert_blank_lines(reader.next_or(1)); return true;  // IL
+    case 'M': term.delete_lines(reader.next_or(1)); return true;  // DL
+    case 'P': term.delete_chars(reader.next_or(1)); return true;  // DCH
+    case 'S': term.scroll_up_relative(term.scroll_region().start, reader.next_or(1)); return true;  // SU
+    case 'T': term.scroll_down_relative(term.scroll_region().start, reader.next_or(1)); return true;  // SD
+    case 'X': term.erase_chars(reader.next_or(1)); return true;  // ECH
+    case 'Z': term.move_backward_tabs(reader.next_or(1)); return true;  // CBT
+    case 'b': repeat(term, state, reader.next_or(1)); return true;  // REP
+    case 'd': term.goto_line(Line(reader.next_or(1) - 1)); return true;  // VPA
+    case 'g': {  // TBC
       const std::uint16_t mode = reader.next_or(0);
       if (mode == 0) {
         term.clear_tabs(TabClearMode::Current);
@@ -142,23 +142,23 @@ bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& par
       }
       return true;
     }
-    case 'h':
+    case 'h':  // SM
       for (const auto group : params.groups()) term.set_mode(group[0]);
       return true;
-    case 'm': select_graphic_rendition(term, params); return true;
-    case 'n': term.device_status(reader.next_or(0)); return true;
-    case 't': return window_operation(term, reader.next_or(1));
-    case 'l':
+    case 'm': select_graphic_rendition(term, params); return true;  // SGR
+    case 'n': term.device_status(reader.next_or(0)); return true;  // DSR
+    case 't': return window_operation(term, reader.next_or(1));  // window ops
+    case 'l':  // RM
       for (const auto group : params.groups()) term.unset_mode(group[0]);
       return true;
-    case 'r': {
+    case 'r': {  // DECSTBM
       const std::uint16_t top = reader.next_or(1);
       const auto bottom = reader.next_main();
       term.set_scrolling_region(top, bottom && *bottom != 0 ? std::optional<std::size_t>(*bottom) : std::nullopt);
       return true;
     }
-    case 's': term.save_cursor_position(); return true;
-    case 'u': term.restore_cursor_position(); return true;
+    case 's': term.save_cursor_position(); return true;  // save cursor position
+    case 'u': term.restore_cursor_position(); return true;  // restore cursor position
     default: return false;
   }
 }
@@ -167,24 +167,24 @@ bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& par
 bool dispatch_question(Term& term, DispatchState& state, const vtparse::Params& params, char final) {
   ParamReader reader(params);
   switch (final) {
-    case 'h':
+    case 'h':  // DECSET
       for (const auto group : params.groups()) {
         term.set_private_mode(group[0]);
         if (group[0] == kSyncUpdateMode) state.sync_begin_requested = true;
       }
       return true;
-    case 'l':
+    case 'l':  // DECRST
       for (const auto group : params.groups()) term.unset_private_mode(group[0]);
       return true;
-    case 'W': {
+    case 'W': {  // DECST8C
       const auto value = reader.next_main();
       return value && *value == 5;
     }
-    case 'm': {
+    case 'm': {  // modify-keys query
       const auto group = reader.next_group();
       return group.size() == 1 && group[0] == 4;
     }
-    case 'u': term.report_keyboard_mode(); return true;
+    case 'u': term.report_keyboard_mode(); return true;  // keyboard protocol: query flags
     default: return false;
   }
 }
@@ -240,7 +240,7 @@ void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& param
       case key('?'):
         handled = dispatch_question(term, state, params, final);
         break;
-      case key('>'):
+      case key('>'):  // modify-keys (m), keyboard protocol: push flags (u)
         if (final == 'm') {
           ParamReader reader(params);
           const auto first = reader.next_main();
@@ -251,19 +251,19 @@ void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& param
           handled = true;
         }
         break;
-      case key('<'):
+      case key('<'):  // keyboard protocol: pop flags
         if (final == 'u') {
           term.pop_keyboard_modes(ParamReader(params).next_or(1));
           handled = true;
         }
         break;
-      case key('='):
+      case key('='):  // keyboard protocol: set flags
         if (final == 'u') {
           set_keyboard_mode(term, params);
           handled = true;
         }
         break;
-      case key(' '):
+      case key(' '):  // DECSCUSR (q)
         if (final == 'k') {
           ParamReader reader(params);
           handled = reader.next_or(0) <= 2 && reader.next_or(0) <= 2;
@@ -271,13 +271,13 @@ void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& param
           handled = cursor_style(term, params);
         }
         break;
-      case key('$'):
+      case key('$'):  // DECRQM
         if (final == 'p') {
           term.report_mode(ParamReader(params).next_or(0));
           handled = true;
         }
         break;
-      case key('?', '$'):
+      case key('?', '$'):  // DECRQM (private modes)
         if (final == 'p') {
           term.report_private_mode(ParamReader(params).next_or(0));
           handled = true;

@@ -12,10 +12,10 @@ namespace {
 // The slot a designation intermediate names: ( ) * + are G0 to G3.
 std::optional<CharsetSlot> designated_slot(std::uint8_t intermediate) {
   switch (intermediate) {
-    case '(': return CharsetSlot::G0;
-    case ')': return CharsetSlot::G1;
-    case '*': return CharsetSlot::G2;
-    case '+': return CharsetSlot::G3;
+    case '(': return CharsetSlot::G0;  // SCS G0
+    case ')': return CharsetSlot::G1;  // SCS G1
+    case '*': return CharsetSlot::G2;  // SCS G2
+    case '+': return CharsetSlot::G3;  // SCS G3
     default: return std::nullopt;
   }
 }
@@ -47,20 +47,20 @@ bool dispatch_one_intermediate(Term& term, std::uint8_t intermediate, std::uint8
 
 bool dispatch_no_intermediate(Term& term, std::uint8_t final) {
   switch (final) {
-    case '7': term.save_cursor_position(); return true;
-    case '8': term.restore_cursor_position(); return true;
-    case '=': term.set_keypad_application_mode(); return true;
-    case '>': term.unset_keypad_application_mode(); return true;
-    case 'D': term.linefeed(); return true;
-    case 'E':
+    case '7': term.save_cursor_position(); return true;  // DECSC
+    case '8': term.restore_cursor_position(); return true;  // DECRC
+    case '=': term.set_keypad_application_mode(); return true;  // DECKPAM
+    case '>': term.unset_keypad_application_mode(); return true;  // DECKPNM
+    case 'D': term.linefeed(); return true;  // IND
+    case 'E':  // NEL
       term.linefeed();
       term.carriage_return();
       return true;
-    case 'H': term.set_horizontal_tabstop(); return true;
-    case 'M': term.reverse_index(); return true;
+    case 'H': term.set_horizontal_tabstop(); return true;  // HTS
+    case 'M': term.reverse_index(); return true;  // RI
     case '\\': return true;  // string terminator
-    case 'c': term.full_reset(); return true;
-    case 'Z': term.identify_terminal(std::nullopt); return true;
+    case 'c': term.full_reset(); return true;  // RIS
+    case 'Z': term.identify_terminal(std::nullopt); return true;  // DECID
     default: return false;
   }
 }

@@ -29,8 +29,10 @@
 #include "vozizu/terminal/escape/debug_format.h"
 #include "vozizu/terminal/escape/x11_color.h"
 #include "vozizu/terminal/term/escape_target.h"
-#include "vozizu/terminal/term/utf8_text.h"
 #include "vozizu/base/log.h"
+#include "vozizu/base/quoted.h"
+#include "vozizu/unicode/text.h"
+#include "vozizu/unicode/utf8.h"
 #include "vozizu/vtparse/parser.h"
 
 namespace vozizu::terminal::escape {
@@ -63,12 +65,12 @@ void set_title(Term& term, vtparse::OscParams params) {
   std::string title;
   bool first = true;
   for (const auto param : params.subspan(1)) {
-    if (!is_valid_utf8(param)) continue;
+    if (!unicode::is_valid_utf8(param)) continue;
     if (!first) title += ';';
     title += text_of(param);
     first = false;
   }
-  term.set_title(trim_unicode_white_space(title));
+  term.set_title(std::string(unicode::trim_white_space(title)));
 }
 
 void palette(Term& term, vtparse::OscParams params, std::string_view terminator) {
@@ -114,7 +116,7 @@ std::optional<std::string> hyperlink_id(vtparse::OscParam param) {
     const std::string_view piece = rest.substr(0, colon);
     if (piece.starts_with("id=")) {
       const std::string_view id = piece.substr(3);
-      if (!is_valid_utf8(id)) return std::nullopt;
+      if (!unicode::is_valid_utf8(id)) return std::nullopt;
       return std::string(id);
     }
     if (colon == std::string_view::npos) return std::nullopt;
@@ -126,7 +128,7 @@ void hyperlink(Term& term, vtparse::OscParams params) {
   std::string uri;
   for (std::size_t i = 2; i < params.size(); ++i) {
     if (i > 2) uri += ';';
-    if (is_valid_utf8(params[i])) uri += text_of(params[i]);
+    if (unicode::is_valid_utf8(params[i])) uri += text_of(params[i]);
   }
   if (uri.empty()) {
     term.set_hyperlink(std::nullopt);
@@ -136,7 +138,7 @@ void hyperlink(Term& term, vtparse::OscParams params) {
 }
 
 void pointer_shape(vtparse::OscParams params) {
-  const std::string name = utf8_lossy(params[1]);
+  const std::string name = unicode::utf8_lossy(params[1]);
   if (is_cursor_icon_name(name)) return;
   if (!log::enabled(log::Level::Debug)) return;
   log::debug(kEscapeLogTarget, "[osc 22] unrecognized cursor icon shape: {}", quoted(name));

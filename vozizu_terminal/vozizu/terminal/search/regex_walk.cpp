@@ -54,6 +54,7 @@
 #include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -67,28 +68,9 @@ struct CharBytes {
 };
 
 CharBytes encode(char32_t c, Direction direction) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   CharBytes out;
   auto& b = out.bytes;
-  if (c < 0x80) {
-    b[0] = static_cast<std::uint8_t>(c);
-    out.size = 1;
-  } else if (c < 0x800) {
-    b[0] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
-    b[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    out.size = 2;
-  } else if (c < 0x10000) {
-    b[0] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
-    b[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-    b[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    out.size = 3;
-  } else {
-    b[0] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
-    b[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
-    b[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
-    b[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
-    out.size = 4;
-  }
+  out.size = unicode::encode_utf8(unicode::scalar_or_replacement(c), b.data());
   if (direction == Direction::Left) {
     for (std::size_t i = 0; i < out.size / 2; ++i) std::swap(b[i], b[out.size - 1 - i]);
   }

@@ -12,6 +12,7 @@
 
 #include "vozizu/terminal/selection/selection_range.h"
 #include "vozizu/terminal/term/term.h"
+#include "vozizu/unicode/text.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal {

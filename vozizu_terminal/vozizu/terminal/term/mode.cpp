@@ -37,6 +37,13 @@ constexpr std::array<std::pair<std::string_view, TermMode>, 23> kModeNames{{
 
 }  // namespace
 
+std::optional<TermMode> mode_named(std::string_view name) {
+  for (const auto& [text, mode] : kModeNames) {
+    if (text == name) return mode;
+  }
+  return std::nullopt;
+}
+
 std::string to_string(TermMode mode) {
   if (mode == TermMode::NONE) return "TermMode(0x0)";
   std::string text = "TermMode(";

@@ -2,7 +2,9 @@
 // The terminal's mode bits.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -68,6 +70,9 @@ constexpr TermMode keyboard_mode_bits(std::uint8_t entry) {
 // with " | ", then bits without a name as "0x" and lower-case hexadecimal, ")"; "TermMode(0x0)" when no
 // bit is set.
 std::string to_string(TermMode mode);
+
+// The single-bit mode of that name as `to_string` writes it ("SHOW_CURSOR"), none for other names.
+std::optional<TermMode> mode_named(std::string_view name);
 
 }  // namespace vozizu::terminal
 

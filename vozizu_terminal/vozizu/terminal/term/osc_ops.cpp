@@ -8,8 +8,9 @@
 #include "vozizu/terminal/term/base64.h"
 #include "vozizu/terminal/term/hyperlink_id.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/terminal/term/utf8_text.h"
 #include "vozizu/base/log.h"
+#include "vozizu/base/quoted.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -80,7 +81,7 @@ void Term::clipboard_store(std::uint8_t letter, std::span<const std::uint8_t> ba
   const auto type = clipboard_type(letter);
   if (!type) return;
   auto text = base64_decode(base64);
-  if (!text || !is_valid_utf8(*text)) return;
+  if (!text || !unicode::is_valid_utf8(*text)) return;
   send_event(events::ClipboardStore{*type, std::move(*text)});
 }
 

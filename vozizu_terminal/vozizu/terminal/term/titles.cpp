@@ -6,8 +6,8 @@
 #include "vozizu/terminal/term/title.h"
 
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/terminal/term/utf8_text.h"
 #include "vozizu/base/log.h"
+#include "vozizu/base/quoted.h"
 
 namespace vozizu::terminal {
 namespace {

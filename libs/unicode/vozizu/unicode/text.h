@@ -1,0 +1,39 @@
+#pragma once
+// Character properties of plain text handling: the White_Space property and lower-casing.
+
+#include <string>
+#include <string_view>
+
+namespace vozizu::unicode {
+
+// The Unicode White_Space property (a fixed set of 25 code points).
+inline bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// `text` without White_Space characters at either end. Trimming stops at bytes that are not
+// well-formed UTF-8.
+std::string_view trim_white_space(std::string_view text);
+
+// The simple lower-case mapping of the Unicode data (the code point itself when it has none).
+char32_t simple_lowercase(char32_t c);
+
+// Every code point replaced by its lower-case mapping: the simple mapping, plus the one
+// unconditional mapping to two code points (U+0130 becomes "i" followed by U+0307). The
+// context-dependent final form of the Greek capital sigma is not applied: U+03A3 always becomes
+// U+03C3. Bytes that are not well-formed UTF-8 are copied unchanged.
+std::string to_lowercase(std::string_view text);
+
+namespace detail {
+struct LowercasePair {
+  char32_t from;
+  char32_t to;
+};
+// Sorted by `from` (generated/lowercase_table.cpp).
+extern const LowercasePair lowercase_pairs[];
+extern const std::size_t lowercase_pair_count;
+}  // namespace detail
+
+}  // namespace vozizu::unicode
