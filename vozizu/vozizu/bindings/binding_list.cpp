@@ -45,8 +45,7 @@ Result<List> read_list(const config::Value& value, std::vector<BindingT> default
   if (array == nullptr) {
     return config::invalid_type(value, "a sequence");
   }
-  List list;
-  list.bindings.clear();
+  List list{{}, {}};  // not the defaults: `defaults` already holds a fresh copy
   list.bindings.reserve(array->size() + defaults.size());
   for (const config::Value& element : *array) {
     Result<BindingT> binding = read_binding(element);
