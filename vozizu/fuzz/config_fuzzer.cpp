@@ -1,12 +1,13 @@
 // Arbitrary text through the TOML adapter (with its nesting limit), then the root configuration reader
 // and every section under it, run-time replacement of the whole root with the same document and with
-// each of its entries, the colour list, and the shared value readers: whatever the input, reading must
-// not crash and replacing must leave a valid configuration.
+// each of its entries, the colour list, the shared value readers and the binding readers: whatever the
+// input, reading must not crash and replacing must leave a valid configuration.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "vozizu/bindings/binding_list.h"
 #include "vozizu/color/color_list.h"
 #include "vozizu/color/color_values.h"
 #include "vozizu/color/colors.h"
@@ -19,6 +20,34 @@
 namespace {
 
 using namespace vozizu;
+
+// The binding readers on a value, and on each element when it is an array: a copy of a binding and
+// the printed forms that log lines use must work on whatever was read.
+void read_bindings(const config::Value& value) {
+  (void)bindings::read_mode(value);
+  (void)bindings::read_mods(value);
+  (void)bindings::read_binding_key(value);
+  (void)bindings::read_mouse_trigger(value);
+  if (Result<bindings::Action> action = bindings::read_action(value)) {
+    (void)action->to_short_string();
+  }
+  if (Result<bindings::KeyBindingList> keys = bindings::read_key_binding_list(value)) {
+    for (const bindings::KeyBinding& binding : keys->bindings) {
+      (void)bindings::binding_key_to_string(binding.trigger);
+      (void)binding.action.to_string();
+    }
+  }
+  if (const config::Array* array = value.as_array()) {
+    for (const config::Value& element : *array) {
+      if (Result<bindings::MouseBinding> binding = bindings::read_mouse_binding(element)) {
+        const bindings::MouseBinding copy = *binding;
+        (void)bindings::mouse_trigger_to_string(copy.trigger);
+      }
+    }
+  }
+  bindings::MouseBindingList mouse;
+  (void)bindings::replace_mouse_binding_list(mouse, value);
+}
 
 void read_each_value(const config::Value& value) {
   (void)deserialize_rgb(value);
@@ -34,6 +63,12 @@ void read_each_value(const config::Value& value) {
   (void)config::Class::read(value);
   (void)config::read_env(value);
   (void)config::read_log_level(value);
+  read_bindings(value);
+  if (const config::Table* table = value.as_table()) {
+    for (const config::TableEntry& entry : *table) {  // `keyboard.bindings`, `mouse.bindings`
+      read_bindings(entry.value);
+    }
+  }
 }
 
 }  // namespace

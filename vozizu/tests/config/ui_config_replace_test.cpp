@@ -79,10 +79,11 @@ TEST(UiConfigReplace, KeysOfEverySection) {
        },
        ""},
       {"config_paths element", "config_paths = [1]", none, "invalid type: integer `1`, expected path string"},
-      {"lists replaced whole", "general.import = [\"x\"]\nkeyboard.bindings = [{ key = \"A\" }]\n",
+      {"lists replaced whole", "general.import = [\"x\"]\nkeyboard.bindings = [{ key = \"A\", action = \"Copy\" }]\n",
        [](UiConfig& c) {
          c.general.import = {"x"};
-         c.keyboard.bindings.user_bindings = {Value(Table{{"key", "A"}})};
+         c.keyboard.bindings = *read_key_binding_list(value_of("[{ key = \"A\", action = \"Copy\" }]"));
+         ASSERT_EQ(c.keyboard.bindings.user_bindings.size(), 1u);
        },
        ""},
       {"keyboard bindings given a table", "keyboard.bindings = { key = \"A\" }", none,
@@ -142,8 +143,10 @@ TEST(UiConfigReplace, EnvIsMergedAndOverridesKeepTheirEffectOverTheFile) {
 
 TEST(UiConfigReplace, MouseBindingsArrayReplacesTheList) {
   UiConfig config;
-  ASSERT_TRUE(config.replace(value_of("{ mouse = { bindings = [{ mouse = \"Middle\" }] } }")).ok());
+  ASSERT_TRUE(config.replace(value_of("{ mouse = { bindings = [{ mouse = \"Middle\", action = \"Copy\" }] } }")).ok());
   EXPECT_EQ(config.mouse.bindings.user_bindings.size(), 1u);
+  // The user's Middle binding replaces the default one on the same button; the two Right ones stay.
+  EXPECT_EQ(config.mouse.bindings.bindings.size(), 3u);
 }
 
 }  // namespace

@@ -239,10 +239,12 @@ TEST(UiConfigReader, SectionsAndRootKeys) {
        },
        {}},
       {"binding and hint slots keep the user's elements",
-       "[[keyboard.bindings]]\nkey = \"A\"\n[[mouse.bindings]]\nmouse = \"Middle\"\n[[hints.enabled]]\nregex = \"x\"\n",
+       "[[keyboard.bindings]]\nkey = \"A\"\naction = \"Copy\"\n[[mouse.bindings]]\nmouse = \"Middle\"\naction = \"Copy\"\n"
+       "[[hints.enabled]]\nregex = \"x\"\n",
        [](UiConfig& c) {
-         c.keyboard.bindings.user_bindings = {Value(Table{{"key", "A"}})};
-         c.mouse.bindings.user_bindings = {Value(Table{{"mouse", "Middle"}})};
+         c.keyboard.bindings = *read_key_binding_list(value_of("[{ key = \"A\", action = \"Copy\" }]"));
+         c.mouse.bindings = *read_mouse_binding_list(value_of("[{ mouse = \"Middle\", action = \"Copy\" }]"));
+         ASSERT_EQ(c.keyboard.bindings.user_bindings, (std::vector<Value>{Value(Table{{"action", "Copy"}, {"key", "A"}})}));
          c.hints.enabled.entries = {Value(Table{{"regex", "x"}})};
        },
        {}},
