@@ -45,8 +45,16 @@ bool entry_exists(const std::filesystem::path& path) {
 }
 
 bool is_absolute_path(const std::filesystem::path& path) {
-  // The Windows rule: a root name (drive or share) and a root directory.
-  return path.has_root_name() && path.has_root_directory();
+  // Spelled out rather than left to std::filesystem, whose mingw build does not see a share
+  // ("\\server\share") as a root name.
+  const std::wstring& text = path.native();
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (text.size() >= 3 && ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z')) &&
+      text[1] == L':' && separator(text[2])) {
+    return true;
+  }
+  // A share or device prefix: "\\server\share\...", "\\?\C:\...", "\\.\pipe\...".
+  return text.size() >= 3 && separator(text[0]) && separator(text[1]) && !separator(text[2]);
 }
 
 std::string path_text(const std::filesystem::path& path) { return from_wide(path.native()); }
