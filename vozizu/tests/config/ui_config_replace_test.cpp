@@ -149,5 +149,67 @@ TEST(UiConfigReplace, MouseBindingsArrayReplacesTheList) {
   EXPECT_EQ(config.mouse.bindings.bindings.size(), 3u);
 }
 
+// Cases that start from a configuration of their own (a configured position, a file's values) and the
+// window record's hand-over of unknown keys to its identity.
+TEST(UiConfigReplace, WindowFontAndOptionalRecords) {
+  struct StartCase {
+    const char* name;
+    std::function<void(UiConfig&)> start;
+    std::string toml;
+    std::function<void(UiConfig&)> change;  // applied to the start: the expected configuration
+    std::string error;
+  };
+  const auto none = [](UiConfig&) {};
+  const auto with_position = [](UiConfig& c) { c.window.position = Delta<std::int32_t>{3, 4}; };
+  const StartCase cases[] = {
+      {"window keys in byte order, all applied", none, "[window]\ntitle = \"T\"\nopacity = 0.5\nblur = true\n",
+       [](UiConfig& c) {
+         c.window.blur = true;
+         c.window.opacity = 0.5f;
+         c.window.identity.title = "T";
+       },
+       ""},
+      {"absent position read whole, missing key 0", none, "window.position.x = 10",
+       [](UiConfig& c) { c.window.position = Delta<std::int32_t>{10, 0}; }, ""},
+      {"present position changes only x", with_position, "window.position.x = 10",
+       [](UiConfig& c) { c.window.position->x = 10; }, ""},
+      {"present position given a text", with_position, "window.position = \"p\"", none,
+       "invalid type: string \"p\", expected a mapping"},
+      {"present position unknown key", with_position, "window.position = { x = 1, z = 2 }",
+       [](UiConfig& c) { c.window.position->x = 1; }, "Field \"z\" does not exist"},
+      {"class table replaces only the instance", none, "window.class = { instance = \"I\" }",
+       [](UiConfig& c) { c.window.identity.window_class.instance = "I"; }, ""},
+      {"class table unknown key", none, "window.class = { name = \"I\" }", none, "Field \"name\" does not exist"},
+      {"class text keeps the general name", [](UiConfig& c) { c.window.identity.window_class.general = "G"; },
+       "window.class = \"C\"",
+       [](UiConfig& c) {
+         c.window.identity.window_class.general = "Vozizu";
+         c.window.identity.window_class.instance = "C";
+       },
+       ""},
+      {"misspelt window key named alone", none, "window.titel = \"T\"", none, "Field \"titel\" does not exist"},
+      {"window opacity clamps to 0", none, "window.opacity = -1", [](UiConfig& c) { c.window.opacity = 0.0f; }, ""},
+      {"font description given a text", none, "font.normal = \"F\"", none,
+       "invalid type: string \"F\", expected a mapping"},
+      {"font description unknown key", none, "font.offset = { x = 1, z = 1 }",
+       [](UiConfig& c) { c.font.offset.x = 1; }, "Field \"z\" does not exist"},
+      {"history at the maximum kept from the file", [](UiConfig& c) { c.scrolling.history = 123; },
+       "scrolling.history = 100001", none, "exceeded maximum scrolling history (100001/100000)"},
+      {"empty section table changes nothing", none, "[font]", none, ""},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiConfig config;
+    c.start(config);
+    UiConfig expected = config;
+    c.change(expected);
+    log::ScopedCapture capture;
+    const Result<void> replaced = config.replace(parse_document(c.toml));
+    EXPECT_EQ(replaced.ok() ? "" : replaced.error().message, c.error);
+    EXPECT_TRUE(config == expected);
+    EXPECT_TRUE(capture.records().empty());
+  }
+}
+
 }  // namespace
 }  // namespace vozizu::config

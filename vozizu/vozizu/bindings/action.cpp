@@ -1,3 +1,4 @@
+#include "vozizu/base/quoted.h"
 #include "vozizu/bindings/action.h"
 
 #include <array>
@@ -44,14 +45,14 @@ constexpr std::array<std::string_view, terminal::kViMotionCount> kLowercaseMotio
 
 std::string program_to_string(const config::Program& program) {
   if (program.is_just()) {
-    return fmt::format("Just({})", config::quoted(program.program()));
+    return fmt::format("Just({})", vozizu::quoted(program.program()));
   }
   std::string args;
   for (const std::string& arg : program.args()) {
     args += args.empty() ? "" : ", ";
-    args += config::quoted(arg);
+    args += vozizu::quoted(arg);
   }
-  return fmt::format("WithArgs {{ program: {}, args: [{}] }}", config::quoted(program.program()), args);
+  return fmt::format("WithArgs {{ program: {}, args: [{}] }}", vozizu::quoted(program.program()), args);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ std::string_view mouse_action_name(MouseAction action) {
 
 std::string Action::to_string() const {
   struct Printer {
-    std::string operator()(const Esc& esc) const { return fmt::format("Esc({})", config::quoted(esc.text)); }
+    std::string operator()(const Esc& esc) const { return fmt::format("Esc({})", vozizu::quoted(esc.text)); }
     std::string operator()(const config::Program& program) const {
       return fmt::format("Command({})", program_to_string(program));
     }

@@ -3,7 +3,7 @@
 #include <array>
 #include <fmt/format.h>
 
-#include "vozizu/config/utf8.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::bindings {
 namespace {
@@ -342,7 +342,7 @@ std::string key_to_string(const Key& key) {
       return "Dead";
     }
     std::string text;
-    config::utf8::append(text, *dead->character);
+    unicode::append_utf8(text, *dead->character);
     return fmt::format("Dead('{}')", text);
   }
   return fmt::format("Unidentified({:#x})", std::get<UnidentifiedKey>(key).native_code);

@@ -1,3 +1,4 @@
+#include "vozizu/base/quoted.h"
 #include "vozizu/bindings/trigger.h"
 
 #include <array>
@@ -8,9 +9,9 @@
 #include <fmt/format.h>
 
 #include "vozizu/config/errors.h"
-#include "vozizu/config/lowercase.h"
+#include "vozizu/unicode/text.h"
 #include "vozizu/config/text.h"
-#include "vozizu/config/utf8.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::bindings {
 namespace {
@@ -33,10 +34,10 @@ std::vector<std::string_view> split_pieces(std::string_view text) {
   }
 }
 
-std::string normalized_piece(std::string_view piece) { return config::to_lowercase(config::trim_whitespace(piece)); }
+std::string normalized_piece(std::string_view piece) { return unicode::to_lowercase(unicode::trim_white_space(piece)); }
 
 Error invalid_piece(std::string_view piece, std::string_view expected) {
-  return config::invalid_value("string " + config::quoted(piece), expected);
+  return config::invalid_value("string " + vozizu::quoted(piece), expected);
 }
 
 struct Alias {
@@ -96,11 +97,12 @@ const std::vector<Alias>& aliases() {
 
 // The only code point of the text, when it holds exactly one.
 std::optional<char32_t> single_code_point(std::string_view text) {
-  const std::optional<config::utf8::Decoded> first = config::utf8::decode(text, 0);
-  if (!first || first->length != text.size()) {
+  if (text.empty()) return std::nullopt;
+  const unicode::Utf8Step first = unicode::decode_utf8(text, 0);
+  if (first.status != unicode::Utf8Status::complete || first.length != text.size()) {
     return std::nullopt;
   }
-  return first->code_point;
+  return first.code_point;
 }
 
 // "Dead" alone is a dead key without a known character; "Dead" and one character names that character.
@@ -112,7 +114,7 @@ Result<BindingKey> read_dead_key(std::string_view text) {
   if (const std::optional<char32_t> code_point = single_code_point(rest)) {
     return BindingKey(Keycode{DeadKey{*code_point}, BindingLocation::Any});
   }
-  return config::invalid_value("string " + config::quoted(text),
+  return config::invalid_value("string " + vozizu::quoted(text),
                                "a dead key written as `Dead` or `Dead` followed by one character");
 }
 
@@ -220,7 +222,7 @@ Result<BindingKey> read_binding_key(const config::Value& value) {
     return config::invalid_type(value, "a string");
   }
   if (single_code_point(*text)) {
-    return BindingKey(Keycode{CharacterKey{config::to_lowercase(*text)}, BindingLocation::Any});
+    return BindingKey(Keycode{CharacterKey{unicode::to_lowercase(*text)}, BindingLocation::Any});
   }
   for (const Alias& alias : aliases()) {
     if (alias.name == *text) {
@@ -254,7 +256,7 @@ Result<MouseTrigger> read_mouse_trigger(const config::Value& value) {
         return MouseTrigger{kind, 0};
       }
     }
-    return config::invalid_value("string " + config::quoted(*text), kMouseExpected);
+    return config::invalid_value("string " + vozizu::quoted(*text), kMouseExpected);
   }
   if (const std::int64_t* number = value.as_integer()) {
     if (*number < 0 || *number > 0xFFFF) {

@@ -1,0 +1,48 @@
+#include "vozizu/platform/file_system.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "errno_text.h"
+
+namespace vozizu::platform {
+
+FileContent read_file(const std::filesystem::path& path) {
+  FileContent content;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    content.error = FileError{err == ENOENT || err == ENOTDIR, errno_text(err)};
+    return content;
+  }
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      content.bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      content.error = FileError{false, errno_text(errno)};
+      content.bytes.clear();
+      break;
+    }
+  }
+  ::close(fd);
+  return content;
+}
+
+bool entry_exists(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool is_absolute_path(const std::filesystem::path& path) { return path.native().starts_with('/'); }
+
+std::string path_text(const std::filesystem::path& path) { return path.native(); }
+
+std::filesystem::path path_from_text(const std::string& text) { return std::filesystem::path(text); }
+
+}  // namespace vozizu::platform
