@@ -313,7 +313,11 @@ TEST(PipedWriter, ConsoleInputEndOrFailureMakesWritesTakeNothing) {
       script->end();
     }
     write_string(writer, "x");  // makes the thread call the console
-    std::this_thread::sleep_for(50ms);
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!writer.input_ended() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(writer.input_ended());
     EXPECT_EQ(write_string(writer, "more"), 0u);
     EXPECT_EQ(capture.records(), c.logged);
   }
