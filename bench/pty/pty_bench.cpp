@@ -1,12 +1,15 @@
 // Throughput of the PTY side without a terminal: how fast raw bytes reach the PTY thread.
 //   BM_PipeThread: a console stream that hands out bytes at once, through the reader thread and the
 //                  1 MiB in-process pipe, read the way the event loop reads (poll, then read until empty).
-//   BM_PosixPty:   `cat` of a file through the Linux stand-in (forkpty, pty master, reader thread).
+//   BM_PosixPty:   `cat` of a file through the Linux stand-in (pty master, reader thread).
 //   BM_PtyLoopIntoTerm: the whole path: `cat` of a file through the Linux stand-in and the PTY event
 //                  loop, parsed into an 80x24 terminal with a 10000-line history, until the bell at
 //                  the file's end has been parsed.
+//   BM_UiLockWaitDuringFlood: the UI thread's wait for the terminal during floods of output (below).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -174,6 +177,91 @@ void BM_PtyLoopIntoTerm(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (file_bytes + lines + 1)));
 }
 BENCHMARK(BM_PtyLoopIntoTerm)->Arg(100'000'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// How long a UI thread that takes the terminal once per 16 ms frame waits for it while the PTY thread
+// parses a flood of output: `cat` of a file through the Linux stand-in and the PTY event loop, until
+// the bell at its end. Counters: the waits' 99th percentile and maximum in milliseconds (the maximum
+// is about the longest hold of the terminal by one read pass), and the number of frames.
+//   Arg 0: 100 MB of shell-like lines (bulk output), 80x24.
+//   Arg 1: "a CSI 65535 b" repeated (each sequence prints 65,535 characters), 80x24.
+//   Arg 2: the same in insert mode, 200x50.
+//   Arg 3: "CSI 2 J" repeated, 300x100.
+void BM_UiLockWaitDuringFlood(benchmark::State& state) {
+  const auto kind = state.range(0);
+  const std::string path = "/tmp/vozizu-flood-bench-" + std::to_string(kind);
+  TermSize size{80, 24};
+  {
+    std::ofstream file(path, std::ios::binary);
+    if (kind == 0) {
+      const std::string words = "drwxr-xr-x  2 user group  4096 Dec 12 19:12 some-directory-name.d and more text";
+      for (std::size_t written = 0, line = 0; written < 100'000'000; ++line) {
+        const std::string text = words.substr(0, 10 + line % 60) + "\n";
+        file << text;
+        written += text.size();
+      }
+    } else if (kind == 1 || kind == 2) {
+      if (kind == 2) {
+        size = TermSize{200, 50};
+        file << "\x1b[4h";
+      }
+      for (int i = 0; i < 2000; ++i) file << "a\x1b[65535b";
+    } else {
+      size = TermSize{300, 100};
+      for (int i = 0; i < 20000; ++i) file << "\x1b[2J";
+    }
+    file << '\a';
+  }
+  std::vector<double> waits_ms;
+  for (auto _ : state) {
+    auto listener = std::make_shared<BellListener>();
+    TermOptions options;
+    options.scrolling_history = 10000;
+    auto terminal = std::make_shared<FairLock<Term>>(size, options, listener);
+    PtyOptions pty_options;
+    pty_options.shell = Program{"cat", {path}};
+    auto created = PseudoConsole::create(pty_options, {static_cast<std::uint16_t>(size.screen_lines),
+                                                       static_cast<std::uint16_t>(size.columns)});
+    if (!created.ok()) {
+      state.SkipWithError(created.error().message.c_str());
+      break;
+    }
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), PtyLoopOptions{});
+    PtyNotifier notifier = loop->notifier();
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+      auto frame = std::chrono::steady_clock::now();
+      while (!done.load()) {
+        frame += std::chrono::milliseconds(16);
+        std::this_thread::sleep_until(frame);
+        const auto asked = std::chrono::steady_clock::now();
+        {
+          auto term = terminal->lock();
+          benchmark::DoNotOptimize(term->grid().cursor.point);
+        }
+        waits_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+      }
+    });
+    PtyEventLoop::spawn(std::move(loop));
+    listener->wait();
+    done = true;
+    ui.join();
+
+    state.PauseTiming();
+    notifier.shutdown();
+    while (terminal.use_count() > 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  std::sort(waits_ms.begin(), waits_ms.end());
+  if (!waits_ms.empty()) {
+    state.counters["wait_p99_ms"] = waits_ms[waits_ms.size() * 99 / 100];
+    state.counters["wait_max_ms"] = waits_ms.back();
+    state.counters["frames"] = static_cast<double>(waits_ms.size());
+  }
+}
+BENCHMARK(BM_UiLockWaitDuringFlood)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace vozizu::terminal
