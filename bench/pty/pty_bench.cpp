@@ -109,26 +109,39 @@ void BM_PosixPty(benchmark::State& state) {
 }
 BENCHMARK(BM_PosixPty)->Arg(32 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Tells the benchmark when the terminal has parsed the bell at the end of the output.
+// Tells the benchmark when the terminal has parsed the bell at the end of the output, or when the
+// loop has ended without it.
 class BellListener final : public EventListener {
  public:
   void send_event(TermEvent event) override {
-    if (std::holds_alternative<events::Bell>(event)) {
+    const bool bell = std::holds_alternative<events::Bell>(event);
+    if (bell || std::holds_alternative<events::Exit>(event)) {
       std::lock_guard lock(mutex_);
-      rung_ = true;
+      (bell ? rung_ : exited_) = true;
       changed_.notify_all();
     }
   }
-  void wait() {
+  // False when the loop ended before the bell.
+  bool wait() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return rung_; });
+    changed_.wait(lock, [&] { return rung_ || exited_; });
+    return rung_;
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   bool rung_ = false;
+  bool exited_ = false;
 };
+
+// The child (`cat`) ends as soon as its output is in the pty: parse all of it before the exit.
+PtyLoopOptions draining() {
+  PtyLoopOptions options;
+  options.drain_on_exit = true;
+  options.drain_time_limit = std::chrono::minutes(10);
+  return options;
+}
 
 void BM_PtyLoopIntoTerm(benchmark::State& state) {
   const auto bytes = static_cast<std::size_t>(state.range(0));
@@ -160,10 +173,12 @@ void BM_PtyLoopIntoTerm(benchmark::State& state) {
       state.SkipWithError(created.error().message.c_str());
       break;
     }
-    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), PtyLoopOptions{});
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), draining());
     PtyNotifier notifier = loop->notifier();
     PtyEventLoop::spawn(std::move(loop));
-    listener->wait();
+    if (!listener->wait()) {
+      state.SkipWithError("the output was not parsed to its end");
+    }
 
     state.PauseTiming();
     notifier.shutdown();
@@ -204,7 +219,7 @@ void BM_UiLockWaitDuringFlood(benchmark::State& state) {
         size = TermSize{200, 50};
         file << "\x1b[4h";
       }
-      for (int i = 0; i < 2000; ++i) file << "a\x1b[65535b";
+      for (int i = 0; i < 500; ++i) file << "a\x1b[65535b";
     } else {
       size = TermSize{300, 100};
       for (int i = 0; i < 20000; ++i) file << "\x1b[2J";
@@ -225,7 +240,7 @@ void BM_UiLockWaitDuringFlood(benchmark::State& state) {
       state.SkipWithError(created.error().message.c_str());
       break;
     }
-    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), PtyLoopOptions{});
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), draining());
     PtyNotifier notifier = loop->notifier();
     std::atomic<bool> done{false};
     std::thread ui([&] {
@@ -242,9 +257,12 @@ void BM_UiLockWaitDuringFlood(benchmark::State& state) {
       }
     });
     PtyEventLoop::spawn(std::move(loop));
-    listener->wait();
+    const bool parsed = listener->wait();
     done = true;
     ui.join();
+    if (!parsed) {
+      state.SkipWithError("the output was not parsed to its end");
+    }
 
     state.PauseTiming();
     notifier.shutdown();
