@@ -27,8 +27,10 @@ TEST(CreateFileForWriting, TruncatesAndIsNotInheritedByChildren) {
 #endif
   std::fputs("new\n", file);
   std::fclose(file);
-  std::ifstream read(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "new\n");
+  {
+    std::ifstream read(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(read), {}), "new\n");
+  }
   std::filesystem::remove(path);
 }
 
