@@ -6,7 +6,9 @@
 //                  loop, parsed into an 80x24 terminal with a 10000-line history, until the bell at
 //                  the file's end has been parsed.
 //   BM_UiLockWaitDuringFlood: the UI thread's wait for the terminal during floods of output (below).
+//   BM_LongestPass: the longest hold of the terminal by one read pass on costly output (below).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,8 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -280,6 +284,60 @@ void BM_UiLockWaitDuringFlood(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UiLockWaitDuringFlood)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The longest time one read pass holds the terminal while parsing costly output, without the
+// scheduler's noise of BM_UiLockWaitDuringFlood: the output is parsed in passes of 64 KiB straight
+// into a terminal, each pass timed. Arg 0 is the input (as there: 1 repeat, 2 repeat in insert
+// mode, 3 erase display); arg 1 is 1 for passes with the read pass's hold limit, 0 for passes
+// without a limit (every pass parses its 64 KiB whole). Counter: the longest pass in milliseconds.
+void BM_LongestPass(benchmark::State& state) {
+  const auto kind = state.range(0);
+  const bool limited = state.range(1) != 0;
+  TermSize size{80, 24};
+  std::string output;
+  if (kind == 2) {
+    size = TermSize{200, 50};
+    output = "\x1b[4h";
+  } else if (kind == 3) {
+    size = TermSize{300, 100};
+  }
+  while (output.size() < 65'536) output += kind == 3 ? "\x1b[2J" : "a\x1b[65535b";
+  const auto bytes = std::as_bytes(std::span(output.data(), output.size()));
+  // Wall time includes the time the thread was not running (on a busy machine, most of the longest
+  // pass); the thread's CPU time shows the work done while holding the terminal.
+  const auto thread_cpu_ms = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
+  std::vector<double> passes_ms;
+  double longest_cpu_ms = 0;
+  for (auto _ : state) {
+    TermOptions options;
+    options.scrolling_history = 10000;
+    Term term(size, options, std::make_shared<BellListener>());
+    EscapeProcessor processor;
+    // Without a limit the first pass takes all of it.
+    for (std::size_t at = 0; at < bytes.size();) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = thread_cpu_ms();
+      const auto rest = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, bytes.size() - at);
+      at += processor.advance(term, rest, limited ? std::optional(start + kMaxHoldPerPass) : std::nullopt);
+      passes_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      longest_cpu_ms = std::max(longest_cpu_ms, thread_cpu_ms() - cpu_start);
+    }
+  }
+  std::sort(passes_ms.begin(), passes_ms.end());
+  state.counters["passes"] = static_cast<double>(passes_ms.size());
+  state.counters["pass_p99_ms"] = passes_ms[passes_ms.size() * 99 / 100];
+  state.counters["longest_pass_ms"] = passes_ms.back();
+  state.counters["longest_pass_cpu_ms"] = longest_cpu_ms;
+}
+BENCHMARK(BM_LongestPass)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace vozizu::terminal
