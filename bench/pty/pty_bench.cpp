@@ -1,12 +1,17 @@
 // Throughput of the PTY side without a terminal: how fast raw bytes reach the PTY thread.
 //   BM_PipeThread: a console stream that hands out bytes at once, through the reader thread and the
 //                  1 MiB in-process pipe, read the way the event loop reads (poll, then read until empty).
-//   BM_PosixPty:   `cat` of a file through the Linux stand-in (forkpty, pty master, reader thread).
+//   BM_PosixPty:   `cat` of a file through the Linux stand-in (pty master, reader thread).
 //   BM_PtyLoopIntoTerm: the whole path: `cat` of a file through the Linux stand-in and the PTY event
 //                  loop, parsed into an 80x24 terminal with a 10000-line history, until the bell at
 //                  the file's end has been parsed.
+//   BM_UiLockWaitDuringFlood: the UI thread's wait for the terminal during floods of output (below).
+//   BM_LongestPass: the longest hold of the terminal by one read pass on costly output (below).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +19,8 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,26 +113,39 @@ void BM_PosixPty(benchmark::State& state) {
 }
 BENCHMARK(BM_PosixPty)->Arg(32 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Tells the benchmark when the terminal has parsed the bell at the end of the output.
+// Tells the benchmark when the terminal has parsed the bell at the end of the output, or when the
+// loop has ended without it.
 class BellListener final : public EventListener {
  public:
   void send_event(TermEvent event) override {
-    if (std::holds_alternative<events::Bell>(event)) {
+    const bool bell = std::holds_alternative<events::Bell>(event);
+    if (bell || std::holds_alternative<events::Exit>(event)) {
       std::lock_guard lock(mutex_);
-      rung_ = true;
+      (bell ? rung_ : exited_) = true;
       changed_.notify_all();
     }
   }
-  void wait() {
+  // False when the loop ended before the bell.
+  bool wait() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return rung_; });
+    changed_.wait(lock, [&] { return rung_ || exited_; });
+    return rung_;
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   bool rung_ = false;
+  bool exited_ = false;
 };
+
+// The child (`cat`) ends as soon as its output is in the pty: parse all of it before the exit.
+PtyLoopOptions draining() {
+  PtyLoopOptions options;
+  options.drain_on_exit = true;
+  options.drain_time_limit = std::chrono::minutes(10);
+  return options;
+}
 
 void BM_PtyLoopIntoTerm(benchmark::State& state) {
   const auto bytes = static_cast<std::size_t>(state.range(0));
@@ -157,10 +177,12 @@ void BM_PtyLoopIntoTerm(benchmark::State& state) {
       state.SkipWithError(created.error().message.c_str());
       break;
     }
-    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), PtyLoopOptions{});
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), draining());
     PtyNotifier notifier = loop->notifier();
     PtyEventLoop::spawn(std::move(loop));
-    listener->wait();
+    if (!listener->wait()) {
+      state.SkipWithError("the output was not parsed to its end");
+    }
 
     state.PauseTiming();
     notifier.shutdown();
@@ -174,6 +196,148 @@ void BM_PtyLoopIntoTerm(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (file_bytes + lines + 1)));
 }
 BENCHMARK(BM_PtyLoopIntoTerm)->Arg(100'000'000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// How long a UI thread that takes the terminal once per 16 ms frame waits for it while the PTY thread
+// parses a flood of output: `cat` of a file through the Linux stand-in and the PTY event loop, until
+// the bell at its end. Counters: the waits' 99th percentile and maximum in milliseconds (the maximum
+// is about the longest hold of the terminal by one read pass), and the number of frames.
+//   Arg 0: 100 MB of shell-like lines (bulk output), 80x24.
+//   Arg 1: "a CSI 65535 b" repeated (each sequence prints 65,535 characters), 80x24.
+//   Arg 2: the same in insert mode, 200x50.
+//   Arg 3: "CSI 2 J" repeated, 300x100.
+void BM_UiLockWaitDuringFlood(benchmark::State& state) {
+  const auto kind = state.range(0);
+  const std::string path = "/tmp/vozizu-flood-bench-" + std::to_string(kind);
+  TermSize size{80, 24};
+  {
+    std::ofstream file(path, std::ios::binary);
+    if (kind == 0) {
+      const std::string words = "drwxr-xr-x  2 user group  4096 Dec 12 19:12 some-directory-name.d and more text";
+      for (std::size_t written = 0, line = 0; written < 100'000'000; ++line) {
+        const std::string text = words.substr(0, 10 + line % 60) + "\n";
+        file << text;
+        written += text.size();
+      }
+    } else if (kind == 1 || kind == 2) {
+      if (kind == 2) {
+        size = TermSize{200, 50};
+        file << "\x1b[4h";
+      }
+      for (int i = 0; i < 500; ++i) file << "a\x1b[65535b";
+    } else {
+      size = TermSize{300, 100};
+      for (int i = 0; i < 20000; ++i) file << "\x1b[2J";
+    }
+    file << '\a';
+  }
+  std::vector<double> waits_ms;
+  for (auto _ : state) {
+    auto listener = std::make_shared<BellListener>();
+    TermOptions options;
+    options.scrolling_history = 10000;
+    auto terminal = std::make_shared<FairLock<Term>>(size, options, listener);
+    PtyOptions pty_options;
+    pty_options.shell = Program{"cat", {path}};
+    auto created = PseudoConsole::create(pty_options, {static_cast<std::uint16_t>(size.screen_lines),
+                                                       static_cast<std::uint16_t>(size.columns)});
+    if (!created.ok()) {
+      state.SkipWithError(created.error().message.c_str());
+      break;
+    }
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), draining());
+    PtyNotifier notifier = loop->notifier();
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+      auto frame = std::chrono::steady_clock::now();
+      while (!done.load()) {
+        frame += std::chrono::milliseconds(16);
+        std::this_thread::sleep_until(frame);
+        const auto asked = std::chrono::steady_clock::now();
+        {
+          auto term = terminal->lock();
+          benchmark::DoNotOptimize(term->grid().cursor.point);
+        }
+        waits_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+      }
+    });
+    PtyEventLoop::spawn(std::move(loop));
+    const bool parsed = listener->wait();
+    done = true;
+    ui.join();
+    if (!parsed) {
+      state.SkipWithError("the output was not parsed to its end");
+    }
+
+    state.PauseTiming();
+    notifier.shutdown();
+    while (terminal.use_count() > 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  std::sort(waits_ms.begin(), waits_ms.end());
+  if (!waits_ms.empty()) {
+    state.counters["wait_p99_ms"] = waits_ms[waits_ms.size() * 99 / 100];
+    state.counters["wait_max_ms"] = waits_ms.back();
+    state.counters["frames"] = static_cast<double>(waits_ms.size());
+  }
+}
+BENCHMARK(BM_UiLockWaitDuringFlood)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The longest time one read pass holds the terminal while parsing costly output, without the
+// scheduler's noise of BM_UiLockWaitDuringFlood: the output is parsed in passes of 64 KiB straight
+// into a terminal, each pass timed. Arg 0 is the input (as there: 1 repeat, 2 repeat in insert
+// mode, 3 erase display); arg 1 is 1 for passes with the read pass's hold limit, 0 for passes
+// without a limit (every pass parses its 64 KiB whole). Counter: the longest pass in milliseconds.
+void BM_LongestPass(benchmark::State& state) {
+  const auto kind = state.range(0);
+  const bool limited = state.range(1) != 0;
+  TermSize size{80, 24};
+  std::string output;
+  if (kind == 2) {
+    size = TermSize{200, 50};
+    output = "\x1b[4h";
+  } else if (kind == 3) {
+    size = TermSize{300, 100};
+  }
+  while (output.size() < 65'536) output += kind == 3 ? "\x1b[2J" : "a\x1b[65535b";
+  const auto bytes = std::as_bytes(std::span(output.data(), output.size()));
+  // Wall time includes the time the thread was not running (on a busy machine, most of the longest
+  // pass); the thread's CPU time shows the work done while holding the terminal.
+  const auto thread_cpu_ms = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  };
+  std::vector<double> passes_ms;
+  double longest_cpu_ms = 0;
+  for (auto _ : state) {
+    TermOptions options;
+    options.scrolling_history = 10000;
+    Term term(size, options, std::make_shared<BellListener>());
+    EscapeProcessor processor;
+    // Without a limit the first pass takes all of it.
+    for (std::size_t at = 0; at < bytes.size();) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu_start = thread_cpu_ms();
+      const auto rest = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, bytes.size() - at);
+      at += processor.advance(term, rest, limited ? std::optional(start + kMaxHoldPerPass) : std::nullopt);
+      passes_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      longest_cpu_ms = std::max(longest_cpu_ms, thread_cpu_ms() - cpu_start);
+    }
+  }
+  std::sort(passes_ms.begin(), passes_ms.end());
+  state.counters["passes"] = static_cast<double>(passes_ms.size());
+  state.counters["pass_p99_ms"] = passes_ms[passes_ms.size() * 99 / 100];
+  state.counters["longest_pass_ms"] = passes_ms.back();
+  state.counters["longest_pass_cpu_ms"] = longest_cpu_ms;
+}
+BENCHMARK(BM_LongestPass)
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace vozizu::terminal

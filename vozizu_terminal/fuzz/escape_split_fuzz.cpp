@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes through an `EscapeProcessor` into a small `Term`, once whole and once cut into
 // slices, ends any pending synchronized update, and checks that both terminals show the same grid and
 // sent the same events. Crashes and sanitizer reports in any terminal operation are found on the way.
+// A third run takes the same slices with vi mode on, scrolling the viewport and changing the history
+// limit between them, and checks after every step that the vi cursor is still on the grid.
 //
 // Input layout: byte 0 = number of cuts (mod 16), then two bytes per cut (position, little endian,
 // taken modulo the stream length + 1), then the stream. The terminal is 12x5 so that wrapping,
@@ -19,6 +21,8 @@
 
 #include "vozizu/terminal/dump/json.h"
 #include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/grid/scroll_request.h"
+#include "vozizu/terminal/renderable/renderable_content.h"
 #include "vozizu/terminal/term/term.h"
 
 namespace {
@@ -71,6 +75,18 @@ std::string grid_dump(const Term& term) {
   return dump;
 }
 
+// Drawing a frame reads the cell under the vi cursor.
+void check_vi_cursor(const Term& term) {
+  const Grid& grid = term.grid();
+  const Point point = term.vi_mode_cursor().point;
+  if (point.line < grid.topmost_line() || point.line > grid.bottommost_line() || point.column > grid.last_column()) {
+    std::fprintf(stderr, "the vi cursor (%d, %zu) left the grid\n", point.line.value, point.column.value);
+    std::abort();
+  }
+  static_cast<void>(visible_content(term));
+  static_cast<void>(grid[point]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,5 +119,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "slicing changed the outcome\n");
     std::abort();
   }
+
+  // The same slices with the user at work between them: vi mode on, the viewport scrolled back, the
+  // history limit changed. The vi cursor must stay on the grid through every step.
+  Run interactive;
+  interactive.term.toggle_vi_mode();
+  check_vi_cursor(interactive.term);
+  begin = 0;
+  for (std::size_t i = 0; i <= cuts.size(); ++i) {
+    const std::size_t end = i < cuts.size() ? cuts[i] : stream.size();
+    interactive.processor.advance(interactive.term, stream.subspan(begin, end - begin));
+    check_vi_cursor(interactive.term);
+    begin = end;
+    interactive.term.scroll_viewport(ScrollRequest::delta(static_cast<std::int32_t>(i % 3) * 4));
+    check_vi_cursor(interactive.term);
+    if (i % 4 == 3) {
+      TermOptions options = interactive.term.options();
+      options.scrolling_history = (i / 4) % 2 == 0 ? 2 : 20;
+      interactive.term.set_options(options);
+      check_vi_cursor(interactive.term);
+    }
+  }
+  interactive.processor.end_sync_update(interactive.term);
+  check_vi_cursor(interactive.term);
   return 0;
 }

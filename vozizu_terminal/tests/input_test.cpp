@@ -210,15 +210,10 @@ TEST(Input, ZeroWidthCharacters) {
   ASSERT_EQ(marks.size(), 9u);
   EXPECT_EQ(marks[8], U'\u0308');
 
-  // A mark moves nothing and damages nothing.
-  f.term.damage();
-  f.term.reset_damage();
+  // A mark moves nothing.
   const Point cursor = f.term.grid().cursor.point;
   f.term.input(U'\u200b');
   EXPECT_EQ(f.term.grid().cursor.point, cursor);
-  const TermDamage damage = f.term.damage();
-  ASSERT_EQ(damage.kind, TermDamage::Kind::Partial);
-  EXPECT_EQ(damage.damaged_lines(), (std::vector<LineDamageBounds>{{0, 1, 1}}));  // the cursor cell only
 
   // Marks on a cell whose extra the template shares go to a private copy.
   TermFixture g(TermSize{10, 3});
@@ -227,6 +222,30 @@ TEST(Input, ZeroWidthCharacters) {
   EXPECT_TRUE(g.term.grid()[at(0, 0)].zerowidth().empty());
   EXPECT_EQ(g.term.grid()[at(0, 1)].zerowidth().size(), 1u);
   EXPECT_TRUE(g.term.grid().cursor.template_.zerowidth().empty());
+}
+
+// A mark that joins a character drawn in an earlier frame must get that cell redrawn.
+TEST(Input, ZeroWidthCharactersDamageTheCellTheyJoin) {
+  struct Case {
+    const char* name;
+    std::u32string drawn;  // printed, then a frame is taken
+    std::vector<LineDamageBounds> damage;  // after the mark: its cell and the cursor's
+  };
+  const Case cases[] = {
+      {"after a character", U"\nab", {{1, 1, 2}}},
+      {"after a wide character", U"\n\u4e2d", {{1, 0, 2}}},
+      {"on the last cell with a wrap pending", U"\n" + letters(10), {{1, 9, 9}}},
+  };
+  for (const Case& c : cases) {
+    TermFixture f(TermSize{10, 3});
+    feed(f.term, c.drawn);
+    f.term.damage();
+    f.term.reset_damage();
+    f.term.input(kAcute);
+    const TermDamage damage = f.term.damage();
+    ASSERT_EQ(damage.kind, TermDamage::Kind::Partial) << c.name;
+    EXPECT_EQ(damage.damaged_lines(), c.damage) << c.name;
+  }
 }
 
 TEST(Input, CellsTakeTheTemplate) {

@@ -205,6 +205,11 @@ const ResizeCase kResizeCases[] = {
      .after = {4, 5},
      .history = {"L0", "L1"}, .screen = {"L2", "L3", "L4", "L5", "L6"},
      .cursor = at(4, 2), .pending_wrap = false, .display_offset = 2},
+    {.name = "one column keeps a wide character in place, cut off from its spacer",
+     .before = {5, 4}, .history_limit = 100, .text = U"a中b", .cursor_at = {}, .scrolled_back = 0,
+     .after = {1, 4},
+     .history = {"a\\", "中\\", "\\"}, .screen = {"b", "", "", ""},
+     .cursor = at(0, 0), .pending_wrap = true, .display_offset = 0},
     {.name = "a size of zero counts as one line and one column",
      .before = {5, 3}, .history_limit = 100, .text = U"ab", .cursor_at = {}, .scrolled_back = 0,
      .after = {0, 0},
@@ -220,6 +225,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResizeTable, ::testing::ValuesIn(kResizeCases),
                          });
 
 // --- the terminal state that follows the size ---------------------------------------------------------
+
+// One column cannot show a wide character; narrowing there must end, and no character may be lost
+// on the way there and back.
+TEST(TermResize, OneColumnAndBackKeepsEveryCharacter) {
+  TermFixture f(TermSize{6, 4});
+  feed_text(f.term, U"a中b中");
+  f.term.resize(TermSize{1, 4});
+  EXPECT_EQ(f.term.columns(), 1u);
+  EXPECT_THAT(history_rows(f.term.grid()), ElementsAre("a\\", "中\\", "\\", "b\\", "中\\"));
+  f.term.resize(TermSize{6, 4});
+  std::string text;
+  for (const std::vector<std::string>& rows : {history_rows(f.term.grid()), screen_rows(f.term.grid())}) {
+    for (const std::string& row : rows) text += row;
+  }
+  std::erase_if(text, [](char c) { return c == '\\' || c == '~'; });
+  EXPECT_EQ(text, "a中b中");
+}
 
 TEST(TermResize, SameSizeLogsAndChangesNothing) {
   TermFixture fixture(TermSize{10, 4});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/term_fixture.h"
+#include "vozizu/terminal/renderable/renderable_content.h"
 #include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
 #include "support/points.h"
@@ -266,6 +267,45 @@ TEST(Term, ToggleViMode) {
     EXPECT_EQ(f.term.grid().cursor.point, at(1, 1)) << c.name;
     EXPECT_EQ(f.listener->texts(), (std::vector<std::string>{"CursorBlinkingChange", "CursorBlinkingChange"}))
         << c.name;
+  }
+}
+
+// A vi cursor up in the history must stay on the grid when the grid changes under it; drawing the
+// frame reads the cell it stands on.
+TEST(Term, ViCursorStaysOnTheGridWhenTheGridChangesUnderIt) {
+  struct Case {
+    const char* name;
+    void (*change)(Term&);
+    Point vi;
+  };
+  const Case cases[] = {
+      {"the alternate screen (no history) is entered", [](Term& term) { term.set_private_mode(1049); }, at(0, 0)},
+      {"the history limit is lowered below the cursor's line",
+       [](Term& term) {
+         TermOptions options = term.options();
+         options.scrolling_history = 30;
+         term.set_options(options);
+       },
+       at(-30, 0)},
+      {"the history is dropped",
+       [](Term& term) {
+         TermOptions options = term.options();
+         options.scrolling_history = 0;
+         term.set_options(options);
+       },
+       at(0, 0)},
+  };
+  for (const Case& c : cases) {
+    TermFixture f;
+    f.add_history(2000);
+    f.term.toggle_vi_mode();
+    f.term.scroll_viewport(ScrollRequest::delta(100));
+    ASSERT_EQ(f.term.vi_mode_cursor().point, at(-77, 0)) << c.name;  // on the viewport's last line
+
+    c.change(f.term);
+    EXPECT_EQ(f.term.vi_mode_cursor().point, c.vi) << c.name;
+    const VisibleContent content = visible_content(f.term);
+    EXPECT_EQ(content.cursor.point, c.vi) << c.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -145,6 +146,18 @@ std::string read_through_poller(PipedReader& reader, iopoll::Poller& poller, std
   return all;
 }
 
+// Waits (with a generous limit) until a pipe thread has done what `done` looks for.
+bool eventually(const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= give_up) {
+      return false;
+    }
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 TEST(PipedReader, FirstRegistrationPostsEvenWhenEmptyLaterOnesOnlyForWaitingBytes) {
   auto script = std::make_shared<Script>();
   auto poller = std::make_shared<iopoll::Poller>();
@@ -183,10 +196,9 @@ TEST(PipedReader, BytesWakeTheRegistrationAndTheRestIsReadAfterTheOutputEnds) {
   script->push("tail");
   script->end();
   ASSERT_THAT(wait_events(*poller), ElementsAre(kReadable));
-  std::this_thread::sleep_for(20ms);  // the reader thread has closed its end
   EXPECT_EQ(read_string(reader), "tail");
+  EXPECT_TRUE(eventually([&] { return reader.at_end(); }));  // once the reader thread has closed its end
   EXPECT_EQ(read_string(reader), "");
-  EXPECT_TRUE(reader.at_end());
 }
 
 TEST(PipedReader, LevelRegistrationIsToldAgainWhileBytesRemainOneshotIsNot) {
@@ -245,9 +257,8 @@ TEST(PipedReader, SourceFailureIsLoggedAndEndsTheData) {
   read_string(reader);
   script->fail("Access is denied. (os error 5)");
   ASSERT_THAT(wait_events(*poller), ElementsAre(kReadable));
-  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(eventually([&] { return reader.at_end(); }));  // once the reader thread has closed its end
   EXPECT_EQ(read_string(reader), "");
-  EXPECT_TRUE(reader.at_end());
   EXPECT_THAT(capture.records(),
               ElementsAre(log::CapturedRecord{log::Level::Error, std::string(kBlockingLogTarget),
                                               "error writing to pipe: Access is denied. (os error 5)"}));
@@ -313,7 +324,7 @@ TEST(PipedWriter, ConsoleInputEndOrFailureMakesWritesTakeNothing) {
       script->end();
     }
     write_string(writer, "x");  // makes the thread call the console
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(eventually([&] { return writer.input_ended(); }));
     EXPECT_EQ(write_string(writer, "more"), 0u);
     EXPECT_EQ(capture.records(), c.logged);
   }

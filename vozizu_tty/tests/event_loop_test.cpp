@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "fake_pty.h"
+#include "vozizu/base/log_capture.h"
 #include "loop_test_support.h"
 
 namespace vozizu::terminal {
@@ -32,10 +34,18 @@ using testing::screen_string;
 
 constexpr std::size_t kPipeCapacity = std::size_t{1} << 20;
 
+// Loop options whose passes have no time limit: a test that counts passes must not depend on how
+// fast the machine parses.
+PtyLoopOptions untimed() {
+  PtyLoopOptions options;
+  options.max_hold = std::chrono::hours(24);
+  return options;
+}
+
 // One loop around a fake console, run on a thread of the test's own so that its state can be looked
 // at once it has ended.
 struct Harness {
-  explicit Harness(PtyLoopOptions options = {}, std::size_t input_capacity = kPipeCapacity) {
+  explicit Harness(PtyLoopOptions options = untimed(), std::size_t input_capacity = kPipeCapacity) {
     auto fake = testing::make_fake_pty(kPipeCapacity, input_capacity);
     console = fake.console;
     TermOptions term_options;
@@ -128,7 +138,7 @@ TEST(PtyEventLoopRead, APassThatReadsNothingTakesNoDataLockAndPostsNothing) {
 
 TEST(PtyEventLoopRead, WhileTheTerminalIsHeldThePassBuffersThenParsesAndRecordsEachByteOnce) {
   const std::filesystem::path recording = std::filesystem::path(::testing::TempDir()) / "vozizu-loop-test.recording";
-  PtyLoopOptions options;
+  PtyLoopOptions options = untimed();
   options.ref_test = true;
   options.recording_path = recording;
   Harness h(options);
@@ -166,11 +176,67 @@ TEST(PtyEventLoopRead, AFullBufferWaitsForTheTerminal) {
   h.stop();
 }
 
+// A clock that moves on by one millisecond each time it is read, so that a pass's hold is counted in
+// clock reads, whatever the machine's speed.
+struct TickingClock {
+  std::shared_ptr<std::atomic<std::int64_t>> reads = std::make_shared<std::atomic<std::int64_t>>(0);
+
+  escape::SyncUpdate::Now now() const {
+    return [reads = reads] { return escape::SyncUpdate::TimePoint{} + std::chrono::milliseconds(++*reads); };
+  }
+};
+
+// A few control sequences can keep the terminal busy for seconds; a pass must let go of it once its
+// hold time is up, leave the rest for the next pass, and lose nothing.
+TEST(PtyEventLoopRead, APassLetsGoOfTheTerminalOnceItsHoldTimeIsUp) {
+  const std::filesystem::path recording = std::filesystem::path(::testing::TempDir()) / "vozizu-hold-test.recording";
+  TickingClock clock;
+  PtyLoopOptions options;
+  options.now = clock.now();
+  options.max_hold = 4ms;
+  options.ref_test = true;
+  options.recording_path = recording;
+  Harness h(options);
+  // Each unit repeats a character (a costly sequence) and asks for a status report, which shows
+  // where the unit was parsed: every report comes before the Wakeup of its pass.
+  constexpr int kUnits = 300;
+  std::string output;
+  for (int i = 0; i < kUnits; ++i) {
+    output += "a\x1b[500b\x1b[5n";
+  }
+  h.console->write_output(output);
+  h.start();
+  const auto is_report = [](const std::string& text) { return text.starts_with("PtyWrite"); };
+  ASSERT_TRUE(eventually([&] {
+    const std::vector<std::string> texts = h.listener->texts();
+    return std::count_if(texts.begin(), texts.end(), is_report) == kUnits && texts.back() == "Wakeup";
+  }));
+  h.stop();
+
+  std::size_t reports_in_pass = 0;
+  std::size_t most_in_a_pass = 0;
+  std::size_t passes = 0;
+  for (const std::string& text : h.listener->texts()) {
+    if (is_report(text)) {
+      most_in_a_pass = std::max(most_in_a_pass, ++reports_in_pass);
+    } else if (text == "Wakeup") {
+      ++passes;
+      reports_in_pass = 0;
+    }
+  }
+  // Two clock reads per unit, four milliseconds per pass: two units, and one more at most.
+  EXPECT_LE(most_in_a_pass, 3u);
+  EXPECT_GE(passes, static_cast<std::size_t>(kUnits) / 3);
+  std::ifstream file(recording, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), output);
+  EXPECT_EQ(h.state->unparsed, 0u);
+}
+
 // ---- synchronized updates ----------------------------------------------------------------------
 
 TEST(PtyEventLoopSync, HeldBackOutputPostsNothingAndAWakeupWithoutMessageEndsTheUpdate) {
   ShiftedClock clock;
-  PtyLoopOptions options;
+  PtyLoopOptions options = untimed();
   options.now = clock.now();
   Harness h(options);
   std::atomic<bool> hooked = false;
@@ -197,7 +263,7 @@ TEST(PtyEventLoopSync, HeldBackOutputPostsNothingAndAWakeupWithoutMessageEndsThe
 
 TEST(PtyEventLoopSync, AnEndInALaterPassEndsTheUpdateAndThatPassPostsWakeup) {
   ShiftedClock clock;
-  PtyLoopOptions options;
+  PtyLoopOptions options = untimed();
   options.now = clock.now();
   Harness h(options);
   std::atomic<bool> hooked = false;
@@ -246,7 +312,7 @@ TEST(PtyEventLoopWrite, MessagesOfOneCycleKeepTheirOrder) {
 }
 
 TEST(PtyEventLoopWrite, AWriteLargerThanThePipeResumesAtTheFirstUnwrittenByte) {
-  Harness h({}, 64);
+  Harness h(untimed(), 64);
   std::string payload;
   for (int i = 0; i < 10'000; ++i) {
     payload += static_cast<char>('!' + i % 90);
@@ -266,7 +332,7 @@ TEST(PtyEventLoopWrite, AWriteLargerThanThePipeResumesAtTheFirstUnwrittenByte) {
 }
 
 TEST(PtyEventLoopWrite, ShutdownEndsTheLoopWithBytesStillQueued) {
-  Harness h({}, 8);
+  Harness h(untimed(), 8);
   h.notifier->notify("0123456789abcdef");
   h.notifier->notify("never");
   h.start();
@@ -295,6 +361,31 @@ TEST(PtyEventLoopWrite, ShutdownIsHandledBeforeTheMessagesBehindItAndBeforeTheQu
   EXPECT_TRUE(h.console->closed());
 }
 
+// Once the child has closed its input nothing will ever take what is written to it: it must not pile
+// up in the loop.
+TEST(PtyEventLoopWrite, InputAfterTheConsoleInputEndedIsDroppedWithOneRecord) {
+  log::ScopedCapture capture(log::Level::Debug);
+  Harness h(untimed(), 8);
+  h.notifier->notify("0123456789");  // more than the pipe holds: the rest stays queued
+  h.start();
+  ASSERT_TRUE(eventually([&] { return h.console->unread_input() == 8; }));
+  h.console->end_input();
+  for (int i = 0; i < 100; ++i) {
+    h.notifier->notify(std::string(1000, 'x'));
+  }
+  h.notifier->notify("last");
+  // The loop has handled every message once the resize behind them arrived.
+  h.notifier->resize({5, 5});
+  ASSERT_TRUE(eventually([&] { return !h.console->resizes().empty(); }));
+  h.stop();
+  EXPECT_FALSE(h.state->current_write.has_value());
+  EXPECT_THAT(h.state->write_queue, IsEmpty());
+  const log::CapturedRecord dropped{log::Level::Debug, std::string(kEventLoopLogTarget),
+                                    "The console input has ended; further input is dropped"};
+  const std::vector<log::CapturedRecord> records = capture.records();
+  EXPECT_EQ(std::count(records.begin(), records.end(), dropped), 1);
+}
+
 // ---- the child's exit --------------------------------------------------------------------------
 
 TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
@@ -313,7 +404,7 @@ TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drain_on_exit);
-    PtyLoopOptions options;
+    PtyLoopOptions options = untimed();
     options.drain_on_exit = c.drain_on_exit;
     Harness h(options);
     h.listener->on_event = [&](const TermEvent& event) {
@@ -345,7 +436,7 @@ TEST(PtyEventLoopExit, TheDrainWaitsForOutputStillOnItsWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PtyLoopOptions options;
+    PtyLoopOptions options = untimed();
     options.drain_on_exit = true;
     options.drain_quiet_time = c.quiet_time;
     Harness h(options);
@@ -371,7 +462,7 @@ TEST(PtyEventLoopExit, TheDrainWaitsForOutputStillOnItsWay) {
 
 TEST(PtyEventLoopExit, TheDrainEndsAtItsTimeLimitWhenOutputNeverStops) {
   // Another process keeps writing to the console after the child has gone.
-  PtyLoopOptions options;
+  PtyLoopOptions options = untimed();
   options.drain_on_exit = true;
   options.drain_quiet_time = 20s;
   options.drain_time_limit = 300ms;
@@ -411,7 +502,8 @@ TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverythi
   notifier.resize({10, 10});
   EXPECT_EQ(console->read_input(), "");
   EXPECT_THAT(console->resizes(), IsEmpty());
-  EXPECT_EQ(terminal.use_count(), 1);
+  // The console is closed first; the thread lets go of the terminal right after.
+  EXPECT_TRUE(eventually([&] { return terminal.use_count() == 1; }));
   EXPECT_FALSE(poller.expired());  // still shared with the notifier
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -53,6 +54,39 @@ TEST(FairLock, PassKeepsItsTurnButCannotTakeTheDataWhileTheUiHoldsIt) {
   { auto released = std::move(ui); }
   pty.join();
   EXPECT_EQ(*lock.lock(), 42);
+}
+
+// A pass that ends and at once begins the next must let a waiting UI thread have the terminal first:
+// a released mutex is usually taken again by the thread that released it, before the woken waiter
+// runs, so without that rule back-to-back passes shut the UI thread out.
+TEST(FairLock, ANewPassWaitsUntilAWaitingUiThreadHasTakenTheTerminal) {
+  for (int round = 0; round < 20; ++round) {
+    FairLock<int> lock(0);
+    std::promise<void> ui_has_it;
+    std::promise<void> ui_may_release;
+    std::future<void> release = ui_may_release.get_future();
+    std::optional<FairLock<int>::TurnGuard> pass(lock.take_turn());
+    std::thread ui([&] {
+      auto data = lock.lock();
+      *data = 1;
+      ui_has_it.set_value();
+      release.wait();
+    });
+    while (!lock.locker_waiting()) {
+      std::this_thread::yield();
+    }
+
+    pass.reset();
+    pass.emplace(lock.take_turn());  // the next pass
+    // The UI thread came first and still holds the terminal.
+    const bool ui_came_first = !lock.try_lock_data().has_value();
+    pass.reset();  // a UI thread that did not come first goes on now
+    EXPECT_TRUE(ui_came_first) << "round " << round;
+    ui_has_it.get_future().wait();
+    ui_may_release.set_value();
+    ui.join();
+    EXPECT_EQ(*lock.lock(), 1);
+  }
 }
 
 // A PTY thread doing back-to-back passes and a UI thread locking repeatedly: every access is exclusive

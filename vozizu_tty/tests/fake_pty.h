@@ -64,6 +64,12 @@ class FakeConsole {
     }
   }
 
+  // The child closes its input, as when the writer thread sees the end of the console's input.
+  void end_input() {
+    std::lock_guard lock(input_mutex_);
+    input_.close();
+  }
+
   // Bytes the loop has written to the console input that were not taken yet.
   std::size_t unread_input() const {
     std::lock_guard lock(input_mutex_);

@@ -1,4 +1,4 @@
-// The PTY event loop through the Linux stand-in: real programs under forkpty, their output parsed
+// The PTY event loop through the Linux stand-in: real programs on a pty, their output parsed
 // into a real terminal on the "PTY reader" thread.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

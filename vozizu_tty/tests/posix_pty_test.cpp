@@ -1,4 +1,4 @@
-// The Linux stand-in of the pseudoconsole: real programs through forkpty and the pipe threads.
+// The Linux stand-in of the pseudoconsole: real programs on a pty and the pipe threads.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

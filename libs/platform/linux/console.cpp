@@ -1,4 +1,4 @@
-// The Linux stand-in of the pseudo terminal: forkpty, with the master side shared by the output
+// The Linux stand-in of the pseudo terminal: a pty pair and fork(), with the master side shared by the output
 // source, the input sink and the console.
 //
 // The master is non-blocking; the streams' blocking reads and writes try the call first and, when it
@@ -9,12 +9,16 @@
 //
 // The child reports a failed chdir() or exec() through a close-on-exec pipe, so `Console::spawn`
 // fails with the reason instead of leaving a window whose child is already gone.
+//
+// The child gets its terminal and nothing else: every descriptor of ours is opened close-on-exec
+// from the start (so a child that another thread starts meanwhile cannot inherit it either), and the
+// child marks every descriptor from 3 up close-on-exec before exec(), for those opened elsewhere
+// without the flag.
 
 #include "vozizu/platform/console.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -26,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
+#include <stdlib.h>
 
 #include "linux/child_process.h"
 #include "linux/errno_text.h"
@@ -150,6 +155,41 @@ struct ChildFailure {
   int error;
 };
 
+// A pseudo terminal pair, both ends close-on-exec; the size is set on it.
+struct PtyPair {
+  int master = -1;
+  int slave = -1;
+};
+
+Result<PtyPair> open_pty(const winsize& size) {
+  PtyPair pair;
+  pair.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (pair.master < 0) {
+    return make_error(errno_text(errno));
+  }
+  char name[128];
+  if (::grantpt(pair.master) != 0 || ::unlockpt(pair.master) != 0 || ::ptsname_r(pair.master, name, sizeof name) != 0 ||
+      (pair.slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0 || ::ioctl(pair.master, TIOCSWINSZ, &size) != 0) {
+    const int error = errno;
+    ::close(pair.master);
+    if (pair.slave >= 0) {
+      ::close(pair.slave);
+    }
+    return make_error(errno_text(error));
+  }
+  return pair;
+}
+
+// In the child: every descriptor from 3 up closes at exec(); the error pipe stays usable until then.
+void close_other_descriptors_on_exec(int max_fd) {
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+    return;
+  }
+  for (int fd = 3; fd < max_fd; ++fd) {  // kernels before 5.11
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
 [[noreturn]] void fail_in_child(int report_fd, int stage) {
   const ChildFailure failure{stage, errno};
   [[maybe_unused]] const ssize_t ignored = ::write(report_fd, &failure, sizeof failure);
@@ -206,16 +246,32 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
   winsize size{};
   size.ws_col = launch.size.columns;
   size.ws_row = launch.size.lines;
-  int master_fd = -1;
-  const pid_t pid = ::forkpty(&master_fd, nullptr, nullptr, &size);
+  Result<PtyPair> opened = open_pty(size);
+  if (!opened.ok()) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return make_error(opened.error().message);
+  }
+  const PtyPair pty = opened.value();
+  const long open_max = ::sysconf(_SC_OPEN_MAX);
+  const int max_fd = open_max > 0 && open_max < 65536 ? static_cast<int>(open_max) : 65536;
+  const pid_t pid = ::fork();
   if (pid < 0) {
     const int err = errno;
     ::close(report[0]);
     ::close(report[1]);
+    ::close(pty.master);
+    ::close(pty.slave);
     return make_error(errno_text(err));
   }
   if (pid == 0) {
-    ::close(report[0]);
+    // A session of its own with the slave as its controlling terminal and standard streams.
+    ::setsid();
+    ::ioctl(pty.slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) {
+      ::dup2(pty.slave, fd);  // the copies are inherited; the originals close at exec()
+    }
+    close_other_descriptors_on_exec(max_fd);
     // The parent may have blocked or ignored signals on its threads; the shell starts clean.
     sigset_t none;
     sigemptyset(&none);
@@ -234,9 +290,9 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
     fail_in_child(report[1], 1);
   }
   ::close(report[1]);
-  master->fd = master_fd;
-  ::fcntl(master_fd, F_SETFD, FD_CLOEXEC);
-  ::fcntl(master_fd, F_SETFL, ::fcntl(master_fd, F_GETFL) | O_NONBLOCK);
+  ::close(pty.slave);
+  master->fd = pty.master;
+  ::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK);
 
   ChildFailure failure{};
   ssize_t got;

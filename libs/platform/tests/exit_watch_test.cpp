@@ -5,12 +5,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <span>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "vozizu/platform/console.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace vozizu::platform {
 namespace {
@@ -67,17 +74,30 @@ TEST(ExitWatch, ReportsTheExitCodeAlsoOfAChildThatEndedBeforeTheWatchStarted) {
   }
 }
 
+// Lets a child started by `spawn_sh("read line")` end: it gets its line.
+void send_line(Console& console) {
+  auto input = console.take_input();
+  ASSERT_NE(input, nullptr);
+  const char line = '\n';
+  EXPECT_EQ(input->write(std::as_bytes(std::span(&line, 1))).bytes, 1u);
+}
+
 TEST(ExitWatch, DestroyedWatchNeverCallsBackAndReleasesTheCallback) {
-  auto console = spawn_sh("sleep 0.2");
+  auto console = spawn_sh("read line");  // lives until the test lets it end
   ASSERT_NE(console, nullptr);
   auto captured = std::make_shared<int>(0);
-  bool called = false;
+  std::atomic<bool> called = false;
   {
     auto watch = ExitWatch::start(console->child(), [&called, captured](std::optional<std::uint32_t>) { called = true; });
     ASSERT_TRUE(watch.ok());
   }
   EXPECT_EQ(captured.use_count(), 1);
-  std::this_thread::sleep_for(400ms);
+
+  send_line(*console);
+  ExitBox ended;  // a second watch sees the exit
+  auto watch = ExitWatch::start(console->child(), ended.callback());
+  ASSERT_TRUE(watch.ok());
+  ASSERT_TRUE(ended.wait(10s));
   EXPECT_FALSE(called);
 }
 
@@ -94,6 +114,31 @@ TEST(Console, SpawnFailuresAreErrorsWithTheReason) {
   spawned = Console::spawn(missing_directory);
   ASSERT_FALSE(spawned.ok());
   EXPECT_THAT(spawned.error().message, ::testing::HasSubstr("cannot change to the working directory"));
+}
+
+// A descriptor of ours in the child would keep files, pipes or other windows' terminals open for as
+// long as the child runs. The child's own listing shows its terminal (0 to 2) and the directory it
+// reads (3).
+TEST(Console, ChildGetsOnlyItsTerminal) {
+  const int inheritable = ::open("/dev/null", O_RDONLY);  // opened without close-on-exec
+  ASSERT_GE(inheritable, 3);
+  ConsoleLaunch launch;
+  launch.argv = {"/bin/ls", "-1", "/proc/self/fd"};
+  auto spawned = Console::spawn(launch);
+  ::close(inheritable);
+  ASSERT_TRUE(spawned.ok()) << spawned.error().message;
+  auto output = std::move(spawned).value()->take_output();
+  ASSERT_NE(output, nullptr);
+
+  std::string text;
+  std::byte buffer[256];
+  for (;;) {
+    const auto result = output->read(buffer);
+    if (result.status == iopoll::IoStatus::Interrupted) continue;
+    if (result.status != iopoll::IoStatus::Ok || result.bytes == 0) break;
+    text.append(reinterpret_cast<const char*>(buffer), result.bytes);
+  }
+  EXPECT_EQ(text, "0\r\n1\r\n2\r\n3\r\n");
 }
 
 TEST(Console, ChildGetsDirectorySizeAndEnvironmentAndCloseEndsABlockedRead) {

@@ -14,6 +14,10 @@
 
 #include "vozizu/platform/console.h"
 
+#include <optional>
+
+#include "vozizu/platform/environment_block.h"
+
 #include <windows.h>
 
 #include "win32/child_process.h"
@@ -183,6 +187,15 @@ Console::Console(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Console::~Console() { close(); }
 
 Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
+  std::optional<EnvironmentPairs> ordered_environment;
+  if (launch.environment) {
+    Result<EnvironmentPairs> ordered = windows_environment_order(*launch.environment);
+    if (!ordered.ok()) {
+      return make_error(ordered.error().message);
+    }
+    ordered_environment = std::move(ordered).value();
+  }
+
   auto impl = std::make_unique<Impl>();
   impl->functions = resolve_functions();
   if (!impl->functions.complete()) {
@@ -235,7 +248,7 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
   std::wstring block;
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT;
   if (launch.environment) {
-    block = environment_block(*launch.environment);
+    block = environment_block(*ordered_environment);
     flags |= CREATE_UNICODE_ENVIRONMENT;
   }
 

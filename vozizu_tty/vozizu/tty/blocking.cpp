@@ -101,6 +101,8 @@ std::size_t PipedWriter::write(std::span<const std::byte> in) {
   return pipe_.try_write(in, waker_);
 }
 
+bool PipedWriter::input_ended() const { return pipe_.reader_closed(); }
+
 void PipedWriter::close() { pipe_.close(); }
 
 // ---- pipe threads ----

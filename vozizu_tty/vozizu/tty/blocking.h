@@ -125,6 +125,9 @@ class PipedWriter {
   // Writes without waiting: the number of bytes taken, 0 when the pipe is full (the registration is
   // then woken when room appears) or the console input has ended. Never an error.
   std::size_t write(std::span<const std::byte> in);
+  // The console input has ended (its thread stopped at the end of the console's input or on a
+  // failure): writes take nothing from now on.
+  bool input_ended() const;
 
   // Closes the PTY side of the pipe (also done on destruction); the writer thread ends once it has
   // written what is left.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -12,6 +13,8 @@
 #include <fmt/format.h>
 
 #include "vozizu/base/fatal.h"
+#include "vozizu/base/log.h"
+#include "vozizu/platform/file.h"
 #include "vozizu/platform/named_thread.h"
 
 namespace vozizu::terminal {
@@ -30,7 +33,7 @@ using Recording = std::unique_ptr<std::FILE, CloseFile>;
 
 // Opens the ref-test recording; the thread cannot go on without it.
 std::FILE* create_recording(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.string().c_str(), "wb");
+  std::FILE* file = platform::create_file_for_writing(path);
   if (file == nullptr) {
     fatal(fmt::format("create vozizu recording: {}", errno_text(errno)));
   }
@@ -97,11 +100,18 @@ PtyLoopState PtyEventLoop::run() {
   const Recording recording(options_.ref_test ? create_recording(options_.recording_path) : nullptr);
 
   for (;;) {
-    const auto timeout = timeout_until(state.processor.sync_deadline(), options_.now);
+    // Bytes left by a pass that reached its hold time: look for news without waiting, then parse on.
+    const bool backlog = state.unparsed > 0;
+    const auto timeout =
+        backlog ? std::chrono::milliseconds::zero() : timeout_until(state.processor.sync_deadline(), options_.now);
     if (poller_->wait(events, timeout, kMaxEventsPerWait) == iopoll::WaitStatus::Interrupted) {
       continue;
     }
 
+    if (backlog && events.empty() && !message_waiting()) {
+      read_and_parse(state, buffer, recording.get());
+      continue;
+    }
     if (events.empty() && !message_waiting()) {
       // The synchronized update is over: its deadline has passed, or the wake-up that ended the
       // wait belonged to a message that was already handled.
@@ -160,7 +170,7 @@ std::size_t PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byt
   const auto turn = terminal_->take_turn();
   // Read until there is something to parse and the terminal is ours. While the UI thread holds the
   // terminal, keep buffering output instead of waiting for it; only a full buffer waits.
-  std::size_t unparsed = 0;
+  std::size_t unparsed = std::exchange(state.unparsed, 0);
   for (;;) {
     const std::size_t got = pty_->reader().read(buffer.subspan(unparsed));
     if (got == 0 && unparsed == 0) {
@@ -183,16 +193,25 @@ std::size_t PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byt
 
 std::size_t PtyEventLoop::parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer,
                                        std::size_t unparsed, std::FILE* recording) {
+  const EscapeProcessor::TimePoint stop_at = options_.now() + options_.max_hold;
   std::size_t parsed = 0;
   while (unparsed > 0) {
     const auto bytes = buffer.first(unparsed);
+    const std::size_t taken = state.processor.advance(
+        term, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), stop_at);
     if (recording != nullptr) {
-      record(recording, bytes);
+      record(recording, bytes.first(taken));
     }
-    state.processor.advance(term, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    parsed += unparsed;
-    // Never start another read once the mark is reached, so the UI thread gets its turn.
-    if (parsed >= kMaxParsedPerPass) {
+    parsed += taken;
+    if (taken < unparsed) {
+      // Out of time: the rest waits at the front of the buffer for the next pass.
+      std::memmove(buffer.data(), buffer.data() + taken, unparsed - taken);
+      state.unparsed = unparsed - taken;
+      break;
+    }
+    // Never start another read once the mark or the hold time is reached, so the UI thread gets its
+    // turn.
+    if (parsed >= kMaxParsedPerPass || options_.now() >= stop_at) {
       break;
     }
     unparsed = pty_->reader().read(buffer);
@@ -228,6 +247,9 @@ bool PtyEventLoop::drain_messages(PtyLoopState& state) {
       message = std::move(received.value);
     }
     if (auto* write = std::get_if<PtyMessage::Write>(&message->value)) {
+      if (!input_still_open(state)) {
+        continue;
+      }
       state.write_queue.push_back(std::move(write->bytes));
     } else if (const auto* resize = std::get_if<PtyMessage::Resize>(&message->value)) {
       pty_->resize(resize->size);
@@ -253,13 +275,31 @@ void PtyEventLoop::write_queued(PtyLoopState& state) {
     }
     const std::size_t taken = pty_->writer().write(std::as_bytes(std::span(rest.data(), rest.size())));
     if (taken == 0) {
-      return;  // full (the writer reports room later) or the console input has ended
+      // Full (the writer reports room later), or the console input has ended: then nothing queued
+      // will ever be taken.
+      if (!input_still_open(state)) {
+        state.current_write.reset();
+        state.write_queue.clear();
+      }
+      return;
     }
     state.current_write->written += taken;
     if (taken == rest.size()) {
       state.current_write.reset();
     }
   }
+}
+
+bool PtyEventLoop::input_still_open(PtyLoopState& state) {
+  if (state.input_ended) {
+    return false;
+  }
+  if (!pty_->writer().input_ended()) {
+    return true;
+  }
+  state.input_ended = true;
+  log::debug(kEventLoopLogTarget, "The console input has ended; further input is dropped");
+  return false;
 }
 
 void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code,
@@ -296,13 +336,16 @@ void PtyEventLoop::drain_output(PtyLoopState& state, std::span<std::byte> buffer
     if (read_and_parse(state, buffer, recording) > 0) {
       quiet_until = Clock::now() + options_.drain_quiet_time;
     }
-    if (pty_->reader().at_end()) {
+    if (pty_->reader().at_end() && state.unparsed == 0) {
       return;
     }
     const Clock::time_point now = Clock::now();
     const Clock::time_point until = std::min(quiet_until, give_up);
     if (now >= until) {
       return;
+    }
+    if (state.unparsed > 0) {
+      continue;  // a pass ran out of time: parse the rest at once
     }
     // An interrupted wait only means another look.
     poller_->wait(events, std::chrono::ceil<std::chrono::milliseconds>(until - now), kMaxEventsPerWait);

@@ -21,9 +21,15 @@
 // A read pass holds the terminal's turn lock for its whole length and the data lock from the first
 // time it gets it; while the UI thread holds the terminal it keeps reading into its 1 MiB buffer
 // instead of waiting, and waits only once the buffer is full. It ends once 65,535 bytes have been
-// parsed, so the UI thread gets the terminal between passes even under continuous output; the
-// console-output reader reports readable again while bytes remain (level mode), so bulk output keeps
-// flowing. A pass posts Wakeup when it parsed more bytes than the synchronized update now holds back.
+// parsed or it has held the terminal for `max_hold`, so the UI thread gets the terminal between passes
+// even under continuous output; the console-output reader reports readable again while bytes remain
+// (level mode), so bulk output keeps flowing. A pass stopped by its hold time leaves the rest of its
+// bytes at the front of the buffer (`PtyLoopState::unparsed`), and the loop runs the next pass
+// without waiting. A pass posts Wakeup when it parsed more bytes than the synchronized update now
+// holds back.
+//
+// Once the console input has ended (the child closed it), input is dropped instead of queued, with
+// one DEBUG record: nothing would ever take it.
 //
 // The loop never ends because the output has ended: it learns the end from the exit monitor.
 // Nothing is allocated per cycle or per read: the read buffer, the event list and the synchronized
@@ -54,13 +60,18 @@
 
 namespace vozizu::terminal {
 
+inline constexpr std::string_view kEventLoopLogTarget = "vozizu_terminal::event_loop";
+
 inline constexpr std::uint64_t kChildEventKey = 1;
 inline constexpr std::uint64_t kPipeEventKey = 2;
 
 // Size of the read buffer: also the most a pass buffers while the UI thread holds the terminal.
 inline constexpr std::size_t kReadBufferSize = std::size_t{1} << 20;
-// A read pass ends once it has parsed this many bytes.
+// A read pass ends once it has parsed this many bytes ...
 inline constexpr std::size_t kMaxParsedPerPass = 65'535;
+// ... or once it has held the terminal this long (give or take one control sequence): a few
+// sequences can keep the terminal busy for seconds, and the UI thread must get its turn.
+inline constexpr std::chrono::milliseconds kMaxHoldPerPass{4};
 inline constexpr std::size_t kMaxEventsPerWait = 1024;
 
 inline constexpr std::string_view kRecordingPath = "./vozizu.recording";
@@ -83,7 +94,10 @@ struct PtyLoopOptions {
   // Record every byte read, in the order parsed, into `recording_path`.
   bool ref_test = false;
   std::filesystem::path recording_path{kRecordingPath};
-  // The monotonic clock of the synchronized update's deadline; tests inject their own.
+  // How long one read pass may hold the terminal.
+  std::chrono::nanoseconds max_hold = kMaxHoldPerPass;
+  // The monotonic clock of the synchronized update's deadline and of the passes' hold; tests inject
+  // their own.
   escape::SyncUpdate::Now now = &escape::SyncUpdate::Clock::now;
 };
 
@@ -100,6 +114,11 @@ struct PtyLoopState {
   EscapeProcessor processor;
   std::deque<PtyBytes> write_queue;
   std::optional<CurrentWrite> current_write;
+  // Bytes at the front of the read buffer that a pass read but did not parse, because it reached its
+  // hold time first; the next pass parses them before reading more.
+  std::size_t unparsed = 0;
+  // The console input has ended: later input is dropped (and was reported once).
+  bool input_ended = false;
 };
 
 class PtyEventLoop {
@@ -136,6 +155,8 @@ class PtyEventLoop {
   bool drain_messages(PtyLoopState& state);
   // Writes queued chunks until the console input takes no more or nothing is left.
   void write_queued(PtyLoopState& state);
+  // False once the console input has ended (logged the first time).
+  bool input_still_open(PtyLoopState& state);
   // Whether a message is waiting; one taken out to see is kept for `drain_messages`.
   bool message_waiting();
   // Reports the child's exit; `exit_code` is none when it could not be read.

@@ -72,7 +72,7 @@ void repeat(Term& term, const DispatchState& state, std::uint16_t count) {
     log::debug(kEscapeLogTarget, "tried to repeat with no preceding char");
     return;
   }
-  for (std::uint16_t i = 0; i < count; ++i) term.input(*state.last_printed);
+  term.repeat_input(*state.last_printed, count);
 }
 
 // CSI Ps t: text area size reports and the title stack; other operations are refused.

@@ -8,7 +8,8 @@
 //   osc_dispatch -> the OSC dispatcher
 //   hook/put/unhook -> DEBUG records only: DCS strings are consumed and dropped
 //
-// A requested synchronized-update start stops the parser right after the sequence that asked for it.
+// A requested synchronized-update start stops the parser right after the sequence that asked for it,
+// and so does a spent time budget (`ParseBudget`).
 
 #include <cstdint>
 #include <string_view>
@@ -33,20 +34,28 @@ class Performer {
   void print(char32_t c) {
     term_.input(c);
     state_.last_printed = c;
+    spend(1);
   }
   void print_ascii_run(std::string_view run) {
     for (const char c : run) term_.input(static_cast<char32_t>(static_cast<unsigned char>(c)));
     state_.last_printed = static_cast<char32_t>(static_cast<unsigned char>(run.back()));
+    spend(run.size());
   }
-  void execute(std::uint8_t byte) { terminal::execute(term_, byte); }
+  void execute(std::uint8_t byte) {
+    terminal::execute(term_, byte);
+    spend(kControlWork);
+  }
   void csi_dispatch(const vtparse::Params& params, vtparse::Intermediates intermediates, bool ignore, char final) {
     escape::csi_dispatch(term_, state_, params, intermediates, ignore, final);
+    spend(ParseBudget::kWorkPerClockRead);
   }
   void esc_dispatch(vtparse::Intermediates intermediates, bool /*ignore*/, std::uint8_t final) {
     escape::esc_dispatch(term_, intermediates, final);
+    spend(ParseBudget::kWorkPerClockRead);
   }
   void osc_dispatch(vtparse::OscParams params, bool bell_terminated) {
     escape::osc_dispatch(term_, params, bell_terminated);
+    spend(kControlWork);
   }
   void hook(const vtparse::Params& params, vtparse::Intermediates intermediates, bool ignore, char final) {
     if (!log::enabled(log::Level::Debug)) return;
@@ -56,9 +65,16 @@ class Performer {
   void put(std::uint8_t byte) { log::debug(kEscapeLogTarget, "[unhandled put] byte={}", byte); }
   void unhook() { log::debug(kEscapeLogTarget, "[unhandled unhook]"); }
 
-  bool stop_requested() const { return state_.sync_begin_requested; }
+  bool stop_requested() const { return state_.sync_begin_requested || state_.budget_spent; }
 
  private:
+  // A line feed may scroll a line; a string sets one value.
+  static constexpr std::size_t kControlWork = 64;
+
+  void spend(std::size_t units) {
+    if (state_.budget.spend(units)) state_.budget_spent = true;
+  }
+
   Term& term_;
   DispatchState& state_;
 };

@@ -19,12 +19,17 @@ class EscapeProcessor::TermSink {
     return {consumed, begin};
   }
 
+  // Applies an update in one go: the time budget does not cut it.
   void release(std::span<const std::uint8_t> bytes) {
+    const std::optional<escape::ParseBudget::TimePoint> stop_at =
+        std::exchange(processor_.state_.budget.stop_at, std::nullopt);
     escape::Performer performer(term_, processor_.state_);
     while (!bytes.empty()) {
       bytes = bytes.subspan(processor_.parser_.advance(performer, bytes));
       processor_.state_.sync_begin_requested = false;
+      processor_.state_.budget_spent = false;
     }
+    processor_.state_.budget.stop_at = stop_at;
   }
 
   void end_of_update() { term_.unset_private_mode(static_cast<std::uint16_t>(NamedPrivateMode::SyncUpdate)); }
@@ -34,11 +39,20 @@ class EscapeProcessor::TermSink {
   Term& term_;
 };
 
-EscapeProcessor::EscapeProcessor(escape::SyncUpdate::Now now) : sync_(std::move(now)) {}
+EscapeProcessor::EscapeProcessor(escape::SyncUpdate::Now now) : now_(now), sync_(std::move(now)) {}
 
-void EscapeProcessor::advance(Term& term, std::span<const std::uint8_t> bytes) {
+std::size_t EscapeProcessor::advance(Term& term, std::span<const std::uint8_t> bytes,
+                                     std::optional<TimePoint> stop_at) {
+  escape::ParseBudget& budget = state_.budget;
+  budget.stop_at = stop_at;
+  budget.now = &now_;
+  budget.work = 0;
+  state_.budget_spent = false;
   TermSink sink(*this, term);
-  sync_.advance(sink, bytes);
+  const std::size_t taken = sync_.advance(sink, bytes);
+  budget.stop_at.reset();
+  state_.budget_spent = false;
+  return taken;
 }
 
 void EscapeProcessor::end_sync_update(Term& term) {

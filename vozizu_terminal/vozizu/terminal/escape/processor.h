@@ -26,7 +26,11 @@ class EscapeProcessor {
   explicit EscapeProcessor(escape::SyncUpdate::Now now = &escape::SyncUpdate::Clock::now);
 
   // Parses the bytes into the terminal, or holds them back while a synchronized update is pending.
-  void advance(Term& term, std::span<const std::uint8_t> bytes);
+  // With `stop_at`, parsing stops soon after that time on the processor's clock (within one control
+  // sequence, see `escape::ParseBudget`), so that the caller can let go of the terminal for a while.
+  // Returns the number of bytes taken: all of them unless it stopped early; the rest must be given to
+  // the next call.
+  std::size_t advance(Term& term, std::span<const std::uint8_t> bytes, std::optional<TimePoint> stop_at = std::nullopt);
   // Parses every held byte and ends the synchronized update (also safe when none is pending).
   void end_sync_update(Term& term);
 
@@ -40,6 +44,7 @@ class EscapeProcessor {
  private:
   class TermSink;
 
+  escape::SyncUpdate::Now now_;
   vtparse::Parser parser_;
   escape::DispatchState state_;
   escape::SyncUpdate sync_;

@@ -42,14 +42,16 @@ namespace vozizu::terminal::escape {
 
 // What one parse of a slice did.
 struct SyncParseResult {
-  // Bytes parsed: all of them, unless a begin sequence stopped the parse right after itself.
+  // Bytes parsed: all of them, unless a begin sequence stopped the parse right after itself (or the
+  // parse stopped early for its own reasons).
   std::size_t consumed = 0;
   bool begin = false;
 };
 
 template <typename S>
 concept SyncSink = requires(S& sink, std::span<const std::uint8_t> bytes) {
-  // Parses until a begin sequence was handled (then stops right after it) or the bytes end.
+  // Parses until a begin sequence was handled (then stops right after it) or the bytes end; it may
+  // also stop early for its own reasons (then `begin` is false and `consumed` short).
   { sink.parse(bytes) } -> std::same_as<SyncParseResult>;
   // Parses all the bytes; begin sequences do not stop it.
   sink.release(bytes);
@@ -76,18 +78,21 @@ class SyncUpdate {
   std::optional<TimePoint> deadline() const { return deadline_; }
   std::size_t buffered_len() const { return buffer_.size(); }
 
+  // Returns the bytes taken: all of them, unless the sink's parse stopped early without a begin
+  // sequence (the caller gives the rest again later).
   template <SyncSink S>
-  void advance(S& sink, std::span<const std::uint8_t> bytes) {
+  std::size_t advance(S& sink, std::span<const std::uint8_t> bytes) {
+    const std::size_t total = bytes.size();
     for (;;) {
       if (!deadline_) {
         const SyncParseResult result = sink.parse(bytes);
-        if (!result.begin) return;
+        if (!result.begin) return total - bytes.size() + result.consumed;
         deadline_ = now_() + kTimeout;
         bytes = bytes.subspan(result.consumed);
       }
       if (buffer_.size() + bytes.size() < kLimit) {
         hold(sink, bytes);
-        return;
+        return total;
       }
       // Too large: apply what is held, then parse the new bytes the ordinary way.
       end(sink);

@@ -33,8 +33,9 @@
 // part). The cut-off cells either go in front of the next row (when they continue onto it and fit), or
 // become a new row of their own, which is cut again if it is still too wide. A wide character in the
 // last column is replaced by a leading spacer and moves with the cut-off cells (so the cut-off part then
-// starts one column further left). Every new row below the cursor moves the cursor's line up by one
-// (the screen is aligned to the bottom of the list); a cursor inside the cut-off cells moves with them,
+// starts one column further left); at a width of one column it stays, and only its spacer is cut off.
+// Every new row below the cursor moves the cursor's line up by one (the screen is aligned to the bottom
+// of the list); a cursor inside the cut-off cells moves with them,
 // into the new row or in front of the next one. At the end the list is cut to the history limit.
 //
 // Invariants afterwards
@@ -219,8 +220,10 @@ void Grid::shrink_columns(bool reflow, std::size_t columns) {
       }
 
       // The old column of wrapped's first cell: one less when a wide character moves down with it.
+      // One column never holds a wide character whole; moving it down would only meet it again in
+      // the last column of the next row, so there it stays, cut off from its spacer.
       std::size_t wrap_start = columns;
-      if (has_flag(row.cells().back(), CellFlags::WIDE_CHAR)) {
+      if (columns > 1 && has_flag(row.cells().back(), CellFlags::WIDE_CHAR)) {
         wrapped.insert(wrapped.begin(), std::exchange(row.writable_last(), leading_spacer()));
         wrap_start = columns - 1;
       }

@@ -16,6 +16,11 @@
 // So a UI thread that wants the value during a pass waits at the turn lock until the pass ends, and
 // once it holds the data lock, a new pass buffers instead of blocking until the UI is done.
 //
+// A released mutex does not go to the thread waiting for it: the releasing thread, running already,
+// usually takes it again first. A PTY thread doing back-to-back passes would so take the turn again
+// before a woken UI thread runs, and starve it for as long as output streams in. So `lock` counts
+// itself as waiting until it holds the turn lock, and `take_turn` first waits until nobody is.
+//
 // Invariants: lock order is always turn lock, then data lock, and release is data, then turn; no
 // thread takes the turn lock while it holds the data lock; `try_lock_data` and `lock_data` are used
 // only by a thread that holds the turn lock. The mutexes are not recursive: a second `lock` on the
@@ -23,6 +28,7 @@
 //
 // Shared by `std::shared_ptr` between the window and its PTY event loop.
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -60,14 +66,35 @@ class FairLock {
 
   // Turn lock, then data lock, then the turn lock is given back: returns with the data lock held.
   Guard lock() {
+    {
+      std::lock_guard count(waiting_mutex_);
+      ++waiting_;
+    }
     std::unique_lock turn(turn_);
+    {
+      std::lock_guard count(waiting_mutex_);
+      --waiting_;
+    }
+    waiting_changed_.notify_all();
     std::unique_lock data(data_);
     turn.unlock();
     return Guard(&value_, std::move(data));
   }
 
-  // The turn lock for the length of a read pass.
-  TurnGuard take_turn() { return TurnGuard(std::unique_lock(turn_)); }
+  // The turn lock for the length of a read pass, once no `lock` is waiting for it.
+  TurnGuard take_turn() {
+    {
+      std::unique_lock count(waiting_mutex_);
+      waiting_changed_.wait(count, [&] { return waiting_ == 0; });
+    }
+    return TurnGuard(std::unique_lock(turn_));
+  }
+
+  // Whether a `lock` is waiting for the turn lock (tests wait on it).
+  bool locker_waiting() {
+    std::lock_guard count(waiting_mutex_);
+    return waiting_ != 0;
+  }
 
   // The data lock if it is free, without waiting; only with the turn lock held.
   std::optional<Guard> try_lock_data() {
@@ -84,6 +111,10 @@ class FairLock {
  private:
   std::mutex turn_;
   std::mutex data_;
+  // The `lock` calls waiting for the turn lock; `take_turn` waits for none.
+  std::mutex waiting_mutex_;
+  std::condition_variable waiting_changed_;
+  int waiting_ = 0;
   T value_;
 };
 

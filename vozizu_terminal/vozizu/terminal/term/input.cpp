@@ -20,8 +20,9 @@
 // Zero-width characters (combining marks and the like) are attached to the cell before the cursor, or
 // to the cursor cell when a wrap is pending; at most `ZeroWidthChars::kCapacity` per cell.
 //
-// Printing marks no damage: the damage pass covers the cursor's old and new cells, `wrapline` marks the
-// ends of each wrapped line, and insert mode makes every frame a full one.
+// Printing marks little damage: the damage pass covers the cursor's old and new cells, `wrapline` marks
+// the ends of each wrapped line, a zero-width character damages the cell it joins (which may have been
+// drawn in an earlier frame), and insert mode makes every frame a full one.
 
 #include <algorithm>
 #include <cstddef>
@@ -65,27 +66,15 @@ void Term::input_slow(char32_t c) {
     if (target.value > 0 && contains(row[target].flags, CellFlags::WIDE_CHAR_SPACER)) --target;
     Cell& cell = row.cell_mut(target);
     cell.writable_extra().zerowidth.push(c);  // a full list drops the character
+    // The character may have been drawn in an earlier frame.
+    damage_.damage_point(Point(cursor.point.line, target));
     return;
   }
 
   if (cursor.input_needs_wrap) wrapline();
 
   if (contains(mode_, TermMode::INSERT) && cursor.point.column.value + static_cast<std::size_t>(width) < columns) {
-    // Shift the rest of the line right by the width. The cells pushed past the last column are
-    // dropped: the cells that receive the new character start out plain, so that nothing of what fell
-    // off is repaired into the line. A wide character split by the cursor or by the end of the line
-    // loses its other half, as when it is overwritten.
-    const auto shift = static_cast<std::size_t>(width);
-    const std::size_t start = cursor.point.column.value;
-    Row& row = grid_.row_mut(cursor.point.line);
-    const std::span<Cell> cells = row.cells_mut(Column(0), Column(columns));
-    if (start > 0 && contains(cells[start].flags, CellFlags::WIDE_CHAR_SPACER)) {
-      cells[start - 1].clear_wide();
-      cells[start].flags &= ~CellFlags::WIDE_CHAR_SPACER;
-    }
-    for (std::size_t k = columns - 1; k >= start + shift; --k) std::swap(cells[k], cells[k - shift]);
-    for (std::size_t k = start; k < start + shift; ++k) cells[k] = Cell{};
-    if (contains(cells[columns - 1].flags, CellFlags::WIDE_CHAR)) cells[columns - 1].clear_wide();
+    insert_shift(static_cast<std::size_t>(width));
   }
 
   if (width == 1) {
@@ -110,6 +99,53 @@ void Term::input_slow(char32_t c) {
     ++cursor.point.column;
   } else {
     cursor.input_needs_wrap = true;
+  }
+}
+
+void Term::insert_shift(std::size_t shift) {
+  // The cells pushed past the last column are dropped: the cells that receive the new characters
+  // start out plain, so that nothing of what fell off is repaired into the line. A wide character split
+  // by the cursor or by the end of the line loses its other half, as when it is overwritten.
+  const std::size_t columns = grid_.columns();
+  const std::size_t start = grid_.cursor.point.column.value;
+  Row& row = grid_.row_mut(grid_.cursor.point.line);
+  const std::span<Cell> cells = row.cells_mut(Column(0), Column(columns));
+  if (start > 0 && contains(cells[start].flags, CellFlags::WIDE_CHAR_SPACER)) {
+    cells[start - 1].clear_wide();
+    cells[start].flags &= ~CellFlags::WIDE_CHAR_SPACER;
+  }
+  shift = std::min(shift, columns - start);
+  for (std::size_t k = columns - 1; k >= start + shift; --k) std::swap(cells[k], cells[k - shift]);
+  for (std::size_t k = start; k < start + shift; ++k) cells[k] = Cell{};
+  if (contains(cells[columns - 1].flags, CellFlags::WIDE_CHAR)) cells[columns - 1].clear_wide();
+}
+
+void Term::repeat_input(char32_t c, std::size_t count) {
+  const int width = printing_width(c);
+  if (!contains(mode_, TermMode::INSERT) || width <= 0) {
+    for (; count > 0; --count) input(c);
+    return;
+  }
+
+  // In insert mode each character would shift the rest of its line once more. The characters that
+  // land on one line all shift it by the same cells, so shift once by their total width and print
+  // them without insert mode: the line ends up the same, and a repeat costs O(count + columns)
+  // instead of O(count x columns).
+  const auto cells_per_char = static_cast<std::size_t>(width);
+  while (count > 0) {
+    const GridCursor& cursor = grid_.cursor;
+    const std::size_t room = (grid_.columns() - cursor.point.column.value) / cells_per_char;
+    const std::size_t on_line = std::min(count, room);
+    if (cursor.input_needs_wrap || on_line < 2) {
+      input(c);
+      --count;
+      continue;
+    }
+    insert_shift(on_line * cells_per_char);
+    mode_ &= ~TermMode::INSERT;
+    for (std::size_t i = 0; i < on_line; ++i) input(c);
+    mode_ |= TermMode::INSERT;
+    count -= on_line;
   }
 }
 

@@ -12,7 +12,9 @@ namespace vozizu::terminal {
 void Term::scroll_up_relative(Line origin, std::size_t lines) {
   log::trace(kTermLogTarget, "Scrolling up relative: origin={}, lines={}", origin, lines);
   const LineRange region = scroll_region_;
-  lines = std::min(lines, static_cast<std::size_t>(region.height()));
+  // An empty region (its top below the screen) is accepted by DECSTBM but has nothing to scroll.
+  lines = std::min(lines, static_cast<std::size_t>(std::max(region.height(), 0)));
+  if (lines == 0) return;
   const LineRange moved{origin, region.end};
   const auto n = static_cast<std::int32_t>(lines);
 
@@ -31,8 +33,9 @@ void Term::scroll_up_relative(Line origin, std::size_t lines) {
 void Term::scroll_down_relative(Line origin, std::size_t lines) {
   log::trace(kTermLogTarget, "Scrolling down relative: origin={}, lines={}", origin, lines);
   const LineRange region = scroll_region_;
-  lines = std::min(lines, static_cast<std::size_t>(region.height()));
+  lines = std::min(lines, static_cast<std::size_t>(std::max(region.height(), 0)));
   lines = std::min(lines, static_cast<std::size_t>(std::max(region.end - origin, 0)));
+  if (lines == 0) return;
   const LineRange moved{origin, region.end};
   const auto n = static_cast<std::int32_t>(lines);
 

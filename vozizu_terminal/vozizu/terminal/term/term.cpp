@@ -1,5 +1,6 @@
 #include "vozizu/terminal/term/term.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -30,6 +31,7 @@ void Term::set_options(TermOptions options) {
 
   Grid& primary = contains(mode_, TermMode::ALT_SCREEN) ? inactive_grid_ : grid_;
   primary.update_history(options_.scrolling_history);
+  clamp_vi_cursor();
 
   if (keyboard_switch_changed) {
     keyboard_mode_stack_.clear();
@@ -76,6 +78,8 @@ void Term::swap_alt() {
 
   std::swap(grid_, inactive_grid_);
   mode_ ^= TermMode::ALT_SCREEN;
+  // The alternate screen has no history: a vi cursor up in the primary one's would be off the grid.
+  clamp_vi_cursor();
   selection_.reset();
   mark_fully_damaged();
 }
@@ -94,6 +98,12 @@ void Term::toggle_vi_mode() {
   }
 
   send_event(events::CursorBlinkingChange{});
+}
+
+void Term::clamp_vi_cursor() {
+  Point& point = vi_mode_cursor_.point;
+  point.line = std::clamp(point.line, grid_.topmost_line(), grid_.bottommost_line());
+  point.column = std::min(point.column, grid_.last_column());
 }
 
 void Term::exit() { send_event(events::Exit{}); }

@@ -125,6 +125,8 @@ class Term {
     }
     input_slow(c);
   }
+  // `input(c)` `count` times (CSI b), in insert mode without shifting the line once per character.
+  void repeat_input(char32_t c, std::size_t count);
   // Writes one cell at the cursor from the template, mapped through the active character set, and
   // repairs a wide character whose half it overwrites. The cursor does not move.
   void write_at_cursor(char32_t c);
@@ -292,10 +294,15 @@ class Term {
   // The uncommon cases of `input`: wide and zero-width characters, pending wrap, insert mode, and
   // writing over half of a wide character.
   void input_slow(char32_t c);
+  // Insert mode: shifts the cells from the cursor right by `shift` cells, blanking the gap.
+  void insert_shift(std::size_t shift);
   // Writes `c` unmapped at the cursor with the template plus `extra_flags`, repairing wide characters.
   void write_cell(char32_t c, CellFlags extra_flags);
   // Moves the cursor to a clamped target line and column with the damage of an absolute move.
   void move_cursor_to(std::int64_t line, Column column);
+  // Puts the vi cursor back inside the active grid after the grid changed under it (a screen swap, a
+  // shorter history): everything that draws or moves it reads the cell it stands on.
+  void clamp_vi_cursor();
 
   // Column mode (3): whole-screen region, cursor home, blank screen; the width does not change.
   void column_mode_reset();
