@@ -18,9 +18,8 @@ PACKAGES=(
   wine wine64 xvfb xauth xdotool imagemagick
   libglfw3-dev libfreetype-dev libfontconfig-dev
   libegl-dev libgles-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
-  clang libclang-rt-14-dev
-  golang-github-burntsushi-toml-dev
   clang libclang-rt-14-dev clang-format
+  golang-github-burntsushi-toml-dev
 )
 
 as_root() {
