@@ -13,18 +13,6 @@ using vozizu::renderer::FontMetrics;
 using vozizu::renderer::PixelOffset;
 namespace builtin_font = vozizu::renderer::builtin_font;
 
-std::vector<char32_t> all_characters() {
-  std::vector<char32_t> out;
-  auto range = [&](char32_t first, char32_t last) {
-    for (char32_t c = first; c <= last; ++c) out.push_back(c);
-  };
-  range(0x2500, 0x259F);
-  range(0x1FB00, 0x1FB3B);
-  range(0x1FB82, 0x1FB8B);
-  range(0xE0B0, 0xE0B3);
-  return out;
-}
-
 void paint_all(benchmark::State& state, const std::vector<char32_t>& characters) {
   FontMetrics metrics;
   metrics.average_advance = static_cast<double>(state.range(0));
@@ -42,7 +30,7 @@ void paint_all(benchmark::State& state, const std::vector<char32_t>& characters)
   state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
 }
 
-void BM_AllBuiltinGlyphs(benchmark::State& state) { paint_all(state, all_characters()); }
+void BM_AllBuiltinGlyphs(benchmark::State& state) { paint_all(state, builtin_font::builtin_characters()); }
 BENCHMARK(BM_AllBuiltinGlyphs)->Args({10, 20})->Args({20, 40})->Unit(benchmark::kMicrosecond);
 
 void BM_ArcsAndDiagonals(benchmark::State& state) {

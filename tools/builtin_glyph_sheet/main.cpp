@@ -21,18 +21,6 @@ using vozizu::renderer::GlyphBitmap;
 using vozizu::renderer::PixelOffset;
 namespace builtin_font = vozizu::renderer::builtin_font;
 
-std::vector<char32_t> all_characters() {
-  std::vector<char32_t> out;
-  auto range = [&](char32_t first, char32_t last) {
-    for (char32_t c = first; c <= last; ++c) out.push_back(c);
-  };
-  range(0x2500, 0x259F);
-  range(0x1FB00, 0x1FB3B);
-  range(0x1FB82, 0x1FB8B);
-  range(0xE0B0, 0xE0B3);
-  return out;
-}
-
 bool parse_size(const std::string& text, int& w, int& h) {
   return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 512 && h <= 512;
 }
@@ -49,7 +37,7 @@ int sheet(const std::string& path, std::vector<std::pair<int, int>> sizes) {
   constexpr int kScale = 3;
   constexpr int kColumns = 16;
   constexpr int kGap = 2;  // cells between glyphs, in unscaled pixels
-  const std::vector<char32_t> chars = all_characters();
+  const std::vector<char32_t> chars = builtin_font::builtin_characters();
   const int rows = static_cast<int>((chars.size() + kColumns - 1) / kColumns);
 
   int sheet_w = 0;

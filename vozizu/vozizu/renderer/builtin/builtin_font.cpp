@@ -64,6 +64,15 @@ bool is_builtin_glyph(char32_t c) {
          is_powerline(c);
 }
 
+std::vector<char32_t> builtin_characters() {
+  std::vector<char32_t> out;
+  for (const auto& [first, last] : {std::pair<char32_t, char32_t>{0x2500, 0x259F}, {0x1FB00, 0x1FB3B},
+                                   {0x1FB82, 0x1FB8B}, {0xE0B0, 0xE0B3}}) {
+    for (char32_t c = first; c <= last; ++c) out.push_back(c);
+  }
+  return out;
+}
+
 std::optional<GlyphBitmap> render_glyph(char32_t character, const FontMetrics& metrics, PixelOffset font_offset,
                                         PixelOffset glyph_offset) {
   using namespace internal;

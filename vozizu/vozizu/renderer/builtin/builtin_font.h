@@ -6,6 +6,7 @@
 // Pure and stateless; safe to call from any thread.
 
 #include <optional>
+#include <vector>
 
 #include "vozizu/renderer/builtin/font_metrics.h"
 #include "vozizu/renderer/builtin/glyph_bitmap.h"
@@ -21,6 +22,10 @@ std::optional<GlyphBitmap> render_glyph(char32_t character, const FontMetrics& m
 
 // Whether render_glyph paints `character` at all (for some cell size).
 bool is_builtin_glyph(char32_t character);
+
+// Every character render_glyph paints, range by range as listed above (for contact sheets and
+// benchmarks).
+std::vector<char32_t> builtin_characters();
 
 // Cells wider or taller than this give no glyph: such a bitmap could not be placed in an atlas, and
 // a metric that saturated (an infinite advance) must not turn into a huge allocation.
