@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/null_listener.h"
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/term/term.h"
-#include "support/null_listener.h"
 
 #ifdef VOZIZU_BENCH_LIBVTERM
 #include <vterm.h>
@@ -52,9 +52,9 @@ class Lcg {
   std::uint64_t state_ = 0x5eed;
 };
 
-const char* const kWords[] = {"the",      "quick", "brown", "fox",       "jumps",  "over",   "lazy",
-                              "dog",      "src",   "build", "terminal",  "grid",   "0x7f3a", "error:",
-                              "warning:", "main",  "-Wall", "include/", "42",     "return", "std::vector"};
+const char* const kWords[] = {
+    "the",  "quick",  "brown",  "fox",      "jumps", "over",  "lazy",     "dog", "src",    "build",      "terminal",
+    "grid", "0x7f3a", "error:", "warning:", "main",  "-Wall", "include/", "42",  "return", "std::vector"};
 
 std::string ascii_lines() {
   Lcg rng;
@@ -76,9 +76,9 @@ std::string ascii_lines() {
 // Lines like a compiler's or a coloured listing's: most words carry an attribute change.
 std::string sgr_lines() {
   Lcg rng;
-  static const char* const kSgr[] = {"\x1b[1;31m", "\x1b[32m",          "\x1b[1m",       "\x1b[4;33m",
-                                     "\x1b[38;5;208m", "\x1b[38;2;90;160;255m", "\x1b[7m", "\x1b[0;36m",
-                                     "\x1b[3;35m", "\x1b[48;5;236m"};
+  static const char* const kSgr[] = {
+      "\x1b[1;31m", "\x1b[32m",   "\x1b[1m",    "\x1b[4;33m",    "\x1b[38;5;208m", "\x1b[38;2;90;160;255m",
+      "\x1b[7m",    "\x1b[0;36m", "\x1b[3;35m", "\x1b[48;5;236m"};
   std::string text;
   while (text.size() < kCorpusBytes) {
     std::size_t visible = 0;
@@ -106,8 +106,8 @@ std::string full_screen_updates() {
     for (int row = 1; row <= kLines; ++row) {
       text += "\x1b[" + std::to_string(row) + ";1H";
       if (row % 3 == 0) text += "\x1b[1;32m";
-      text += std::to_string(1000 + rng.below(9000)) + " root      20   0 " + std::to_string(rng.below(999999)) +
-              "  " + kWords[rng.below(std::size(kWords))] + "  " + std::to_string(rng.below(100)) + ".0";
+      text += std::to_string(1000 + rng.below(9000)) + " root      20   0 " + std::to_string(rng.below(999999)) + "  " +
+              kWords[rng.below(std::size(kWords))] + "  " + std::to_string(rng.below(100)) + ".0";
       text += "\x1b[m\x1b[K";
     }
     text += "\x1b[" + std::to_string(kLines) + ";1H\x1b[7m status \x1b[m\n";
@@ -202,7 +202,8 @@ class LibvtermTerminal {
  public:
   LibvtermTerminal() : vt_(vterm_new(kLines, kColumns)), history_(kHistory * kColumns) {
     vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(vt_, [](const char*, std::size_t, void*) {}, nullptr);
+    vterm_output_set_callback(
+        vt_, [](const char*, std::size_t, void*) {}, nullptr);
     VTermScreen* screen = vterm_obtain_screen(vt_);
     callbacks_.sb_pushline = &LibvtermTerminal::push_line;
     vterm_screen_set_callbacks(screen, &callbacks_, this);

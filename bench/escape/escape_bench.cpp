@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
+#include "support/null_listener.h"
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/term/term.h"
-#include "support/null_listener.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include "vozizu/iopoll/poller.h"
 #include "vozizu/terminal/sync/fair_lock.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/tty/blocking.h"
 #include "vozizu/tty/event_loop.h"
 #include "vozizu/tty/pseudo_console.h"
-#include "vozizu/iopoll/poller.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -158,7 +158,7 @@ void BM_PtyLoopIntoTerm(benchmark::State& state) {
     const std::string words = "drwxr-xr-x  2 user group  4096 Dec 12 19:12 some-directory-name.d and more text";
     while (file_bytes < bytes) {
       std::string line = lines % 7 == 0 ? "\x1b[1;34m" + words.substr(0, 20 + lines % 40) + "\x1b[0m\n"
-                                         : words.substr(0, 10 + lines % 60) + "\n";
+                                        : words.substr(0, 10 + lines % 60) + "\n";
       file << line;
       file_bytes += line.size();
       ++lines;
@@ -238,8 +238,8 @@ void BM_UiLockWaitDuringFlood(benchmark::State& state) {
     auto terminal = std::make_shared<FairLock<Term>>(size, options, listener);
     PtyOptions pty_options;
     pty_options.shell = Program{"cat", {path}};
-    auto created = PseudoConsole::create(pty_options, {static_cast<std::uint16_t>(size.screen_lines),
-                                                       static_cast<std::uint16_t>(size.columns)});
+    auto created = PseudoConsole::create(
+        pty_options, {static_cast<std::uint16_t>(size.screen_lines), static_cast<std::uint16_t>(size.columns)});
     if (!created.ok()) {
       state.SkipWithError(created.error().message.c_str());
       break;

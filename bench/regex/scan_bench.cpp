@@ -19,10 +19,16 @@ constexpr std::size_t kTextSize = std::size_t{10} << 20;
 
 const std::string& text() {
   static const std::string corpus = [] {
-    static const char* const words[] = {"build", "the", "-Wall", "src/term/grid.cpp:123:", "warning:", "unused",
-                                        "variable", "x", "0x7ffd", "ok", "drwxr-xr-x", "2024-01-01", "see",
-                                        "https://example.org/docs/page?id=42", "mail", "me@example.org", "caf\xc3\xa9",
-                                        "\xe4\xb8\xad\xe6\x96\x87", "(done)"};
+    static const char* const words[] = {"build",       "the",
+                                        "-Wall",       "src/term/grid.cpp:123:",
+                                        "warning:",    "unused",
+                                        "variable",    "x",
+                                        "0x7ffd",      "ok",
+                                        "drwxr-xr-x",  "2024-01-01",
+                                        "see",         "https://example.org/docs/page?id=42",
+                                        "mail",        "me@example.org",
+                                        "caf\xc3\xa9", "\xe4\xb8\xad\xe6\x96\x87",
+                                        "(done)"};
     std::string out;
     std::size_t column = 0;
     for (std::size_t i = 0; out.size() < kTextSize; ++i) {
@@ -56,12 +62,9 @@ struct Pattern {
 
 Pattern pattern_for(int which) {
   switch (which) {
-    case 0:
-      return {"unused", "unused"};
-    case 1:
-      return {"\\w+@\\w+\\.[a-z]{2,}", "\\w+@\\w+\\.[a-z]{2,}"};
-    case 3:
-      return {"\\b\\w+\\.cpp\\b", "\\b\\w+\\.cpp\\b"};
+    case 0: return {"unused", "unused"};
+    case 1: return {"\\w+@\\w+\\.[a-z]{2,}", "\\w+@\\w+\\.[a-z]{2,}"};
+    case 3: return {"\\b\\w+\\.cpp\\b", "\\b\\w+\\.cpp\\b"};
     default:
       return {url_pattern(),
               "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)"

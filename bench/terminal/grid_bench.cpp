@@ -61,9 +61,7 @@ void BM_LineFeedAtBottom(benchmark::State& state) {
   if (grid.history_size() != history) state.SkipWithError("history size changed");
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LineFeedAtBottom)
-    ->ArgNames({"history", "written"})
-    ->ArgsProduct({{0, 1000, 10000, 100000}, {0, 80}});
+BENCHMARK(BM_LineFeedAtBottom)->ArgNames({"history", "written"})->ArgsProduct({{0, 1000, 10000, 100000}, {0, 80}});
 
 // The memory traffic alone: the same rows as the grid above holds, each cleared and written again in
 // ring order with no grid around them. With 100000 history lines the recycled row is always cold (the
@@ -88,9 +86,7 @@ void BM_RecycleRowsWithoutGrid(benchmark::State& state) {
   benchmark::DoNotOptimize(ring[next][Column(0)]);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RecycleRowsWithoutGrid)
-    ->ArgNames({"history", "written"})
-    ->ArgsProduct({{0, 100000}, {0, 80}});
+BENCHMARK(BM_RecycleRowsWithoutGrid)->ArgNames({"history", "written"})->ArgsProduct({{0, 100000}, {0, 80}});
 
 // Filling an empty history of 100000 lines: ns per line feed, growth of the ring included.
 void BM_LineFeedFillingHistory(benchmark::State& state) {
@@ -110,9 +106,9 @@ void BM_LineFeedFillingHistory(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line_feeds));
   // Seconds per line feed (printed with an SI prefix: "150n" is 150 ns).
-  state.counters["per_line_feed"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * static_cast<std::int64_t>(line_feeds)),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_line_feed"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * static_cast<std::int64_t>(line_feeds)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LineFeedFillingHistory)->ArgName("line_feeds")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

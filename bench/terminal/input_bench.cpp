@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "support/null_listener.h"
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/terminal/term/term.h"
-#include "support/null_listener.h"
 
 namespace {
 
@@ -65,7 +65,11 @@ void BM_InputAsciiLines(benchmark::State& state) {
   benchmark::DoNotOptimize(term.grid().cursor.point);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.size()));
 }
-BENCHMARK(BM_InputAsciiLines)->ArgNames({"columns", "lines"})->Args({80, 24})->Args({200, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputAsciiLines)
+    ->ArgNames({"columns", "lines"})
+    ->Args({80, 24})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond);
 
 // The same text printed without line ends: the cost of the printing path alone (every line wraps).
 void BM_InputAsciiOnly(benchmark::State& state) {

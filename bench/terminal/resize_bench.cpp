@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <memory>
 
+#include "support/null_listener.h"
 #include "vozizu/terminal/term/event.h"
 #include "vozizu/terminal/term/term.h"
-#include "support/null_listener.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <regex>
 #include <string>
 
-#include "vozizu/terminal/search/regex_search.h"
-#include "vozizu/terminal/term/term.h"
+#include "support/null_listener.h"
+#include "support/term_test_peer.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
-#include "support/term_test_peer.h"
+#include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/selection/selection_text.h"
-#include "support/null_listener.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace {
 
@@ -62,14 +62,15 @@ const std::string& extracted_text() {
     const Term& term = shared_term();
     const Grid& grid = term.grid();
     return bounds_to_string(term, Point(grid.topmost_line(), Column(0)),
-                                 Point(grid.bottommost_line(), grid.last_column()));
+                            Point(grid.bottommost_line(), grid.last_column()));
   }();
   return text;
 }
 
 // The default URL hint pattern, with its control characters as themselves.
 std::string url_pattern() {
-  std::string pattern = "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)[^";
+  std::string pattern =
+      "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)[^";
   pattern += std::string("\0-\x1f\x7f-\xc2\x9f", 8);
   pattern += "<>\"\\s{-}\\^\u27e8\u27e9`\\\\]+";
   return pattern;

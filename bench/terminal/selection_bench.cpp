@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "vozizu/terminal/selection/selection.h"
-#include "vozizu/terminal/term/term.h"
-#include "support/term_test_peer.h"
-#include "vozizu/terminal/selection/selection_text.h"
 #include "support/null_listener.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/selection/selection.h"
+#include "vozizu/terminal/selection/selection_text.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace {
 

@@ -20,8 +20,9 @@ const std::string& text() {
       out += "name = \"entry " + n + "\"  # a comment\n";
       out += "size = 1_024\nratio = 0.75\nwhen = 2024-05-01T10:00:00Z\n";
       out += "font.normal = { family = \"DejaVu Sans Mono\", style = 'Regular' }\n";
-      out += "bindings = [\n  { key = \"V\", mods = \"Control|Shift\", action = \"Paste\" },\n"
-             "  { key = \"C\", mods = \"Control|Shift\", action = \"Copy\" },\n]\n";
+      out +=
+          "bindings = [\n  { key = \"V\", mods = \"Control|Shift\", action = \"Paste\" },\n"
+          "  { key = \"C\", mods = \"Control|Shift\", action = \"Copy\" },\n]\n";
       out += "text = \"\"\"\nline one\nline two \\\n  joined\"\"\"\n\n";
     }
     return out;

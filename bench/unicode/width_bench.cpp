@@ -16,8 +16,8 @@ std::vector<char32_t> printable_ascii() {
 
 std::vector<char32_t> cjk_mix() {
   // Mostly ideographs and kana with some Latin, punctuation, combining marks and emoji between them.
-  const char32_t pattern[] = {0x4E2D, 0x6587, 0x3042, 0x3044, U'a',    0x00E9, 0x0301, 0xFF01,
-                              0xAC00, 0x1F600, 0x2500, 0x3002, 0x65E5, 0x672C, U' ',  0x8A9E};
+  const char32_t pattern[] = {0x4E2D, 0x6587,  0x3042, 0x3044, U'a',   0x00E9, 0x0301, 0xFF01,
+                              0xAC00, 0x1F600, 0x2500, 0x3002, 0x65E5, 0x672C, U' ',   0x8A9E};
   std::vector<char32_t> text;
   for (int i = 0; i < 4096; ++i) text.push_back(pattern[i % 16] + static_cast<char32_t>((i / 16) % 3));
   return text;

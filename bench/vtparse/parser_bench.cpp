@@ -52,8 +52,9 @@ constexpr std::size_t kSlice = 65536;
 
 // Lines of words of varying length, like a compiler log or `ls -l`.
 std::string plain_ascii() {
-  static const char* words[] = {"build", "the", "-Wall", "src/term/grid.cpp:123:", "warning", "unused",
-                                "variable", "x", "0x7ffd", "ok", "drwxr-xr-x", "2024-01-01"};
+  static const char* words[] = {
+      "build", "the",        "-Wall",     "src/term/grid.cpp:123:", "warning", "unused", "variable", "x", "0x7ffd",
+      "ok",    "drwxr-xr-x", "2024-01-01"};
   std::string out;
   std::size_t column = 0;
   for (std::size_t i = 0; out.size() < kCorpusSize; ++i) {
@@ -99,8 +100,11 @@ std::string cursor_addressing() {
 // European file names.
 std::string mixed_utf8() {
   const std::string_view lines[] = {
-      "\xe2\x94\x9c\xe2\x94\x80\xe2\x94\x80 r\xc3\xa9sum\xc3\xa9_fran\xc3\xa7" "ais.txt  4,2 kB\r\n",
-      "\xe2\x94\x82   \xe2\x94\x94\xe2\x94\x80\xe2\x94\x80 Gr\xc3\xbc\xc3\x9f" "e aus M\xc3\xbc" "nchen.md\r\n",
+      "\xe2\x94\x9c\xe2\x94\x80\xe2\x94\x80 r\xc3\xa9sum\xc3\xa9_fran\xc3\xa7"
+      "ais.txt  4,2 kB\r\n",
+      "\xe2\x94\x82   \xe2\x94\x94\xe2\x94\x80\xe2\x94\x80 Gr\xc3\xbc\xc3\x9f"
+      "e aus M\xc3\xbc"
+      "nchen.md\r\n",
       "\xe2\x94\x94\xe2\x94\x80\xe2\x94\x80 build log: 12 warnings, 0 errors \xe2\x9c\x93 done in 3.4 s\r\n",
       "    naive approach vs. na\xc3\xafve caf\xc3\xa9 \xf0\x9f\x98\x80 and plain ASCII text for the rest\r\n",
   };
@@ -134,15 +138,25 @@ void run(benchmark::State& state, const std::string& corpus) {
 }
 
 template <typename H>
-void BM_PlainAscii(benchmark::State& state) { run<H>(state, plain_ascii()); }
+void BM_PlainAscii(benchmark::State& state) {
+  run<H>(state, plain_ascii());
+}
 template <typename H>
-void BM_MixedUtf8(benchmark::State& state) { run<H>(state, mixed_utf8()); }
+void BM_MixedUtf8(benchmark::State& state) {
+  run<H>(state, mixed_utf8());
+}
 template <typename H>
-void BM_SgrHeavy(benchmark::State& state) { run<H>(state, sgr_heavy()); }
+void BM_SgrHeavy(benchmark::State& state) {
+  run<H>(state, sgr_heavy());
+}
 template <typename H>
-void BM_CursorAddressing(benchmark::State& state) { run<H>(state, cursor_addressing()); }
+void BM_CursorAddressing(benchmark::State& state) {
+  run<H>(state, cursor_addressing());
+}
 template <typename H>
-void BM_Cjk(benchmark::State& state) { run<H>(state, cjk()); }
+void BM_Cjk(benchmark::State& state) {
+  run<H>(state, cjk());
+}
 
 BENCHMARK_TEMPLATE(BM_PlainAscii, NoopHandler);
 BENCHMARK_TEMPLATE(BM_PlainAscii, NoopRunHandler);

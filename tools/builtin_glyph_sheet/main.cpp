@@ -53,8 +53,7 @@ int sheet(const std::string& path, std::vector<std::pair<int, int>> sizes) {
       for (int dx = 0; dx < kScale; ++dx) {
         const int px = x * kScale + dx;
         const int py = y * kScale + dy;
-        if (px >= 0 && py >= 0 && px < sheet_w && py < sheet_h)
-          pixels[static_cast<std::size_t>(py) * sheet_w + px] = v;
+        if (px >= 0 && py >= 0 && px < sheet_w && py < sheet_h) pixels[static_cast<std::size_t>(py) * sheet_w + px] = v;
       }
   };
 
@@ -95,7 +94,8 @@ int text(const std::string& code, const std::string& size) {
     std::fprintf(stderr, "bad size %s\n", size.c_str());
     return 2;
   }
-  const char32_t c = static_cast<char32_t>(std::strtoul(code.c_str() + (code.rfind("U+", 0) == 0 ? 2 : 0), nullptr, 16));
+  const char32_t c =
+      static_cast<char32_t>(std::strtoul(code.c_str() + (code.rfind("U+", 0) == 0 ? 2 : 0), nullptr, 16));
   auto glyph = builtin_font::render_glyph(c, metrics_for(w, h), {}, {});
   if (!glyph) {
     std::printf("(no glyph)\n");

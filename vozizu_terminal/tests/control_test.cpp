@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/term_fixture.h"
-#include "support/term_text.h"
-#include "vozizu/terminal/term/execute.h"
-#include "vozizu/base/log_capture.h"
-#include "support/term_test_peer.h"
 #include "support/points.h"
+#include "support/term_fixture.h"
+#include "support/term_test_peer.h"
+#include "support/term_text.h"
+#include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/term/execute.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -121,14 +121,30 @@ TEST(Execute, HorizontalTab) {
   };
   const Case cases[] = {
       {"a tab over a blank leaves a tab character", {80, 3}, U"abc\t", at(0, 8), false, {{at(0, 3), U'\t'}}},
-      {"a tab from a stop goes to the next stop", {80, 3}, U"\t\t", at(0, 16), false,
+      {"a tab from a stop goes to the next stop",
+       {80, 3},
+       U"\t\t",
+       at(0, 16),
+       false,
        {{at(0, 0), U'\t'}, {at(0, 8), U'\t'}}},
       {"a tab over a character keeps it", {80, 3}, U"abc\b\t", at(0, 8), false, {{at(0, 2), U'c'}}},
-      {"a tab past the last stop goes to the last column", {80, 3}, U"\t\t\t\t\t\t\t\t\t\t\t", at(0, 79), false,
+      {"a tab past the last stop goes to the last column",
+       {80, 3},
+       U"\t\t\t\t\t\t\t\t\t\t\t",
+       at(0, 79),
+       false,
        {{at(0, 72), U'\t'}}},
-      {"a tab in the last column stays and still marks the blank", {80, 3}, U"\t\t\t\t\t\t\t\t\t\t\t\t",
-       at(0, 79), false, {{at(0, 79), U'\t'}}},
-      {"a tab after a full line only wraps", {10, 3}, U"0123456789\t", at(1, 0), false,
+      {"a tab in the last column stays and still marks the blank",
+       {80, 3},
+       U"\t\t\t\t\t\t\t\t\t\t\t\t",
+       at(0, 79),
+       false,
+       {{at(0, 79), U'\t'}}},
+      {"a tab after a full line only wraps",
+       {10, 3},
+       U"0123456789\t",
+       at(1, 0),
+       false,
        {{at(0, 9), U'9'}, {at(1, 0), U' '}}},
   };
   for (const Case& c : cases) {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "grid_test_support.h"
-#include "support/term_fixture.h"
-#include "support/term_text.h"
-#include "vozizu/terminal/term/charset.h"
-#include "vozizu/base/log_capture.h"
-#include "support/term_test_peer.h"
 #include "support/points.h"
+#include "support/term_fixture.h"
+#include "support/term_test_peer.h"
+#include "support/term_text.h"
+#include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/term/charset.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -65,24 +65,38 @@ TEST(CursorMoves, TableOfMoves) {
       {"up and carriage return", {at(7, 4)}, [](Term& t) { t.move_up_and_cr(2); }, at(5, 0)},
       {"down and carriage return", {at(7, 4)}, [](Term& t) { t.move_down_and_cr(2); }, at(9, 0)},
       {"origin mode: up by 1 from line 7", {at(7, 4), true, true}, [](Term& t) { t.move_up(1); }, at(6, 4)},
-      {"origin mode: up past the region's top goes to line 0", {at(7, 4), true, true},
-       [](Term& t) { t.move_up(100); }, at(0, 4)},
-      {"origin mode: down stops at the region's last line", {at(7, 4), true, true},
-       [](Term& t) { t.move_down(100); }, at(10, 4)},
-      {"origin mode: a cursor below the region is pulled up", {at(20, 4), true, true},
-       [](Term& t) { t.move_down(1); }, at(10, 4)},
-      {"origin mode: column from line 7 stays on line 7", {at(7, 4), true, true},
-       [](Term& t) { t.goto_col(Column(3)); }, at(7, 3)},
+      {"origin mode: up past the region's top goes to line 0",
+       {at(7, 4), true, true},
+       [](Term& t) { t.move_up(100); },
+       at(0, 4)},
+      {"origin mode: down stops at the region's last line",
+       {at(7, 4), true, true},
+       [](Term& t) { t.move_down(100); },
+       at(10, 4)},
+      {"origin mode: a cursor below the region is pulled up",
+       {at(20, 4), true, true},
+       [](Term& t) { t.move_down(1); },
+       at(10, 4)},
+      {"origin mode: column from line 7 stays on line 7",
+       {at(7, 4), true, true},
+       [](Term& t) { t.goto_col(Column(3)); },
+       at(7, 3)},
       {"goto_col clamps to the last column", {at(7, 4)}, [](Term& t) { t.goto_col(Column(kHuge)); }, at(7, 79)},
       {"goto the origin", {at(7, 4)}, [](Term& t) { t.goto_(Line(0), Column(0)); }, at(0, 0)},
       {"goto past the bottom", {at(7, 4)}, [](Term& t) { t.goto_(Line(100), Column(0)); }, at(23, 0)},
       {"origin mode: goto the origin", {at(7, 4), true, true}, [](Term& t) { t.goto_(Line(0), Column(0)); }, at(5, 0)},
-      {"origin mode: goto past the region", {at(7, 4), true, true},
-       [](Term& t) { t.goto_(Line(100), Column(0)); }, at(10, 0)},
-      {"goto extreme values", {at(7, 4), true, true},
-       [](Term& t) { t.goto_(Line(std::numeric_limits<std::int32_t>::max()), Column(kHuge)); }, at(10, 79)},
-      {"goto negative lines", {at(7, 4), true, true},
-       [](Term& t) { t.goto_(Line(std::numeric_limits<std::int32_t>::min()), Column(2)); }, at(0, 2)},
+      {"origin mode: goto past the region",
+       {at(7, 4), true, true},
+       [](Term& t) { t.goto_(Line(100), Column(0)); },
+       at(10, 0)},
+      {"goto extreme values",
+       {at(7, 4), true, true},
+       [](Term& t) { t.goto_(Line(std::numeric_limits<std::int32_t>::max()), Column(kHuge)); },
+       at(10, 79)},
+      {"goto negative lines",
+       {at(7, 4), true, true},
+       [](Term& t) { t.goto_(Line(std::numeric_limits<std::int32_t>::min()), Column(2)); },
+       at(0, 2)},
       {"goto_line keeps the column", {at(7, 4), true, true}, [](Term& t) { t.goto_line(Line(2)); }, at(7, 4)},
   };
   for (const Case& c : cases) {
@@ -220,19 +234,61 @@ TEST(ScrollingRegion, AcceptAndReject) {
   const LineRange whole{Line(0), Line(24)};
   const Point untouched = at(7, 7);
   const Case cases[] = {
-      {"top after bottom", 5, 3, false, whole, untouched, {log::Level::Debug, target, "Invalid scrolling region: (5;3)"}},
-      {"top equals bottom", 5, 5, false, whole, untouched, {log::Level::Debug, target, "Invalid scrolling region: (5;5)"}},
-      {"top at the screen height without bottom", 24, std::nullopt, false, whole, untouched,
+      {"top after bottom",
+       5,
+       3,
+       false,
+       whole,
+       untouched,
+       {log::Level::Debug, target, "Invalid scrolling region: (5;3)"}},
+      {"top equals bottom",
+       5,
+       5,
+       false,
+       whole,
+       untouched,
+       {log::Level::Debug, target, "Invalid scrolling region: (5;5)"}},
+      {"top at the screen height without bottom",
+       24,
+       std::nullopt,
+       false,
+       whole,
+       untouched,
        {log::Level::Debug, target, "Invalid scrolling region: (24;24)"}},
-      {"bottom beyond the screen", 2, 100, false, {Line(1), Line(24)}, at(0, 0),
+      {"bottom beyond the screen",
+       2,
+       100,
+       false,
+       {Line(1), Line(24)},
+       at(0, 0),
        {log::Level::Trace, target, "Setting scrolling region: (1;100)"}},
-      {"bottom beyond the screen, origin mode", 2, 100, true, {Line(1), Line(24)}, at(1, 0),
+      {"bottom beyond the screen, origin mode",
+       2,
+       100,
+       true,
+       {Line(1), Line(24)},
+       at(1, 0),
        {log::Level::Trace, target, "Setting scrolling region: (1;100)"}},
-      {"no bottom", 3, std::nullopt, false, {Line(2), Line(24)}, at(0, 0),
+      {"no bottom",
+       3,
+       std::nullopt,
+       false,
+       {Line(2), Line(24)},
+       at(0, 0),
        {log::Level::Trace, target, "Setting scrolling region: (2;24)"}},
-      {"empty region below the screen", 30, 40, false, {Line(24), Line(24)}, at(0, 0),
+      {"empty region below the screen",
+       30,
+       40,
+       false,
+       {Line(24), Line(24)},
+       at(0, 0),
        {log::Level::Trace, target, "Setting scrolling region: (29;40)"}},
-      {"empty region, origin mode", 30, 40, true, {Line(24), Line(24)}, at(23, 0),
+      {"empty region, origin mode",
+       30,
+       40,
+       true,
+       {Line(24), Line(24)},
+       at(23, 0),
        {log::Level::Trace, target, "Setting scrolling region: (29;40)"}},
   };
   for (const Case& c : cases) {
@@ -302,7 +358,8 @@ TEST(LineFeed, InsideAndOutsideTheRegion) {
   };
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 10});
-    for (std::int32_t i = 0; i < 10; ++i) TermTestPeer::grid(f.term).cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
+    for (std::int32_t i = 0; i < 10; ++i)
+      TermTestPeer::grid(f.term).cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
     TermTestPeer::scroll_region(f.term) = LineRange{Line(2), Line(5)};
     TermTestPeer::grid(f.term).cursor.point = at(c.line, 3);
     TermTestPeer::grid(f.term).cursor.input_needs_wrap = true;

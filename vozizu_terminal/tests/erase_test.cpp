@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "grid_test_support.h"
+#include "support/points.h"
 #include "support/term_fixture.h"
+#include "support/term_test_peer.h"
 #include "support/term_text.h"
 #include "vozizu/base/log_capture.h"
-#include "support/term_test_peer.h"
-#include "support/points.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -70,8 +70,8 @@ TEST(ClearLine, Modes) {
     f.term.damage();
     f.term.reset_damage();
     f.term.clear_line(c.mode);
-    EXPECT_EQ(screen_lines(f.term), (std::vector<std::string>{"a123456789", c.line, "c123456789", "d123456789",
-                                                              "e123456789"}))
+    EXPECT_EQ(screen_lines(f.term),
+              (std::vector<std::string>{"a123456789", c.line, "c123456789", "d123456789", "e123456789"}))
         << c.name;
     EXPECT_EQ(f.term.damage().damaged_lines(), c.damage) << c.name;
     EXPECT_EQ(f.term.grid().cursor.point, at(1, 4)) << c.name;
@@ -106,18 +106,30 @@ TEST(ClearScreen, BelowAndAbove) {
     ScreenEraseMode mode;
     Point cursor;
     std::vector<std::string> screen;
-    std::pair<std::int32_t, std::int32_t> kept_selection;    // lines of a selection that stays
+    std::pair<std::int32_t, std::int32_t> kept_selection;     // lines of a selection that stays
     std::pair<std::int32_t, std::int32_t> dropped_selection;  // lines of a selection that goes
   };
   const Case cases[] = {
       {"below", ScreenEraseMode::Below, at(2, 4), {"a123456789", "b123456789", "c123", "", ""}, {0, 1}, {1, 2}},
-      {"below from the last line", ScreenEraseMode::Below, at(4, 0), {"a123456789", "b123456789", "c123456789",
-                                                                      "d123456789", ""}, {0, 3}, {4, 4}},
+      {"below from the last line",
+       ScreenEraseMode::Below,
+       at(4, 0),
+       {"a123456789", "b123456789", "c123456789", "d123456789", ""},
+       {0, 3},
+       {4, 4}},
       {"above", ScreenEraseMode::Above, at(2, 4), {"", "", "     56789", "d123456789", "e123456789"}, {3, 4}, {2, 3}},
-      {"above from line 1", ScreenEraseMode::Above, at(1, 3), {"", "    456789", "c123456789", "d123456789",
-                                                               "e123456789"}, {2, 4}, {1, 4}},
-      {"above from line 0", ScreenEraseMode::Above, at(0, 3), {"    456789", "b123456789", "c123456789",
-                                                               "d123456789", "e123456789"}, {1, 4}, {0, 0}},
+      {"above from line 1",
+       ScreenEraseMode::Above,
+       at(1, 3),
+       {"", "    456789", "c123456789", "d123456789", "e123456789"},
+       {2, 4},
+       {1, 4}},
+      {"above from line 0",
+       ScreenEraseMode::Above,
+       at(0, 3),
+       {"    456789", "b123456789", "c123456789", "d123456789", "e123456789"},
+       {1, 4},
+       {0, 0}},
   };
   for (const Case& c : cases) {
     for (const bool dropped : {false, true}) {
@@ -271,14 +283,10 @@ TEST(DeleteAndInsertChars, Ranges) {
     std::string line;
   };
   const Case cases[] = {
-      {"delete 3 at column 2", false, 2, 3, "b156789"},
-      {"delete past the end", false, 7, 20, "b123456"},
-      {"delete the largest count", false, 1, kHuge, "b"},
-      {"delete at the last column", false, 9, 1, "b12345678"},
-      {"insert 3 at column 2", true, 2, 3, "b1   23456"},
-      {"insert past the end", true, 8, 5, "b1234567"},
-      {"insert the largest count", true, 1, kHuge, "b"},
-      {"insert at the last column", true, 9, 1, "b12345678"},
+      {"delete 3 at column 2", false, 2, 3, "b156789"},   {"delete past the end", false, 7, 20, "b123456"},
+      {"delete the largest count", false, 1, kHuge, "b"}, {"delete at the last column", false, 9, 1, "b12345678"},
+      {"insert 3 at column 2", true, 2, 3, "b1   23456"}, {"insert past the end", true, 8, 5, "b1234567"},
+      {"insert the largest count", true, 1, kHuge, "b"},  {"insert at the last column", true, 9, 1, "b12345678"},
   };
   for (const Case& c : cases) {
     TermFixture f = filled();
@@ -330,7 +338,9 @@ TEST(DeleteAndInsertChars, EightyColumnExamples) {
   // Row 0 of the filled 80-column terminal: 'a' then the digits of the column.
   const Case cases[] = {
       {"delete 20 at 70", [](Term& t) { t.delete_chars(20); }, 70, {{69, U'9'}, {70, U' '}, {79, U' '}}},
-      {"delete 3 at 70", [](Term& t) { t.delete_chars(3); }, 70,
+      {"delete 3 at 70",
+       [](Term& t) { t.delete_chars(3); },
+       70,
        {{69, U'9'}, {70, U'3'}, {76, U'9'}, {77, U' '}, {79, U' '}}},
       {"insert 5 at 78", [](Term& t) { t.insert_blank(5); }, 78, {{77, U'7'}, {78, U' '}, {79, U' '}}},
   };
@@ -363,7 +373,8 @@ TEST(DeleteAndInsertLines, InsideAndOutsideTheRegion) {
   };
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 16});
-    for (std::int32_t i = 0; i < 16; ++i) TermTestPeer::grid(f.term).cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
+    for (std::int32_t i = 0; i < 16; ++i)
+      TermTestPeer::grid(f.term).cell_mut(at(i, 0)).c = U'a' + static_cast<char32_t>(i);
     TermTestPeer::scroll_region(f.term) = LineRange{Line(5), Line(11)};
     TermTestPeer::grid(f.term).cursor.point = at(c.cursor_line, 3);
     if (c.insert) {
@@ -371,7 +382,8 @@ TEST(DeleteAndInsertLines, InsideAndOutsideTheRegion) {
     } else {
       f.term.delete_lines(c.count);
     }
-    EXPECT_TRUE(testing::screen_text(f.term.grid()) == c.marks) << c.name << ": " << testing::utf8(testing::screen_text(f.term.grid()));
+    EXPECT_TRUE(testing::screen_text(f.term.grid()) == c.marks)
+        << c.name << ": " << testing::utf8(testing::screen_text(f.term.grid()));
     EXPECT_EQ(f.term.grid().cursor.point, at(c.cursor_line, 3)) << c.name;
     EXPECT_EQ(f.term.grid().history_size(), 0u) << c.name;
   }

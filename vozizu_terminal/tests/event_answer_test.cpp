@@ -29,9 +29,8 @@ class EventAnswer : public ::testing::Test {
   std::array<Rgb, TermColors::kCount> configured{};
   TermColors overrides;
   const WindowSize window{24, 80, 8, 16};
-  const WindowSizeFormatter size_formatter{[](WindowSize w) {
-    return fmt::format("{};{};{};{}", w.num_lines, w.num_cols, w.cell_width, w.cell_height);
-  }};
+  const WindowSizeFormatter size_formatter{
+      [](WindowSize w) { return fmt::format("{};{};{};{}", w.num_lines, w.num_cols, w.cell_width, w.cell_height); }};
   const ColorFormatter color_formatter{[](Rgb rgb) { return rgb_text(rgb); }};
   const ClipboardFormatter clipboard_formatter{[](std::string_view t) { return "[" + std::string(t) + "]"; }};
 };
@@ -71,9 +70,9 @@ TEST_F(EventAnswer, ClipboardStoresFillWhatLoadsRead) {
   EXPECT_EQ(answer_event(events::ClipboardLoad{ClipboardType::Selection, clipboard_formatter}, sources), "[picked]");
   EXPECT_EQ(answer_event(events::ClipboardLoad{ClipboardType::Clipboard, clipboard_formatter}, sources), "[]");
   // Without a clipboard a store is dropped.
-  EXPECT_EQ(answer_event(events::ClipboardStore{ClipboardType::Clipboard, "lost"},
-                         {window, overrides, configured, nullptr}),
-            std::nullopt);
+  EXPECT_EQ(
+      answer_event(events::ClipboardStore{ClipboardType::Clipboard, "lost"}, {window, overrides, configured, nullptr}),
+      std::nullopt);
 }
 
 }  // namespace

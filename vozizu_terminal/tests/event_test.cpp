@@ -41,11 +41,11 @@ TEST(TermEvent, DebugTextsShowNoUserData) {
 
 TEST(TermEvent, CopiesShareTheirFormatter) {
   int calls = 0;
-  const TermEvent event = events::ClipboardLoad{
-      ClipboardType::Clipboard, ClipboardFormatter([&calls](std::string_view text) {
-        ++calls;
-        return "[" + std::string(text) + "]";
-      })};
+  const TermEvent event =
+      events::ClipboardLoad{ClipboardType::Clipboard, ClipboardFormatter([&calls](std::string_view text) {
+                              ++calls;
+                              return "[" + std::string(text) + "]";
+                            })};
   const TermEvent copy = event;
   const auto& original_formatter = std::get<events::ClipboardLoad>(event).formatter;
   const auto& copied_formatter = std::get<events::ClipboardLoad>(copy).formatter;

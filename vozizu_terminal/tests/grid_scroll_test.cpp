@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vozizu/terminal/grid/grid.h"
 #include "grid_test_support.h"
+#include "vozizu/terminal/grid/grid.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -126,7 +126,7 @@ TEST(GridScroll, ViewportFollowsTheTextItShows) {
   const Case cases[] = {
       {5, 10000, 1, 6},
       {5, 10000, 3, 8},
-      {10, 10, 1, 10},  // at the limit the offset stays
+      {10, 10, 1, 10},   // at the limit the offset stays
       {0, 10000, 1, 0},  // a viewport at the bottom stays there
   };
   for (const Case& c : cases) {

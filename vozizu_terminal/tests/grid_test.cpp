@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "grid_test_support.h"
 #include "vozizu/terminal/grid/grid.h"
 #include "vozizu/terminal/grid/iterator.h"
 #include "vozizu/terminal/grid/scroll_request.h"
-#include "grid_test_support.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -48,8 +48,8 @@ TEST(Grid, NewGridHasNoHistory) {
 TEST(Grid, ClearViewport) {
   struct Case {
     const char* name;
-    std::size_t history;            // lines of history before
-    std::vector<Point> written;     // non-empty cells on the screen
+    std::size_t history;         // lines of history before
+    std::vector<Point> written;  // non-empty cells on the screen
     std::size_t history_after;
   };
   const Case cases[] = {
@@ -128,14 +128,9 @@ TEST(Grid, ResetLineRanges) {
     std::u32string screen;
   };
   const Case cases[] = {
-      {"above 3", 0, 3, U"   DEFGH"},
-      {"above 0", 0, 0, U"ABCDEFGH"},
-      {"above -2", 0, -2, U"ABCDEFGH"},
-      {"above 8", 0, 8, U"        "},
-      {"below 5", 1, 5, U"ABCDE   "},
-      {"below 0", 1, 0, U"        "},
-      {"below 8", 1, 8, U"ABCDEFGH"},
-      {"screen", 2, 0, U"        "},
+      {"above 3", 0, 3, U"   DEFGH"}, {"above 0", 0, 0, U"ABCDEFGH"}, {"above -2", 0, -2, U"ABCDEFGH"},
+      {"above 8", 0, 8, U"        "}, {"below 5", 1, 5, U"ABCDE   "}, {"below 0", 1, 0, U"        "},
+      {"below 8", 1, 8, U"ABCDEFGH"}, {"screen", 2, 0, U"        "},
   };
   for (const Case& c : cases) {
     Grid grid = Grid(8, 2, 10);
@@ -159,11 +154,8 @@ TEST(Grid, UpdateHistory) {
     std::size_t offset_after;
   };
   const Case cases[] = {
-      {10, 8, 5, U"fghij", 5},
-      {10, 3, 5, U"fghij", 3},
-      {10, 8, 20, U"abcdefghij", 8},
-      {10, 10, 0, U"", 0},
-      {0, 0, 0, U"", 0},
+      {10, 8, 5, U"fghij", 5}, {10, 3, 5, U"fghij", 3}, {10, 8, 20, U"abcdefghij", 8},
+      {10, 10, 0, U"", 0},     {0, 0, 0, U"", 0},
   };
   for (const Case& c : cases) {
     Grid grid = grid_with_history(c.history);
@@ -217,8 +209,7 @@ TEST_F(GridIteratorTest, NextStepsThenYieldsUpToTheEnd) {
     EXPECT_EQ(item->cell->c, tag(item->point));
     points.push_back(item->point);
   }
-  const std::vector<Point> expected{Point(Line(-1), Column(2)), Point(Line(0), Column(0)),
-                                    Point(Line(0), Column(1))};
+  const std::vector<Point> expected{Point(Line(-1), Column(2)), Point(Line(0), Column(0)), Point(Line(0), Column(1))};
   EXPECT_EQ(points, expected);
   EXPECT_EQ(iterator.point(), Point(Line(0), Column(1)));
   EXPECT_FALSE(iterator.next());

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/term_fixture.h"
-#include "support/term_text.h"
-#include "vozizu/terminal/term/execute.h"
-#include "vozizu/base/log_capture.h"
-#include "support/term_test_peer.h"
 #include "support/points.h"
+#include "support/term_fixture.h"
+#include "support/term_test_peer.h"
+#include "support/term_text.h"
+#include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/term/execute.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -53,38 +53,116 @@ TEST(Input, PrintsTheTableOfCases) {
       {"a full line waits to wrap", small, {}, {}, letters(10), {ascii(letters(10)), "", ""}, at(0, 9), true},
       {"the 11th letter wraps", small, {}, {}, letters(11), {ascii(letters(10)), "k", ""}, at(1, 1), false},
       {"80 letters on 80 columns", wide80, {}, {}, letters(80), {ascii(letters(80)), "", ""}, at(0, 79), true},
-      {"the 81st letter lands on the next line", wide80, {}, {}, letters(81),
-       {ascii(letters(80)), "c", ""}, at(1, 1), false},
-      {"carriage return cancels the wrap", wide80, {}, {}, letters(80) + U"\rX",
-       {"X" + ascii(letters(80)).substr(1), "", ""}, at(0, 1), false},
-      {"without line wrap the last column is overwritten", small, {}, TermMode::LINE_WRAP, letters(14),
-       {"abcdefghin", "", ""}, at(0, 9), true},
-      {"wrapping at the bottom scrolls", small, {}, {}, letters(10) + U"\n\n" + letters(3),
-       {"", "", "abc"}, at(2, 3), false},
+      {"the 81st letter lands on the next line",
+       wide80,
+       {},
+       {},
+       letters(81),
+       {ascii(letters(80)), "c", ""},
+       at(1, 1),
+       false},
+      {"carriage return cancels the wrap",
+       wide80,
+       {},
+       {},
+       letters(80) + U"\rX",
+       {"X" + ascii(letters(80)).substr(1), "", ""},
+       at(0, 1),
+       false},
+      {"without line wrap the last column is overwritten",
+       small,
+       {},
+       TermMode::LINE_WRAP,
+       letters(14),
+       {"abcdefghin", "", ""},
+       at(0, 9),
+       true},
+      {"wrapping at the bottom scrolls",
+       small,
+       {},
+       {},
+       letters(10) + U"\n\n" + letters(3),
+       {"", "", "abc"},
+       at(2, 3),
+       false},
       {"controls, DEL and C1 are dropped", small, {}, {}, U"a\u007f\u0085\u009fb", {"ab", "", ""}, at(0, 2), false},
       {"an ambiguous-width character takes one cell", small, {}, {}, U"\u00e9x", {"\u00e9x", "", ""}, at(0, 2), false},
       {"a wide character takes two cells", small, {}, {}, U"a\u4e2db", {"a\u4e2db", "", ""}, at(0, 4), false},
-      {"a wide character in the last column moves to the next line", small, {}, {},
-       letters(9) + kWide, {ascii(letters(9)), "\u4e2d", ""}, at(1, 2), false},
-      {"without line wrap a wide character in the last column is dropped", small, {}, TermMode::LINE_WRAP,
-       letters(9) + kWide, {ascii(letters(9)), "", ""}, at(0, 9), true},
-      {"a wide character in the second-last column fills the line", small, {}, {}, letters(8) + kWide,
-       {ascii(letters(8)) + "\u4e2d", "", ""}, at(0, 9), true},
+      {"a wide character in the last column moves to the next line",
+       small,
+       {},
+       {},
+       letters(9) + kWide,
+       {ascii(letters(9)), "\u4e2d", ""},
+       at(1, 2),
+       false},
+      {"without line wrap a wide character in the last column is dropped",
+       small,
+       {},
+       TermMode::LINE_WRAP,
+       letters(9) + kWide,
+       {ascii(letters(9)), "", ""},
+       at(0, 9),
+       true},
+      {"a wide character in the second-last column fills the line",
+       small,
+       {},
+       {},
+       letters(8) + kWide,
+       {ascii(letters(8)) + "\u4e2d", "", ""},
+       at(0, 9),
+       true},
       {"a combining mark joins the previous cell", small, {}, {}, U"e\u0301x", {"e\u0301x", "", ""}, at(0, 2), false},
-      {"a combining mark after a wide character joins the wide cell", small, {}, {}, U"\u4e2d\u0301",
-       {"\u4e2d\u0301", "", ""}, at(0, 2), false},
-      {"a combining mark with a wrap pending joins the last cell", small, {}, {}, letters(10) + kAcute,
-       {ascii(letters(9)) + "j\u0301", "", ""}, at(0, 9), true},
-      {"a combining mark in column 0 joins the cell under the cursor", small, {}, {}, U"ab\r\u0301",
-       {"a\u0301b", "", ""}, at(0, 0), false},
+      {"a combining mark after a wide character joins the wide cell",
+       small,
+       {},
+       {},
+       U"\u4e2d\u0301",
+       {"\u4e2d\u0301", "", ""},
+       at(0, 2),
+       false},
+      {"a combining mark with a wrap pending joins the last cell",
+       small,
+       {},
+       {},
+       letters(10) + kAcute,
+       {ascii(letters(9)) + "j\u0301", "", ""},
+       at(0, 9),
+       true},
+      {"a combining mark in column 0 joins the cell under the cursor",
+       small,
+       {},
+       {},
+       U"ab\r\u0301",
+       {"a\u0301b", "", ""},
+       at(0, 0),
+       false},
       {"and is lost when that cell is written", small, {}, {}, U"ab\r\u0301X", {"Xb", "", ""}, at(0, 1), false},
       {"insert mode shifts the line", small, TermMode::INSERT, {}, U"ab\rX", {"Xab", "", ""}, at(0, 1), false},
-      {"insert mode shifts by two for a wide character", small, TermMode::INSERT, {}, U"ab\r\u4e2d",
-       {"\u4e2dab", "", ""}, at(0, 2), false},
-      {"insert mode drops what falls off the end", small, TermMode::INSERT, {}, letters(9) + U"\rXY",
-       {"XYabcdefgh", "", ""}, at(0, 2), false},
-      {"insert mode in the last column writes without a shift", small, TermMode::INSERT, {},
-       letters(9) + U"X", {"abcdefghiX", "", ""}, at(0, 9), true},
+      {"insert mode shifts by two for a wide character",
+       small,
+       TermMode::INSERT,
+       {},
+       U"ab\r\u4e2d",
+       {"\u4e2dab", "", ""},
+       at(0, 2),
+       false},
+      {"insert mode drops what falls off the end",
+       small,
+       TermMode::INSERT,
+       {},
+       letters(9) + U"\rXY",
+       {"XYabcdefgh", "", ""},
+       at(0, 2),
+       false},
+      {"insert mode in the last column writes without a shift",
+       small,
+       TermMode::INSERT,
+       {},
+       letters(9) + U"X",
+       {"abcdefghiX", "", ""},
+       at(0, 9),
+       true},
   };
   for (const PrintCase& c : cases) {
     TermFixture f(c.size);
@@ -118,12 +196,16 @@ TEST(Input, WideCharactersCarryTheirSpacers) {
   };
   const Case cases[] = {
       {"in the middle", {}, U"a\u4e2d", {{at(0, 1), CellFlags::WIDE_CHAR}, {at(0, 2), CellFlags::WIDE_CHAR_SPACER}}},
-      {"moved to the next line", {}, letters(9) + kWide,
+      {"moved to the next line",
+       {},
+       letters(9) + kWide,
        {{at(0, 9), CellFlags::LEADING_WIDE_CHAR_SPACER | CellFlags::WRAPLINE},
         {at(1, 0), CellFlags::WIDE_CHAR},
         {at(1, 1), CellFlags::WIDE_CHAR_SPACER}}},
       {"dropped without line wrap", TermMode::LINE_WRAP, letters(9) + kWide, {{at(0, 9), CellFlags::None}}},
-      {"filling the last two columns", {}, letters(8) + kWide,
+      {"filling the last two columns",
+       {},
+       letters(8) + kWide,
        {{at(0, 8), CellFlags::WIDE_CHAR}, {at(0, 9), CellFlags::WIDE_CHAR_SPACER}}},
   };
   for (const Case& c : cases) {
@@ -179,7 +261,8 @@ TEST(Input, OverwritingAWrappedWideCharacterDropsTheLeadingSpacer) {
   for (const Case& c : cases) {
     TermFixture f(TermSize{10, 3});
     f.add_history(c.history);
-    TermTestPeer::grid(f.term).row_mut(Line(c.wide_line - 1)).writable_last().flags |= CellFlags::LEADING_WIDE_CHAR_SPACER;
+    TermTestPeer::grid(f.term).row_mut(Line(c.wide_line - 1)).writable_last().flags |=
+        CellFlags::LEADING_WIDE_CHAR_SPACER;
     TermTestPeer::grid(f.term).cursor.point = at(c.wide_line, 0);
     f.term.input(kWide);
     TermTestPeer::grid(f.term).cursor.point = at(c.wide_line, c.column);
@@ -228,7 +311,7 @@ TEST(Input, ZeroWidthCharacters) {
 TEST(Input, ZeroWidthCharactersDamageTheCellTheyJoin) {
   struct Case {
     const char* name;
-    std::u32string drawn;  // printed, then a frame is taken
+    std::u32string drawn;                  // printed, then a frame is taken
     std::vector<LineDamageBounds> damage;  // after the mark: its cell and the cursor's
   };
   const Case cases[] = {

@@ -77,9 +77,9 @@ TEST(Json, CharactersUseStandardEscapes) {
     std::string json;
   };
   const Case cases[] = {
-      {U'"', R"(\")"},    {U'\\', R"(\\)"},   {U'\t', R"(\t)"},    {U'\n', R"(\n)"},
-      {U'\r', R"(\r)"},   {U'\b', R"(\b)"},   {U'\f', R"(\f)"},    {0x01, R"(\u0001)"},
-      {0x1f, R"(\u001f)"}, {0x7f, "\x7f"},     {U'/', "/"},         {U'\u4e00', "\u4e00"},
+      {U'"', R"(\")"},     {U'\\', R"(\\)"}, {U'\t', R"(\t)"}, {U'\n', R"(\n)"},
+      {U'\r', R"(\r)"},    {U'\b', R"(\b)"}, {U'\f', R"(\f)"}, {0x01, R"(\u0001)"},
+      {0x1f, R"(\u001f)"}, {0x7f, "\x7f"},   {U'/', "/"},      {U'\u4e00', "\u4e00"},
   };
   for (const Case& c : cases) {
     Cell cell;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "vozizu/terminal/index.h"
 #include "support/points.h"
+#include "vozizu/terminal/index.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -144,7 +144,8 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
         }
       }
       if (cells.empty()) continue;
-      TermTestPeer::grid(term).cursor.point = cells[std::uniform_int_distribution<std::size_t>(0, cells.size() - 1)(rng)];
+      TermTestPeer::grid(term).cursor.point =
+          cells[std::uniform_int_distribution<std::size_t>(0, cells.size() - 1)(rng)];
       TermTestPeer::grid(term).cursor.input_needs_wrap = false;
     }
 
@@ -161,10 +162,14 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
     expect_rows_exactly_as_wide_as_the_grid(term.grid());
 
     term.resize(original);
-    EXPECT_EQ(logical_lines(term.grid()), expected)
-        << "after resizing back\n" << before << "\n" << between << "\n" << describe(term.grid());
-    EXPECT_EQ(logical_cursor(term.grid()), cursor)
-        << "after resizing back\n" << before << "\n" << between << "\n" << describe(term.grid());
+    EXPECT_EQ(logical_lines(term.grid()), expected) << "after resizing back\n"
+                                                    << before << "\n"
+                                                    << between << "\n"
+                                                    << describe(term.grid());
+    EXPECT_EQ(logical_cursor(term.grid()), cursor) << "after resizing back\n"
+                                                   << before << "\n"
+                                                   << between << "\n"
+                                                   << describe(term.grid());
     expect_rows_exactly_as_wide_as_the_grid(term.grid());
 
     if (::testing::Test::HasFailure()) break;
@@ -175,9 +180,7 @@ TEST(ReflowProperty, ResizingAndResizingBackKeepsLogicalLinesAndTheCursorAfterTh
   check_resize_and_back(false, 400);
 }
 
-TEST(ReflowProperty, ResizingAndResizingBackKeepsTheCursorOnItsCharacter) {
-  check_resize_and_back(true, 600);
-}
+TEST(ReflowProperty, ResizingAndResizingBackKeepsTheCursorOnItsCharacter) { check_resize_and_back(true, 600); }
 
 }  // namespace
 }  // namespace vozizu::terminal

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "support/term_fixture.h"
-#include "vozizu/terminal/term/execute.h"
 #include "support/term_test_peer.h"
+#include "vozizu/terminal/term/execute.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -42,14 +42,21 @@ constexpr std::size_t kCounts[] = {0, 1, 2, 3, 7, 80, 65535, kHuge};
 constexpr std::int32_t kLines[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 4, 23, 100,
                                    std::numeric_limits<std::int32_t>::max()};
 constexpr std::uint16_t kTabCounts[] = {0, 1, 3, 65535};
-constexpr char32_t kChars[] = {U'a', U'~', U' ', U'q', U'\u00e9', U'\u4e2d', U'\U0001F600', U'\u0301', U'\u200b',
-                               U'\u007f', U'\u0085', U'\u0000', U'\U0010FFFF', char32_t{0x110000}, char32_t{0xD800}};
+constexpr char32_t kChars[] = {
+    U'a',      U'~',      U' ',      U'q',      U'\u00e9',     U'\u4e2d',          U'\U0001F600',   U'\u0301',
+    U'\u200b', U'\u007f', U'\u0085', U'\u0000', U'\U0010FFFF', char32_t{0x110000}, char32_t{0xD800}};
 constexpr std::uint8_t kBytes[] = {0x00, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x18, 0x1A, 0x1B, 0x9B};
 
 void random_operation(Term& term, Random& random) {
   const std::size_t count = random.pick(kCounts);
   switch (random.next() % 34) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: term.input(random.pick(kChars)); break;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6: term.input(random.pick(kChars)); break;
     case 7: execute(term, random.pick(kBytes)); break;
     case 8: term.move_forward(count); break;
     case 9: term.move_backward(count); break;

@@ -89,11 +89,8 @@ TEST(Row, Shrink) {
     std::size_t occ_after;
   };
   const Case cases[] = {
-      {"abc       ", 3, 5, std::nullopt, 3},
-      {"abcdefg   ", 7, 5, "fg", 5},
-      {"abcde", 5, 5, std::nullopt, 5},
-      {"abc", 3, 8, std::nullopt, 3},
-      {"abcdef g  ", 10, 4, "ef g", 4},
+      {"abc       ", 3, 5, std::nullopt, 3}, {"abcdefg   ", 7, 5, "fg", 5},    {"abcde", 5, 5, std::nullopt, 5},
+      {"abc", 3, 8, std::nullopt, 3},        {"abcdef g  ", 10, 4, "ef g", 4},
   };
   for (const Case& c : cases) {
     Row row = row_of(c.cells, c.occ);

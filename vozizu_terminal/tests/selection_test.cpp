@@ -109,8 +109,7 @@ TEST(Selection, Rotate) {
       {"region: scrolled out of the top", make(K::Simple, anchor(2, 1, L), anchor(3, 5, R)), 2, 8, 2, std::nullopt},
       {"region: one line scrolled out of the top", make(K::Lines, anchor(3, 1, L), anchor(3, 5, R)), 2, 8, 2,
        std::nullopt},
-      {"region: scrolled out of the bottom", make(K::Simple, anchor(6, 0, L), anchor(7, 3, R)), 2, 8, -3,
-       std::nullopt},
+      {"region: scrolled out of the bottom", make(K::Simple, anchor(6, 0, L), anchor(7, 3, R)), 2, 8, -3, std::nullopt},
       {"region: lower anchor leaves the bottom", make(K::Simple, anchor(4, 1, L), anchor(6, 3, R)), 2, 8, -2,
        make(K::Simple, anchor(6, 1, L), anchor(7, 9, R))},
       {"region: block keeps its column at the bottom", make(K::Block, anchor(4, 1, L), anchor(6, 3, R)), 2, 8, -2,
@@ -125,9 +124,8 @@ TEST(Selection, Rotate) {
     ASSERT_EQ(rotated.has_value(), c.expected.has_value()) << c.name;
     if (rotated) {
       EXPECT_EQ(*rotated, *c.expected) << c.name << ": " << rotated->start().point.line.value << ","
-                                       << rotated->start().point.column.value << " "
-                                       << rotated->end().point.line.value << ","
-                                       << rotated->end().point.column.value;
+                                       << rotated->start().point.column.value << " " << rotated->end().point.line.value
+                                       << "," << rotated->end().point.column.value;
     }
   }
 }

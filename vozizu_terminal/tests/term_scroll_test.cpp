@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "grid_test_support.h"
-#include "support/term_fixture.h"
-#include "vozizu/base/log_capture.h"
-#include "support/term_test_peer.h"
 #include "support/points.h"
+#include "support/term_fixture.h"
+#include "support/term_test_peer.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -113,8 +113,7 @@ TEST(TermScroll, DownRelative) {
     EXPECT_EQ(f.term.vi_mode_cursor().point, at(c.vi_after, 1)) << c.name;
     EXPECT_EQ(f.term.damage().kind, TermDamage::Kind::Full) << c.name;
     ASSERT_EQ(capture.records().size(), 1u);
-    EXPECT_EQ(capture.records()[0].text,
-              fmt::format("Scrolling down relative: origin={}, lines={}", c.origin, c.n));
+    EXPECT_EQ(capture.records()[0].text, fmt::format("Scrolling down relative: origin={}, lines={}", c.origin, c.n));
   }
 }
 
@@ -169,12 +168,8 @@ TEST(TermScroll, ViewportKeepsTheViCursorInView) {
   };
   // 24 lines, 100 lines of history, starting at offset 0.
   const Case cases[] = {
-      {20, ScrollRequest::delta(5), 18},
-      {3, ScrollRequest::delta(5), 3},
-      {-90, ScrollRequest::delta(5), -5},
-      {-90, ScrollRequest::top(), -90},
-      {-99, ScrollRequest::top(), -99},
-      {23, ScrollRequest::top(), -77},
+      {20, ScrollRequest::delta(5), 18}, {3, ScrollRequest::delta(5), 3},  {-90, ScrollRequest::delta(5), -5},
+      {-90, ScrollRequest::top(), -90},  {-99, ScrollRequest::top(), -99}, {23, ScrollRequest::top(), -77},
   };
   for (const Case& c : cases) {
     TermFixture f;

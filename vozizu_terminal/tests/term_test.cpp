@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "support/term_fixture.h"
-#include "vozizu/terminal/renderable/renderable_content.h"
-#include "vozizu/base/log_capture.h"
-#include "support/term_test_peer.h"
 #include "support/points.h"
+#include "support/term_fixture.h"
+#include "support/term_test_peer.h"
+#include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/renderable/renderable_content.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -64,8 +64,11 @@ TEST(TermDamage, FrameCycles) {
   };
   const Case cases[] = {
       {"nothing changed: only the cursor cell", [](TermFixture&) {}, TermDamage::Kind::Partial, {{0, 0, 0}}, 24},
-      {"insert mode is always full", [](TermFixture& f) { TermTestPeer::mode(f.term) |= TermMode::INSERT; },
-       TermDamage::Kind::Full, {}, 0},
+      {"insert mode is always full",
+       [](TermFixture& f) { TermTestPeer::mode(f.term) |= TermMode::INSERT; },
+       TermDamage::Kind::Full,
+       {},
+       0},
       {"marked fully damaged", [](TermFixture& f) { f.term.mark_fully_damaged(); }, TermDamage::Kind::Full, {}, 0},
       {"cursor moved on its line",
        [](TermFixture& f) {
@@ -74,17 +77,23 @@ TEST(TermDamage, FrameCycles) {
          f.term.reset_damage();
          TermTestPeer::grid(f.term).cursor.point = at(3, 12);
        },
-       TermDamage::Kind::Partial, {{3, 10, 12}}, 24},
+       TermDamage::Kind::Partial,
+       {{3, 10, 12}},
+       24},
       {"cursor moved to another line",
        [](TermFixture& f) { TermTestPeer::grid(f.term).cursor.point = at(4, 2); },
-       TermDamage::Kind::Partial, {{0, 0, 0}, {4, 2, 2}}, 24},
+       TermDamage::Kind::Partial,
+       {{0, 0, 0}, {4, 2, 2}},
+       24},
       {"written cells widen their lines",
        [](TermFixture& f) {
          TermTestPeer::damage_state(f.term).damage_line(7, 30, 40);
          TermTestPeer::damage_state(f.term).damage_point(at(7, 3));
          TermTestPeer::damage_state(f.term).damage_point(at(23, 79));
        },
-       TermDamage::Kind::Partial, {{0, 0, 0}, {7, 3, 40}, {23, 79, 79}}, 24},
+       TermDamage::Kind::Partial,
+       {{0, 0, 0}, {7, 3, 40}, {23, 79, 79}},
+       24},
       {"scrolled back: entries move down by the offset",
        [](TermFixture& f) {
          f.add_history(10);
@@ -92,13 +101,17 @@ TEST(TermDamage, FrameCycles) {
          TermTestPeer::damage_state(f.term).damage_line(18, 1, 2);
          TermTestPeer::damage_state(f.term).damage_line(19, 1, 2);  // drawn below the viewport: not reported
        },
-       TermDamage::Kind::Partial, {{5, 0, 0}, {23, 1, 2}}, 19},
+       TermDamage::Kind::Partial,
+       {{5, 0, 0}, {23, 1, 2}},
+       19},
       {"scrolled back by more than the screen",
        [](TermFixture& f) {
          f.add_history(30);
          TermTestPeer::grid(f.term).set_display_offset(30);
        },
-       TermDamage::Kind::Partial, {}, 0},
+       TermDamage::Kind::Partial,
+       {},
+       0},
   };
   for (const Case& c : cases) {
     TermFixture f;

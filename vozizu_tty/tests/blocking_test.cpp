@@ -34,7 +34,7 @@ struct Script {
   std::deque<std::string> chunks;  // for a source: bytes to hand out
   std::string taken;               // for a sink: bytes written
   std::size_t sink_limit = SIZE_MAX;
-  bool blocked = false;            // a sink that takes nothing until unblocked
+  bool blocked = false;  // a sink that takes nothing until unblocked
   bool ended = false;
   std::string failure;
   int reads_after_end = 0;
@@ -70,7 +70,8 @@ class FakeSource final : public iopoll::BlockingSource {
   explicit FakeSource(std::shared_ptr<Script> script) : script_(std::move(script)) {}
   iopoll::IoResult read(std::span<std::byte> out) override {
     std::unique_lock lock(script_->mutex);
-    script_->changed.wait(lock, [&] { return !script_->chunks.empty() || script_->ended || !script_->failure.empty(); });
+    script_->changed.wait(lock,
+                          [&] { return !script_->chunks.empty() || script_->ended || !script_->failure.empty(); });
     if (!script_->failure.empty()) {
       return iopoll::IoResult::failed(script_->failure);
     }
@@ -170,8 +171,8 @@ TEST(PipedReader, FirstRegistrationPostsEvenWhenEmptyLaterOnesOnlyForWaitingByte
 
   script->push("abc");
   ASSERT_TRUE(script->wait_until([&] { return script->chunks.empty(); }));
-  std::this_thread::sleep_for(20ms);   // the reader thread commits the bytes
-  wait_events(*poller, 0ms);           // whatever the thread's wake posted
+  std::this_thread::sleep_for(20ms);                         // the reader thread commits the bytes
+  wait_events(*poller, 0ms);                                 // whatever the thread's wake posted
   reader.register_with(poller, kWritable, PollMode::Level);  // bytes waiting, but no readable interest
   EXPECT_THAT(wait_events(*poller, 0ms), IsEmpty());
   reader.register_with(poller, kReadable, PollMode::Level);
@@ -312,7 +313,8 @@ TEST(PipedWriter, ConsoleInputEndOrFailureMakesWritesTakeNothing) {
   const Case cases[] = {
       {"", {}},
       {"The pipe is being closed. (os error 232)",
-       {{log::Level::Error, std::string(kBlockingLogTarget), "error writing to pipe: The pipe is being closed. (os error 232)"}}},
+       {{log::Level::Error, std::string(kBlockingLogTarget),
+         "error writing to pipe: The pipe is being closed. (os error 232)"}}},
   };
   for (const Case& c : cases) {
     log::ScopedCapture capture(log::Level::Error);

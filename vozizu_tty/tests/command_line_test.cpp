@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "vozizu/base/log_capture.h"
 #include "vozizu/tty/child_environment.h"
 #include "vozizu/tty/pseudo_console.h"
-#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -44,11 +44,10 @@ TEST(BuildChildEnvironment, ConfiguredNamesWinCaseInsensitivelyAndWarningsNameNo
   const EnvironmentList inherited = {{"Path", "C:\\Windows"}, {"term", "dumb"}, {"=C:", "C:\\"}, {"HOME", "/h"}};
   const auto built = build_child_environment(configured, inherited);
   ASSERT_TRUE(built.has_value());
-  EXPECT_EQ(*built, (EnvironmentList{{"API_TOKEN", "secret-1"},
-                                     {"TERM", "vozizu"},
-                                     {"Path", "C:\\Windows"},
-                                     {"=C:", "C:\\"},
-                                     {"HOME", "/h"}}));
+  EXPECT_EQ(
+      *built,
+      (EnvironmentList{
+          {"API_TOKEN", "secret-1"}, {"TERM", "vozizu"}, {"Path", "C:\\Windows"}, {"=C:", "C:\\"}, {"HOME", "/h"}}));
   EXPECT_THAT(capture.records(),
               ::testing::ElementsAre(log::CapturedRecord{log::Level::Warn, std::string(kConptyLogTarget),
                                                          "Omitting environment variable pair with duplicate key: "

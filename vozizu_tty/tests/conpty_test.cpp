@@ -8,16 +8,16 @@
 #include <thread>
 
 #include "pty_test_support.h"
-#include "vozizu/tty/pseudo_console.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/tty/pseudo_console.h"
 
 namespace vozizu::terminal {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PtyDriver;
 using ::testing::Contains;
 using ::testing::Field;
+using testing::PtyDriver;
 
 const char* const kChild = VOZIZU_PTY_TEST_CHILD;
 
@@ -28,9 +28,8 @@ TEST(ConPty, TextInputExitCodeAndShutdown) {
   auto created = PseudoConsole::create(options, {24, 80});
   ASSERT_TRUE(created.ok()) << created.error().message;
   auto pty = std::move(created).value();
-  EXPECT_THAT(capture.records(),
-              Contains(log::CapturedRecord{log::Level::Info, std::string(kConptyLogTarget),
-                                           "Using Windows API for pseudoconsole"}));
+  EXPECT_THAT(capture.records(), Contains(log::CapturedRecord{log::Level::Info, std::string(kConptyLogTarget),
+                                                              "Using Windows API for pseudoconsole"}));
 
   {
     PtyDriver driver(*pty);
@@ -40,8 +39,7 @@ TEST(ConPty, TextInputExitCodeAndShutdown) {
     pty->resize({30, 100});
     pty->resize({31, 101});
     const auto records = capture.records();
-    EXPECT_LE(std::count_if(records.begin(), records.end(),
-                            [](const auto& r) { return r.level == log::Level::Warn; }),
+    EXPECT_LE(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.level == log::Level::Warn; }),
               1);
 
     driver.send("ping\r");

@@ -18,17 +18,17 @@
 #include <vector>
 
 #include "fake_pty.h"
-#include "vozizu/base/log_capture.h"
 #include "loop_test_support.h"
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal {
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::eventually;
 using testing::FakeConsole;
+using ::testing::IsEmpty;
 using testing::LoopListener;
 using testing::screen_string;
 
@@ -85,7 +85,8 @@ struct ShiftedClock {
   std::shared_ptr<std::atomic<std::int64_t>> offset_ms = std::make_shared<std::atomic<std::int64_t>>(0);
 
   escape::SyncUpdate::Now now() const {
-    return [offset = offset_ms] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(offset->load()); };
+    return
+        [offset = offset_ms] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(offset->load()); };
   }
   void shift(std::chrono::milliseconds by) const { *offset_ms += by.count(); }
 };
@@ -118,7 +119,8 @@ TEST(PtyEventLoopRead, APassEndsOnceItHasParsed65535BytesAndTheRestFollowsInTheN
   };
   h.console->write_output(std::string(65'533, 'x') + "\a");
   h.start();
-  ASSERT_TRUE(eventually([&] { return h.listener->count("Wakeup") == 2; })) << ::testing::PrintToString(h.listener->texts());
+  ASSERT_TRUE(eventually([&] { return h.listener->count("Wakeup") == 2; }))
+      << ::testing::PrintToString(h.listener->texts());
   h.stop();
   EXPECT_THAT(h.listener->texts(), ElementsAre("Bell", "Bell", "Wakeup", "Wakeup"));
   EXPECT_THAT(screen_string(*h.terminal), ::testing::EndsWith("xtail"));
@@ -251,7 +253,7 @@ TEST(PtyEventLoopSync, HeldBackOutputPostsNothingAndAWakeupWithoutMessageEndsThe
   h.console->write_output(kSyncBegin + "abc");
   h.start();
   ASSERT_TRUE(eventually([&] { return second_written && h.console->unread_output() == 0; }));
-  EXPECT_EQ(screen_string(*h.terminal), "");  // taking the terminal waits for the pass to end
+  EXPECT_EQ(screen_string(*h.terminal), "");                // taking the terminal waits for the pass to end
   EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup"));  // from the pass with the begin only
 
   h.loop->poller()->wake();

@@ -127,8 +127,7 @@ TEST(FairLock, ContendedPassesAndUiLocksAreExclusiveAndTheUiGetsItsTurns) {
   // machine it may not be scheduled at all during the first 200 (bounded by a generous deadline).
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   long frames = 0;
-  for (int i = 0; i < 200 || (passes_seen == passes_before && std::chrono::steady_clock::now() < deadline);
-       ++i) {
+  for (int i = 0; i < 200 || (passes_seen == passes_before && std::chrono::steady_clock::now() < deadline); ++i) {
     {
       const auto asked = std::chrono::steady_clock::now();
       auto data = lock.lock();

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "vozizu/iopoll/byte_pipe.h"
 #include "vozizu/tty/child_exit.h"
 #include "vozizu/tty/pty.h"
-#include "vozizu/iopoll/byte_pipe.h"
 
 namespace vozizu::terminal::testing {
 

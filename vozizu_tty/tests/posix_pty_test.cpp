@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "pty_test_support.h"
-#include "vozizu/tty/pseudo_console.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/tty/pseudo_console.h"
 
 namespace vozizu::terminal {
 namespace {

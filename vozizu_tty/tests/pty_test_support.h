@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vozizu/tty/pseudo_console.h"
 #include "vozizu/iopoll/poller.h"
+#include "vozizu/tty/pseudo_console.h"
 
 namespace vozizu::terminal::testing {
 

@@ -50,8 +50,8 @@ TEST(Log, RecordsAboveTheMaximumLevelAreNeitherFormattedNorWritten) {
     bool written;
   };
   const Case cases[] = {
-      {Level::Off, Level::Error, false},  {Level::Error, Level::Error, true}, {Level::Error, Level::Warn, false},
-      {Level::Warn, Level::Warn, true},   {Level::Info, Level::Debug, false}, {Level::Debug, Level::Debug, true},
+      {Level::Off, Level::Error, false},   {Level::Error, Level::Error, true}, {Level::Error, Level::Warn, false},
+      {Level::Warn, Level::Warn, true},    {Level::Info, Level::Debug, false}, {Level::Debug, Level::Debug, true},
       {Level::Debug, Level::Trace, false}, {Level::Trace, Level::Trace, true},
   };
   for (const Case& c : cases) {

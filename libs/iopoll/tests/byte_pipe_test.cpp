@@ -8,9 +8,9 @@
 #include <cstring>
 #include <deque>
 #include <optional>
-#include <variant>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "vozizu/iopoll/parker.h"
@@ -160,8 +160,8 @@ TEST(BytePipe, ClosedReaderMakesWritesTakeNothingAndWakesTheWriter) {
 
 TEST(BytePipe, FillFromReportsEverySourceOutcome) {
   auto [reader, writer] = make_byte_pipe(8);
-  ScriptedSource source({std::string("0123456789"), IoResult::interrupted(), IoResult::failed("broken"),
-                         IoResult::end()});
+  ScriptedSource source(
+      {std::string("0123456789"), IoResult::interrupted(), IoResult::failed("broken"), IoResult::end()});
   CountingWaker reader_waker;
   read_string(reader, 1, reader_waker.waker());
 

@@ -94,7 +94,8 @@ struct EglFunctions {
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglDestroyContext)(EGLDisplay, EGLContext) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglMakeCurrent)(EGLDisplay, EGLSurface, EGLSurface, EGLContext) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglQueryContext)(EGLDisplay, EGLContext, EGLint, EGLint*) = nullptr;
-  EGLSurface(VOZIZU_EGL_APIENTRY* eglCreateWindowSurface)(EGLDisplay, EGLConfig, std::uintptr_t, const EGLint*) = nullptr;
+  EGLSurface(VOZIZU_EGL_APIENTRY* eglCreateWindowSurface)(EGLDisplay, EGLConfig, std::uintptr_t,
+                                                          const EGLint*) = nullptr;
   EGLSurface(VOZIZU_EGL_APIENTRY* eglCreatePbufferSurface)(EGLDisplay, EGLConfig, const EGLint*) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglDestroySurface)(EGLDisplay, EGLSurface) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglSwapBuffers)(EGLDisplay, EGLSurface) = nullptr;
@@ -221,15 +222,24 @@ class EglDisplay final : public GlDisplay {
 
   std::optional<GlConfig> first_config(const GlConfigTemplate& config_template, const GlNativeWindow*) override {
     const EGLint attributes[] = {
-        EGL_COLOR_BUFFER_TYPE, EGL_RGB_BUFFER,
-        EGL_RED_SIZE, config_template.color_bits,
-        EGL_GREEN_SIZE, config_template.color_bits,
-        EGL_BLUE_SIZE, config_template.color_bits,
-        EGL_ALPHA_SIZE, config_template.alpha_bits,
-        EGL_DEPTH_SIZE, 0,
-        EGL_STENCIL_SIZE, 0,
-        EGL_SURFACE_TYPE, headless_ ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
-        EGL_RENDERABLE_TYPE, 0,  // a mask of nothing: any client API
+        EGL_COLOR_BUFFER_TYPE,
+        EGL_RGB_BUFFER,
+        EGL_RED_SIZE,
+        config_template.color_bits,
+        EGL_GREEN_SIZE,
+        config_template.color_bits,
+        EGL_BLUE_SIZE,
+        config_template.color_bits,
+        EGL_ALPHA_SIZE,
+        config_template.alpha_bits,
+        EGL_DEPTH_SIZE,
+        0,
+        EGL_STENCIL_SIZE,
+        0,
+        EGL_SURFACE_TYPE,
+        headless_ ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
+        EGL_RENDERABLE_TYPE,
+        0,  // a mask of nothing: any client API
         EGL_NONE,
     };
     EGLConfig config = nullptr;
@@ -247,10 +257,10 @@ class EglDisplay final : public GlDisplay {
     std::vector<EGLint> attributes{EGL_CONTEXT_MAJOR_VERSION, request.attempt.major, EGL_CONTEXT_MINOR_VERSION,
                                    request.attempt.minor};
     if (!es) {
-      attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                           request.attempt.profile == GlProfile::Core
-                                               ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT
-                                               : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT});
+      attributes.insert(attributes.end(),
+                        {EGL_CONTEXT_OPENGL_PROFILE_MASK, request.attempt.profile == GlProfile::Core
+                                                              ? EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT
+                                                              : EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT});
     }
     if (request.debug) {
       if (at_least_1_5()) {
@@ -261,18 +271,19 @@ class EglDisplay final : public GlDisplay {
     }
     if (request.robust) {
       if (at_least_1_5()) {
-        attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_ROBUST_ACCESS, 1,
-                                             EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY, EGL_LOSE_CONTEXT_ON_RESET});
+        attributes.insert(attributes.end(),
+                          {EGL_CONTEXT_OPENGL_ROBUST_ACCESS, 1, EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY,
+                           EGL_LOSE_CONTEXT_ON_RESET});
       } else {
-        attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_ROBUST_ACCESS_EXT, 1,
-                                             EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY_EXT,
-                                             EGL_LOSE_CONTEXT_ON_RESET});
+        attributes.insert(attributes.end(),
+                          {EGL_CONTEXT_OPENGL_ROBUST_ACCESS_EXT, 1, EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY_EXT,
+                           EGL_LOSE_CONTEXT_ON_RESET});
       }
     }
     attributes.push_back(EGL_NONE);
 
-    EGLContext context = egl_.eglCreateContext(display_, reinterpret_cast<EGLConfig>(config.handle), nullptr,
-                                               attributes.data());
+    EGLContext context =
+        egl_.eglCreateContext(display_, reinterpret_cast<EGLConfig>(config.handle), nullptr, attributes.data());
     if (context == nullptr) return Error{egl_error(egl_, "eglCreateContext")};
     return std::unique_ptr<GlContext>(std::make_unique<EglContext>(*this, egl_, display_, context, api));
   }
@@ -296,8 +307,7 @@ class EglDisplay final : public GlDisplay {
     if (!headless_) return Error{"off-screen surfaces are made on a headless display only"};
     const EGLint attributes[] = {EGL_WIDTH, static_cast<EGLint>(std::max<std::uint32_t>(width, 1)), EGL_HEIGHT,
                                  static_cast<EGLint>(std::max<std::uint32_t>(height, 1)), EGL_NONE};
-    EGLSurface surface =
-        egl_.eglCreatePbufferSurface(display_, reinterpret_cast<EGLConfig>(config.handle), attributes);
+    EGLSurface surface = egl_.eglCreatePbufferSurface(display_, reinterpret_cast<EGLConfig>(config.handle), attributes);
     if (surface == nullptr) return Error{egl_error(egl_, "eglCreatePbufferSurface")};
     return std::unique_ptr<GlSurface>(std::make_unique<EglSurface>(egl_, display_, surface));
   }
@@ -314,9 +324,9 @@ class EglDisplay final : public GlDisplay {
   GlConfigInfo describe(EGLConfig config) const {
     GlConfigInfo info;
     if (attribute(config, EGL_COLOR_BUFFER_TYPE) == EGL_RGB_BUFFER) {
-      info.buffer_type = fmt::format("Some(Rgb {{ r_size: {}, g_size: {}, b_size: {} }})",
-                                     attribute(config, EGL_RED_SIZE), attribute(config, EGL_GREEN_SIZE),
-                                     attribute(config, EGL_BLUE_SIZE));
+      info.buffer_type =
+          fmt::format("Some(Rgb {{ r_size: {}, g_size: {}, b_size: {} }})", attribute(config, EGL_RED_SIZE),
+                      attribute(config, EGL_GREEN_SIZE), attribute(config, EGL_BLUE_SIZE));
     } else {
       info.buffer_type = "None";
     }

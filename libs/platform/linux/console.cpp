@@ -25,12 +25,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pwd.h>
+#include <stdlib.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
-#include <stdlib.h>
 
 #include "linux/child_process.h"
 #include "linux/errno_text.h"

@@ -14,8 +14,8 @@
 
 #include <string>
 
-#include "vozizu/base/log.h"
 #include "linux/event_loop_glfw.h"
+#include "vozizu/base/log.h"
 
 namespace vozizu::platform {
 

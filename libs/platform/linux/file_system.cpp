@@ -1,9 +1,9 @@
 #include "vozizu/platform/file_system.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "errno_text.h"
 

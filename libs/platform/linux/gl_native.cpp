@@ -20,7 +20,9 @@ Result<std::unique_ptr<GlDisplay>> open_native_gl_display(GlDisplayApi api, cons
   return open_egl_display(*target);
 }
 
-std::unique_ptr<DynamicLibrary> load_egl_library() { return DynamicLibrary::open("libEGL.so.1", DynamicLibrary::Unload::Never); }
+std::unique_ptr<DynamicLibrary> load_egl_library() {
+  return DynamicLibrary::open("libEGL.so.1", DynamicLibrary::Unload::Never);
+}
 
 Result<EglNativeTarget> egl_native_target(const GlNativeWindow* window) {
   if (window == nullptr || window->x11_display == nullptr) return Error{"a GL display needs an X11 window"};

@@ -48,9 +48,7 @@ void on_content_scale(GLFWwindow* window, float x_scale, float /*y_scale*/) {
   emit(window, window_events::ScaleFactorChanged{static_cast<double>(x_scale)});
 }
 
-void on_iconify(GLFWwindow* window, int iconified) {
-  emit(window, window_events::Occluded{iconified == GLFW_TRUE});
-}
+void on_iconify(GLFWwindow* window, int iconified) { emit(window, window_events::Occluded{iconified == GLFW_TRUE}); }
 
 void on_refresh(GLFWwindow* window) { impl_of(window).redraw_requested = true; }
 
@@ -167,9 +165,9 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, attributes.transparent ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_FALSE);
 
-  GLFWwindow* window = glfwCreateWindow(static_cast<int>(attributes.inner_size.width),
-                                        static_cast<int>(attributes.inner_size.height), attributes.title.c_str(),
-                                        nullptr, nullptr);
+  GLFWwindow* window =
+      glfwCreateWindow(static_cast<int>(attributes.inner_size.width), static_cast<int>(attributes.inner_size.height),
+                       attributes.title.c_str(), nullptr, nullptr);
   if (window == nullptr) {
     return make_error("Could not create the window");
   }
@@ -239,8 +237,7 @@ std::string Window::title() const {
   unsigned char* data = nullptr;
   std::string title;
   if (XGetWindowProperty(display, glfwGetX11Window(impl_->window), atom(display, "_NET_WM_NAME"), 0, LONG_MAX / 4,
-                         False, atom(display, "UTF8_STRING"), &type, &format, &count, &remaining,
-                         &data) == Success &&
+                         False, atom(display, "UTF8_STRING"), &type, &format, &count, &remaining, &data) == Success &&
       data != nullptr) {
     title.assign(reinterpret_cast<const char*>(data), count);
   }

@@ -5,7 +5,8 @@
 namespace vozizu::platform {
 
 std::string monitor_name(Monitor monitor) {
-  const char* name = monitor.native != nullptr ? glfwGetMonitorName(static_cast<GLFWmonitor*>(monitor.native)) : nullptr;
+  const char* name =
+      monitor.native != nullptr ? glfwGetMonitorName(static_cast<GLFWmonitor*>(monitor.native)) : nullptr;
   return name != nullptr ? name : "";
 }
 

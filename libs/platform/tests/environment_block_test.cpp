@@ -13,14 +13,14 @@ using namespace std::string_literals;
 TEST(WindowsEnvironmentOrder, SortsNamesWithoutRegardToCaseAsTheSystemDoes) {
   const EnvironmentPairs given = {
       {"windir", "C:\\Windows"}, {"Path", "C:\\bin"}, {"_UNDERSCORE", "1"}, {"=C:", "C:\\dir"},
-      {"APPDATA", "x"},          {"path2", "y"},      {"ZZ", "z"},           {"aPPdata_local", "w"},
+      {"APPDATA", "x"},          {"path2", "y"},      {"ZZ", "z"},          {"aPPdata_local", "w"},
   };
   const Result<EnvironmentPairs> ordered = windows_environment_order(given);
   ASSERT_TRUE(ordered.ok()) << ordered.error().message;
   // '=' sorts before letters, and '_' after them: the system compares capitals, not small letters.
   const EnvironmentPairs expected = {
-      {"=C:", "C:\\dir"}, {"APPDATA", "x"}, {"aPPdata_local", "w"}, {"Path", "C:\\bin"},
-      {"path2", "y"},     {"windir", "C:\\Windows"}, {"ZZ", "z"}, {"_UNDERSCORE", "1"},
+      {"=C:", "C:\\dir"},        {"APPDATA", "x"}, {"aPPdata_local", "w"}, {"Path", "C:\\bin"}, {"path2", "y"},
+      {"windir", "C:\\Windows"}, {"ZZ", "z"},      {"_UNDERSCORE", "1"},
   };
   EXPECT_EQ(ordered.value(), expected);
 }

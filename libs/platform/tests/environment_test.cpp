@@ -30,11 +30,16 @@ TEST(Environment, SetVariablesAreReadBackAndListedAndEmptyIsNotUnset) {
 
 #ifndef _WIN32
 TEST(Environment, ValuesThatAreNotUtf8AreKeptAndFlagged) {
-  ASSERT_TRUE(set_env("VOZIZU_TEST_BYTES", "a\xFF" "b").ok());
+  ASSERT_TRUE(set_env("VOZIZU_TEST_BYTES",
+                      "a\xFF"
+                      "b")
+                  .ok());
   const auto value = get_env("VOZIZU_TEST_BYTES");
   ASSERT_TRUE(value.has_value());
   EXPECT_FALSE(value->valid_unicode);
-  EXPECT_EQ(value->value, "a\xFF" "b");
+  EXPECT_EQ(value->value,
+            "a\xFF"
+            "b");
 }
 #endif
 

@@ -22,19 +22,16 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 using ::testing::ElementsAre;
 
-#define REQUIRE_WINDOW_SYSTEM()                       \
-  if (!testing::window_system_available()) {          \
+#define REQUIRE_WINDOW_SYSTEM()                         \
+  if (!testing::window_system_available()) {            \
     GTEST_SKIP() << "no window system (DISPLAY unset)"; \
   }
 
 const char* cause_name(StartCause cause) {
   switch (cause) {
-    case StartCause::Init:
-      return "Init";
-    case StartCause::WaitCancelled:
-      return "WaitCancelled";
-    case StartCause::ResumeTimeReached:
-      return "ResumeTimeReached";
+    case StartCause::Init: return "Init";
+    case StartCause::WaitCancelled: return "WaitCancelled";
+    case StartCause::ResumeTimeReached: return "ResumeTimeReached";
   }
   return "?";
 }

@@ -7,9 +7,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <span>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "vozizu/platform/console.h"
@@ -88,7 +88,8 @@ TEST(ExitWatch, DestroyedWatchNeverCallsBackAndReleasesTheCallback) {
   auto captured = std::make_shared<int>(0);
   std::atomic<bool> called = false;
   {
-    auto watch = ExitWatch::start(console->child(), [&called, captured](std::optional<std::uint32_t>) { called = true; });
+    auto watch =
+        ExitWatch::start(console->child(), [&called, captured](std::optional<std::uint32_t>) { called = true; });
     ASSERT_TRUE(watch.ok());
   }
   EXPECT_EQ(captured.use_count(), 1);

@@ -61,8 +61,7 @@ class FakeDisplay final : public GlDisplay {
     surface_sizes.emplace_back(width, height);
     return Error{"no surfaces here"};
   }
-  Result<std::unique_ptr<GlSurface>> create_offscreen_surface(const GlConfig&, std::uint32_t,
-                                                              std::uint32_t) override {
+  Result<std::unique_ptr<GlSurface>> create_offscreen_surface(const GlConfig&, std::uint32_t, std::uint32_t) override {
     return Error{"no surfaces here"};
   }
 

@@ -185,10 +185,13 @@ TEST(Window, HiddenWindowBecomesVisibleAndItsTitleReadsBack) {
   script.step("created hidden", nullptr, [](Window& w) {
     return !w.is_visible() && w.title() == "window test" && w.inner_size() == PhysicalSize{400, 300};
   });
-  script.step("shown", [](Window& w) { w.set_visible(true); }, [](Window& w) { return w.is_visible(); });
+  script.step(
+      "shown", [](Window& w) { w.set_visible(true); }, [](Window& w) { return w.is_visible(); });
   const std::string title = "Vozizu \xE2\x80\x94 \xC3\xBC \xE6\x97\xA5\xE6\x9C\xAC";  // em dash, u-umlaut, CJK
-  script.step("title set", [&](Window& w) { w.set_title(title); }, [&](Window& w) { return w.title() == title; });
-  script.step("hidden again", [](Window& w) { w.set_visible(false); }, [](Window& w) { return !w.is_visible(); });
+  script.step(
+      "title set", [&](Window& w) { w.set_title(title); }, [&](Window& w) { return w.title() == title; });
+  script.step(
+      "hidden again", [](Window& w) { w.set_visible(false); }, [](Window& w) { return !w.is_visible(); });
   EXPECT_EQ(script.run(), "");
 }
 
@@ -203,10 +206,14 @@ TEST(Window, RequestedInnerSizeIsAppliedAndReported) {
     attributes.level = WindowLevel::AlwaysOnTop;
     WindowScript script(attributes);
     script.step("opened", nullptr, [](Window& w) { return w.inner_size() == PhysicalSize{400, 300}; });
-    script.step("resized", [](Window& w) { w.request_inner_size({640, 400}); },
-                [&](Window& w) {
-                  return script.seen(window_events::Resized{640, 400}) && w.inner_size() == PhysicalSize{640, 400};
-                });
+    script.step(
+        "resized",
+        [](Window& w) {
+          w.request_inner_size({640, 400});
+        },
+        [&](Window& w) {
+          return script.seen(window_events::Resized{640, 400}) && w.inner_size() == PhysicalSize{640, 400};
+        });
     EXPECT_EQ(script.run(), "");
   }
 }
@@ -223,36 +230,49 @@ TEST(Window, MaximizeAndFullscreenToggleBackToTheWindowedSize) {
     }
     return area.has_value() && monitor_size.width > 400 && monitor_size.height > 300;
   });
-  script.step("maximized", [](Window& w) { w.set_maximized(true); },
-              [&](Window& w) {
-                const PhysicalSize size = w.inner_size();
-                return w.is_maximized() && size.width > 400 && size.height > 300 && size.width <= monitor_size.width &&
-                       script.seen(window_events::Resized{size.width, size.height});
-              });
-  script.step("restored", [](Window& w) { w.set_maximized(false); },
-              [&](Window& w) {
-                return !w.is_maximized() && w.inner_size() == PhysicalSize{400, 300} &&
-                       script.seen(window_events::Resized{400, 300});
-              });
-  script.step("fullscreen", [](Window& w) { w.set_fullscreen(true); },
-              [&](Window& w) {
-                return w.is_fullscreen() && w.inner_size() == monitor_size &&
-                       script.seen(window_events::Resized{monitor_size.width, monitor_size.height});
-              });
-  script.step("windowed", [](Window& w) { w.set_fullscreen(false); },
-              [&](Window& w) { return !w.is_fullscreen() && w.inner_size() == PhysicalSize{400, 300}; });
+  script.step(
+      "maximized", [](Window& w) { w.set_maximized(true); },
+      [&](Window& w) {
+        const PhysicalSize size = w.inner_size();
+        return w.is_maximized() && size.width > 400 && size.height > 300 && size.width <= monitor_size.width &&
+               script.seen(window_events::Resized{size.width, size.height});
+      });
+  script.step(
+      "restored", [](Window& w) { w.set_maximized(false); },
+      [&](Window& w) {
+        return !w.is_maximized() && w.inner_size() == PhysicalSize{400, 300} &&
+               script.seen(window_events::Resized{400, 300});
+      });
+  script.step(
+      "fullscreen", [](Window& w) { w.set_fullscreen(true); },
+      [&](Window& w) {
+        return w.is_fullscreen() && w.inner_size() == monitor_size &&
+               script.seen(window_events::Resized{monitor_size.width, monitor_size.height});
+      });
+  script.step(
+      "windowed", [](Window& w) { w.set_fullscreen(false); },
+      [&](Window& w) {
+        return !w.is_fullscreen() && w.inner_size() == PhysicalSize{400, 300};
+      });
   // Maximizing while fullscreen shows when fullscreen ends.
-  script.step("maximized while fullscreen", [](Window& w) {
-    w.set_fullscreen(true);
-    w.set_maximized(true);
-  }, [&](Window& w) { return w.is_fullscreen() && w.is_maximized() && w.inner_size() == monitor_size; });
-  script.step("maximized after fullscreen", [](Window& w) { w.set_fullscreen(false); },
-              [&](Window& w) {
-                const PhysicalSize size = w.inner_size();
-                return !w.is_fullscreen() && w.is_maximized() && size.width > 400 && size.height > 300;
-              });
-  script.step("restored at last", [](Window& w) { w.set_maximized(false); },
-              [&](Window& w) { return !w.is_maximized() && w.inner_size() == PhysicalSize{400, 300}; });
+  script.step(
+      "maximized while fullscreen",
+      [](Window& w) {
+        w.set_fullscreen(true);
+        w.set_maximized(true);
+      },
+      [&](Window& w) { return w.is_fullscreen() && w.is_maximized() && w.inner_size() == monitor_size; });
+  script.step(
+      "maximized after fullscreen", [](Window& w) { w.set_fullscreen(false); },
+      [&](Window& w) {
+        const PhysicalSize size = w.inner_size();
+        return !w.is_fullscreen() && w.is_maximized() && size.width > 400 && size.height > 300;
+      });
+  script.step(
+      "restored at last", [](Window& w) { w.set_maximized(false); },
+      [&](Window& w) {
+        return !w.is_maximized() && w.inner_size() == PhysicalSize{400, 300};
+      });
   EXPECT_EQ(script.run(), "");
 }
 
@@ -262,20 +282,24 @@ TEST(Window, OpensMaximizedWhileHidden) {
   attributes.maximized = true;
   WindowScript script(attributes);
   script.step("still hidden", nullptr, [](Window& w) { return !w.is_visible() && w.is_maximized(); });
-  script.step("shown maximized", [](Window& w) { w.set_visible(true); },
-              [](Window& w) { return w.is_visible() && w.is_maximized() && w.inner_size().width > 400; });
+  script.step(
+      "shown maximized", [](Window& w) { w.set_visible(true); },
+      [](Window& w) { return w.is_visible() && w.is_maximized() && w.inner_size().width > 400; });
   EXPECT_EQ(script.run(), "");
 }
 
 TEST(Window, RedrawFocusAndCloseRequestsArrive) {
   REQUIRE_WINDOW_SYSTEM();
   WindowScript script(small_window());
-  script.step("redraw requested", [](Window& w) { w.request_redraw(); },
-              [&](Window&) { return script.seen(window_events::RedrawRequested{}); });
-  script.step("focused", [](Window& w) { testing::focus(w); },
-              [&](Window&) { return script.seen_ever(window_events::Focused{true}); });
-  script.step("close requested", [](Window& w) { testing::request_close(w); },
-              [&](Window& w) { return script.seen(window_events::CloseRequested{}) && w.is_visible(); });
+  script.step(
+      "redraw requested", [](Window& w) { w.request_redraw(); },
+      [&](Window&) { return script.seen(window_events::RedrawRequested{}); });
+  script.step(
+      "focused", [](Window& w) { testing::focus(w); },
+      [&](Window&) { return script.seen_ever(window_events::Focused{true}); });
+  script.step(
+      "close requested", [](Window& w) { testing::request_close(w); },
+      [&](Window& w) { return script.seen(window_events::CloseRequested{}) && w.is_visible(); });
   EXPECT_EQ(script.run(), "");
 }
 
@@ -305,13 +329,15 @@ TEST(Window, MinimizeAndRestoreReportOcclusion) {
     GTEST_SKIP() << "no window manager to minimize windows";
   }
   WindowScript script(small_window());
-  script.step("minimized", [](Window& w) { w.set_minimized(true); },
-              [&](Window& w) { return w.is_minimized() && script.seen(window_events::Occluded{true}); });
-  script.step("restored", [](Window& w) { w.set_minimized(false); },
-              [&](Window& w) {
-                return !w.is_minimized() && script.seen(window_events::Occluded{false}) &&
-                       w.inner_size() == PhysicalSize{400, 300};
-              });
+  script.step(
+      "minimized", [](Window& w) { w.set_minimized(true); },
+      [&](Window& w) { return w.is_minimized() && script.seen(window_events::Occluded{true}); });
+  script.step(
+      "restored", [](Window& w) { w.set_minimized(false); },
+      [&](Window& w) {
+        return !w.is_minimized() && script.seen(window_events::Occluded{false}) &&
+               w.inner_size() == PhysicalSize{400, 300};
+      });
   EXPECT_EQ(script.run(), "");
 }
 
@@ -321,16 +347,29 @@ TEST(Window, ResizeIncrementsSnapInteractiveResizing) {
   script.step("free", nullptr, [](Window& w) {
     return testing::interactive_resize(w, {403, 301}) == PhysicalSize{403, 301};
   });
-  script.step("in cell steps", [](Window& w) { w.set_resize_increments(PhysicalSize{7, 15}); },
-              [](Window& w) { return testing::interactive_resize(w, {403, 301}) == PhysicalSize{399, 300}; });
+  script.step(
+      "in cell steps",
+      [](Window& w) {
+        w.set_resize_increments(PhysicalSize{7, 15});
+      },
+      [](Window& w) {
+        return testing::interactive_resize(w, {403, 301}) == PhysicalSize{399, 300};
+      });
   // A later resize of the program's own keeps the steps.
-  script.step("kept after a resize", [](Window& w) { w.request_inner_size({500, 350}); },
-              [](Window& w) {
-                return w.inner_size() == PhysicalSize{500, 350} &&
-                       testing::interactive_resize(w, {403, 301}) == PhysicalSize{399, 300};
-              });
-  script.step("free again", [](Window& w) { w.set_resize_increments(std::nullopt); },
-              [](Window& w) { return testing::interactive_resize(w, {403, 301}) == PhysicalSize{403, 301}; });
+  script.step(
+      "kept after a resize",
+      [](Window& w) {
+        w.request_inner_size({500, 350});
+      },
+      [](Window& w) {
+        return w.inner_size() == PhysicalSize{500, 350} &&
+               testing::interactive_resize(w, {403, 301}) == PhysicalSize{399, 300};
+      });
+  script.step(
+      "free again", [](Window& w) { w.set_resize_increments(std::nullopt); },
+      [](Window& w) {
+        return testing::interactive_resize(w, {403, 301}) == PhysicalSize{403, 301};
+      });
   EXPECT_EQ(script.run(), "");
 }
 
@@ -348,34 +387,46 @@ TEST(Window, CursorIconAndVisibilityAndInputMethods) {
     return seen == expected || (!kSystemStateReadable && seen == SeenCursor::Unknown);
   };
   script.step("default arrow", nullptr, [&](Window& w) { return cursor_is(w, SeenCursor::Default); });
-  script.step("text beam", [](Window& w) { w.set_cursor(CursorIcon::Text); },
-              [&](Window& w) { return cursor_is(w, SeenCursor::Text); });
-  script.step("pointing hand", [](Window& w) { w.set_cursor(CursorIcon::Pointer); },
-              [&](Window& w) { return cursor_is(w, SeenCursor::Pointer); });
-  script.step("hidden", [](Window& w) { w.set_cursor_visible(false); },
-              [&](Window& w) { return cursor_is(w, SeenCursor::Hidden); });
-  script.step("shown again", [](Window& w) { w.set_cursor_visible(true); },
-              [&](Window& w) { return cursor_is(w, SeenCursor::Pointer); });
+  script.step(
+      "text beam", [](Window& w) { w.set_cursor(CursorIcon::Text); },
+      [&](Window& w) { return cursor_is(w, SeenCursor::Text); });
+  script.step(
+      "pointing hand", [](Window& w) { w.set_cursor(CursorIcon::Pointer); },
+      [&](Window& w) { return cursor_is(w, SeenCursor::Pointer); });
+  script.step(
+      "hidden", [](Window& w) { w.set_cursor_visible(false); },
+      [&](Window& w) { return cursor_is(w, SeenCursor::Hidden); });
+  script.step(
+      "shown again", [](Window& w) { w.set_cursor_visible(true); },
+      [&](Window& w) { return cursor_is(w, SeenCursor::Pointer); });
   const auto ime_is = [&](Window& w, bool expected) {
     const std::optional<bool> enabled = testing::ime_enabled(w);
     return enabled ? *enabled == expected : !kSystemStateReadable;
   };
-  script.step("input methods off", [](Window& w) { w.set_ime_allowed(false); },
-              [&](Window& w) { return ime_is(w, false); });
-  script.step("input methods on", [](Window& w) {
-    w.set_ime_allowed(true);
-    w.set_ime_cursor_area({10, 20}, {16, 18});
-  }, [&](Window& w) { return ime_is(w, true); });
+  script.step(
+      "input methods off", [](Window& w) { w.set_ime_allowed(false); }, [&](Window& w) { return ime_is(w, false); });
+  script.step(
+      "input methods on",
+      [](Window& w) {
+        w.set_ime_allowed(true);
+        w.set_ime_cursor_area({10, 20}, {16, 18});
+      },
+      [&](Window& w) { return ime_is(w, true); });
   // Passed to the system without a visible effect here; they must not disturb the window.
-  script.step("settings passed on", [](Window& w) {
-    w.request_user_attention(true);
-    w.request_user_attention(false);
-    w.set_theme(Theme::Dark);
-    w.set_theme(std::nullopt);
-    w.set_blur(true);
-    w.set_transparent(true);
-    w.pre_present_notify();
-  }, [](Window& w) { return w.is_visible() && w.inner_size() == PhysicalSize{400, 300}; });
+  script.step(
+      "settings passed on",
+      [](Window& w) {
+        w.request_user_attention(true);
+        w.request_user_attention(false);
+        w.set_theme(Theme::Dark);
+        w.set_theme(std::nullopt);
+        w.set_blur(true);
+        w.set_transparent(true);
+        w.pre_present_notify();
+      },
+      [](Window& w) {
+        return w.is_visible() && w.inner_size() == PhysicalSize{400, 300};
+      });
   EXPECT_EQ(script.run(), "");
 }
 
@@ -389,16 +440,22 @@ TEST(Window, TimersAndUserEventsKeepRunningDuringTheSystemsMoveLoop) {
   WindowScript script(small_window());
   int wakes_before = 0;
   int events_before = 0;
-  script.step("move loop entered", [](Window& w) { testing::start_modal_move(w); },
-              [](Window& w) { return testing::in_modal_move(w); });
-  script.step("timed wake-ups inside it", [&](Window&) { wakes_before = script.timed_wakes(); },
-              [&](Window& w) { return testing::in_modal_move(w) && script.timed_wakes() >= wakes_before + 3; });
-  script.step("user event inside it", [&](Window&) {
-    events_before = script.user_events();
-    script.post_from_another_thread();
-  }, [&](Window& w) { return testing::in_modal_move(w) && script.user_events() == events_before + 1; });
-  script.step("move loop left", [](Window& w) { testing::end_modal_move(w); },
-              [](Window& w) { return !testing::in_modal_move(w); });
+  script.step(
+      "move loop entered", [](Window& w) { testing::start_modal_move(w); },
+      [](Window& w) { return testing::in_modal_move(w); });
+  script.step(
+      "timed wake-ups inside it", [&](Window&) { wakes_before = script.timed_wakes(); },
+      [&](Window& w) { return testing::in_modal_move(w) && script.timed_wakes() >= wakes_before + 3; });
+  script.step(
+      "user event inside it",
+      [&](Window&) {
+        events_before = script.user_events();
+        script.post_from_another_thread();
+      },
+      [&](Window& w) { return testing::in_modal_move(w) && script.user_events() == events_before + 1; });
+  script.step(
+      "move loop left", [](Window& w) { testing::end_modal_move(w); },
+      [](Window& w) { return !testing::in_modal_move(w); });
   EXPECT_EQ(script.run(), "");
 }
 

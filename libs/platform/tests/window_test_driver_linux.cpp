@@ -45,8 +45,9 @@ PhysicalSize interactive_resize(Window& window, PhysicalSize proposed) {
     const bool has_base = (hints->flags & PBaseSize) != 0;
     const bool has_min = (hints->flags & PMinSize) != 0;
     const auto base_width = static_cast<std::uint32_t>(has_base ? hints->base_width : has_min ? hints->min_width : 0);
-    const auto base_height =
-        static_cast<std::uint32_t>(has_base ? hints->base_height : has_min ? hints->min_height : 0);
+    const auto base_height = static_cast<std::uint32_t>(has_base  ? hints->base_height
+                                                        : has_min ? hints->min_height
+                                                                  : 0);
     const auto step_width = static_cast<std::uint32_t>(hints->width_inc);
     const auto step_height = static_cast<std::uint32_t>(hints->height_inc);
     result.width = base_width + (proposed.width - base_width) / step_width * step_width;

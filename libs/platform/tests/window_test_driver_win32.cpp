@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <imm.h>
 
 #include "tests/window_test_driver.h"

@@ -233,8 +233,8 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
     attributes.storage.clear();
     return make_error(last_error_text());
   }
-  if (!UpdateProcThreadAttribute(attributes.get(), 0, kPseudoconsoleAttribute, state.console, sizeof(HPCON_),
-                                 nullptr, nullptr)) {
+  if (!UpdateProcThreadAttribute(attributes.get(), 0, kPseudoconsoleAttribute, state.console, sizeof(HPCON_), nullptr,
+                                 nullptr)) {
     return make_error(last_error_text());
   }
   startup.lpAttributeList = attributes.get();

@@ -37,8 +37,7 @@ class GlTestWindow {
 };
 
 Result<std::unique_ptr<OffscreenGl>> OffscreenGl::open(std::uint32_t width, std::uint32_t height,
-                                                       std::span<const GlContextAttempt> attempts,
-                                                       bool prefer_egl) {
+                                                       std::span<const GlContextAttempt> attempts, bool prefer_egl) {
   std::unique_ptr<OffscreenGl> gl(new OffscreenGl());
   auto window = GlTestWindow::create(width, height);
   if (!window) return window.error();

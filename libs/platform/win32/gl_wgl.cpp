@@ -100,7 +100,8 @@ Result<void> ensure_pixel_format(HDC dc, int format) {
   if (current == format) return {};
   if (current != 0) return Error{"the window already has another pixel format"};
   PIXELFORMATDESCRIPTOR descriptor{};
-  if (DescribePixelFormat(dc, format, sizeof(descriptor), &descriptor) == 0) return Error{wgl_error("DescribePixelFormat")};
+  if (DescribePixelFormat(dc, format, sizeof(descriptor), &descriptor) == 0)
+    return Error{wgl_error("DescribePixelFormat")};
   if (!SetPixelFormat(dc, format, &descriptor)) return Error{wgl_error("SetPixelFormat")};
   return {};
 }
@@ -118,7 +119,8 @@ Result<WglExtensions> read_wgl_extensions() {
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     return Error{wgl_error("RegisterClassExW")};
   }
-  HWND window = CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+  HWND window =
+      CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return Error{wgl_error("CreateWindowExW")};
   HDC dc = GetDC(window);
   WglExtensions extensions;
@@ -136,21 +138,17 @@ Result<WglExtensions> read_wgl_extensions() {
     if (!wglMakeCurrent(dc, context)) {
       outcome = Error{wgl_error("wglMakeCurrent")};
     } else {
-      auto get_extensions =
-          wgl_entry<GetExtensionsStringArb>("wglGetExtensionsStringARB");
+      auto get_extensions = wgl_entry<GetExtensionsStringArb>("wglGetExtensionsStringARB");
       if (get_extensions != nullptr) {
         const char* names = get_extensions(dc);
         extensions.names = names != nullptr ? names : "";
       }
       if (has_extension(extensions.names, "WGL_ARB_pixel_format")) {
-        extensions.choose_pixel_format =
-            wgl_entry<ChoosePixelFormatArb>("wglChoosePixelFormatARB");
-        extensions.get_pixel_format_attribiv =
-            wgl_entry<GetPixelFormatAttribivArb>("wglGetPixelFormatAttribivARB");
+        extensions.choose_pixel_format = wgl_entry<ChoosePixelFormatArb>("wglChoosePixelFormatARB");
+        extensions.get_pixel_format_attribiv = wgl_entry<GetPixelFormatAttribivArb>("wglGetPixelFormatAttribivARB");
       }
       if (has_extension(extensions.names, "WGL_ARB_create_context")) {
-        extensions.create_context_attribs =
-            wgl_entry<CreateContextAttribsArb>("wglCreateContextAttribsARB");
+        extensions.create_context_attribs = wgl_entry<CreateContextAttribsArb>("wglCreateContextAttribsARB");
       }
       wglMakeCurrent(previous_dc, previous_context);
     }
@@ -271,14 +269,14 @@ class WglDisplay final : public GlDisplay {
     if (extensions_.choose_pixel_format == nullptr) return choose_without_extension(dc, config_template);
     std::vector<int> attributes{WGL_DRAW_TO_WINDOW_ARB, TRUE,
                                 WGL_SUPPORT_OPENGL_ARB, TRUE,
-                                WGL_DOUBLE_BUFFER_ARB, TRUE,
-                                WGL_PIXEL_TYPE_ARB, WGL_TYPE_RGBA_ARB,
-                                WGL_RED_BITS_ARB, config_template.color_bits,
-                                WGL_GREEN_BITS_ARB, config_template.color_bits,
-                                WGL_BLUE_BITS_ARB, config_template.color_bits,
-                                WGL_ALPHA_BITS_ARB, config_template.alpha_bits,
-                                WGL_DEPTH_BITS_ARB, 0,
-                                WGL_STENCIL_BITS_ARB, 0};
+                                WGL_DOUBLE_BUFFER_ARB,  TRUE,
+                                WGL_PIXEL_TYPE_ARB,     WGL_TYPE_RGBA_ARB,
+                                WGL_RED_BITS_ARB,       config_template.color_bits,
+                                WGL_GREEN_BITS_ARB,     config_template.color_bits,
+                                WGL_BLUE_BITS_ARB,      config_template.color_bits,
+                                WGL_ALPHA_BITS_ARB,     config_template.alpha_bits,
+                                WGL_DEPTH_BITS_ARB,     0,
+                                WGL_STENCIL_BITS_ARB,   0};
     if (config_template.transparent) attributes.insert(attributes.end(), {WGL_TRANSPARENT_ARB, TRUE});
     attributes.push_back(0);
     int format = 0;
@@ -350,8 +348,8 @@ class WglDisplay final : public GlDisplay {
     if (request.robust) flags |= WGL_CONTEXT_ROBUST_ACCESS_BIT_ARB;
     std::vector<int> attributes{WGL_CONTEXT_MAJOR_VERSION_ARB, request.attempt.major,
                                 WGL_CONTEXT_MINOR_VERSION_ARB, request.attempt.minor,
-                                WGL_CONTEXT_PROFILE_MASK_ARB, profile,
-                                WGL_CONTEXT_FLAGS_ARB, flags};
+                                WGL_CONTEXT_PROFILE_MASK_ARB,  profile,
+                                WGL_CONTEXT_FLAGS_ARB,         flags};
     if (request.robust) {
       attributes.insert(attributes.end(), {WGL_CONTEXT_RESET_NOTIFICATION_STRATEGY_ARB, WGL_LOSE_CONTEXT_ON_RESET_ARB});
     }
@@ -388,15 +386,15 @@ Result<std::unique_ptr<GlDisplay>> open_native_gl_display(GlDisplayApi api, cons
   return open_egl_display(*target);
 }
 
-std::unique_ptr<DynamicLibrary> load_egl_library() { return DynamicLibrary::open("libEGL.dll", DynamicLibrary::Unload::Never); }
+std::unique_ptr<DynamicLibrary> load_egl_library() {
+  return DynamicLibrary::open("libEGL.dll", DynamicLibrary::Unload::Never);
+}
 
 Result<EglNativeTarget> egl_native_target(const GlNativeWindow*) {
   return EglNativeTarget{0, nullptr, false};  // EGL_DEFAULT_DISPLAY
 }
 
-std::uintptr_t egl_native_window(const GlNativeWindow& window) {
-  return reinterpret_cast<std::uintptr_t>(window.hwnd);
-}
+std::uintptr_t egl_native_window(const GlNativeWindow& window) { return reinterpret_cast<std::uintptr_t>(window.hwnd); }
 
 Result<std::unique_ptr<GlDisplay>> create_headless_gl_display() {
   return Error{"headless GL displays are not available on Windows"};

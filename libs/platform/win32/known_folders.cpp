@@ -1,6 +1,7 @@
 #include "vozizu/platform/known_folders.h"
 
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
 

@@ -36,12 +36,9 @@ DWORD window_style(bool decorations) {
 
 LPCWSTR system_cursor(CursorIcon icon) {
   switch (icon) {
-    case CursorIcon::Pointer:
-      return IDC_HAND;
-    case CursorIcon::Text:
-      return IDC_IBEAM;
-    case CursorIcon::Default:
-      break;
+    case CursorIcon::Pointer: return IDC_HAND;
+    case CursorIcon::Text: return IDC_IBEAM;
+    case CursorIcon::Default: break;
   }
   return IDC_ARROW;
 }
@@ -70,8 +67,9 @@ double dpi_scale(HWND hwnd) {
 bool system_prefers_dark() {
   DWORD light = 1;
   DWORD size = sizeof(light);
-  const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+  const LSTATUS status =
+      RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                   L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
   return status == ERROR_SUCCESS && light == 0;
 }
 
@@ -149,21 +147,14 @@ LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam,
         loop.emit(window.id, window_events::Resized{size.width, size.height});
       }
       return 0;
-    case WM_SETFOCUS:
-      loop.emit(window.id, window_events::Focused{true});
-      return 0;
-    case WM_KILLFOCUS:
-      loop.emit(window.id, window_events::Focused{false});
-      return 0;
-    case WM_CLOSE:
-      loop.emit(window.id, window_events::CloseRequested{});
-      return 0;
+    case WM_SETFOCUS: loop.emit(window.id, window_events::Focused{true}); return 0;
+    case WM_KILLFOCUS: loop.emit(window.id, window_events::Focused{false}); return 0;
+    case WM_CLOSE: loop.emit(window.id, window_events::CloseRequested{}); return 0;
     case WM_PAINT:
       ValidateRect(window.hwnd, nullptr);
       loop.emit(window.id, window_events::RedrawRequested{});
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // everything is drawn with GL
+    case WM_ERASEBKGND: return 1;  // everything is drawn with GL
     case WM_SETCURSOR:
       if (LOWORD(lparam) == HTCLIENT) {
         apply_cursor(window);
@@ -187,14 +178,9 @@ LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam,
         snap_sizing_rect(window, wparam, *reinterpret_cast<RECT*>(lparam));
       }
       return TRUE;
-    case WM_ENTERSIZEMOVE:
-      loop.enter_modal_loop();
-      break;
-    case WM_EXITSIZEMOVE:
-      loop.leave_modal_loop();
-      break;
-    default:
-      break;
+    case WM_ENTERSIZEMOVE: loop.enter_modal_loop(); break;
+    case WM_EXITSIZEMOVE: loop.leave_modal_loop(); break;
+    default: break;
   }
   handled = false;
   return 0;
@@ -243,8 +229,8 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   }
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  HWND hwnd = CreateWindowExW(ex_style, kWindowClassName, to_wide(attributes.title).c_str(), style, x, y, width,
-                              height, nullptr, nullptr, instance, impl.get());
+  HWND hwnd = CreateWindowExW(ex_style, kWindowClassName, to_wide(attributes.title).c_str(), style, x, y, width, height,
+                              nullptr, nullptr, instance, impl.get());
   if (hwnd == nullptr) {
     return make_error(last_error_text());
   }
@@ -313,9 +299,7 @@ void Window::set_cursor_visible(bool visible) {
   }
 }
 
-void Window::set_ime_allowed(bool allowed) {
-  ImmAssociateContextEx(impl_->hwnd, nullptr, allowed ? IACE_DEFAULT : 0);
-}
+void Window::set_ime_allowed(bool allowed) { ImmAssociateContextEx(impl_->hwnd, nullptr, allowed ? IACE_DEFAULT : 0); }
 
 void Window::set_ime_cursor_area(PhysicalPosition position, PhysicalSize size) {
   HIMC context = ImmGetContext(impl_->hwnd);

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dfa_walk.h"
 #include "pattern_generator.h"
 #include "vozizu/regex/lazy_dfa.h"
-#include "vozizu/regex/pattern.h"
 #include "vozizu/regex/parser.h"
+#include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
 #include "vozizu/unicode/properties.h"
 
@@ -24,14 +24,43 @@ using testing::PikeVm;
 
 // Pieces the random patterns are made of: ASCII, multi-byte characters, classes, assertions.
 const std::vector<std::string> kAtoms = {
-    "a", "b", "c", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", ".", "[ab]", "[^a]", "\\w", "\\W", "\\d",
-    "\\s", "[a-z\xc3\xa9]", "\\b", "\\B", "^", "$", "(?m:^)", "(?m:$)", "\\p{Greek}", "[\xce\xb1-\xcf\x89]",
-    "(?s:.)", "\\n", "[\\s\\d]", "(?i:\xc3\x89)", "x", "\\A", "\\z",
+    "a",
+    "b",
+    "c",
+    "\xc3\xa9",
+    "\xe4\xb8\xad",
+    "\xf0\x9f\x98\x80",
+    ".",
+    "[ab]",
+    "[^a]",
+    "\\w",
+    "\\W",
+    "\\d",
+    "\\s",
+    "[a-z\xc3\xa9]",
+    "\\b",
+    "\\B",
+    "^",
+    "$",
+    "(?m:^)",
+    "(?m:$)",
+    "\\p{Greek}",
+    "[\xce\xb1-\xcf\x89]",
+    "(?s:.)",
+    "\\n",
+    "[\\s\\d]",
+    "(?i:\xc3\x89)",
+    "x",
+    "\\A",
+    "\\z",
 };
 
 struct Automata {
   Automata(Nfa forward_nfa, Nfa reversed_nfa)
-      : forward(std::move(forward_nfa)), reversed(std::move(reversed_nfa)), forward_vm(forward), reversed_vm(reversed) {}
+      : forward(std::move(forward_nfa)),
+        reversed(std::move(reversed_nfa)),
+        forward_vm(forward),
+        reversed_vm(reversed) {}
 
   Nfa forward;
   Nfa reversed;
@@ -112,8 +141,7 @@ class TreeMatcher {
 
   std::set<std::size_t> ends(const Node& node, std::size_t pos) const {
     switch (node.kind) {
-      case Node::Kind::Empty:
-        return {pos};
+      case Node::Kind::Empty: return {pos};
       case Node::Kind::Class: {
         std::size_t length = 0;
         const char32_t c = pos < text_.size() ? decode_utf8(text_.substr(pos), length) : kInvalidCodePoint;
@@ -122,10 +150,8 @@ class TreeMatcher {
         }
         return {};
       }
-      case Node::Kind::Look:
-        return look_holds(node.look, pos) ? std::set<std::size_t>{pos} : std::set<std::size_t>{};
-      case Node::Kind::Group:
-        return ends(node.children.front(), pos);
+      case Node::Kind::Look: return look_holds(node.look, pos) ? std::set<std::size_t>{pos} : std::set<std::size_t>{};
+      case Node::Kind::Group: return ends(node.children.front(), pos);
       case Node::Kind::Concat: {
         std::set<std::size_t> current{pos};
         for (const Node& child : node.children) {
@@ -274,12 +300,18 @@ TEST(RegexDifferential, EdgeCasePatternsAgreeWithThePikeVm) {
       {"^foo", "foo foo\nfoo"},
       {"foo$", "foo foo\nfoo"},
       {"a*", "baaab"},
-      {"\\bfoo\\b", "foo foobar (foo) \xc3\xa9" "foo"},
+      {"\\bfoo\\b",
+       "foo foobar (foo) \xc3\xa9"
+       "foo"},
       {"[^ ]+", "ab \xe4\xb8\xad\xe4\xb8\xad cd"},
       {"(a|ab)(c|bcd)(d*)", "abcd abcdd"},
       {"\xe4\xb8\xad", "\xe4\xb8\xad\xe6\x96\x87 \xe4\xb8\xad"},
       {"x*?", "xxx"},
-      {"(?i)stra\xc3\x9f" "e", "STRA\xc3\x9f" "E stra\xe1\xba\x9e" "e"},
+      {"(?i)stra\xc3\x9f"
+       "e",
+       "STRA\xc3\x9f"
+       "E stra\xe1\xba\x9e"
+       "e"},
   };
   for (const auto& [pattern, text] : cases) {
     const bool case_insensitive = !has_uppercase(pattern);

@@ -49,9 +49,16 @@ TEST(RegexLazyDfa, StartAfterACharacterSeesItThroughTheAssertions) {
     std::size_t from;
   };
   const Case cases[] = {
-      {"^a", "aaa", 1},         {"\\ba", "aaa", 1},   {"\\ba", " aa", 1},      {"\\Ba", "aaa", 1},
-      {"(?m)^a", "x\na", 2},    {"\\Aa|b", "ab", 1},   {"a$", "aa", 1},           {"\\b\xc3\xa9", "\xc3\xa9\xc3\xa9", 2},
-      {"\\b\xc3\xa9", "-\xc3\xa9", 1}, {"x*", "ax", 1},
+      {"^a", "aaa", 1},
+      {"\\ba", "aaa", 1},
+      {"\\ba", " aa", 1},
+      {"\\Ba", "aaa", 1},
+      {"(?m)^a", "x\na", 2},
+      {"\\Aa|b", "ab", 1},
+      {"a$", "aa", 1},
+      {"\\b\xc3\xa9", "\xc3\xa9\xc3\xa9", 2},
+      {"\\b\xc3\xa9", "-\xc3\xa9", 1},
+      {"x*", "ax", 1},
   };
   for (const Case& c : cases) {
     for (bool reversed : {false, true}) {
@@ -101,16 +108,40 @@ TEST(RegexLazyDfa, UnanchoredSearchStepsOverInvalidUtf8) {
     std::size_t end;
   };
   const Case cases[] = {
-      {"b", "\xff" "b", 1, 2},
-      {"b", "\x80" "b", 1, 2},
-      {"b", "\xe4\xb8" "b", 2, 3},            // a truncated sequence before the match
-      {"b", "b\xe4\xb8", 0, 1},               // ... and after it (found by the reversed search)
-      {"ab", "\xf0\x9f" "ab\xc3", 2, 4},
-      {"\xc3\xa9", "\xc3\xc3\xa9", 1, 3},    // a lone lead byte, then the same lead byte in é
-      {"\\w+", "\xc0\xaf" "ab\xff", 2, 4},
-      {"\\bb", "\xff" "b", 1, 2},              // settled per character
-      {"(?m)^b", "\n\xff\n" "b", 3, 4},
-      {"b$", "\xed\xa0\x80" "b", 3, 4},
+      {"b",
+       "\xff"
+       "b",
+       1, 2},
+      {"b",
+       "\x80"
+       "b",
+       1, 2},
+      {"b",
+       "\xe4\xb8"
+       "b",
+       2, 3},                    // a truncated sequence before the match
+      {"b", "b\xe4\xb8", 0, 1},  // ... and after it (found by the reversed search)
+      {"ab",
+       "\xf0\x9f"
+       "ab\xc3",
+       2, 4},
+      {"\xc3\xa9", "\xc3\xc3\xa9", 1, 3},  // a lone lead byte, then the same lead byte in é
+      {"\\w+",
+       "\xc0\xaf"
+       "ab\xff",
+       2, 4},
+      {"\\bb",
+       "\xff"
+       "b",
+       1, 2},  // settled per character
+      {"(?m)^b",
+       "\n\xff\n"
+       "b",
+       3, 4},
+      {"b$",
+       "\xed\xa0\x80"
+       "b",
+       3, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -171,10 +202,12 @@ TEST(RegexLazyDfa, UnicodeWordBoundaryIsSettledWhenTheNextCharacterIsComplete) {
   EXPECT_FALSE(must_build("\xc3\xa9").reports_by_character());
   const std::pair<std::string, std::vector<std::size_t>> cases[] = {
       {"\xc3\xa9!", {2}},
-      {"\xc3\xa9" "a", {}},
-      {"\xc3\xa9\xc3\xa9", {4}},                // é is a word character: only the second matches
-      {"\xc3\xa9\xe2\x80\x83", {2}},            // EM SPACE is not
-      {"\xc3\xa9\xe4\xb8\xad", {}},             // 中 is
+      {"\xc3\xa9"
+       "a",
+       {}},
+      {"\xc3\xa9\xc3\xa9", {4}},      // é is a word character: only the second matches
+      {"\xc3\xa9\xe2\x80\x83", {2}},  // EM SPACE is not
+      {"\xc3\xa9\xe4\xb8\xad", {}},   // 中 is
       {"\xc3\xa9", {2}},
   };
   for (const auto& [text, ends] : cases) {
@@ -262,7 +295,7 @@ TEST(RegexLazyDfa, GiveUpErrorSaysWhy) {
 
 TEST(RegexLazyDfa, SmallCacheThatClearsStillFindsTheRightMatches) {
   DfaOptions options;
-  options.cache_capacity = 2 * 1024;    // a handful of states: clears all the time
+  options.cache_capacity = 2 * 1024;   // a handful of states: clears all the time
   options.min_cache_clears = 1000000;  // and never gives up
   options.match_kind = MatchKind::All;
   LazyDfa dfa = must_build("[ab]*a[ab]{3}", options);

@@ -43,7 +43,13 @@ TEST(RegexNfa, MatchesOfThePatternTable) {
   const MatchCase cases[] = {
       // literals, escapes, dot
       {"abc", false, "xabcabd abc", {"abc", "abc"}},
-      {"a.c", false, "abc a\nc a\xc3\xa9" "c", {"abc", "a\xc3\xa9" "c"}},
+      {"a.c",
+       false,
+       "abc a\nc a\xc3\xa9"
+       "c",
+       {"abc",
+        "a\xc3\xa9"
+        "c"}},
       {"(?s)a.c", false, "a\nc", {"a\nc"}},
       {"\\x41\\u{42}\\x{1F600}", false, "AB\xf0\x9f\x98\x80", {"AB\xf0\x9f\x98\x80"}},
       {"\\t\\n", false, "a\t\nb", {"\t\n"}},
@@ -62,13 +68,26 @@ TEST(RegexNfa, MatchesOfThePatternTable) {
       {"\\p{Lu}", false, "aB\xc3\x89", {"B", "\xc3\x89"}},
       {"\\P{L}+", false, "ab12cd", {"12"}},
       {"\\p{sc=Cyrillic}+", false, "x\xd1\x89\xd0\xb8\xd1\x82y", {"\xd1\x89\xd0\xb8\xd1\x82"}},
-      {"\\p{White_Space}", false, "a\xe2\x80\x83" "b", {"\xe2\x80\x83"}},
+      {"\\p{White_Space}",
+       false,
+       "a\xe2\x80\x83"
+       "b",
+       {"\xe2\x80\x83"}},
       {"\\w+", false, "caf\xc3\xa9 na\xc3\xafve!", {"caf\xc3\xa9", "na\xc3\xafve"}},
-      {"\\d+", false, "x\xd9\xa3\xd9\xa4" "5", {"\xd9\xa3\xd9\xa4" "5"}},
-      {"\\S+", false, " ab\xc2\xa0" "cd ", {"ab", "cd"}},
+      {"\\d+",
+       false,
+       "x\xd9\xa3\xd9\xa4"
+       "5",
+       {"\xd9\xa3\xd9\xa4"
+        "5"}},
+      {"\\S+",
+       false,
+       " ab\xc2\xa0"
+       "cd ",
+       {"ab", "cd"}},
       // case-insensitivity by simple case folding
       {"foo", true, "FOO fOo foo", {"FOO", "fOo", "foo"}},
-      {"k", true, "K\xe2\x84\xaa", {"K", "\xe2\x84\xaa"}},  // KELVIN SIGN folds to k
+      {"k", true, "K\xe2\x84\xaa", {"K", "\xe2\x84\xaa"}},               // KELVIN SIGN folds to k
       {"\xcf\x83", true, "\xce\xa3\xcf\x82", {"\xce\xa3", "\xcf\x82"}},  // sigma forms
       {"[a-c]+", true, "xABCy", {"ABC"}},
       {"(?i)a(?-i)b", false, "Ab AB ab", {"Ab", "ab"}},
@@ -96,7 +115,10 @@ TEST(RegexNfa, MatchesOfThePatternTable) {
       {"\\Aa|b\\z", false, "aab", {"a", "b"}},
       {"\\bfoo\\b", false, "foo foobar barfoo (foo)", {"foo", "foo"}},
       {"\\Boo\\B", false, "foo zoom", {"oo"}},
-      {"\\b\xc3\xa9t\xc3\xa9\\b", false, "\xc3\xa9t\xc3\xa9s \xc3\xa9t\xc3\xa9 x\xc3\xa9t\xc3\xa9", {"\xc3\xa9t\xc3\xa9"}},
+      {"\\b\xc3\xa9t\xc3\xa9\\b",
+       false,
+       "\xc3\xa9t\xc3\xa9s \xc3\xa9t\xc3\xa9 x\xc3\xa9t\xc3\xa9",
+       {"\xc3\xa9t\xc3\xa9"}},
       {"\\b", false, "ab cd", {"", "", "", ""}},
       // whitespace-insensitive mode
       {"(?x) a b # comment\n c", false, "abc", {"abc"}},
@@ -133,7 +155,8 @@ TEST(RegexNfa, CaseInsensitiveClassOperationsFoldEveryOperand) {
 // The default URL hint pattern: thirteen schemes, then characters other than controls, white
 // space, angle brackets, quotes and a few delimiters.
 std::string url_pattern() {
-  std::string pattern = "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)[^";
+  std::string pattern =
+      "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)[^";
   pattern += std::string("\0-\x1f\x7f-\xc2\x9f", 7);
   pattern += "<>\"\\s{-}\\^\xe2\x9f\xa8\xe2\x9f\xa9`\\\\]+";
   return pattern;
@@ -152,7 +175,9 @@ TEST(RegexNfa, DefaultUrlHintPatternCompilesAndMatchesUrls) {
       {"FILE:///tmp/a\tb", "FILE:///tmp/a"},
       {"magnet:?xt=urn:btih:abc\xe2\x9f\xa9", "magnet:?xt=urn:btih:abc"},
       {"ssh:host`cmd`", "ssh:host"},
-      {"ftp://h/\xc3\xa9t\xc3\xa9\xc2\x85" "x", "ftp://h/\xc3\xa9t\xc3\xa9"},
+      {"ftp://h/\xc3\xa9t\xc3\xa9\xc2\x85"
+       "x",
+       "ftp://h/\xc3\xa9t\xc3\xa9"},
       {std::string("news:a\0b", 8), "news:a"},
       {"gopher://h/x\\y", "gopher://h/x"},
   };
@@ -167,8 +192,9 @@ TEST(RegexNfa, DefaultUrlHintPatternCompilesAndMatchesUrls) {
 
 TEST(RegexNfa, CanMatchEmptyCountsAssertionsAsZeroWidth) {
   const std::pair<const char*, bool> cases[] = {
-      {"a", false}, {"a*", true}, {"a?b", false}, {"^$", true}, {"\\b", true},
-      {"(a|)", true}, {"a{0}", true}, {"(?:a|b)+", false}, {"[^\\x00-\\x{10FFFF}]*", true},
+      {"a", false},   {"a*", true},        {"a?b", false},
+      {"^$", true},   {"\\b", true},       {"(a|)", true},
+      {"a{0}", true}, {"(?:a|b)+", false}, {"[^\\x00-\\x{10FFFF}]*", true},
   };
   for (const auto& [pattern, expected] : cases) {
     EXPECT_EQ(must_build(pattern).can_match_empty(), expected) << pattern;
@@ -180,8 +206,12 @@ TEST(RegexNfa, ReversedFormMatchesTheReversedText) {
   // Run the reversed NFA over the reversed text: the matches are those of the forward pattern,
   // mirrored, with ^ and $ swapped and \b unchanged.
   const std::pair<const char*, const char*> cases[] = {
-      {"ab+c", "xabbbc"}, {"^ab", "abab"}, {"ab$", "abab"},
-      {"\\bfo+\\b", "foo fooo-x"}, {"\xc3\xa9+\\w", "a\xc3\xa9\xc3\xa9z"}, {"[\xe2\x9f\xa8-\xe2\x9f\xa9]x", "\xe2\x9f\xa9x"},
+      {"ab+c", "xabbbc"},
+      {"^ab", "abab"},
+      {"ab$", "abab"},
+      {"\\bfo+\\b", "foo fooo-x"},
+      {"\xc3\xa9+\\w", "a\xc3\xa9\xc3\xa9z"},
+      {"[\xe2\x9f\xa8-\xe2\x9f\xa9]x", "\xe2\x9f\xa9x"},
   };
   for (const auto& [pattern, text] : cases) {
     SCOPED_TRACE(pattern);

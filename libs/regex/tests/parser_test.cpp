@@ -137,9 +137,14 @@ TEST(RegexParser, ParsingStopsOnceTheCompiledSizeIsSureToExceedTheLimit) {
 
 TEST(RegexParser, SmartCaseLooksForUppercaseCharacters) {
   const std::pair<const char*, bool> cases[] = {
-      {"foo", false}, {"Foo", true},   {"\\S+", true}, {"\\d\\w", false},
+      {"foo", false},
+      {"Foo", true},
+      {"\\S+", true},
+      {"\\d\\w", false},
       {"\xc3\x89t\xc3\xa9", true},  // Été
-      {"\xc3\xa9t\xc3\xa9", false}, {"\\P{greek}", true}, {"", false},
+      {"\xc3\xa9t\xc3\xa9", false},
+      {"\\P{greek}", true},
+      {"", false},
   };
   for (const auto& [pattern, expected] : cases) {
     EXPECT_EQ(has_uppercase(pattern), expected) << pattern;

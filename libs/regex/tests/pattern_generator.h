@@ -13,8 +13,8 @@ namespace vozizu::regex {
 
 // Characters of the random texts: ASCII, white space, two-, three- and four-byte characters.
 inline const char* const kTextChars[] = {
-    "a", "b", "c", " ", "\n", "\xc3\xa9", "\xc3\x89", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xce\xb1", "1", "_",
-    "-", "x", "\xe2\x80\x83",
+    "a",        "b", "c", " ", "\n", "\xc3\xa9",     "\xc3\x89", "\xe4\xb8\xad", "\xf0\x9f\x98\x80",
+    "\xce\xb1", "1", "_", "-", "x",  "\xe2\x80\x83",
 };
 
 class PatternGenerator {
@@ -52,7 +52,8 @@ class PatternGenerator {
     } else {
       item = atoms_[pick(atoms_.size())];
     }
-    static const char* const kRepeats[] = {"", "", "", "*", "+", "?", "{2}", "{1,3}", "{0,2}", "*?", "+?", "??", "{1,2}?"};
+    static const char* const kRepeats[] = {"",      "",      "",   "*",  "+",  "?",     "{2}",
+                                           "{1,3}", "{0,2}", "*?", "+?", "??", "{1,2}?"};
     return item + kRepeats[pick(std::size(kRepeats))];
   }
 

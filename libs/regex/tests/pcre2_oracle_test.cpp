@@ -41,8 +41,8 @@ class Pcre2 {
         PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY | (case_insensitive ? PCRE2_CASELESS : 0u);
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset,
-                          context);
+    code_ =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset, context);
     pcre2_compile_context_free(context);
     if (code_ != nullptr) {
       data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
@@ -141,8 +141,7 @@ int compare(Engines& engines, const std::string& text) {
     const std::optional<Span> found = vm.find(text, from, false);
     if (found != expected) {
       ++disagreements;
-      ADD_FAILURE() << name << " from " << from << ": PCRE2 " << describe(expected) << ", PikeVM "
-                    << describe(found);
+      ADD_FAILURE() << name << " from " << from << ": PCRE2 " << describe(expected) << ", PikeVM " << describe(found);
     }
   }
   // The lazy DFA, leftmost-first and unanchored from the start, reports the end last before it dies.
@@ -168,21 +167,11 @@ TEST(RegexOracle, RepetitionsOfPiecesThatCanMatchEmpty) {
   // A greedy loop over something that can match empty: an empty pass ends the loop with the
   // priority it has inside the loop, so the empty alternative, tried first, wins.
   const OracleCase cases[] = {
-      {"b(?:|a)*", "baa", Span{0, 1}},
-      {"(?:|a)*", "aa", Span{0, 0}},
-      {"(?:a?\?)*", "aa", Span{0, 0}},
-      {"(?:x?|y)*", "y", Span{0, 0}},
-      {"(?:x?|y)*", "xxy", Span{0, 2}},
-      {"(?:a|)*b", "aab", Span{0, 3}},
-      {"(?:|a)+", "aa", Span{0, 0}},
-      {"(?:|a){2,}", "aa", Span{0, 0}},
-      {"(?:a*)*", "aab", Span{0, 2}},
-      {"(?:a*?)*", "aa", Span{0, 0}},
-      {"(?:|a)*?b", "aab", Span{0, 3}},
-      {"(?:(?:|a)*)*", "aa", Span{0, 0}},
-      {"(?:\\b|a)*", "aa", Span{0, 0}},
-      {"(?:a|\\b)*", "aa b", Span{0, 2}},
-      {"(?:\\W?\\b)+", " a", Span{0, 1}},
+      {"b(?:|a)*", "baa", Span{0, 1}},  {"(?:|a)*", "aa", Span{0, 0}},      {"(?:a?\?)*", "aa", Span{0, 0}},
+      {"(?:x?|y)*", "y", Span{0, 0}},   {"(?:x?|y)*", "xxy", Span{0, 2}},   {"(?:a|)*b", "aab", Span{0, 3}},
+      {"(?:|a)+", "aa", Span{0, 0}},    {"(?:|a){2,}", "aa", Span{0, 0}},   {"(?:a*)*", "aab", Span{0, 2}},
+      {"(?:a*?)*", "aa", Span{0, 0}},   {"(?:|a)*?b", "aab", Span{0, 3}},   {"(?:(?:|a)*)*", "aa", Span{0, 0}},
+      {"(?:\\b|a)*", "aa", Span{0, 0}}, {"(?:a|\\b)*", "aa b", Span{0, 2}}, {"(?:\\W?\\b)+", " a", Span{0, 1}},
   };
   for (const OracleCase& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -198,18 +187,12 @@ TEST(RegexOracle, RepetitionsOfPiecesThatCanMatchEmpty) {
 bool can_match_empty(const Node& node) {
   switch (node.kind) {
     case Node::Kind::Empty:
-    case Node::Kind::Look:
-      return true;
-    case Node::Kind::Class:
-      return false;
-    case Node::Kind::Group:
-      return can_match_empty(node.children.front());
-    case Node::Kind::Concat:
-      return std::all_of(node.children.begin(), node.children.end(), can_match_empty);
-    case Node::Kind::Alternate:
-      return std::any_of(node.children.begin(), node.children.end(), can_match_empty);
-    case Node::Kind::Repeat:
-      return node.min == 0 || can_match_empty(node.children.front());
+    case Node::Kind::Look: return true;
+    case Node::Kind::Class: return false;
+    case Node::Kind::Group: return can_match_empty(node.children.front());
+    case Node::Kind::Concat: return std::all_of(node.children.begin(), node.children.end(), can_match_empty);
+    case Node::Kind::Alternate: return std::any_of(node.children.begin(), node.children.end(), can_match_empty);
+    case Node::Kind::Repeat: return node.min == 0 || can_match_empty(node.children.front());
   }
   return false;
 }
@@ -236,10 +219,40 @@ TEST(RegexOracle, RandomPatternsAgreeWithPcre2) {
   // The differential test's atoms that PCRE2 reads alike (assertions in groups: PCRE2 refuses to
   // repeat a bare assertion), plus pieces that can match empty.
   const std::vector<std::string> atoms = {
-      "a", "b", "c", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", ".", "[ab]", "[^a]", "\\w", "\\W", "\\d",
-      "\\s", "[a-z\xc3\xa9]", "(?:\\b)", "(?:\\B)", "(?:^)", "(?:$)", "(?m:^)", "(?m:$)", "[\xce\xb1-\xcf\x89]",
-      "(?s:.)", "\\n", "[\\s\\d]", "(?i:\xc3\x89)", "x", "(?:\\A)", "(?:\\z)", "(?:|a)", "(?:a?\?)", "(?:x?|y)",
-      "(?:b|)", "(?:a*)", "(?:\\b|c)",
+      "a",
+      "b",
+      "c",
+      "\xc3\xa9",
+      "\xe4\xb8\xad",
+      "\xf0\x9f\x98\x80",
+      ".",
+      "[ab]",
+      "[^a]",
+      "\\w",
+      "\\W",
+      "\\d",
+      "\\s",
+      "[a-z\xc3\xa9]",
+      "(?:\\b)",
+      "(?:\\B)",
+      "(?:^)",
+      "(?:$)",
+      "(?m:^)",
+      "(?m:$)",
+      "[\xce\xb1-\xcf\x89]",
+      "(?s:.)",
+      "\\n",
+      "[\\s\\d]",
+      "(?i:\xc3\x89)",
+      "x",
+      "(?:\\A)",
+      "(?:\\z)",
+      "(?:|a)",
+      "(?:a?\?)",
+      "(?:x?|y)",
+      "(?:b|)",
+      "(?:a*)",
+      "(?:\\b|c)",
   };
   PatternGenerator generator(4242, atoms);
   int failing_patterns = 0;

@@ -17,7 +17,9 @@ TEST(RegexPrinting, DebugQuotedEscapesWhatWouldNotReadBack) {
       {"\n\r\t", "\"\\n\\r\\t\""},
       {std::string("\0-\x1f\x7f-\xc2\x9f", 7), "\"\\u{00}-\\u{1F}\\u{7F}-\\u{9F}\""},
       {"\xc3\xa9\xe2\x9f\xa8", "\"\xc3\xa9\xe2\x9f\xa8\""},  // printable non-ASCII stays
-      {"a\xff" "b\xc3", "\"a\\x{FF}b\\x{C3}\""},
+      {"a\xff"
+       "b\xc3",
+       "\"a\\x{FF}b\\x{C3}\""},
       {"", "\"\""},
   };
   for (const auto& [text, expected] : cases) {

@@ -22,7 +22,8 @@ bool sequence_matches(const Utf8Sequence& sequence, const std::string& bytes) {
 
 TEST(RegexUtf8, SequencesEncodeExactlyTheRange) {
   const std::pair<char32_t, char32_t> ranges[] = {
-      {0, 0x10FFFF}, {0x7F, 0x80}, {0x7FF, 0x801}, {0xD000, 0xE100}, {0xFFFF, 0x10000}, {0x3B1, 0x3C9}, {0x10F00, 0x10FFFF},
+      {0, 0x10FFFF},     {0x7F, 0x80},   {0x7FF, 0x801},      {0xD000, 0xE100},
+      {0xFFFF, 0x10000}, {0x3B1, 0x3C9}, {0x10F00, 0x10FFFF},
   };
   for (const auto& [first, last] : ranges) {
     SCOPED_TRACE(static_cast<unsigned>(first));
@@ -48,11 +49,13 @@ TEST(RegexUtf8, SequencesEncodeExactlyTheRange) {
 
 TEST(RegexUtf8, DecodeRejectsMalformedSequences) {
   const std::pair<std::string, char32_t> cases[] = {
-      {"a", U'a'},           {"\xc3\xa9", 0xE9},     {"\xf0\x9f\x98\x80", 0x1F600},
-      {"\xc0\xaf", kInvalidCodePoint},  // overlong
-      {"\xed\xa0\x80", kInvalidCodePoint},  // surrogate
+      {"a", U'a'},
+      {"\xc3\xa9", 0xE9},
+      {"\xf0\x9f\x98\x80", 0x1F600},
+      {"\xc0\xaf", kInvalidCodePoint},          // overlong
+      {"\xed\xa0\x80", kInvalidCodePoint},      // surrogate
       {"\xf4\x90\x80\x80", kInvalidCodePoint},  // above U+10FFFF
-      {"\xe2\x82", kInvalidCodePoint},  // truncated
+      {"\xe2\x82", kInvalidCodePoint},          // truncated
       {"\x80", kInvalidCodePoint},
   };
   for (const auto& [bytes, expected] : cases) {

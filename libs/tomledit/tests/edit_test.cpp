@@ -47,8 +47,8 @@ std::string relocated(std::string_view text, const std::vector<Move>& moves) {
   }
   std::string printed = document.print();
   Result<Document> again = Document::parse(printed);
-  EXPECT_TRUE(again.ok()) << "the edited text does not parse:\n" << printed << "\n-> "
-                          << (again.ok() ? "" : again.error().message);
+  EXPECT_TRUE(again.ok()) << "the edited text does not parse:\n"
+                          << printed << "\n-> " << (again.ok() ? "" : again.error().message);
   if (again.ok()) {
     EXPECT_EQ(again->print(), printed);
   }
@@ -162,10 +162,7 @@ TEST(Relocate, MovesKeysWithTheirCommentsAndLayout) {
        "[ shell . env ]\nX = 1\n",
        {{"shell", "terminal", "shell"}},
        "[ terminal.shell . env ]\nX = 1\n\n[terminal]\n"},
-      {"an absent key changes nothing",
-       "a = 1 # x\n",
-       {{"shell", "terminal", "shell"}},
-       "a = 1 # x\n"},
+      {"an absent key changes nothing", "a = 1 # x\n", {{"shell", "terminal", "shell"}}, "a = 1 # x\n"},
       {"every layout move at once",
        "# Old layout\n\nimport = [\"colors.toml\"]\n\n# Bold is bright\ndraw_bold_text_with_bright_colors = true\n"
        "live_config_reload = false\n\n[shell]\nprogram = \"fish\"\n\n[[key_bindings]]\nkey = \"V\"\n\n"
@@ -211,8 +208,8 @@ TEST(Relocate, EveryKindOfKeyIntoEveryKindOfTableGivesAValidDocument) {
   };
   for (const Source& source : sources) {
     for (const Part& destination : destinations) {
-      const std::string input = std::string(source.part.lines) + destination.lines + source.part.sections +
-                                destination.sections;
+      const std::string input =
+          std::string(source.part.lines) + destination.lines + source.part.sections + destination.sections;
       SCOPED_TRACE(input);
       Document document = parse_ok(input);
       ASSERT_TRUE(document.relocate("k", "t", "n").ok());

@@ -150,11 +150,11 @@ TEST(Parse, FaultyDocumentsAreRefusedWithPlaceAndReason) {
 
 TEST(Parse, DefinitionsThatTomlAllows) {
   const char* const documents[] = {
-      "[a.b.c]\n[a]\nd = 1",                          // a header opens an implicit table once
+      "[a.b.c]\n[a]\nd = 1",                                                 // a header opens an implicit table once
       "[fruit]\napple.color = 'red'\n[fruit.apple.texture]\nsmooth = true",  // sub-table under dotted keys
-      "[[a]]\nb.c = 1\n[[a]]\nb.c = 2\n[a.d]\ne = 1",  // later headers reach the newest element
+      "[[a]]\nb.c = 1\n[[a]]\nb.c = 2\n[a.d]\ne = 1",                        // later headers reach the newest element
       "a.b.c = 1\na.b.d = 2\na.e = 3",
-      "[a.b.c]\n[a]\nb.x = 1",                        // dotted keys may extend an implicit table
+      "[a.b.c]\n[a]\nb.x = 1",  // dotted keys may extend an implicit table
   };
   for (const char* text : documents) {
     parse_ok(text);
@@ -192,8 +192,12 @@ TEST(Parse, NestingIsBoundedWithoutOverflowingTheStack) {
 }
 
 TEST(Parse, ByteOrderMarkIsKeptAndColumnsCountCharacters) {
-  const Document document = parse_ok("\xEF\xBB\xBF" "a = 1\n");
-  EXPECT_EQ(document.print(), "\xEF\xBB\xBF" "a = 1\n");
+  const Document document = parse_ok(
+      "\xEF\xBB\xBF"
+      "a = 1\n");
+  EXPECT_EQ(document.print(),
+            "\xEF\xBB\xBF"
+            "a = 1\n");
   ASSERT_NE(document.find({"a"}), nullptr);
 }
 

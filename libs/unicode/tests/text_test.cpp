@@ -13,16 +13,19 @@ TEST(TextHelpers, TrimsUnicodeWhiteSpace) {
   EXPECT_EQ(trim_white_space("a b"), "a b");
   EXPECT_EQ(trim_white_space(" \t\r\n"), "");
   EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not white space
-  EXPECT_EQ(trim_white_space(" \xFF "), "\xFF");                   // stops at bytes that are not UTF-8
+  EXPECT_EQ(trim_white_space(" \xFF "), "\xFF");                  // stops at bytes that are not UTF-8
 }
 
 TEST(Lowercase, FullUnicodeLowerCasing) {
   EXPECT_EQ(to_lowercase("BUTTONLESS"), "buttonless");
-  EXPECT_EQ(to_lowercase("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");                 // ÉTÉ
-  EXPECT_EQ(to_lowercase("\xC4\xB0"), "i\xCC\x87");                                 // U+0130
-  EXPECT_EQ(to_lowercase("\xE2\x84\xAA"), "k");                                     // KELVIN SIGN
-  EXPECT_EQ(to_lowercase("\xF0\x90\x90\x80"), "\xF0\x90\x90\xA8");                 // U+10400
-  EXPECT_EQ(to_lowercase("a\xFF" "B"), "a\xFF" "b");                                // bad byte kept
+  EXPECT_EQ(to_lowercase("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");  // ÉTÉ
+  EXPECT_EQ(to_lowercase("\xC4\xB0"), "i\xCC\x87");                   // U+0130
+  EXPECT_EQ(to_lowercase("\xE2\x84\xAA"), "k");                       // KELVIN SIGN
+  EXPECT_EQ(to_lowercase("\xF0\x90\x90\x80"), "\xF0\x90\x90\xA8");    // U+10400
+  EXPECT_EQ(to_lowercase("a\xFF"
+                         "B"),
+            "a\xFF"
+            "b");                                   // bad byte kept
   EXPECT_EQ(to_lowercase("\xCE\xA3"), "\xCF\x83");  // capital sigma: never the final form
 }
 

@@ -38,8 +38,12 @@ TEST(Utf8Decode, StatusLengthAndCodePoint) {
       {"\xF0\x80\x80\x80", Utf8Status::invalid, 1, 0, "overlong four bytes: F0 needs 90..BF next"},
       {"\xF4\x90\x80\x80", Utf8Status::invalid, 1, 0, "above U+10FFFF: F4 needs 80..8F next"},
       {"\xE2(", Utf8Status::invalid, 1, 0, "lead then ASCII"},
-      {"\xE2\x94" "A", Utf8Status::invalid, 2, 0, "maximal subpart of two bytes"},
-      {"\xF0\x9F\x98" "A", Utf8Status::invalid, 3, 0, "maximal subpart of three bytes"},
+      {"\xE2\x94"
+       "A",
+       Utf8Status::invalid, 2, 0, "maximal subpart of two bytes"},
+      {"\xF0\x9F\x98"
+       "A",
+       Utf8Status::invalid, 3, 0, "maximal subpart of three bytes"},
       {"\xE2\x94", Utf8Status::incomplete, 2, 0, "unfinished at the end"},
       {"\xF0", Utf8Status::incomplete, 1, 0, "lone four-byte lead at the end"},
   };
@@ -74,15 +78,18 @@ TEST(Utf8Validate, FirstInvalidByte) {
 TEST(Utf8Lossy, OneReplacementPerMaximalSubpart) {
   EXPECT_EQ(utf8_lossy(bytes_of("plain \xC3\xA9")), "plain \xC3\xA9");
   EXPECT_EQ(utf8_lossy(bytes_of("\xE2(")), "\xEF\xBF\xBD(");
-  EXPECT_EQ(utf8_lossy(bytes_of("\xE2\x94" "A")), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(utf8_lossy(bytes_of("\xE2\x94"
+                                "A")),
+            "\xEF\xBF\xBD"
+            "A");
   EXPECT_EQ(utf8_lossy(bytes_of("\xC0\xAF")), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(utf8_lossy(bytes_of("x\xF0\x9F\x98")), "x\xEF\xBF\xBD");  // unfinished at the end
 }
 
 TEST(Utf8Encode, RoundTripsThroughTheDecoder) {
-  for (const char32_t c : {U'\0', U'a', char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800},
-                           char32_t{0xD7FF}, char32_t{0xE000}, char32_t{0xFFFF}, char32_t{0x10000},
-                           char32_t{0x10FFFF}}) {
+  for (const char32_t c :
+       {U'\0', U'a', char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800}, char32_t{0xD7FF},
+        char32_t{0xE000}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
     std::string text;
     append_utf8(text, c);
     const Utf8Step step = decode_utf8(text, 0);

@@ -94,8 +94,7 @@ std::vector<std::string> trace(std::span<const std::uint8_t> stream, std::span<c
   return recorder.lines();
 }
 
-void expect_same(const std::vector<std::string>& expected, const std::vector<std::string>& actual,
-                 const char* feed) {
+void expect_same(const std::vector<std::string>& expected, const std::vector<std::string>& actual, const char* feed) {
   if (expected == actual) return;
   std::fprintf(stderr, "trace differs when fed %s\n--- whole:\n", feed);
   for (const std::string& line : expected) std::fprintf(stderr, "%s\n", line.c_str());

@@ -59,8 +59,8 @@ class ReplayCli : public ::testing::Test {
 TEST_F(ReplayCli, WritesEveryRequestedOutput) {
   const std::string recording = "hi\a\x1b[?25$p\r\n\x1b[1mthere   ";
   write("rec", recording);
-  const int status = run({"--size", "6x3", "--history", "7", "--grid", path("grid.json"), "--replies",
-                          path("replies"), "--events", path("events"), "--text", path("rec")});
+  const int status = run({"--size", "6x3", "--history", "7", "--grid", path("grid.json"), "--replies", path("replies"),
+                          "--events", path("events"), "--text", path("rec")});
   ASSERT_EQ(status, 0) << err_.str();
   EXPECT_EQ(err_.str(), "");
   EXPECT_EQ(out_.str(), "hi\nthere\n\n");

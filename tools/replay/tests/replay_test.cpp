@@ -33,13 +33,19 @@ TEST(Replay, ScreenTextShowsTheVisibleLinesTrimmed) {
   Replay replay(sized(10, 4, 100));
   // Five lines into a four-line screen: the first goes into the history. A wide character shows once,
   // a combining accent follows its base, blanks inside a line stay and trailing ones go.
-  replay.run(bytes("gone\r\na  b   \r\n\xe4\xb8\xad" "e\xcc\x81|\r\n\r\n   \x1b[1;10Hz"));
-  EXPECT_EQ(screen_text(replay.term()), "a  b     z\n\xe4\xb8\xad" "e\xcc\x81|\n\n\n");
+  replay.run(
+      bytes("gone\r\na  b   \r\n\xe4\xb8\xad"
+            "e\xcc\x81|\r\n\r\n   \x1b[1;10Hz"));
+  EXPECT_EQ(screen_text(replay.term()),
+            "a  b     z\n\xe4\xb8\xad"
+            "e\xcc\x81|\n\n\n");
 }
 
 TEST(Replay, APendingSynchronizedUpdateIsEndedAtTheEnd) {
   Replay replay(sized(10, 2, 0));
-  replay.run(bytes("\x1b[?2026h" "held"));
+  replay.run(
+      bytes("\x1b[?2026h"
+            "held"));
   EXPECT_EQ(screen_text(replay.term()), "held\n\n");
 }
 
@@ -64,8 +70,7 @@ TEST(Replay, ColourQueriesAreAnsweredFromTheDefaultColoursOrTheTerminalsOverride
       {"cube entry", "\x1b]4;17;?\a", "\x1b]4;17;rgb:0000/0000/5f5f\a"},
       {"override set by the peer wins", "\x1b]4;2;rgb:ff/00/00\a\x1b]4;2;?\a", "\x1b]4;2;rgb:ffff/0000/0000\a"},
       {"cursor colour once set", "\x1b]12;#102030\a\x1b]12;?\a", "\x1b]12;rgb:1010/2020/3030\a"},
-      {"reset brings the default back", "\x1b]10;#010203\a\x1b]110\a\x1b]10;?\a",
-       "\x1b]10;rgb:d8d8/d8d8/d8d8\a"},
+      {"reset brings the default back", "\x1b]10;#010203\a\x1b]110\a\x1b]10;?\a", "\x1b]10;rgb:d8d8/d8d8/d8d8\a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,9 +83,13 @@ TEST(Replay, ColourQueriesAreAnsweredFromTheDefaultColoursOrTheTerminalsOverride
 TEST(Replay, EverySliceSizeGivesTheSameOutcome) {
   const std::string recording =
       "\x1b[31mred\x1b[m plain \xe4\xb8\xad\xe6\x96\x87 \xe2\x94\x80\r\n"
-      "\x1b[?2026h\x1b[2J\x1b[H" "synced\x1b[?2026l\x1b[5;3Hthere\a"
-      "\x1b[?1049h\x1b[?25$p" "alt\x1b[?1049l" "back\x1bP1$qm\x1b\\\x1b]0;title\a"
-      "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n" "\xe2\x94";
+      "\x1b[?2026h\x1b[2J\x1b[H"
+      "synced\x1b[?2026l\x1b[5;3Hthere\a"
+      "\x1b[?1049h\x1b[?25$p"
+      "alt\x1b[?1049l"
+      "back\x1bP1$qm\x1b\\\x1b]0;title\a"
+      "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"
+      "\xe2\x94";
   Replay whole(sized(12, 6, 20));
   whole.run(bytes(recording));
   const std::string expected_grid = grid_json(whole.term());

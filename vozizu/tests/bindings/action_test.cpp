@@ -88,8 +88,7 @@ TEST(ActionPrinting, FullAndShortForms) {
       {SearchAction::SearchClear, "Search(SearchClear)", "Search(SearchClear)"},
       {Esc{"\x1b[A\"\\"}, R"(Esc("\u{1b}[A\"\\"))", R"(Esc("\u{1b}[A\"\\"))"},
       {config::Program::just("ls"), R"(Command(Just("ls")))", R"(Command(Just("ls")))"},
-      {config::Program::with_args("git", {"log", "-1"}),
-       R"(Command(WithArgs { program: "git", args: ["log", "-1"] }))",
+      {config::Program::with_args("git", {"log", "-1"}), R"(Command(WithArgs { program: "git", args: ["log", "-1"] }))",
        R"(Command(WithArgs { program: "git", args: ["log", "-1"] }))"},
   };
   for (const Case& c : cases) {

@@ -45,24 +45,28 @@ std::vector<int> all_but(int count, std::vector<int> removed) {
 TEST(KeyBindingList, UserBindingsDropTheDefaultsTheyOverlap) {
   struct Case {
     const char* name;
-    const char* toml;           // the `keyboard.bindings` array with one or more good elements
-    std::vector<int> removed;   // default numbers dropped
+    const char* toml;          // the `keyboard.bindings` array with one or more good elements
+    std::vector<int> removed;  // default numbers dropped
   };
   const Case cases[] = {
       {"no modes drops every mode variant", R"([{ key = "Copy", action = "Paste" }])", {1, 2}},
       {"not-mode keeps a default that requires it", R"([{ key = "Copy", mode = "~Vi", action = "Paste" }])", {1}},
-      {"empty default mode counts as every flag", R"([{ key = "l", mods = "Control", mode = "Vi", action = "Paste" }])",
+      {"empty default mode counts as every flag",
+       R"([{ key = "l", mods = "Control", mode = "Vi", action = "Paste" }])",
        {5, 6}},
       {"mode conflict keeps the default", R"([{ key = "Paste", mode = "Vi", action = "Copy" }])", {4}},
       {"location Any drops Any and Numpad", R"([{ key = "+", mods = "Control", action = "None" }])", {111, 113}},
-      {"location Numpad drops Numpad and Any", R"([{ key = "NumpadAdd", mods = "Control", action = "None" }])",
+      {"location Numpad drops Numpad and Any",
+       R"([{ key = "NumpadAdd", mods = "Control", action = "None" }])",
        {111, 113}},
       {"location Standard keeps Numpad", R"([{ key = "Plus", mods = "Control", action = "None" }])", {111}},
       {"numpad Enter alias", R"([{ key = "NumpadEnter", action = "None" }])", {26, 55, 90, 99}},
       {"standard Enter keeps numpad Enter", R"([{ key = "Return", action = "None" }])", {55, 90, 99}},
       {"modifiers compared exactly", R"([{ key = "V", mods = "Control|Shift", action = "Copy" }])", {102, 103}},
       {"scancode drops nothing", R"([{ key = 47, action = "Copy" }])", {}},
-      {"alias of a named key, modes that share no flag kept", R"([{ key = "Up", mode = "AppCursor", action = "None" }])", {13}},
+      {"alias of a named key, modes that share no flag kept",
+       R"([{ key = "Up", mode = "AppCursor", action = "None" }])",
+       {13}},
   };
   const std::vector<KeyBinding> defaults = default_key_bindings();
   for (const Case& c : cases) {
@@ -173,7 +177,8 @@ TEST(MouseBindingList, RunTimeReplacement) {
       {"array merges over fresh defaults", R"([{ mouse = "Middle", action = "Copy" }])", "", 3, 1},
       {"table installs exactly its list", R"({ bindings = [{ mouse = "Left", action = "Copy" }] })", "", 1, 1},
       {"table user_bindings changes only them", R"({ user_bindings = [1, 2] })", "", 3, 2},
-      {"a bad element fails the table's list", R"({ bindings = [{ mouse = "Left", action = "Copy" }, { key = "a", action = "Copy" }] })",
+      {"a bad element fails the table's list",
+       R"({ bindings = [{ mouse = "Left", action = "Copy" }, { key = "a", action = "Copy" }] })",
        "expected mouse binding, got key binding", 3, 1},
       {"unknown key", R"({ other = 1 })", "Field \"other\" does not exist", 3, 1},
   };

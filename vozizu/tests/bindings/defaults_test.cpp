@@ -12,8 +12,8 @@
 namespace vozizu::bindings {
 namespace {
 
-using testing::Described;
 using testing::describe;
+using testing::Described;
 
 const std::vector<Described>& expected_key_bindings() {
   static const std::vector<Described> kExpected = {
@@ -37,11 +37,15 @@ const std::vector<Described>& expected_key_bindings() {
       {"F2@Any", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}OQ\")"},
       {"F3@Any", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}OR\")"},
       {"F4@Any", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}OS\")"},
-      {"Tab@Any", "SHIFT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}[Z\")"},
-      {"Tab@Any", "SHIFT | ALT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}\\u{1b}[Z\")"},
+      {"Tab@Any", "SHIFT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
+       "Esc(\"\\u{1b}[Z\")"},
+      {"Tab@Any", "SHIFT | ALT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
+       "Esc(\"\\u{1b}\\u{1b}[Z\")"},
       {"Backspace@Any", "0x0", "0x0", "VI | SEARCH | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{7f}\")"},
-      {"Backspace@Any", "ALT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}\\u{7f}\")"},
-      {"Backspace@Any", "SHIFT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{7f}\")"},
+      {"Backspace@Any", "ALT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
+       "Esc(\"\\u{1b}\\u{7f}\")"},
+      {"Backspace@Any", "SHIFT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
+       "Esc(\"\\u{7f}\")"},
       {"Enter@Numpad", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\n\")"},
       {"Space@Any", "SHIFT | CONTROL", "0x0", "SEARCH", "ToggleViMode"},
       {"Space@Any", "SHIFT | CONTROL", "VI", "SEARCH", "ScrollToBottom"},
@@ -165,8 +169,11 @@ TEST(DefaultBindings, EscEntriesHoldExactlyTheirBytes) {
     std::string bytes;
   };
   const Case cases[] = {
-      {11, "\x1bOH"}, {16, std::string("\x1b") + "OD"}, {17, "\x1bOP"}, {21, "\x1b[Z"}, {22, "\x1b\x1b[Z"},
-      {23, "\x7f"}, {24, "\x1b\x7f"}, {25, "\x7f"}, {26, "\n"},
+      {11, "\x1bOH"},     {16, std::string("\x1b") + "OD"},
+      {17, "\x1bOP"},     {21, "\x1b[Z"},
+      {22, "\x1b\x1b[Z"}, {23, "\x7f"},
+      {24, "\x1b\x7f"},   {25, "\x7f"},
+      {26, "\n"},
   };
   const std::vector<KeyBinding> bindings = default_key_bindings();
   for (const Case& c : cases) {

@@ -42,7 +42,9 @@ std::string mods_error(const std::string& piece) {
 }
 
 TEST(ModeReader, RequiredAndExcludedFlags) {
-  const auto print = [](const ModeWrapper& m) { return m.mode.flags_to_string() + " / " + m.not_mode.flags_to_string(); };
+  const auto print = [](const ModeWrapper& m) {
+    return m.mode.flags_to_string() + " / " + m.not_mode.flags_to_string();
+  };
   run_cases(
       {
           {R"("Vi|~Search")", "VI / SEARCH", true},
@@ -106,7 +108,8 @@ TEST(KeyReader, CharactersAliasesNamedKeysAndScancodes) {
           {"36", "Scancode(PhysicalKey(0x24))", true},
           {"4294967295", "Scancode(PhysicalKey(0xffffffff))", true},
           {R"("DeadKey")",
-           "invalid value: string \"DeadKey\", expected a dead key written as `Dead` or `Dead` followed by one character",
+           "invalid value: string \"DeadKey\", expected a dead key written as `Dead` or `Dead` followed by one "
+           "character",
            false},
           {"true", "invalid type: boolean `true`, expected a string", false},
           {"-1", "invalid type: integer `-1`, expected a string", false},

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "vozizu/color/color_list.h"
 #include "color/colors_test_support.h"
-#include "vozizu/color/colors.h"
 #include "support/config_test_support.h"
+#include "vozizu/color/color_list.h"
+#include "vozizu/color/colors.h"
 
 namespace vozizu {
 namespace {
@@ -30,9 +30,9 @@ TEST(ColorList, CubeAndGreyRamp) {
     Rgb rgb;
   };
   const Case cases[] = {
-      {16, {0, 0, 0}},      {17, {0, 0, 95}},      {21, {0, 0, 255}},     {22, {0, 95, 0}},
-      {52, {95, 0, 0}},     {196, {255, 0, 0}},    {231, {255, 255, 255}}, {59, {95, 95, 95}},
-      {145, {175, 175, 175}}, {232, {8, 8, 8}},    {233, {18, 18, 18}},   {255, {238, 238, 238}},
+      {16, {0, 0, 0}},        {17, {0, 0, 95}},   {21, {0, 0, 255}},      {22, {0, 95, 0}},
+      {52, {95, 0, 0}},       {196, {255, 0, 0}}, {231, {255, 255, 255}}, {59, {95, 95, 95}},
+      {145, {175, 175, 175}}, {232, {8, 8, 8}},   {233, {18, 18, 18}},    {255, {238, 238, 238}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(list[c.slot], c.rgb) << c.slot;
@@ -78,8 +78,9 @@ TEST(ColorList, DimSectionGivenIsTakenWhole) {
   EXPECT_EQ(list[ColorSlot::DimRed], (Rgb{255, 0, 0}));
   EXPECT_EQ(list[ColorSlot::DimBlack], dim_defaults.black);
   EXPECT_EQ(list[ColorSlot::DimWhite], dim_defaults.white);
-  EXPECT_EQ(capture.records(), (std::vector<CapturedRecord>{{Level::Trace, "vozizu::display::color",
-                                                             "Using config-provided dim colors"}}));
+  EXPECT_EQ(
+      capture.records(),
+      (std::vector<CapturedRecord>{{Level::Trace, "vozizu::display::color", "Using config-provided dim colors"}}));
 }
 
 TEST(ColorList, PrimaryOptionalColours) {

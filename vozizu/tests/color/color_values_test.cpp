@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/config_test_support.h"
 #include "vozizu/color/color_values.h"
 #include "vozizu/color/rgb.h"
-#include "support/config_test_support.h"
 
 namespace vozizu {
 namespace {
@@ -48,10 +48,22 @@ struct Case {
 
 TEST(RgbText, FromStr) {
   const Case cases[] = {
-      {"#FF00ff", "#ff00ff"}, {"#ff00FF", "#ff00ff"}, {"0xff00ff", "#ff00ff"}, {"#+abcde", "#0abcde"},
-      {"#000000", "#000000"}, {"0X00ff00", ""},       {"#ff00f", ""},          {"ff00ff", ""},
-      {"#ff00ffaa", ""},      {"#ff00ff ", ""},       {" #ff00ff", ""},        {"#-abcde", ""},
-      {"#++abcd", ""},        {"#ff00fg", ""},        {"red", ""},             {"", ""},
+      {"#FF00ff", "#ff00ff"},
+      {"#ff00FF", "#ff00ff"},
+      {"0xff00ff", "#ff00ff"},
+      {"#+abcde", "#0abcde"},
+      {"#000000", "#000000"},
+      {"0X00ff00", ""},
+      {"#ff00f", ""},
+      {"ff00ff", ""},
+      {"#ff00ffaa", ""},
+      {"#ff00ff ", ""},
+      {" #ff00ff", ""},
+      {"#-abcde", ""},
+      {"#++abcd", ""},
+      {"#ff00fg", ""},
+      {"red", ""},
+      {"", ""},
       {"0x+abcde", "#0abcde"},
   };
   for (const Case& c : cases) {
@@ -120,8 +132,7 @@ TEST(IndexedColorReader, FormsAndErrors) {
       {"[{ color = \"#102030\", index = -1 }]", "error: invalid value: integer `-1`, expected u8"},
       {"[{ color = \"#102030\" }]", "error: missing field `index`"},
       {"[{ index = 20 }]", "error: missing field `color`"},
-      {"[{ color = \"#102030\", index = 20, alpha = 1 }]",
-       "error: unknown field `alpha`, expected `color` or `index`"},
+      {"[{ color = \"#102030\", index = 20, alpha = 1 }]", "error: unknown field `alpha`, expected `color` or `index`"},
       {"[{ color = \"bad\", index = 20 }]", "error: failed to parse rgb color bad; expected hex color like #ff00ff"},
       {"[[]]", "error: invalid length 0, expected struct IndexedColor with 2 elements"},
       {"[[\"#102030\"]]", "error: invalid length 1, expected struct IndexedColor with 2 elements"},

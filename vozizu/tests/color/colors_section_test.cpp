@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "color/colors_test_support.h"
-#include "vozizu/color/colors.h"
 #include "support/config_test_support.h"
+#include "vozizu/color/colors.h"
 
 namespace vozizu::config {
 namespace {
@@ -37,13 +37,12 @@ TEST(ColorsDefaults, EveryRecordStartsFromItsDefaults) {
   EXPECT_TRUE(colors.indexed_colors.empty());
   EXPECT_EQ(describe_cell(colors.search.matches.foreground) + describe_cell(colors.search.matches.background),
             "#181818#ac4242");
-  EXPECT_EQ(describe_cell(colors.search.focused_match.foreground) +
-                describe_cell(colors.search.focused_match.background),
-            "#181818#f4bf75");
+  EXPECT_EQ(
+      describe_cell(colors.search.focused_match.foreground) + describe_cell(colors.search.focused_match.background),
+      "#181818#f4bf75");
   EXPECT_EQ(describe_cell(colors.hints.start.foreground) + describe_cell(colors.hints.start.background),
             "#181818#f4bf75");
-  EXPECT_EQ(describe_cell(colors.hints.end.foreground) + describe_cell(colors.hints.end.background),
-            "#181818#ac4242");
+  EXPECT_EQ(describe_cell(colors.hints.end.foreground) + describe_cell(colors.hints.end.background), "#181818#ac4242");
   EXPECT_FALSE(colors.line_indicator.foreground || colors.line_indicator.background);
   EXPECT_FALSE(colors.footer_bar.foreground || colors.footer_bar.background);
   EXPECT_FALSE(colors.transparent_background_colors || colors.draw_bold_text_with_bright_colors);
@@ -52,11 +51,11 @@ TEST(ColorsDefaults, EveryRecordStartsFromItsDefaults) {
 TEST(ColorsDefaults, DimDefaultsAreTheNormalDefaultsScaled) {
   const NormalColors normal;
   const DimColors dim;
-  EXPECT_EQ(describe_ansi(dim), describe_ansi(AnsiColors{
-                                    scale_rgb(normal.black, 0.66f), scale_rgb(normal.red, 0.66f),
-                                    scale_rgb(normal.green, 0.66f), scale_rgb(normal.yellow, 0.66f),
-                                    scale_rgb(normal.blue, 0.66f), scale_rgb(normal.magenta, 0.66f),
-                                    scale_rgb(normal.cyan, 0.66f), scale_rgb(normal.white, 0.66f)}));
+  EXPECT_EQ(describe_ansi(dim),
+            describe_ansi(AnsiColors{scale_rgb(normal.black, 0.66f), scale_rgb(normal.red, 0.66f),
+                                     scale_rgb(normal.green, 0.66f), scale_rgb(normal.yellow, 0.66f),
+                                     scale_rgb(normal.blue, 0.66f), scale_rgb(normal.magenta, 0.66f),
+                                     scale_rgb(normal.cyan, 0.66f), scale_rgb(normal.white, 0.66f)}));
 }
 
 struct Case {
@@ -102,7 +101,8 @@ TEST(ColorsReader, TomlTextToSectionAndLogRecords) {
          c.footer_bar.background = Rgb{0, 0, 13};
        },
        {}},
-      {"dim table starts from the fixed dim defaults", "[normal]\nred = \"#00ff00\"\n[dim]\nred = \"#ff0000\"\n",
+      {"dim table starts from the fixed dim defaults",
+       "[normal]\nred = \"#00ff00\"\n[dim]\nred = \"#ff0000\"\n",
        [](Colors& c) {
          c.normal.red = Rgb{0, 255, 0};
          c.dim = DimColors{};
@@ -111,10 +111,13 @@ TEST(ColorsReader, TomlTextToSectionAndLogRecords) {
        {}},
       {"empty dim table switches the dim defaults on", "[dim]\n", [](Colors& c) { c.dim = DimColors{}; }, {}},
       {"dim NONE stays none without a record", "dim = \"NONE\"\n", none, {}},
-      {"dim given another text", "dim = \"off\"\n", none,
+      {"dim given another text",
+       "dim = \"off\"\n",
+       none,
        {config_error("Config error: dim: invalid type: string \"off\", expected a mapping")}},
-      {"second names win over the first ones", "[cursor]\nforeground = \"#000001\"\ntext = \"#ff0000\"\n"
-                                               "background = \"#000002\"\ncursor = \"CellBackground\"\n",
+      {"second names win over the first ones",
+       "[cursor]\nforeground = \"#000001\"\ntext = \"#ff0000\"\n"
+       "background = \"#000002\"\ncursor = \"CellBackground\"\n",
        [](Colors& c) {
          c.cursor.foreground = CellRgb::rgb(kRed);
          c.cursor.background = CellRgb::cell_background();
@@ -129,26 +132,34 @@ TEST(ColorsReader, TomlTextToSectionAndLogRecords) {
        {}},
       {"a failing second name keeps the first one and names it",
        "[vi_mode_cursor]\nforeground = \"#000001\"\ntext = \"nope\"\n",
-       [](Colors& c) { c.vi_mode_cursor.foreground = CellRgb::rgb(Rgb{0, 0, 1}); },
+       [](Colors& c) {
+         c.vi_mode_cursor.foreground = CellRgb::rgb(Rgb{0, 0, 1});
+       },
        {config_error("Config error: foreground: failed to parse color nope; expected CellForeground, "
                      "CellBackground, or hex color like #ff00ff")}},
       {"second names are unknown in the search and hint pairs",
-       "[search.matches]\ntext = \"#000001\"\n[hints.end]\ncursor = \"#000001\"\n", none,
+       "[search.matches]\ntext = \"#000001\"\n[hints.end]\ncursor = \"#000001\"\n",
+       none,
        {unused_key("cursor"), unused_key("text")}},
-      {"a capital letter makes another key", "[primary]\nForeground = \"#000001\"\n", none,
-       {unused_key("Foreground")}},
-      {"a nested record that is not a table; the siblings are read", "primary = 5\n[normal]\nred = \"#ff0000\"\n",
+      {"a capital letter makes another key", "[primary]\nForeground = \"#000001\"\n", none, {unused_key("Foreground")}},
+      {"a nested record that is not a table; the siblings are read",
+       "primary = 5\n[normal]\nred = \"#ff0000\"\n",
        [](Colors& c) { c.normal.red = kRed; },
        {config_error("Config error: primary: invalid type: integer `5`, expected a mapping")}},
-      {"a switch given a text", "transparent_background_colors = \"true\"\n", none,
+      {"a switch given a text",
+       "transparent_background_colors = \"true\"\n",
+       none,
        {config_error("Config error: transparent_background_colors: invalid type: string \"true\", expected a "
                      "boolean")}},
-      {"unknown keys after the table's errors", "zeta = 1\nalpha = 2\ndraw_bold_text_with_bright_colors = 1\n", none,
+      {"unknown keys after the table's errors",
+       "zeta = 1\nalpha = 2\ndraw_bold_text_with_bright_colors = 1\n",
+       none,
        {config_error("Config error: draw_bold_text_with_bright_colors: invalid type: integer `1`, expected a "
                      "boolean"),
         unused_key("alpha"), unused_key("zeta")}},
       {"optional colours: None clears, an empty text fails",
-       "[line_indicator]\nforeground = \"None\"\nbackground = \"\"\n[footer_bar]\nforeground = \"nOnE\"\n", none,
+       "[line_indicator]\nforeground = \"None\"\nbackground = \"\"\n[footer_bar]\nforeground = \"nOnE\"\n",
+       none,
        {config_error("Config error: background: failed to parse rgb color ; expected hex color like #ff00ff")}},
       {"an optional colour cleared after being set", "[primary]\ndim_foreground = \"none\"\n", none, {}},
       {"a bad normal colour names only its key; the others are read",
@@ -158,21 +169,31 @@ TEST(ColorsReader, TomlTextToSectionAndLogRecords) {
          c.normal.white = Rgb{0, 0, 2};
        },
        {config_error("Config error: red: failed to parse rgb color #ff00fg; expected hex color like #ff00ff")}},
-      {"a bad bright colour reads the same", "[bright]\nred = 1\n", none,
+      {"a bad bright colour reads the same",
+       "[bright]\nred = 1\n",
+       none,
        {config_error("Config error: red: invalid type: integer `1`, expected hex color like #ff00ff")}},
       {"nested records' records come before the parent's later ones",
-       "zz = 1\n[hints]\nend = 3\nbad = 1\n[hints.start]\nforeground = 2\n[primary]\nx = 1\n", none,
+       "zz = 1\n[hints]\nend = 3\nbad = 1\n[hints.start]\nforeground = 2\n[primary]\nx = 1\n",
+       none,
        {config_error("Config error: end: invalid type: integer `3`, expected a mapping"),
         config_error("Config error: foreground: invalid type: integer `2`, expected CellForeground, "
                      "CellBackground, or hex color like #ff00ff"),
         unused_key("bad"), unused_key("x"), unused_key("zz")}},
       {"indexed colour list: the index message keeps its own prefix",
-       "indexed_colors = [[\"#000001\", 16], [\"#000002\", 17], [\"#000003\", 5]]\n", none,
+       "indexed_colors = [[\"#000001\", 16], [\"#000002\", 17], [\"#000003\", 5]]\n",
+       none,
        {config_error("Config error: indexed_colors: Config error: indexed_color's index is 5, but a value bigger "
                      "than 15 was expected; ignoring setting")}},
-      {"an rgb table form in a section", "[primary]\nbackground = { r = 1, g = 2, b = 3 }\n",
-       [](Colors& c) { c.primary.background = Rgb{1, 2, 3}; }, {}},
-      {"a float nan for a colour", "[primary]\nbackground = nan\n", none,
+      {"an rgb table form in a section",
+       "[primary]\nbackground = { r = 1, g = 2, b = 3 }\n",
+       [](Colors& c) {
+         c.primary.background = Rgb{1, 2, 3};
+       },
+       {}},
+      {"a float nan for a colour",
+       "[primary]\nbackground = nan\n",
+       none,
        {config_error("Config error: background: invalid type: floating point `NaN`, expected hex color like "
                      "#ff00ff")}},
   };

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "vozizu/color/color_values.h"
-#include "vozizu/color/rgb.h"
 #include "vozizu/color/colors.h"
+#include "vozizu/color/rgb.h"
 
 namespace vozizu::config {
 
@@ -35,11 +35,10 @@ inline void PrintTo(const Colors& c, std::ostream* os) {
   const auto optional_pair = [](const OptionalColorPair& p) {
     return describe_optional(p.foreground) + "/" + describe_optional(p.background);
   };
-  *os << "\n  primary " << rgb_to_hex(c.primary.foreground) << "/" << rgb_to_hex(c.primary.background)
-      << " bright_fg " << describe_optional(c.primary.bright_foreground) << " dim_fg "
-      << describe_optional(c.primary.dim_foreground) << "\n  cursor " << pair(c.cursor) << " vi "
-      << pair(c.vi_mode_cursor) << " selection " << pair(c.selection) << "\n  normal "
-      << describe_ansi(c.normal) << "\n  bright " << describe_ansi(c.bright) << "\n  dim "
+  *os << "\n  primary " << rgb_to_hex(c.primary.foreground) << "/" << rgb_to_hex(c.primary.background) << " bright_fg "
+      << describe_optional(c.primary.bright_foreground) << " dim_fg " << describe_optional(c.primary.dim_foreground)
+      << "\n  cursor " << pair(c.cursor) << " vi " << pair(c.vi_mode_cursor) << " selection " << pair(c.selection)
+      << "\n  normal " << describe_ansi(c.normal) << "\n  bright " << describe_ansi(c.bright) << "\n  dim "
       << (c.dim ? describe_ansi(*c.dim) : "none") << "\n  indexed";
   for (const IndexedColor& entry : c.indexed_colors) {
     *os << " " << int{entry.index} << ":" << rgb_to_hex(entry.color);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/config_test_support.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/text.h"
-#include "support/config_test_support.h"
 
 namespace vozizu::config {
 namespace {

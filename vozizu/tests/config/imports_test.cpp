@@ -51,12 +51,18 @@ TEST(Imports, ListsAndTheirErrors) {
       {"empty array at depth 0", "import = []", 0, std::nullopt, {}},
       {"single string", "import = \"a.toml\"", 5, "Invalid import type: expected a sequence", {}},
       {"depth spent", "import = [\"a.toml\"]", 0, "Exceeded maximum configuration import depth", {}},
-      {"elements in order", "import = [\"a.toml\", 3, \"sub/b.toml\"]", 5, std::nullopt,
+      {"elements in order",
+       "import = [\"a.toml\", 3, \"sub/b.toml\"]",
+       5,
+       std::nullopt,
        {folder / "a.toml", element_error, folder / native("sub/b.toml")}},
       {"general import", "general.import = [\"g.toml\"]", 1, std::nullopt, {folder / "g.toml"}},
       {"top level wins", "import = [\"t.toml\"]\ngeneral.import = [\"g.toml\"]", 5, std::nullopt, {folder / "t.toml"}},
       {"empty general table", "general = {}", 5, std::nullopt, {}},
-      {"home prefix", "import = [\"~/x/y.toml\", \"~x.toml\"]", 5, std::nullopt,
+      {"home prefix",
+       "import = [\"~/x/y.toml\", \"~x.toml\"]",
+       5,
+       std::nullopt,
        {home / native("x/y.toml"), folder / "~x.toml"}},
       {"absolute path unchanged", "import = [\"" + absolute_toml + "\"]", 5, std::nullopt, {absolute}},
   };
@@ -79,8 +85,9 @@ TEST(Imports, WindowsAbsolutePathsNeedADriveAndARoot) {
   const ImportList list =
       imports(*toml("import = ['\\x.toml', 'D:y.toml', 'D:\\z.toml', '\\\\srv\\share\\w.toml']").as_table(), file, 5,
               std::nullopt);
-  EXPECT_EQ(list.entries, (std::vector<ImportEntry>{native("C:\\cfg") / native("\\x.toml"), native("C:\\cfg") / native("D:y.toml"),
-                                                    native("D:\\z.toml"), native("\\\\srv\\share\\w.toml")}));
+  EXPECT_EQ(list.entries,
+            (std::vector<ImportEntry>{native("C:\\cfg") / native("\\x.toml"), native("C:\\cfg") / native("D:y.toml"),
+                                      native("D:\\z.toml"), native("\\\\srv\\share\\w.toml")}));
 }
 #endif
 
@@ -92,7 +99,8 @@ TEST(Merge, TablesByKeyArraysConcatenatedOtherwiseTheReplacement) {
     std::string expected;
   };
   const Case cases[] = {
-      {"nested tables by key", "a.x = 1\na.y = 2\nb = 1", "a.y = 3\na.z = 4\nc = 1", "a.x = 1\na.y = 3\na.z = 4\nb = 1\nc = 1"},
+      {"nested tables by key", "a.x = 1\na.y = 2\nb = 1", "a.y = 3\na.z = 4\nc = 1",
+       "a.x = 1\na.y = 3\na.z = 4\nb = 1\nc = 1"},
       {"arrays concatenated, base first", "l = [1, 2]\nt.l = [\"a\"]", "l = [3]\nt.l = [\"b\"]",
        "l = [1, 2, 3]\nt.l = [\"a\", \"b\"]"},
       {"scalar replaces table", "a.x = 1", "a = 2", "a = 2"},

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "config/temp_folder.h"
-#include "vozizu/base/quoted.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/base/quoted.h"
 #include "vozizu/config/builtin_config.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/load.h"
@@ -62,7 +62,10 @@ TEST(Load, ImportsAreMergedUnderTheirImporterInOrder) {
          c.scrolling.multiplier = 7;
        }},
       {"arrays concatenated, imports first", imports + "general.import = [\"m\"]", "general.import = [\"f\"]",
-       "general.import = [\"s\"]", [](UiConfig& c) { c.general.import = {"f", "s", "m"}; }},
+       "general.import = [\"s\"]",
+       [](UiConfig& c) {
+         c.general.import = {"f", "s", "m"};
+       }},
       {"general import used without a top-level one", "general.import = [\"first.toml\"]", "font.size = 12", "",
        [](UiConfig& c) {
          c.font.size.millionths = 12'000'000;
@@ -90,7 +93,8 @@ TEST(Load, ImportsAreMergedUnderTheirImporterInOrder) {
 TEST(Load, VisitedPathsAndImportFailures) {
   TempFolder folder;
   const auto main = folder.write(
-      "main.toml", "import = [\"a.toml\", \"missing.toml\", \"bad.toml\", 1, \"a.toml\", \"sub/b.toml\", \"wrong.toml\"]\n");
+      "main.toml",
+      "import = [\"a.toml\", \"missing.toml\", \"bad.toml\", 1, \"a.toml\", \"sub/b.toml\", \"wrong.toml\"]\n");
   const auto a = folder.write("a.toml", "import = \"not a list\"\nscrolling.history = 5\n");
   const auto missing = folder.path() / "missing.toml";
   const auto bad = folder.write("bad.toml", "x = \n");
@@ -128,14 +132,21 @@ TEST(Load, DepthLimitAndCycles) {
   };
   const Case cases[] = {
       {"six levels: the sixth is not read",
-       {{"l0.toml", "import = [\"l1.toml\"]"}, {"l1.toml", "import = [\"l2.toml\"]"}, {"l2.toml", "import = [\"l3.toml\"]"},
-        {"l3.toml", "import = [\"l4.toml\"]"}, {"l4.toml", "import = [\"l5.toml\"]"},
-        {"l5.toml", "import = [\"l6.toml\"]\nscrolling.history = 5"}, {"l6.toml", "scrolling.history = 6"}},
+       {{"l0.toml", "import = [\"l1.toml\"]"},
+        {"l1.toml", "import = [\"l2.toml\"]"},
+        {"l2.toml", "import = [\"l3.toml\"]"},
+        {"l3.toml", "import = [\"l4.toml\"]"},
+        {"l4.toml", "import = [\"l5.toml\"]"},
+        {"l5.toml", "import = [\"l6.toml\"]\nscrolling.history = 5"},
+        {"l6.toml", "scrolling.history = 6"}},
        {"l0.toml", "l1.toml", "l2.toml", "l3.toml", "l4.toml", "l5.toml"},
        {derive(log::Level::Error, "Exceeded maximum configuration import depth")},
        ""},
-      {"self import", {{"self.toml", "import = [\"self.toml\", \"./self.toml\"]"}}, {"self.toml"},
-       {derive(log::Level::Error, "cycle"), derive(log::Level::Error, "cycle")}, "self.toml"},
+      {"self import",
+       {{"self.toml", "import = [\"self.toml\", \"./self.toml\"]"}},
+       {"self.toml"},
+       {derive(log::Level::Error, "cycle"), derive(log::Level::Error, "cycle")},
+       "self.toml"},
       {"two files importing each other",
        {{"a.toml", "import = [\"b.toml\"]"}, {"b.toml", "import = [\"a.toml\"]\nscrolling.history = 5"}},
        {"a.toml", "b.toml"},
@@ -206,7 +217,8 @@ void expect_builtin(const UiConfig& config) {
   EXPECT_EQ(config.scrolling.history, 50000u);
   EXPECT_EQ(config.scrolling.multiplier, 4u);
   EXPECT_FALSE(config.selection.save_to_clipboard);
-  EXPECT_EQ(config.cursor.style, ConfigCursorStyle(ConfigCursorStyle::WithBlinking{CursorShape::Beam, CursorBlinking::On}));
+  EXPECT_EQ(config.cursor.style,
+            ConfigCursorStyle(ConfigCursorStyle::WithBlinking{CursorShape::Beam, CursorBlinking::On}));
   EXPECT_TRUE(config.mouse.hide_when_typing);
   EXPECT_EQ(config.colors.primary.background, (Rgb{0x21, 0x21, 0x21}));
   EXPECT_EQ(config.colors.primary.foreground, (Rgb{0xF8, 0xF8, 0xF2}));
@@ -255,9 +267,19 @@ TEST(LoadStartup, FallbacksAndTheirMessages) {
   };
   const Case cases[] = {
       {"given file loads", good, std::nullopt, std::nullopt, false, {good}, {}, 7},
-      {"given file missing", missing, good, std::nullopt, true, {missing},
+      {"given file missing",
+       missing,
+       good,
+       std::nullopt,
+       true,
+       {missing},
        {"Unable to load config " + q(missing) + ": File not found"}},
-      {"given file broken", broken, std::nullopt, std::nullopt, true, {broken},
+      {"given file broken",
+       broken,
+       std::nullopt,
+       std::nullopt,
+       true,
+       {broken},
        {"Unable to load config " + q(broken) + ": Config error: "}},
       {"installed toml first", std::nullopt, good, installed_yml, false, {good}, {}, 7},
       {"installed yml", std::nullopt, std::nullopt, installed_yml, false, {installed_yml}, {}, 9},

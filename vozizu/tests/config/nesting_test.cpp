@@ -82,7 +82,8 @@ TEST(NestingLimit, HugeDepthsAreRefusedWithTheirPosition) {
   const std::string deep_header = "[" + repeated("a", 20000, ".") + "]\n";
   const std::string deep_arrays = "k = " + repeated("[", 100000) + "\n";
   const std::string deep_array_headers = "[[" + repeated("a", 20000, ".") + "]]\n";
-  EXPECT_EQ(parse_toml(deep_key).error().message, "keys, tables and arrays nested deeper than 128 levels at line 2, column 1");
+  EXPECT_EQ(parse_toml(deep_key).error().message,
+            "keys, tables and arrays nested deeper than 128 levels at line 2, column 1");
   EXPECT_EQ(parse_toml(deep_header).error().message,
             "keys, tables and arrays nested deeper than 128 levels at line 1, column 1");
   EXPECT_EQ(parse_toml(deep_arrays).error().message,

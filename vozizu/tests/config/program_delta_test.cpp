@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/config_test_support.h"
 #include "vozizu/config/delta.h"
 #include "vozizu/config/program.h"
-#include "support/config_test_support.h"
 
 namespace vozizu::config {
 
@@ -56,9 +56,9 @@ TEST(ProgramReader, AcceptedForms) {
 }
 
 TEST(ProgramReader, EveryOtherValueGivesTheOneText) {
-  for (const char* toml : {"5", "true", "[\"cmd\"]", "{ program = \"cmd\", extra = 1 }", "{ args = [\"a\"] }",
-                           "{ program = 5 }", "{ program = \"cmd\", args = \"a\" }",
-                           "{ program = \"cmd\", args = [1] }", "{ Program = \"cmd\" }", "{}"}) {
+  for (const char* toml :
+       {"5", "true", "[\"cmd\"]", "{ program = \"cmd\", extra = 1 }", "{ args = [\"a\"] }", "{ program = 5 }",
+        "{ program = \"cmd\", args = \"a\" }", "{ program = \"cmd\", args = [1] }", "{ Program = \"cmd\" }", "{}"}) {
     SCOPED_TRACE(toml);
     const Result<Program> program = read_program(value_of(toml));
     ASSERT_FALSE(program.ok());
@@ -70,9 +70,9 @@ TEST(DeltaReader, EachCoordinateOnItsOwn) {
   {
     const auto read = read_logged<Delta<std::uint16_t>>("x = 70000\ny = 3\nz = 1\n");
     EXPECT_EQ(read.record, (Delta<std::uint16_t>{0, 3}));
-    EXPECT_EQ(read.logs, (std::vector<CapturedRecord>{
-                             config_error("Config error: x: invalid value: integer `70000`, expected u16"),
-                             unused_key("z")}));
+    EXPECT_EQ(read.logs,
+              (std::vector<CapturedRecord>{
+                  config_error("Config error: x: invalid value: integer `70000`, expected u16"), unused_key("z")}));
   }
   {
     const auto read = read_logged<Delta<std::int8_t>>("x = -3\ny = 2\n");
@@ -101,8 +101,7 @@ TEST(DeltaReplace, OnlyItsOwnKeys) {
   EXPECT_EQ(replace_logged(delta, "x = 10\n").first, "");
   EXPECT_EQ(delta, (Delta<std::int32_t>{10, 6}));
   EXPECT_EQ(replace_logged(delta, "w = 1\n").first, "Field \"w\" does not exist");
-  EXPECT_EQ(delta.replace(value_of("{ y = 1.0 }")).error().message,
-            "invalid type: floating point `1.0`, expected i32");
+  EXPECT_EQ(delta.replace(value_of("{ y = 1.0 }")).error().message, "invalid type: floating point `1.0`, expected i32");
   EXPECT_EQ(delta, (Delta<std::int32_t>{10, 6}));
 }
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "config/temp_folder.h"
-#include "vozizu/base/quoted.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/base/quoted.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/read_config.h"
 #include "vozizu/config/toml.h"
@@ -30,8 +30,8 @@ struct ReadCase {
   const char* name;
   const char* file_name;
   std::string bytes;
-  std::string expected_toml;        // the tree, written as TOML, when the read succeeds
-  std::string error = "";           // the display text's beginning when it fails
+  std::string expected_toml;  // the tree, written as TOML, when the read succeeds
+  std::string error = "";     // the display text's beginning when it fails
   bool yaml_warning = false;
 };
 

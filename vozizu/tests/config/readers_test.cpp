@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vozizu/config/readers.h"
 #include "support/config_test_support.h"
+#include "vozizu/config/readers.h"
 
 namespace vozizu::config {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/config_test_support.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/readers.h"
 #include "vozizu/config/record.h"
-#include "support/config_test_support.h"
 
 namespace vozizu::config {
 namespace {
@@ -70,8 +70,8 @@ struct WithGroup {
 TEST(OverrideOnlyField, FilesAreToldTheKeyIsUnusedInItsPlace) {
   const auto [record, logs] = read_logged<Special>("zz = 1\nref = true\nembed = 5\naa = 1\n");
   EXPECT_EQ(record, Special{});
-  EXPECT_EQ(logs, (std::vector<CapturedRecord>{unused_key("aa"), unused_key("embed"), unused_key("ref"),
-                                               unused_key("zz")}));
+  EXPECT_EQ(logs,
+            (std::vector<CapturedRecord>{unused_key("aa"), unused_key("embed"), unused_key("ref"), unused_key("zz")}));
 }
 
 TEST(OverrideOnlyField, FlattenedGroupGetsTheKeyWithTheOtherLeftOvers) {

@@ -14,10 +14,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/config_test_support.h"
 #include "vozizu/config/program.h"
 #include "vozizu/config/readers.h"
 #include "vozizu/config/record.h"
-#include "support/config_test_support.h"
 
 namespace vozizu::config {
 namespace {
@@ -86,8 +86,8 @@ struct Sample {
 void PrintTo(const Inner& inner, std::ostream* os) { *os << "{x " << inner.x << ", name " << inner.name << "}"; }
 
 void PrintTo(const Sample& s, std::ostream* os) {
-  *os << "{flag " << s.flag << ", count " << s.count << ", label " << s.label << ", note "
-      << s.note.value_or("<none>") << ", shape " << static_cast<int>(s.shape) << ", inner ";
+  *os << "{flag " << s.flag << ", count " << s.count << ", label " << s.label << ", note " << s.note.value_or("<none>")
+      << ", shape " << static_cast<int>(s.shape) << ", inner ";
   PrintTo(s.inner, os);
   *os << ", extra ";
   if (s.extra) {
@@ -119,8 +119,7 @@ struct Window {
   Identity identity;
 
   static const Schema<Window>& schema() {
-    static const Schema<Window> kSchema{{value_field("blur", &Window::blur, read_bool)},
-                                        flattened(&Window::identity)};
+    static const Schema<Window> kSchema{{value_field("blur", &Window::blur, read_bool)}, flattened(&Window::identity)};
     return kSchema;
   }
   bool operator==(const Window&) const = default;
@@ -130,9 +129,7 @@ void PrintTo(const Window& w, std::ostream* os) {
   *os << "{blur " << w.blur << ", title " << w.identity.title << ", instance " << w.identity.instance << "}";
 }
 
-CapturedRecord deprecated(std::string_view text) {
-  return {Level::Warn, "vozizu_config_derive", std::string(text)};
-}
+CapturedRecord deprecated(std::string_view text) { return {Level::Warn, "vozizu_config_derive", std::string(text)}; }
 
 struct ReadCase {
   const char* name;
@@ -151,30 +148,42 @@ TEST(ReadingRules, TomlTextToRecordAndLogRecords) {
        {config_error("Config error: count: invalid type: string \"x\", expected u16"),
         config_error("Config error: flag: invalid type: integer `3`, expected a boolean"), unused_key("alpha"),
         unused_key("zeta")}},
-      {"upper case sorts first and is another key", "flag = true\nFlag = 5\nZ = 1\n",
+      {"upper case sorts first and is another key",
+       "flag = true\nFlag = 5\nZ = 1\n",
        [](Sample& s) { s.flag = true; },
        {unused_key("Flag"), unused_key("Z")}},
-      {"a bad value keeps the default and the rest is read", "count = 70000\nflag = true\n",
+      {"a bad value keeps the default and the rest is read",
+       "count = 70000\nflag = true\n",
        [](Sample& s) { s.flag = true; },
        {config_error("Config error: count: invalid value: integer `70000`, expected u16")}},
-      {"a float is not an integer", "count = 5.0\n", none,
+      {"a float is not an integer",
+       "count = 5.0\n",
+       none,
        {config_error("Config error: count: invalid type: floating point `5.0`, expected u16")}},
-      {"nan is a bad value", "count = nan\n", none,
+      {"nan is a bad value",
+       "count = nan\n",
+       none,
        {config_error("Config error: count: invalid type: floating point `NaN`, expected u16")}},
       {"error text trimmed", "padded = 1\n", none, {config_error("Config error: padded: padded failure")}},
       {"none clears an optional value in any case", "note = \"NoNe\"\n", [](Sample& s) { s.note.reset(); }, {}},
       {"none is ordinary for a plain value", "label = \"none\"\n", [](Sample& s) { s.label = "none"; }, {}},
       {"none needs exactly four letters", "note = \" none\"\n", [](Sample& s) { s.note = " none"; }, {}},
-      {"none is an ordinary value of a non-optional enumeration", "shape = \"none\"\n", none,
+      {"none is an ordinary value of a non-optional enumeration",
+       "shape = \"none\"\n",
+       none,
        {config_error("Config error: shape: unknown variant `none`, expected one of `Block`, `Underline`, `Beam`")}},
       {"optional value read normally", "note = \"hi\"\n", [](Sample& s) { s.note = "hi"; }, {}},
-      {"optional value with a bad value keeps it", "note = 1\n", none,
+      {"optional value with a bad value keeps it",
+       "note = 1\n",
+       none,
        {config_error("Config error: note: invalid type: integer `1`, expected a string")}},
-      {"enumerated value without regard to case", "shape = \"BEAM\"\n", [](Sample& s) { s.shape = Shape::Beam; },
+      {"enumerated value without regard to case", "shape = \"BEAM\"\n", [](Sample& s) { s.shape = Shape::Beam; }, {}},
+      {"of two names the one sorting last wins",
+       "label = \"a\"\ncaption = \"b\"\n",
+       [](Sample& s) { s.label = "a"; },
        {}},
-      {"of two names the one sorting last wins", "label = \"a\"\ncaption = \"b\"\n",
-       [](Sample& s) { s.label = "a"; }, {}},
-      {"a failing second name is reported under the first name", "label = \"a\"\ncaption = 1\n",
+      {"a failing second name is reported under the first name",
+       "label = \"a\"\ncaption = 1\n",
        [](Sample& s) { s.label = "a"; },
        {config_error("Config error: label: invalid type: integer `1`, expected a string")}},
       {"nested table names only its own keys, before the parent's later records",
@@ -184,22 +193,39 @@ TEST(ReadingRules, TomlTextToRecordAndLogRecords) {
         config_error("Config error: shape: unknown variant `Square`, expected one of `Block`, `Underline`, `Beam`"),
         unused_key("zz")}},
       {"nested table starts from its own defaults", "[extra_inner]\n", none, {}},
-      {"nested value that is not a table", "extra_inner = 5\n", none,
+      {"nested value that is not a table",
+       "extra_inner = 5\n",
+       none,
        {config_error("Config error: extra_inner: invalid type: integer `5`, expected a mapping")}},
       {"a float", "ratio = 2\n", [](Sample& s) { s.ratio = 2.0f; }, {}},
-      {"a not-a-number float is a bad value", "ratio = nan\n", none,
+      {"a not-a-number float is a bad value",
+       "ratio = nan\n",
+       none,
        {config_error("Config error: ratio: invalid value: floating point `NaN`, expected f32")}},
-      {"an infinite float is a bad value", "ratio = -inf\n", none,
+      {"an infinite float is a bad value",
+       "ratio = -inf\n",
+       none,
        {config_error("Config error: ratio: invalid value: floating point `-inf`, expected f32")}},
       {"deprecated key cleared by none logs nothing", "shell = \"NONE\"\n", none, {}},
-      {"deprecated key read, then its warning", "shell = \"bash\"\n",
-       [](Sample& s) { s.shell = Program::just("bash"); }, {deprecated(kShellDeprecated)}},
-      {"deprecated key that fails logs the error, then the warning", "shell = 5\n", none,
+      {"deprecated key read, then its warning",
+       "shell = \"bash\"\n",
+       [](Sample& s) { s.shell = Program::just("bash"); },
+       {deprecated(kShellDeprecated)}},
+      {"deprecated key that fails logs the error, then the warning",
+       "shell = 5\n",
+       none,
        {config_error("Config error: shell: data did not match any variant of untagged enum Program"),
         deprecated(kShellDeprecated)}},
-      {"optional record read whole", "extra = { x = 9 }\n", [](Sample& s) { s.extra = Inner{9, "inner"}; }, {}},
+      {"optional record read whole",
+       "extra = { x = 9 }\n",
+       [](Sample& s) {
+         s.extra = Inner{9, "inner"};
+       },
+       {}},
       {"optional record cleared by none", "extra = \"NONE\"\n", none, {}},
-      {"optional record given another text", "extra = \"nothing\"\n", none,
+      {"optional record given another text",
+       "extra = \"nothing\"\n",
+       none,
        {config_error("Config error: extra: invalid type: string \"nothing\", expected a mapping")}},
   };
   for (const ReadCase& c : cases) {
@@ -222,8 +248,9 @@ TEST(ReadingRules, RecordsAreWrittenOnlyWhenTheLevelAdmitsThem) {
   log::ScopedCapture capture(Level::Error);
   const Sample read = read_record<Sample>(document).value();
   EXPECT_TRUE(read.flag);
-  EXPECT_EQ(capture.records(),
-            (std::vector<CapturedRecord>{config_error("Config error: count: invalid type: string \"x\", expected u16")}));
+  EXPECT_EQ(
+      capture.records(),
+      (std::vector<CapturedRecord>{config_error("Config error: count: invalid type: string \"x\", expected u16")}));
 }
 
 TEST(ReadingRules, FlattenedGroupTakesTheLeftOverKeys) {
@@ -254,25 +281,43 @@ TEST(Replace, PutsAValueOverTheRecordInPlace) {
       {"unknown key fails naming it", "flg = true\n", "Field \"flg\" does not exist", none, {}},
       {"upper-case key is unknown", "Flag = true\n", "Field \"Flag\" does not exist", none, {}},
       {"entries before the failing one stay, later ones are not looked at",
-       "count = 3\nflag = 1\nlabel = \"x\"\n", "invalid type: integer `1`, expected a boolean",
-       [](Sample& s) { s.count = 3; }, {}},
-      {"unknown key is reported before later keys", "aaa = 1\ncount = 3\n", "Field \"aaa\" does not exist", none,
+       "count = 3\nflag = 1\nlabel = \"x\"\n",
+       "invalid type: integer `1`, expected a boolean",
+       [](Sample& s) { s.count = 3; },
        {}},
+      {"unknown key is reported before later keys", "aaa = 1\ncount = 3\n", "Field \"aaa\" does not exist", none, {}},
       {"reader error text is returned as is", "padded = 1\n", " \tpadded failure\n", none, {}},
       {"none is an ordinary value", "note = \"none\"\n", "", [](Sample& s) { s.note = "none"; }, {}},
       {"second name", "caption = \"c\"\n", "", [](Sample& s) { s.label = "c"; }, {}},
       {"nested record key by key", "[extra_inner]\nx = 4\n", "", [](Sample& s) { s.inner.x = 4; }, {}},
-      {"nested unknown key names only its own key", "[extra_inner]\nname = \"q\"\nxx = 4\n",
-       "Field \"xx\" does not exist", [](Sample& s) { s.inner.name = "q"; }, {}},
-      {"nested value that is not a table", "extra_inner = \"x\"\n",
-       "invalid type: string \"x\", expected a mapping", none, {}},
-      {"absent optional record is read whole, with the reading rules' messages", "extra = { x = 2, q = 1 }\n", "",
-       [](Sample& s) { s.extra = Inner{2, "inner"}; }, {unused_key("q")}},
-      {"absent optional record given a text fails", "extra = \"none\"\n",
-       "invalid type: string \"none\", expected a mapping", none, {}},
+      {"nested unknown key names only its own key",
+       "[extra_inner]\nname = \"q\"\nxx = 4\n",
+       "Field \"xx\" does not exist",
+       [](Sample& s) { s.inner.name = "q"; },
+       {}},
+      {"nested value that is not a table",
+       "extra_inner = \"x\"\n",
+       "invalid type: string \"x\", expected a mapping",
+       none,
+       {}},
+      {"absent optional record is read whole, with the reading rules' messages",
+       "extra = { x = 2, q = 1 }\n",
+       "",
+       [](Sample& s) {
+         s.extra = Inner{2, "inner"};
+       },
+       {unused_key("q")}},
+      {"absent optional record given a text fails",
+       "extra = \"none\"\n",
+       "invalid type: string \"none\", expected a mapping",
+       none,
+       {}},
       {"nan is a bad value", "ratio = nan\n", "invalid value: floating point `NaN`, expected f32", none, {}},
-      {"a deprecated key is an ordinary optional value, none included, with no warning", "shell = \"none\"\n", "",
-       [](Sample& s) { s.shell = Program::just("none"); }, {}},
+      {"a deprecated key is an ordinary optional value, none included, with no warning",
+       "shell = \"none\"\n",
+       "",
+       [](Sample& s) { s.shell = Program::just("none"); },
+       {}},
   };
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ inline log::CapturedRecord config_warning(std::string text) {
 template <typename Record>
 struct SectionCase {
   const char* name;
-  std::string toml;  // the section's table
+  std::string toml;                     // the section's table
   std::function<void(Record&)> change;  // applied to the defaults: the expected section
   std::vector<log::CapturedRecord> logs;
 };

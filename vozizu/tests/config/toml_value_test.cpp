@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vozizu/config/toml.h"
 #include "support/config_test_support.h"
+#include "vozizu/config/toml.h"
 
 namespace vozizu::config {
 namespace {
@@ -82,7 +82,9 @@ TEST(TomlAdapter, NonAsciiWhereBlanksMayBe) {
   const Result<Table> continued = parse_toml("s = \"\"\"\\\n\xC2\xA7\"\"\"\n");
   ASSERT_TRUE(continued.ok()) << continued.error().message;
   EXPECT_EQ(*continued->find("s")->as_string(), "\xC2\xA7");
-  for (const char* text : {"a = 1 \xC3\xA9\n", "a \xC9\xA7= 1\n", "a = 1979-05-2\xC9\xA7" "07:32:00Z\n",
+  for (const char* text : {"a = 1 \xC3\xA9\n", "a \xC9\xA7= 1\n",
+                           "a = 1979-05-2\xC9\xA7"
+                           "07:32:00Z\n",
                            "a = true\xEF\xBB\xBA\n", "a = 1\xC2\xA0\n"}) {
     EXPECT_FALSE(parse_toml(text).ok()) << text;
   }

@@ -59,9 +59,10 @@ TEST(UiConfigReplace, KeysOfEverySection) {
       {"section not a table", "font = 1", none, "invalid type: integer `1`, expected a mapping"},
       {"vi mode style none fails", "cursor.vi_mode_style = \"none\"", none,
        "data did not match any variant of untagged enum ConfigCursorStyle"},
-      {"shell none is a program", "terminal.shell = \"none\"", [](UiConfig& c) { c.terminal.shell = Program::just("none"); },
-       ""},
-      {"deprecated keys change their own fields", "shell = \"old\"\nworking_directory = \"w\"\nlive_config_reload = true\n"
+      {"shell none is a program", "terminal.shell = \"none\"",
+       [](UiConfig& c) { c.terminal.shell = Program::just("none"); }, ""},
+      {"deprecated keys change their own fields",
+       "shell = \"old\"\nworking_directory = \"w\"\nlive_config_reload = true\n"
        "import = [\"i\"]\n",
        [](UiConfig& c) {
          c.shell = Program::just("old");
@@ -134,7 +135,9 @@ TEST(UiConfigReplace, EnvIsMergedAndOverridesKeepTheirEffectOverTheFile) {
   Result<UiConfig> read = read_ui_config(parse_document("working_directory = \"old\"\nshell = \"old\""));
   ASSERT_TRUE(read.ok());
   UiConfig from_file = std::move(read).value();
-  ASSERT_TRUE(from_file.replace(value_of("{ general = { working_directory = \"new\" }, terminal = { shell = \"new\" } }")).ok());
+  ASSERT_TRUE(
+      from_file.replace(value_of("{ general = { working_directory = \"new\" }, terminal = { shell = \"new\" } }"))
+          .ok());
   EXPECT_EQ(from_file.effective_working_directory(), std::filesystem::path("old"));
   EXPECT_EQ(from_file.effective_shell(), Program::just("new"));
   ASSERT_TRUE(from_file.replace(value_of("{ working_directory = \"top\" }")).ok());
@@ -170,7 +173,10 @@ TEST(UiConfigReplace, WindowFontAndOptionalRecords) {
        },
        ""},
       {"absent position read whole, missing key 0", none, "window.position.x = 10",
-       [](UiConfig& c) { c.window.position = Delta<std::int32_t>{10, 0}; }, ""},
+       [](UiConfig& c) {
+         c.window.position = Delta<std::int32_t>{10, 0};
+       },
+       ""},
       {"present position changes only x", with_position, "window.position.x = 10",
        [](UiConfig& c) { c.window.position->x = 10; }, ""},
       {"present position given a text", with_position, "window.position = \"p\"", none,
@@ -191,8 +197,8 @@ TEST(UiConfigReplace, WindowFontAndOptionalRecords) {
       {"window opacity clamps to 0", none, "window.opacity = -1", [](UiConfig& c) { c.window.opacity = 0.0f; }, ""},
       {"font description given a text", none, "font.normal = \"F\"", none,
        "invalid type: string \"F\", expected a mapping"},
-      {"font description unknown key", none, "font.offset = { x = 1, z = 1 }",
-       [](UiConfig& c) { c.font.offset.x = 1; }, "Field \"z\" does not exist"},
+      {"font description unknown key", none, "font.offset = { x = 1, z = 1 }", [](UiConfig& c) { c.font.offset.x = 1; },
+       "Field \"z\" does not exist"},
       {"history at the maximum kept from the file", [](UiConfig& c) { c.scrolling.history = 123; },
        "scrolling.history = 100001", none, "exceeded maximum scrolling history (100001/100000)"},
       {"empty section table changes nothing", none, "[font]", none, ""},

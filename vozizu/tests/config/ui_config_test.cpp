@@ -24,9 +24,10 @@ using testing::unused_key;
 using testing::value_of;
 
 std::string deprecation(std::string_view key, std::string_view replacement) {
-  return fmt::format("Config warning: {} has been deprecated; use {} instead\nUse `vozizu migrate` to automatically "
-                     "resolve it",
-                     key, replacement);
+  return fmt::format(
+      "Config warning: {} has been deprecated; use {} instead\nUse `vozizu migrate` to automatically "
+      "resolve it",
+      key, replacement);
 }
 
 std::string text(const std::optional<std::string>& value) { return value ? "\"" + *value + "\"" : "none"; }
@@ -206,18 +207,30 @@ TEST(UiConfigReader, SectionsAndRootKeys) {
   };
   const Case cases[] = {
       {"a section that is not a table keeps its defaults; the others are read",
-       "font = 5\n[scrolling]\nhistory = 20\n", [](UiConfig& c) { c.scrolling.history = 20; },
+       "font = 5\n[scrolling]\nhistory = 20\n",
+       [](UiConfig& c) { c.scrolling.history = 20; },
        {config_error("Config error: font: invalid type: integer `5`, expected a mapping")}},
       {"keys match with case", "Font = { size = 20 }", none, {unused_key("Font")}},
-      {"unknown keys after every error, in byte order", "zeta = 1\nalpha = 2\nbell = 1\ncolors = []\n", none,
+      {"unknown keys after every error, in byte order",
+       "zeta = 1\nalpha = 2\nbell = 1\ncolors = []\n",
+       none,
        {config_error("Config error: bell: invalid type: integer `1`, expected a mapping"),
         config_error("Config error: colors: invalid type: sequence, expected a mapping"), unused_key("alpha"),
         unused_key("zeta")}},
-      {"nested messages name their own keys", "[window.padding]\nx = 70000\n", none,
+      {"nested messages name their own keys",
+       "[window.padding]\nx = 70000\n",
+       none,
        {config_error("Config error: x: invalid value: integer `70000`, expected u16")}},
       {"config_paths is not a key of a file", "config_paths = [\"a.toml\"]", none, {unused_key("config_paths")}},
-      {"env", "[env]\nTERM = \"xterm\"\n", [](UiConfig& c) { c.env = {{"TERM", "xterm"}}; }, {}},
-      {"env with one bad entry sets nothing", "[env]\nA = \"1\"\nB = 2\n", none,
+      {"env",
+       "[env]\nTERM = \"xterm\"\n",
+       [](UiConfig& c) {
+         c.env = {{"TERM", "xterm"}};
+       },
+       {}},
+      {"env with one bad entry sets nothing",
+       "[env]\nA = \"1\"\nB = 2\n",
+       none,
        {config_error("Config error: env: invalid type: integer `2`, expected a string")}},
       {"every section reached",
        "[general]\nipc_socket = false\n[terminal]\nosc52 = \"disabled\"\n[cursor]\nblink_timeout = 1\n"
@@ -239,16 +252,20 @@ TEST(UiConfigReader, SectionsAndRootKeys) {
        },
        {}},
       {"binding and hint slots keep the user's elements",
-       "[[keyboard.bindings]]\nkey = \"A\"\naction = \"Copy\"\n[[mouse.bindings]]\nmouse = \"Middle\"\naction = \"Copy\"\n"
+       "[[keyboard.bindings]]\nkey = \"A\"\naction = \"Copy\"\n[[mouse.bindings]]\nmouse = \"Middle\"\naction = "
+       "\"Copy\"\n"
        "[[hints.enabled]]\nregex = \"x\"\n",
        [](UiConfig& c) {
          c.keyboard.bindings = *read_key_binding_list(value_of("[{ key = \"A\", action = \"Copy\" }]"));
          c.mouse.bindings = *read_mouse_binding_list(value_of("[{ mouse = \"Middle\", action = \"Copy\" }]"));
-         ASSERT_EQ(c.keyboard.bindings.user_bindings, (std::vector<Value>{Value(Table{{"action", "Copy"}, {"key", "A"}})}));
+         ASSERT_EQ(c.keyboard.bindings.user_bindings,
+                   (std::vector<Value>{Value(Table{{"action", "Copy"}, {"key", "A"}})}));
          c.hints.enabled.entries = {Value(Table{{"regex", "x"}})};
        },
        {}},
-      {"binding list not an array", "keyboard = { bindings = \"x\" }\nmouse = { bindings = {} }\n", none,
+      {"binding list not an array",
+       "keyboard = { bindings = \"x\" }\nmouse = { bindings = {} }\n",
+       none,
        {config_error("Config error: bindings: invalid type: string \"x\", expected a sequence"),
         config_error("Config error: bindings: invalid type: map, expected a sequence")}},
   };
@@ -271,22 +288,30 @@ TEST(UiConfigReader, DeprecatedKeysWarnEvenWhenTheyFailAndNoneIsSilent) {
   const auto none = [](UiConfig&) {};
   const Case cases[] = {
       {"shell = \"NONE\"", none, {}},
-      {"shell = 5", none,
+      {"shell = 5",
+       none,
        {config_error("Config error: shell: data did not match any variant of untagged enum Program"),
         config_warning(deprecation("shell", "terminal.shell"))}},
       {"shell = { program = \"cmd\", args = [\"/k\", \"echo\"] }",
-       [](UiConfig& c) { c.shell = Program::with_args("cmd", {"/k", "echo"}); },
+       [](UiConfig& c) {
+         c.shell = Program::with_args("cmd", {"/k", "echo"});
+       },
        {config_warning(deprecation("shell", "terminal.shell"))}},
-      {"import = [\"a.toml\"]", [](UiConfig& c) { c.import = std::vector<std::string>{"a.toml"}; },
+      {"import = [\"a.toml\"]",
+       [](UiConfig& c) { c.import = std::vector<std::string>{"a.toml"}; },
        {config_warning(deprecation("import", "general.import"))}},
-      {"import = \"a.toml\"", none,
+      {"import = \"a.toml\"",
+       none,
        {config_error("Config error: import: invalid type: string \"a.toml\", expected a sequence"),
         config_warning(deprecation("import", "general.import"))}},
-      {"working_directory = \"D:\\\\\"", [](UiConfig& c) { c.working_directory = std::filesystem::path("D:\\"); },
+      {"working_directory = \"D:\\\\\"",
+       [](UiConfig& c) { c.working_directory = std::filesystem::path("D:\\"); },
        {config_warning(deprecation("working_directory", "general.working_directory"))}},
-      {"live_config_reload = false", [](UiConfig& c) { c.live_config_reload = false; },
+      {"live_config_reload = false",
+       [](UiConfig& c) { c.live_config_reload = false; },
        {config_warning(deprecation("live_config_reload", "general.live_config_reload"))}},
-      {"live_config_reload = \"no\"\nworking_directory = \"none\"", none,
+      {"live_config_reload = \"no\"\nworking_directory = \"none\"",
+       none,
        {config_error("Config error: live_config_reload: invalid type: string \"no\", expected a boolean"),
         config_warning(deprecation("live_config_reload", "general.live_config_reload"))}},
   };

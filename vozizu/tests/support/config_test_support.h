@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "vozizu/base/log_capture.h"
 #include "vozizu/config/record.h"
 #include "vozizu/config/toml.h"
 #include "vozizu/config/value.h"
-#include "vozizu/base/log_capture.h"
 
 namespace vozizu::config::testing {
 
@@ -56,7 +56,8 @@ Logged<Record> read_logged(std::string_view toml) {
 // Applies `override_toml` (a document) over `record` by the replacement rules; returns the error text
 // ("" on success) and the log records.
 template <typename Record>
-std::pair<std::string, std::vector<log::CapturedRecord>> replace_logged(Record& record, std::string_view override_toml) {
+std::pair<std::string, std::vector<log::CapturedRecord>> replace_logged(Record& record,
+                                                                        std::string_view override_toml) {
   const Value document = parse_document(override_toml);
   log::ScopedCapture capture;
   Result<void> replaced = replace_record(record, document);

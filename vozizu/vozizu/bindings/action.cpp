@@ -1,8 +1,8 @@
-#include "vozizu/base/quoted.h"
 #include "vozizu/bindings/action.h"
+#include "vozizu/base/quoted.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "vozizu/config/errors.h"
 #include "vozizu/config/readers.h"
@@ -11,36 +11,104 @@ namespace vozizu::bindings {
 namespace {
 
 constexpr std::array<std::string_view, 45> kUnitActionNames = {
-    "Paste", "Copy", "CopySelection", "PasteSelection",
-    "IncreaseFontSize", "DecreaseFontSize", "ResetFontSize",
-    "ScrollPageUp", "ScrollPageDown", "ScrollHalfPageUp", "ScrollHalfPageDown", "ScrollLineUp", "ScrollLineDown",
-    "ScrollToTop", "ScrollToBottom", "ClearHistory",
-    "Hide", "HideOtherApplications", "Minimize", "Quit", "ClearLogNotice", "SpawnNewInstance",
-    "SelectNextTab", "SelectPreviousTab", "SelectTab1", "SelectTab2", "SelectTab3", "SelectTab4", "SelectTab5",
-    "SelectTab6", "SelectTab7", "SelectTab8", "SelectTab9", "SelectLastTab",
-    "CreateNewWindow", "CreateNewTab", "ToggleFullscreen", "ToggleMaximized", "ToggleSimpleFullscreen",
-    "ClearSelection", "ToggleViMode", "ReceiveChar", "SearchForward", "SearchBackward", "None",
+    "Paste",
+    "Copy",
+    "CopySelection",
+    "PasteSelection",
+    "IncreaseFontSize",
+    "DecreaseFontSize",
+    "ResetFontSize",
+    "ScrollPageUp",
+    "ScrollPageDown",
+    "ScrollHalfPageUp",
+    "ScrollHalfPageDown",
+    "ScrollLineUp",
+    "ScrollLineDown",
+    "ScrollToTop",
+    "ScrollToBottom",
+    "ClearHistory",
+    "Hide",
+    "HideOtherApplications",
+    "Minimize",
+    "Quit",
+    "ClearLogNotice",
+    "SpawnNewInstance",
+    "SelectNextTab",
+    "SelectPreviousTab",
+    "SelectTab1",
+    "SelectTab2",
+    "SelectTab3",
+    "SelectTab4",
+    "SelectTab5",
+    "SelectTab6",
+    "SelectTab7",
+    "SelectTab8",
+    "SelectTab9",
+    "SelectLastTab",
+    "CreateNewWindow",
+    "CreateNewTab",
+    "ToggleFullscreen",
+    "ToggleMaximized",
+    "ToggleSimpleFullscreen",
+    "ClearSelection",
+    "ToggleViMode",
+    "ReceiveChar",
+    "SearchForward",
+    "SearchBackward",
+    "None",
 };
 
 constexpr std::array<std::string_view, 18> kViActionNames = {
-    "ToggleNormalSelection", "ToggleLineSelection", "ToggleBlockSelection", "ToggleSemanticSelection",
-    "SearchNext", "SearchPrevious", "SearchStart", "SearchEnd", "Open", "CenterAroundViCursor",
-    "InlineSearchForward", "InlineSearchBackward", "InlineSearchForwardShort", "InlineSearchBackwardShort",
-    "InlineSearchNext", "InlineSearchPrevious", "SemanticSearchForward", "SemanticSearchBackward",
+    "ToggleNormalSelection",
+    "ToggleLineSelection",
+    "ToggleBlockSelection",
+    "ToggleSemanticSelection",
+    "SearchNext",
+    "SearchPrevious",
+    "SearchStart",
+    "SearchEnd",
+    "Open",
+    "CenterAroundViCursor",
+    "InlineSearchForward",
+    "InlineSearchBackward",
+    "InlineSearchForwardShort",
+    "InlineSearchBackwardShort",
+    "InlineSearchNext",
+    "InlineSearchPrevious",
+    "SemanticSearchForward",
+    "SemanticSearchBackward",
 };
 
 constexpr std::array<std::string_view, 8> kSearchActionNames = {
-    "SearchFocusNext", "SearchFocusPrevious", "SearchConfirm", "SearchCancel",
-    "SearchClear", "SearchDeleteWord", "SearchHistoryPrevious", "SearchHistoryNext",
+    "SearchFocusNext", "SearchFocusPrevious", "SearchConfirm",         "SearchCancel",
+    "SearchClear",     "SearchDeleteWord",    "SearchHistoryPrevious", "SearchHistoryNext",
 };
 
 constexpr std::array<std::string_view, 1> kMouseActionNames = {"ExpandSelection"};
 
 // The motion names as the motion reader compares them (already lower-cased).
 constexpr std::array<std::string_view, terminal::kViMotionCount> kLowercaseMotionNames = {
-    "up", "down", "left", "right", "first", "last", "firstoccupied", "high", "middle", "low",
-    "semanticleft", "semanticright", "semanticleftend", "semanticrightend",
-    "wordleft", "wordright", "wordleftend", "wordrightend", "bracket", "paragraphup", "paragraphdown",
+    "up",
+    "down",
+    "left",
+    "right",
+    "first",
+    "last",
+    "firstoccupied",
+    "high",
+    "middle",
+    "low",
+    "semanticleft",
+    "semanticright",
+    "semanticleftend",
+    "semanticrightend",
+    "wordleft",
+    "wordright",
+    "wordleftend",
+    "wordrightend",
+    "bracket",
+    "paragraphup",
+    "paragraphdown",
 };
 
 std::string program_to_string(const config::Program& program) {
@@ -77,9 +145,7 @@ std::string Action::to_string() const {
       return fmt::format("ViMotion({})", terminal::vi_motion_name(motion));
     }
     std::string operator()(ViAction action) const { return fmt::format("Vi({})", vi_action_name(action)); }
-    std::string operator()(SearchAction action) const {
-      return fmt::format("Search({})", search_action_name(action));
-    }
+    std::string operator()(SearchAction action) const { return fmt::format("Search({})", search_action_name(action)); }
     std::string operator()(MouseAction action) const { return fmt::format("Mouse({})", mouse_action_name(action)); }
     std::string operator()(UnitAction action) const { return std::string(unit_action_name(action)); }
   };

@@ -22,29 +22,85 @@ namespace vozizu::bindings {
 using terminal::ViMotion;
 
 enum class UnitAction : std::uint8_t {
-  Paste, Copy, CopySelection, PasteSelection,
-  IncreaseFontSize, DecreaseFontSize, ResetFontSize,
-  ScrollPageUp, ScrollPageDown, ScrollHalfPageUp, ScrollHalfPageDown, ScrollLineUp, ScrollLineDown,
-  ScrollToTop, ScrollToBottom, ClearHistory,
-  Hide, HideOtherApplications, Minimize, Quit, ClearLogNotice, SpawnNewInstance,
-  SelectNextTab, SelectPreviousTab, SelectTab1, SelectTab2, SelectTab3, SelectTab4, SelectTab5,
-  SelectTab6, SelectTab7, SelectTab8, SelectTab9, SelectLastTab,
-  CreateNewWindow, CreateNewTab, ToggleFullscreen, ToggleMaximized, ToggleSimpleFullscreen,
+  Paste,
+  Copy,
+  CopySelection,
+  PasteSelection,
+  IncreaseFontSize,
+  DecreaseFontSize,
+  ResetFontSize,
+  ScrollPageUp,
+  ScrollPageDown,
+  ScrollHalfPageUp,
+  ScrollHalfPageDown,
+  ScrollLineUp,
+  ScrollLineDown,
+  ScrollToTop,
+  ScrollToBottom,
+  ClearHistory,
+  Hide,
+  HideOtherApplications,
+  Minimize,
+  Quit,
+  ClearLogNotice,
+  SpawnNewInstance,
+  SelectNextTab,
+  SelectPreviousTab,
+  SelectTab1,
+  SelectTab2,
+  SelectTab3,
+  SelectTab4,
+  SelectTab5,
+  SelectTab6,
+  SelectTab7,
+  SelectTab8,
+  SelectTab9,
+  SelectLastTab,
+  CreateNewWindow,
+  CreateNewTab,
+  ToggleFullscreen,
+  ToggleMaximized,
+  ToggleSimpleFullscreen,
   // `None` does nothing, but a binding with it still matches (and so swallows the key's text and
   // overrides the defaults on the same trigger). `ReceiveChar` lets the key's text through.
-  ClearSelection, ToggleViMode, ReceiveChar, SearchForward, SearchBackward, None,
+  ClearSelection,
+  ToggleViMode,
+  ReceiveChar,
+  SearchForward,
+  SearchBackward,
+  None,
 };
 
 enum class ViAction : std::uint8_t {
-  ToggleNormalSelection, ToggleLineSelection, ToggleBlockSelection, ToggleSemanticSelection,
-  SearchNext, SearchPrevious, SearchStart, SearchEnd, Open, CenterAroundViCursor,
-  InlineSearchForward, InlineSearchBackward, InlineSearchForwardShort, InlineSearchBackwardShort,
-  InlineSearchNext, InlineSearchPrevious, SemanticSearchForward, SemanticSearchBackward,
+  ToggleNormalSelection,
+  ToggleLineSelection,
+  ToggleBlockSelection,
+  ToggleSemanticSelection,
+  SearchNext,
+  SearchPrevious,
+  SearchStart,
+  SearchEnd,
+  Open,
+  CenterAroundViCursor,
+  InlineSearchForward,
+  InlineSearchBackward,
+  InlineSearchForwardShort,
+  InlineSearchBackwardShort,
+  InlineSearchNext,
+  InlineSearchPrevious,
+  SemanticSearchForward,
+  SemanticSearchBackward,
 };
 
 enum class SearchAction : std::uint8_t {
-  SearchFocusNext, SearchFocusPrevious, SearchConfirm, SearchCancel,
-  SearchClear, SearchDeleteWord, SearchHistoryPrevious, SearchHistoryNext,
+  SearchFocusNext,
+  SearchFocusPrevious,
+  SearchConfirm,
+  SearchCancel,
+  SearchClear,
+  SearchDeleteWord,
+  SearchHistoryPrevious,
+  SearchHistoryNext,
 };
 
 // Actions that only a mouse binding may carry.
@@ -70,21 +126,23 @@ struct HintAction {
 
 class Action {
  public:
-  using Variant = std::variant<Esc, config::Program, HintAction, ViMotion, ViAction, SearchAction, MouseAction,
-                               UnitAction>;
+  using Variant =
+      std::variant<Esc, config::Program, HintAction, ViMotion, ViAction, SearchAction, MouseAction, UnitAction>;
 
-  Action(UnitAction action) : value_(action) {}  // NOLINT: implicit by design, like the others
-  Action(ViAction action) : value_(action) {}  // NOLINT
-  Action(SearchAction action) : value_(action) {}  // NOLINT
-  Action(MouseAction action) : value_(action) {}  // NOLINT
-  Action(ViMotion motion) : value_(motion) {}  // NOLINT
-  Action(Esc esc) : value_(std::move(esc)) {}  // NOLINT
+  Action(UnitAction action) : value_(action) {}                    // NOLINT: implicit by design, like the others
+  Action(ViAction action) : value_(action) {}                      // NOLINT
+  Action(SearchAction action) : value_(action) {}                  // NOLINT
+  Action(MouseAction action) : value_(action) {}                   // NOLINT
+  Action(ViMotion motion) : value_(motion) {}                      // NOLINT
+  Action(Esc esc) : value_(std::move(esc)) {}                      // NOLINT
   Action(config::Program program) : value_(std::move(program)) {}  // NOLINT
-  Action(HintAction hint) : value_(hint) {}  // NOLINT
+  Action(HintAction hint) : value_(hint) {}                        // NOLINT
 
   const Variant& value() const { return value_; }
   template <typename T>
-  const T* get_if() const { return std::get_if<T>(&value_); }
+  const T* get_if() const {
+    return std::get_if<T>(&value_);
+  }
 
   // The log form: "Copy", "Esc(\"\\u{1b}OH\")", "Vi(SearchNext)", "Command(Just(\"ls\"))".
   std::string to_string() const;

@@ -101,7 +101,7 @@ Result<RawBinding> read_raw_binding(const config::Value& value) {
   if (!key && !mouse) {
     return make_error("bindings require mouse button or key");
   }
-  RawBinding raw{action   ? std::move(*action)
+  RawBinding raw{action  ? std::move(*action)
                  : chars ? Action(Esc{std::move(*chars)})
                          : Action(std::move(*command)),
                  std::move(key),

@@ -1,7 +1,7 @@
 #include "vozizu/bindings/key.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "vozizu/unicode/utf8.h"
 

@@ -1,5 +1,5 @@
-#include "vozizu/base/quoted.h"
 #include "vozizu/bindings/trigger.h"
+#include "vozizu/base/quoted.h"
 
 #include <array>
 #include <optional>
@@ -9,14 +9,15 @@
 #include <fmt/format.h>
 
 #include "vozizu/config/errors.h"
-#include "vozizu/unicode/text.h"
 #include "vozizu/config/text.h"
+#include "vozizu/unicode/text.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::bindings {
 namespace {
 
-constexpr std::string_view kModeExpected = "a combination of AppCursor | AppKeypad | Alt | Vi, possibly with negation (~)";
+constexpr std::string_view kModeExpected =
+    "a combination of AppCursor | AppKeypad | Alt | Vi, possibly with negation (~)";
 constexpr std::string_view kModsExpected = "None or a subset of Shift|Control|Super|Command|Alt|Option";
 constexpr std::string_view kMouseExpected =
     "one of `Left`, `Right`, `Middle`, `Back`, `Forward`, `WheelUp`, `WheelDown` or a button number from 0 to 65535";
@@ -82,7 +83,7 @@ const std::vector<Alias>& aliases() {
         {"NumpadEquals", character("="), Numpad},
     };
     static constexpr std::array<std::string_view, 10> kKeyDigits = {"Key0", "Key1", "Key2", "Key3", "Key4",
-                                                                     "Key5", "Key6", "Key7", "Key8", "Key9"};
+                                                                    "Key5", "Key6", "Key7", "Key8", "Key9"};
     static constexpr std::array<std::string_view, 10> kNumpadDigits = {
         "Numpad0", "Numpad1", "Numpad2", "Numpad3", "Numpad4", "Numpad5", "Numpad6", "Numpad7", "Numpad8", "Numpad9"};
     for (std::size_t digit = 0; digit < 10; ++digit) {
@@ -278,7 +279,7 @@ std::string binding_key_to_string(const BindingKey& key) {
 }
 
 std::string mouse_trigger_to_string(MouseTrigger trigger) {
-  static constexpr std::array<std::string_view, 8> kNames = {"Left",  "Right",   "Middle",  "Back",
+  static constexpr std::array<std::string_view, 8> kNames = {"Left",    "Right", "Middle",  "Back",
                                                              "Forward", "Other", "WheelUp", "WheelDown"};
   if (trigger.kind == MouseTrigger::Kind::Other) {
     return fmt::format("Other({})", trigger.button);

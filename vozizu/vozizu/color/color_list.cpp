@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "vozizu/color/colors.h"
 #include "vozizu/base/log.h"
+#include "vozizu/color/colors.h"
 
 namespace vozizu {
 
@@ -15,8 +15,8 @@ constexpr std::string_view kLogTarget = "vozizu::display::color";
 constexpr auto kDimBlack = static_cast<std::size_t>(ColorSlot::DimBlack);
 
 void fill_ansi(std::array<Rgb, ColorList::kCount>& out, std::size_t first, const config::AnsiColors& ansi) {
-  const Rgb in_order[8] = {ansi.black, ansi.red, ansi.green, ansi.yellow,
-                           ansi.blue, ansi.magenta, ansi.cyan, ansi.white};
+  const Rgb in_order[8] = {ansi.black, ansi.red,     ansi.green, ansi.yellow,
+                           ansi.blue,  ansi.magenta, ansi.cyan,  ansi.white};
   for (std::size_t i = 0; i < 8; ++i) {
     out[first + i] = in_order[i];
   }

@@ -61,8 +61,7 @@ std::optional<Error> check_palette_index(std::uint8_t index) {
     return std::nullopt;
   }
   return Error{fmt::format(
-      "Config error: indexed_color's index is {}, but a value bigger than 15 was expected; ignoring setting",
-      index)};
+      "Config error: indexed_color's index is {}, but a value bigger than 15 was expected; ignoring setting", index)};
 }
 
 Result<IndexedColor> indexed_color_from_table(const config::Table& table) {

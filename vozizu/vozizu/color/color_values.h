@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "vozizu/base/result.h"
 #include "vozizu/color/rgb.h"
 #include "vozizu/config/value.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu {
 

@@ -19,8 +19,7 @@ DimColors::DimColors()
 MatchColors::MatchColors() : ColorPair{CellRgb::rgb(rgb_hex(0x181818)), CellRgb::rgb(rgb_hex(0xac4242))} {}
 FocusedMatchColors::FocusedMatchColors()
     : ColorPair{CellRgb::rgb(rgb_hex(0x181818)), CellRgb::rgb(rgb_hex(0xf4bf75))} {}
-HintStartColors::HintStartColors()
-    : ColorPair{CellRgb::rgb(rgb_hex(0x181818)), CellRgb::rgb(rgb_hex(0xf4bf75))} {}
+HintStartColors::HintStartColors() : ColorPair{CellRgb::rgb(rgb_hex(0x181818)), CellRgb::rgb(rgb_hex(0xf4bf75))} {}
 HintEndColors::HintEndColors() : ColorPair{CellRgb::rgb(rgb_hex(0x181818)), CellRgb::rgb(rgb_hex(0xac4242))} {}
 
 const Schema<PrimaryColors>& PrimaryColors::schema() {

@@ -9,14 +9,12 @@
 namespace vozizu::config {
 
 namespace {
-constexpr std::array<std::string_view, 10> kAnimations = {
-    "Ease",         "EaseOut",      "EaseOutSine", "EaseOutQuad", "EaseOutCubic",
-    "EaseOutQuart", "EaseOutQuint", "EaseOutExpo", "EaseOutCirc", "Linear"};
+constexpr std::array<std::string_view, 10> kAnimations = {"Ease",         "EaseOut",      "EaseOutSine",  "EaseOutQuad",
+                                                          "EaseOutCubic", "EaseOutQuart", "EaseOutQuint", "EaseOutExpo",
+                                                          "EaseOutCirc",  "Linear"};
 }  // namespace
 
-Result<BellAnimation> read_bell_animation(const Value& value) {
-  return enum_reader<BellAnimation>(kAnimations)(value);
-}
+Result<BellAnimation> read_bell_animation(const Value& value) { return enum_reader<BellAnimation>(kAnimations)(value); }
 
 const Schema<BellConfig>& BellConfig::schema() {
   static const Schema<BellConfig> kSchema{

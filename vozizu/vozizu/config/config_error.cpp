@@ -4,13 +4,10 @@ namespace vozizu::config {
 
 std::string ConfigError::display() const {
   switch (kind) {
-    case Kind::Io:
-      return "Error reading config file: " + message;
+    case Kind::Io: return "Error reading config file: " + message;
     case Kind::Toml:
-    case Kind::Yaml:
-      return "Config error: " + message;
-    case Kind::YamlConversion:
-      return "Yaml conversion error: " + message;
+    case Kind::Yaml: return "Config error: " + message;
+    case Kind::YamlConversion: return "Yaml conversion error: " + message;
   }
   return message;
 }

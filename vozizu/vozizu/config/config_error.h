@@ -29,14 +29,26 @@ struct ConfigError {
 template <typename T>
 class [[nodiscard]] ConfigResult {
  public:
-  ConfigResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}             // NOLINT
+  ConfigResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}            // NOLINT
   ConfigResult(ConfigError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
-  T& value() & { assert(ok()); return std::get<0>(state_); }
-  const T& value() const& { assert(ok()); return std::get<0>(state_); }
-  T&& value() && { assert(ok()); return std::get<0>(std::move(state_)); }
-  const ConfigError& error() const { assert(!ok()); return std::get<1>(state_); }
+  T& value() & {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  const T& value() const& {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  T&& value() && {
+    assert(ok());
+    return std::get<0>(std::move(state_));
+  }
+  const ConfigError& error() const {
+    assert(!ok());
+    return std::get<1>(state_);
+  }
 
  private:
   std::variant<T, ConfigError> state_;

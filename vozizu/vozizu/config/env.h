@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "vozizu/config/value.h"
 #include "vozizu/base/result.h"
+#include "vozizu/config/value.h"
 
 namespace vozizu::config {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "vozizu/base/quoted.h"
-#include "vozizu/config/value.h"
 #include "vozizu/base/result.h"
+#include "vozizu/config/value.h"
 
 namespace vozizu::config {
 

@@ -1,5 +1,5 @@
-#include "vozizu/base/quoted.h"
 #include "vozizu/config/load.h"
+#include "vozizu/base/quoted.h"
 
 #include <algorithm>
 #include <string>

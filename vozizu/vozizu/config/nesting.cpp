@@ -10,8 +10,8 @@ bool is_bare_key_char(char ch) {
   const auto byte = static_cast<unsigned char>(ch);
   // Non-ASCII bytes are taken as key characters too: counting a component too many only errs on the
   // safe side.
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' ||
-         ch == '-' || byte >= 0x80;
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' ||
+         byte >= 0x80;
 }
 
 class Scanner {

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "vozizu/config/value.h"
 #include "vozizu/base/result.h"
+#include "vozizu/config/value.h"
 
 namespace vozizu::config {
 

@@ -1,5 +1,5 @@
-#include "vozizu/base/quoted.h"
 #include "vozizu/config/read_config.h"
+#include "vozizu/base/quoted.h"
 
 #include <iostream>
 #include <string_view>
@@ -7,9 +7,9 @@
 #include "vozizu/base/log.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/toml.h"
-#include "vozizu/unicode/utf8.h"
 #include "vozizu/config/yaml.h"
 #include "vozizu/platform/file_system.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::config {
 
@@ -31,9 +31,7 @@ std::string_view extension_of(const std::string& file_name) {
   return std::string_view(file_name).substr(dot + 1);
 }
 
-bool is_blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
 }  // namespace
 

@@ -16,9 +16,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "vozizu/base/result.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/value.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::config {
 

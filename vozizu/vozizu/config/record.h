@@ -54,10 +54,10 @@
 #include <utility>
 #include <vector>
 
+#include "vozizu/base/result.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/text.h"
 #include "vozizu/config/value.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::config {
 
@@ -336,8 +336,7 @@ Field<Record> override_only(Field<Record> field) {
 
 // A field with rules of its own.
 template <typename Record>
-Field<Record> custom_field(std::vector<std::string_view> keys,
-                           std::function<Result<void>(Record&, const Value&)> read,
+Field<Record> custom_field(std::vector<std::string_view> keys, std::function<Result<void>(Record&, const Value&)> read,
                            std::function<Result<void>(Record&, const Value&)> replace) {
   return Field<Record>{std::move(keys), std::move(read), std::move(replace)};
 }

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "vozizu/config/value.h"
 #include "vozizu/base/result.h"
+#include "vozizu/config/value.h"
 
 namespace vozizu::config {
 

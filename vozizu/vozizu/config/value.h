@@ -62,15 +62,15 @@ class Value {
  public:
   // An empty table.
   Value();
-  Value(std::string text) : data_(std::move(text)) {}                // NOLINT: implicit by design
-  Value(const char* text) : data_(std::string(text)) {}              // NOLINT
-  Value(std::int64_t number) : data_(number) {}                      // NOLINT
-  Value(int number) : data_(static_cast<std::int64_t>(number)) {}    // NOLINT
-  Value(double number) : data_(number) {}                            // NOLINT
-  Value(bool flag) : data_(flag) {}                                  // NOLINT
-  Value(DateTime date_time) : data_(std::move(date_time)) {}         // NOLINT
-  Value(Array array);                                                // NOLINT
-  Value(Table table);                                                // NOLINT
+  Value(std::string text) : data_(std::move(text)) {}              // NOLINT: implicit by design
+  Value(const char* text) : data_(std::string(text)) {}            // NOLINT
+  Value(std::int64_t number) : data_(number) {}                    // NOLINT
+  Value(int number) : data_(static_cast<std::int64_t>(number)) {}  // NOLINT
+  Value(double number) : data_(number) {}                          // NOLINT
+  Value(bool flag) : data_(flag) {}                                // NOLINT
+  Value(DateTime date_time) : data_(std::move(date_time)) {}       // NOLINT
+  Value(Array array);                                              // NOLINT
+  Value(Table table);                                              // NOLINT
   Value(const Value& other);
   Value(Value&& other) noexcept;
   Value& operator=(const Value& other);

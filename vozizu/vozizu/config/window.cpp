@@ -85,7 +85,8 @@ const Schema<Identity>& Identity::schema() {
   static const Schema<Identity> kSchema{
       value_field("title", &Identity::title, read_string),
       custom_field<Identity>(
-          {"class"}, [](Identity& identity, const Value& value) -> Result<void> {
+          {"class"},
+          [](Identity& identity, const Value& value) -> Result<void> {
             Result<Class> read_class = Class::read(value);
             if (!read_class) {
               return read_class.error();

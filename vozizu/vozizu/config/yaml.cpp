@@ -110,10 +110,8 @@ class Converter {
     if (++values_ > kMaxValues) throw ConversionFailure{"more than 100000 values after expanding aliases"};
     switch (node.Type()) {
       case YAML::NodeType::Undefined:
-      case YAML::NodeType::Null:
-        return std::nullopt;
-      case YAML::NodeType::Scalar:
-        return scalar(node);
+      case YAML::NodeType::Null: return std::nullopt;
+      case YAML::NodeType::Scalar: return scalar(node);
       case YAML::NodeType::Sequence: {
         Array array;
         for (const YAML::Node& element : node) {

@@ -38,7 +38,7 @@ Expected<RectShaderProgram, ShaderError> RectShaderProgram::create(const gl::GlF
 }
 
 Expected<std::array<RectShaderProgram, kRectKindCount>, ShaderError> create_rect_programs(const gl::GlFunctions& gl,
-                                                                                         ShaderVersion version) {
+                                                                                          ShaderVersion version) {
   std::array<RectShaderProgram, kRectKindCount> programs{};
   std::size_t built = 0;
   auto fail = [&](ShaderError error) {

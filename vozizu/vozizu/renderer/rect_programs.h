@@ -42,6 +42,6 @@ struct RectShaderProgram {
 // In kind order. A dotted program that fails to build is replaced by a plain one (its rectangles
 // are then drawn solid); any other failure deletes the programs built so far.
 Expected<std::array<RectShaderProgram, kRectKindCount>, ShaderError> create_rect_programs(const gl::GlFunctions& gl,
-                                                                                         ShaderVersion version);
+                                                                                          ShaderVersion version);
 
 }  // namespace vozizu::renderer

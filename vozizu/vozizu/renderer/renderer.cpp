@@ -23,7 +23,7 @@ constexpr std::string_view kGles2Target = "vozizu::renderer::text::gles2";
 // entry of the table must resolve.
 bool is_optional_entry(std::string_view name) {
   static const std::set<std::string_view> optional{
-      "glDebugMessageCallback", "glGetGraphicsResetStatus", "glGetStringi",  "glGenVertexArrays",
+      "glDebugMessageCallback", "glGetGraphicsResetStatus", "glGetStringi", "glGenVertexArrays",
       "glBindVertexArray",      "glDeleteVertexArrays",     "glReadPixels",
   };
   return optional.contains(name);
@@ -149,8 +149,7 @@ const ExtensionSet& process_gl_extensions(const gl::GlFunctions& gl) {
 Expected<std::unique_ptr<Renderer>, RendererError> Renderer::create(const platform::GlContext& context,
                                                                     std::optional<RendererPreference> preference) {
   const gl::GlFunctions& gl = process_gl_functions(context.display());
-  GlEnvironment environment{&gl, [&gl]() -> const ExtensionSet& { return process_gl_extensions(gl); },
-                            context.is_es()};
+  GlEnvironment environment{&gl, [&gl]() -> const ExtensionSet& { return process_gl_extensions(gl); }, context.is_es()};
   return create(environment, preference);
 }
 

@@ -18,13 +18,13 @@
 #include <optional>
 #include <string_view>
 
-#include "vozizu/terminal/term/color.h"
 #include "vozizu/platform/gl_api.h"
 #include "vozizu/platform/gl_display.h"
 #include "vozizu/renderer/errors.h"
 #include "vozizu/renderer/gl_strings.h"
 #include "vozizu/renderer/rect_programs.h"
 #include "vozizu/renderer/shader_program.h"
+#include "vozizu/terminal/term/color.h"
 
 namespace vozizu::renderer {
 

@@ -34,8 +34,8 @@ std::string_view shader_version_header(ShaderVersion version) {
 }
 
 Expected<GLuint, ShaderError> ShaderProgram::create_shader(const gl::GlFunctions& gl, ShaderVersion version,
-                                                           std::optional<std::string_view> defines,
-                                                           gl::GLenum kind, std::string_view source) {
+                                                           std::optional<std::string_view> defines, gl::GLenum kind,
+                                                           std::string_view source) {
   const std::string_view header = shader_version_header(version);
   std::vector<const gl::GLchar*> pieces{header.data()};
   std::vector<GLint> lengths{static_cast<GLint>(header.size())};

@@ -27,13 +27,12 @@ struct ShaderProgram {
   // declare their vertex attributes without locations).
   static Expected<ShaderProgram, ShaderError> create(const gl::GlFunctions& gl, ShaderVersion version,
                                                      std::optional<std::string_view> defines,
-                                                     std::string_view vertex_source,
-                                                     std::string_view fragment_source,
+                                                     std::string_view vertex_source, std::string_view fragment_source,
                                                      std::span<const char* const> attributes = {});
 
   static Expected<gl::GLuint, ShaderError> create_shader(const gl::GlFunctions& gl, ShaderVersion version,
-                                                         std::optional<std::string_view> defines,
-                                                         gl::GLenum kind, std::string_view source);
+                                                         std::optional<std::string_view> defines, gl::GLenum kind,
+                                                         std::string_view source);
 };
 
 // The uniform's location, or ShaderError::Uniform with its name when the program has none.

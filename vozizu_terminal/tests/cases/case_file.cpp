@@ -66,9 +66,7 @@ std::optional<std::string> read_string(std::string_view text, std::size_t& pos, 
         pos = close + 1;
         break;
       }
-      default:
-        error = std::string("unknown escape \\") + e;
-        return std::nullopt;
+      default: error = std::string("unknown escape \\") + e; return std::nullopt;
     }
   }
   if (pos >= text.size()) {

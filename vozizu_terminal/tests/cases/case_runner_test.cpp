@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +17,10 @@
 #include "cases/case_file.h"
 #include "cases/embedded_cases.h"
 #include "escape/escape_fixture.h"
+#include "vozizu/base/log_capture.h"
 #include "vozizu/terminal/term/cell_flags.h"
 #include "vozizu/terminal/term/escape_target.h"
 #include "vozizu/terminal/term/event_answer.h"
-#include "vozizu/base/log_capture.h"
 
 namespace vozizu::terminal::testing {
 namespace {
@@ -169,8 +169,7 @@ class CaseRun {
     if (!fixture_) return;
     const auto all = fixture_->listener->events();
     const WindowSize window{static_cast<std::uint16_t>(fixture_->term.screen_lines()),
-                            static_cast<std::uint16_t>(fixture_->term.columns()), cell_size_.first,
-                            cell_size_.second};
+                            static_cast<std::uint16_t>(fixture_->term.columns()), cell_size_.first, cell_size_.second};
     const EventAnswerSources sources{window, fixture_->term.colors(), configured_colors_, &clipboard_};
     for (; answered_ < all.size(); ++answered_) {
       if (auto reply = answer_event(all[answered_], sources)) replies_.push_back(std::move(*reply));
@@ -257,9 +256,9 @@ class CaseRun {
       EXPECT_EQ(rgb_text(f.term.colors()[number(step, 0)]), step.words.size() > 1 ? step.words[1] : "");
     } else if (d == "expect cursor-style") {
       const auto& style = f.term.cursor_style();
-      EXPECT_EQ(style ? fmt::format("{}{}", cursor_shape_name(style->shape), style->blinking ? " blinking" : "")
-                      : "none",
-                fmt::format("{}", fmt::join(step.words, " ")));
+      EXPECT_EQ(
+          style ? fmt::format("{}{}", cursor_shape_name(style->shape), style->blinking ? " blinking" : "") : "none",
+          fmt::format("{}", fmt::join(step.words, " ")));
     } else if (d == "expect clipboard") {
       EXPECT_EQ(visible(clipboard_[0]), visible(string(step, 0)));
     } else if (d == "expect selection-clipboard") {
@@ -312,8 +311,7 @@ class CaseRun {
         if (value.rfind(kAnyNumber, 0) == 0) {
           // An id from the process-wide counter: digits, then "_vozizu".
           const std::size_t end = text.find("_vozizu ");
-          EXPECT_TRUE(end != std::string::npos && end > 0 &&
-                      text.find_first_not_of("0123456789") == end &&
+          EXPECT_TRUE(end != std::string::npos && end > 0 && text.find_first_not_of("0123456789") == end &&
                       text.substr(end + 1) == value.substr(2))
               << text;
         } else {
@@ -463,9 +461,9 @@ TEST(TerminalCases, TestNamesComeFromFileAndCaseNames) {
   cases[1].name = "H reads two parameters!";
   cases[2].file = "osc_titles.case";
   cases[2].name = "OSC 0; 1 and 2 -- titles";
-  EXPECT_EQ(case_test_names(cases), (std::vector<std::string>{"csi_dispatch_H_reads_two_parameters",
-                                                              "csi_dispatch_H_reads_two_parameters_2",
-                                                              "osc_titles_OSC_0_1_and_2_titles"}));
+  EXPECT_EQ(case_test_names(cases),
+            (std::vector<std::string>{"csi_dispatch_H_reads_two_parameters", "csi_dispatch_H_reads_two_parameters_2",
+                                      "osc_titles_OSC_0_1_and_2_titles"}));
 }
 
 TEST(TerminalCases, CaseFileReader) {
@@ -481,8 +479,7 @@ case second
   ASSERT_EQ(result.cases.size(), 2u);
   EXPECT_EQ(result.cases[0].name, "first one");
   ASSERT_EQ(result.cases[0].steps.size(), 3u);
-  EXPECT_EQ(result.cases[0].steps[1].strings,
-            (std::vector<std::string>{"a\x1b[1mA\xe2\x94\x80", "b"}));
+  EXPECT_EQ(result.cases[0].steps[1].strings, (std::vector<std::string>{"a\x1b[1mA\xe2\x94\x80", "b"}));
   EXPECT_EQ(result.cases[0].steps[2].directive, "expect cell");
   EXPECT_EQ(result.cases[0].steps[2].words, (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(result.cases[0].steps[2].pairs,

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "escape/escape_fixture.h"
-#include "vozizu/terminal/term/escape_target.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/term/escape_target.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -26,9 +26,10 @@ std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string
 }
 
 TEST(CsiDispatch, IgnoreFlagMakesEveryRowUnhandled) {
-  for (const char* bytes : {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30;31;32;33H",
-                            "\x1b[1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17:18:19:20:21:22:23:24:25:26:27:28:29:30:31:32:33m",
-                            "\x1b[ !\"H"}) {
+  for (const char* bytes :
+       {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30;31;32;33H",
+        "\x1b[1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17:18:19:20:21:22:23:24:25:26:27:28:29:30:31:32:33m",
+        "\x1b[ !\"H"}) {
     EscapeFixture f;
     log::ScopedCapture capture;
     f.feed("\n");

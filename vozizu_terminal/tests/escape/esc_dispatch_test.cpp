@@ -39,7 +39,9 @@ TEST(EscDispatch, FullReset) {
   f.listener->clear();
   f.term.reset_damage();
 
-  f.feed("\x1b" "c");
+  f.feed(
+      "\x1b"
+      "c");
 
   const Term& term = f.term;
   EXPECT_EQ(bits(term.mode()), 0x28081u | 0x10000u);

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "vozizu/terminal/escape/processor.h"
+#include "support/points.h"
 #include "support/term_fixture.h"
 #include "support/term_text.h"
-#include "support/points.h"
+#include "vozizu/terminal/escape/processor.h"
 
 namespace vozizu::terminal::testing {
 
@@ -24,8 +24,8 @@ struct EscapeFixture : TermFixture {
       : TermFixture(size, std::move(options)), processor([this] { return clock.now; }) {}
 
   void feed(std::string_view bytes) {
-    processor.advance(term, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                                          bytes.size()));
+    processor.advance(term,
+                      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
   std::string line(std::int32_t line) const { return line_text(term, line); }
   Point cursor() const { return term.grid().cursor.point; }
@@ -39,6 +39,5 @@ struct EscapeFixture : TermFixture {
   ManualClock clock;
   EscapeProcessor processor;
 };
-
 
 }  // namespace vozizu::terminal::testing

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "escape/escape_fixture.h"
-#include "vozizu/terminal/term/escape_target.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/term/escape_target.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -113,11 +113,16 @@ TEST(EscapeProcessor, BeginInsideReleasedBytesDoesNotStopTheRelease) {
 
 TEST(EscapeProcessor, SyncUpdateSurvivesFullResetAndKeepsLastPrintedCharacter) {
   EscapeFixture f;
-  f.feed(cat({"q", BSU, "\x1b" "c", "z"}));
+  f.feed(cat({"q", BSU,
+              "\x1b"
+              "c",
+              "z"}));
   EXPECT_EQ(f.line(0), "q");
   f.processor.end_sync_update(f.term);
   EXPECT_EQ(f.line(0), "z");
-  f.feed("\x1b" "c");
+  f.feed(
+      "\x1b"
+      "c");
   EXPECT_EQ(f.processor.last_printed(), U'z');
   f.feed("\x1b[2b");
   EXPECT_EQ(f.line(0), "zz");
@@ -130,7 +135,7 @@ TEST(EscapeProcessor, LastPrintedCharacter) {
   };
   const Case cases[] = {
       {"x\x1b[3b", "xxxx"},
-      {"x\x7f\x1b[b", "x"},              // DEL is the last printed character, and prints nothing
+      {"x\x7f\x1b[b", "x"},               // DEL is the last printed character, and prints nothing
       {"\xe2(\x1b[b", "\xef\xbf\xbd(("},  // U+FFFD, then '(' which is repeated
       {"\xc3\xa9\x1b[2b", "\xc3\xa9\xc3\xa9\xc3\xa9"},
       {"ab\x1b[2J\x1b[H\x1b[b", "b"},  // erasing does not forget it
@@ -161,7 +166,9 @@ TEST(EscapeProcessor, Utf8AcrossSlicesAndInvalidSequences) {
 TEST(EscapeProcessor, LoneC1ByteIsExecutedNotACsi) {
   EscapeFixture f;
   log::ScopedCapture capture;
-  f.feed("\x9b" "1A");
+  f.feed(
+      "\x9b"
+      "1A");
   EXPECT_EQ(f.line(0), "1A");
   EXPECT_EQ(texts_at(capture, kEscapeLogTarget), (std::vector<std::string>{"[unhandled] execute byte=9b"}));
 }

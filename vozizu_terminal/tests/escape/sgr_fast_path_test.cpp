@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "vozizu/terminal/escape/processor.h"
-#include "vozizu/terminal/term/term.h"
+#include "support/null_listener.h"
 #include "vozizu/base/log.h"
 #include "vozizu/base/log_capture.h"
-#include "support/null_listener.h"
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -22,13 +22,12 @@ namespace {
 using testing::NullListener;
 
 void feed(Term& term, EscapeProcessor& processor, const std::string& text) {
-  processor.advance(term, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                                       text.size()));
+  processor.advance(term,
+                    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 ::testing::AssertionResult same_template(const Cell& logged, const Cell& quiet) {
-  if (logged.c != quiet.c || !(logged.fg == quiet.fg) || !(logged.bg == quiet.bg) ||
-      logged.flags != quiet.flags) {
+  if (logged.c != quiet.c || !(logged.fg == quiet.fg) || !(logged.bg == quiet.bg) || logged.flags != quiet.flags) {
     return ::testing::AssertionFailure() << "character, colours or flags differ";
   }
   if (bool(logged.extra) != bool(quiet.extra)) {
@@ -51,9 +50,9 @@ void feed(Term& term, EscapeProcessor& processor, const std::string& text) {
 
 TEST(SgrFastPath, LoggedAndUnloggedSgrLeaveTheSameTemplate) {
   std::mt19937 rng(1234);
-  const int values[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 20, 21,  22,  23,  24,  25,  26,
-                        27, 28, 29, 30, 31, 37, 38, 38, 38, 39, 40, 44, 47,  48,  48,  49,  58,  58,
-                        59, 90, 93, 97, 98, 100, 105, 107, 108, 2, 5, 255, 256, 300, 65535};
+  const int values[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  20, 21, 22,  23,  24,  25,
+                        26, 27, 28, 29, 30, 31, 37, 38,  38,  38,  39,  40, 44, 47,  48,  48,  49,
+                        58, 58, 59, 90, 93, 97, 98, 100, 105, 107, 108, 2,  5,  255, 256, 300, 65535};
   const log::Level level_before = log::max_level();
   for (int round = 0; round < 3000; ++round) {
     Term logged(TermSize{20, 5}, TermOptions{}, std::make_shared<NullListener>());

@@ -25,21 +25,16 @@ TEST(Base64, DecodesOnlyTheCanonicalEncoding) {
     std::optional<std::string> decoded;
   };
   const Case cases[] = {
-      {"", std::string()},
-      {"aGk=", std::string("hi")},
-      {"aGVsbG8=", std::string("hello")},
-      {"YQ==", std::string("a")},
-      {"YWJj", std::string("abc")},
-      {"+/+/", std::string("\xfb\xff\xbf")},
-      {"aGk", std::nullopt},         // unpadded
-      {"aGl=", std::nullopt},        // bits after the data are not zero
-      {"YR==", std::nullopt},        // the same with two '='
-      {"aG=k", std::nullopt},        // padding inside the group
-      {"aGk=aGk=", std::nullopt},    // padding before the end
-      {"Y===", std::nullopt},        // three '='
-      {"====", std::nullopt},
-      {"aGk-", std::nullopt},        // URL-safe alphabet is not accepted
-      {"aG k", std::nullopt},        // white space
+      {"", std::string()},        {"aGk=", std::string("hi")},  {"aGVsbG8=", std::string("hello")},
+      {"YQ==", std::string("a")}, {"YWJj", std::string("abc")}, {"+/+/", std::string("\xfb\xff\xbf")},
+      {"aGk", std::nullopt},                               // unpadded
+      {"aGl=", std::nullopt},                              // bits after the data are not zero
+      {"YR==", std::nullopt},                              // the same with two '='
+      {"aG=k", std::nullopt},                              // padding inside the group
+      {"aGk=aGk=", std::nullopt},                          // padding before the end
+      {"Y===", std::nullopt},                              // three '='
+      {"====", std::nullopt},     {"aGk-", std::nullopt},  // URL-safe alphabet is not accepted
+      {"aG k", std::nullopt},                              // white space
       {"aGk=\n", std::nullopt},
   };
   for (const Case& c : cases) {

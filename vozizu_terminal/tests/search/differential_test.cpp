@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
-#include "vozizu/terminal/search/walk_grid.h"
 #include "support/term_text.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
 #include "vozizu/regex/utf8.h"
+#include "vozizu/terminal/search/regex_search.h"
+#include "vozizu/terminal/search/walk_grid.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -28,11 +28,11 @@ namespace {
 using regex::testing::PikeVm;
 using testing::SearchFixture;
 
-const char* const kAtoms[] = {"a", "b", "e", " ", "\u4e2d", "\u00e9", ".", "[ab]", "[^a]", "\\w", "\\W", "\\s",
-                              "\\b", "\\B", "^", "$", "\\d", "x", "[\u4e2d\u00e9]", "\\A", "\\z"};
+const char* const kAtoms[] = {"a",   "b",   "e",   " ", "\u4e2d", "\u00e9", ".", "[ab]",           "[^a]", "\\w", "\\W",
+                              "\\s", "\\b", "\\B", "^", "$",      "\\d",    "x", "[\u4e2d\u00e9]", "\\A",  "\\z"};
 const char* const kRepeats[] = {"", "", "", "*", "+", "?", "{2}", "{0,2}", "*?", "+?"};
-const char32_t* const kTextPieces[] = {U"a", U"b", U"e", U" ", U"  ", U"\u4e2d", U"\u00e9", U"e\u0301", U"1",
-                                       U"_", U"-", U"ab", U"\n"};
+const char32_t* const kTextPieces[] = {U"a",       U"b", U"e", U" ", U"  ", U"\u4e2d", U"\u00e9",
+                                       U"e\u0301", U"1", U"_", U"-", U"ab", U"\n"};
 
 class Generator {
  public:

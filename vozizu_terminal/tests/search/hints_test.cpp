@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
 #include "support/term_test_peer.h"
+#include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::terminal {
@@ -44,16 +44,16 @@ TEST(TrimMatchEndTest, CutsUnbalancedBracketsAndTrailingPunctuation) {
   // URL-like: a match begins with a letter or '(' (so bare punctuation between pieces matches nothing).
   const char* const url = "[a-z(][^ ]*";
   const Case cases[] = {
-      {U"abc).", url, {"abc"}},             // cut before the unbalanced ')'
-      {U"abc.).", url, {"abc."}},           // no trailing trim after a cut
-      {U"abc.,", url, {"abc"}},             // trailing punctuation goes
-      {U"(abc)", url, {"(abc)"}},           // a balanced pair stays
+      {U"abc).", url, {"abc"}},                  // cut before the unbalanced ')'
+      {U"abc.).", url, {"abc."}},                // no trailing trim after a cut
+      {U"abc.,", url, {"abc"}},                  // trailing punctuation goes
+      {U"(abc)", url, {"(abc)"}},                // a balanced pair stays
       {U"abc!'(,.:;?[", "[a-z][^ ]*", {"abc"}},  // the whole trailing set
-      {U"x.y", url, {"x.y"}},               // punctuation inside stays
-      {U"a[b]c]x", url, {"a[b]c", "x"}},    // brackets counted on their own; the search goes on after a cut
-      {U"a(b]c", url, {"a(b", "c"}},        // a '(' does not balance a ']'
-      {U" ).x", "[^ ]+", {".x"}},           // nothing left at first: the next match after the start
-      {U").x", "[^ ]+", {")", ".x"}},       // a bracket in the grid's first cell has no cell before it
+      {U"x.y", url, {"x.y"}},                    // punctuation inside stays
+      {U"a[b]c]x", url, {"a[b]c", "x"}},         // brackets counted on their own; the search goes on after a cut
+      {U"a(b]c", url, {"a(b", "c"}},             // a '(' does not balance a ']'
+      {U" ).x", "[^ ]+", {".x"}},                // nothing left at first: the next match after the start
+      {U").x", "[^ ]+", {")", ".x"}},            // a bracket in the grid's first cell has no cell before it
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pieces(c.text, c.pattern), c.expected) << c.pattern;
@@ -85,7 +85,8 @@ TEST(ViewportIterTest, WidensTheViewportOverWrappedRunsByAtMost100Lines) {
     EXPECT_EQ(viewport.iter.next(), (Match{pt(-150, 0), pt(-150, 0)}));
   }
   // Make lines -260..-140 one wrapped run: the region reaches 100 lines beyond each edge.
-  for (int line = -260; line < -140; ++line) TermTestPeer::grid(f.term).cell_mut(pt(line, 9)).flags |= CellFlags::WRAPLINE;
+  for (int line = -260; line < -140; ++line)
+    TermTestPeer::grid(f.term).cell_mut(pt(line, 9)).flags |= CellFlags::WRAPLINE;
   ViewportIter viewport = regex_iter_over_viewport(f.term, regex);
   std::vector<Match> found;
   while (const std::optional<Match> match = viewport.iter.next()) found.push_back(*match);

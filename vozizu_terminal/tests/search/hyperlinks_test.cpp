@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "vozizu/terminal/search/hyperlinks.h"
 #include "search/search_fixture.h"
 #include "support/term_test_peer.h"
+#include "vozizu/terminal/search/hyperlinks.h"
 
 namespace vozizu::terminal {
 namespace {

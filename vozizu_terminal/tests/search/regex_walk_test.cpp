@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
-#include "vozizu/base/log_capture.h"
 #include "support/term_test_peer.h"
+#include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/search/regex_search.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -63,8 +63,10 @@ TEST(RegexSearchTest, PrintsItsFourAutomataInOrder) {
   std::string url = "(ipfs:|mailto:)[^";
   url += std::string("\0-\x1f\x7f-\xc2\x9f", 7);
   url += "<>\"\\s{-}\\^\xe2\x9f\xa8\xe2\x9f\xa9`\\\\]+";
-  EXPECT_NE(to_string(compile(url)).find(
-                "pattern: \"(ipfs:|mailto:)[^\\u{00}-\\u{1F}\\u{7F}-\\u{9F}<>\\\"\\\\s{-}\\\\^\xe2\x9f\xa8\xe2\x9f\xa9`\\\\\\\\]+\""),
+  EXPECT_NE(to_string(compile(url))
+                .find("pattern: "
+                      "\"(ipfs:|mailto:)[^\\u{00}-\\u{1F}\\u{7F}-\\u{9F}<>\\\"\\\\s{-}\\\\^\xe2\x9f\xa8\xe2\x9f\xa9`"
+                      "\\\\\\\\]+\""),
             std::string::npos);
 }
 
@@ -89,7 +91,7 @@ struct IterCase {
   const char* name;
   std::u32string screen;
   const char* pattern;
-  Texts right;                // matches over the whole grid, rightward
+  Texts right;                  // matches over the whole grid, rightward
   std::optional<Texts> left{};  // leftward, in reading order, when they differ from `right`
 };
 

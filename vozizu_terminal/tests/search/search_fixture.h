@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "vozizu/terminal/search/regex_search.h"
-#include "support/term_fixture.h"
-#include "vozizu/terminal/term/term.h"
-#include "vozizu/terminal/selection/selection_text.h"
 #include "support/grid_text.h"
 #include "support/points.h"
+#include "support/term_fixture.h"
+#include "vozizu/terminal/search/regex_search.h"
+#include "vozizu/terminal/selection/selection_text.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal::testing {
 
@@ -49,9 +49,8 @@ struct SearchFixture : TermFixture {
 
   // Every match over the whole grid in `direction`.
   std::vector<Match> matches(RegexSearch& regex, Direction direction) const {
-    RegexIter iter = direction == Direction::Right
-                         ? RegexIter(first_cell(), last_cell(), Direction::Right, term, regex)
-                         : RegexIter(last_cell(), first_cell(), Direction::Left, term, regex);
+    RegexIter iter = direction == Direction::Right ? RegexIter(first_cell(), last_cell(), Direction::Right, term, regex)
+                                                   : RegexIter(last_cell(), first_cell(), Direction::Left, term, regex);
     std::vector<Match> found;
     while (std::optional<Match> match = iter.next()) {
       found.push_back(*match);

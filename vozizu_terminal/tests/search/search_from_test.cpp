@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "vozizu/terminal/search/regex_search.h"
 #include "search/search_fixture.h"
 #include "support/term_test_peer.h"
+#include "vozizu/terminal/search/regex_search.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -98,10 +98,12 @@ TEST(SearchFromTest, LineLimitBoundsTheSearch) {
   EXPECT_EQ(search_from(f.term, regex, pt(-5000, 0), Direction::Left, Side::Left, 2000),
             (Match{pt(-7000, 3), pt(-7000, 3)}));
   TermTestPeer::grid(f.term).cell_mut(pt(-8500, 1)).c = U'N';
-  EXPECT_EQ(search_from(f.term, regex, origin, Direction::Right, Side::Left, 1000), (Match{pt(-8500, 1), pt(-8500, 1)}));
+  EXPECT_EQ(search_from(f.term, regex, origin, Direction::Right, Side::Left, 1000),
+            (Match{pt(-8500, 1), pt(-8500, 1)}));
   // The limited region wraps past the bottom into the topmost lines.
   TermTestPeer::grid(f.term).cell_mut(pt(-9990, 0)).c = U'N';
-  EXPECT_EQ(search_from(f.term, regex, pt(5, 0), Direction::Right, Side::Left, 1000), (Match{pt(-9990, 0), pt(-9990, 0)}));
+  EXPECT_EQ(search_from(f.term, regex, pt(5, 0), Direction::Right, Side::Left, 1000),
+            (Match{pt(-9990, 0), pt(-9990, 0)}));
   // A limit that is not less than the grid searches it whole, once around.
   EXPECT_EQ(search_from(f.term, regex, pt(-100, 0), Direction::Right, Side::Left, 9999),
             (Match{pt(-9990, 0), pt(-9990, 0)}));

@@ -4,18 +4,18 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/term_fixture.h"
-#include "vozizu/terminal/term/term.h"
-#include "vozizu/unicode/width.h"
-#include "vozizu/unicode/utf8.h"
-#include "support/term_test_peer.h"
 #include "support/points.h"
+#include "support/term_fixture.h"
+#include "support/term_test_peer.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/unicode/utf8.h"
+#include "vozizu/unicode/width.h"
 
 namespace vozizu::terminal::testing {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "selection/grid_text.h"
-#include "vozizu/terminal/selection/selection.h"
 #include "support/term_test_peer.h"
 #include "vozizu/terminal/renderable/renderable_content.h"
+#include "vozizu/terminal/selection/selection.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -89,9 +89,9 @@ std::vector<std::string> selected_cells(const Term& term) {
   std::vector<std::string> rows;
   while (const std::optional<IndexedCell> cell = content.display_iter.next()) {
     if (cell->point.column.value == 0) rows.emplace_back();
-    const bool selected = content.selection && content.selection->contains_cell(cell->point, cell->cell->flags,
-                                                                                 content.cursor.point,
-                                                                                 content.cursor.shape);
+    const bool selected =
+        content.selection &&
+        content.selection->contains_cell(cell->point, cell->cell->flags, content.cursor.point, content.cursor.shape);
     rows.back() += selected ? '#' : '.';
   }
   return rows;

@@ -11,8 +11,8 @@
 namespace vozizu::terminal {
 
 inline void PrintTo(const SelectionRange& range, std::ostream* os) {
-  *os << "(" << range.start.line.value << ", " << range.start.column.value << ")-(" << range.end.line.value
-      << ", " << range.end.column.value << (range.is_block ? ") block" : ")");
+  *os << "(" << range.start.line.value << ", " << range.start.column.value << ")-(" << range.end.line.value << ", "
+      << range.end.column.value << (range.is_block ? ") block" : ")");
 }
 
 namespace {
@@ -62,14 +62,12 @@ TEST(SelectionToRangeTest, SimpleAndBlockSelectionsDropTheFarHalvesOfTheirEnds) 
        range(pt(1, 3), pt(4, 9))},
       {"columns beyond the grid are clamped", SelectionKind::Simple, pt(0, 3), L, pt(0, 40), R,
        range(pt(0, 3), pt(0, 9))},
-      {"both anchors above the history give nothing", SelectionKind::Simple, pt(-9, 1), L, pt(-3, 4), R,
-       std::nullopt},
+      {"both anchors above the history give nothing", SelectionKind::Simple, pt(-9, 1), L, pt(-3, 4), R, std::nullopt},
       {"block, inner halves", SelectionKind::Block, pt(0, 2), L, pt(2, 5), R, range(pt(0, 2), pt(2, 5), true)},
       {"block, outer halves", SelectionKind::Block, pt(0, 2), R, pt(2, 5), L, range(pt(0, 3), pt(2, 4), true)},
       {"block whose start is right of its end", SelectionKind::Block, pt(0, 5), L, pt(2, 2), L,
        range(pt(0, 2), pt(2, 4), true)},
-      {"block in one column, both left halves, is empty", SelectionKind::Block, pt(0, 3), L, pt(2, 3), L,
-       std::nullopt},
+      {"block in one column, both left halves, is empty", SelectionKind::Block, pt(0, 3), L, pt(2, 3), L, std::nullopt},
       {"block in one column, left then right half", SelectionKind::Block, pt(0, 3), L, pt(2, 3), R,
        range(pt(0, 3), pt(2, 3), true)},
       {"block on one line with touching edges keeps its cell", SelectionKind::Block, pt(0, 3), R, pt(0, 4), R,

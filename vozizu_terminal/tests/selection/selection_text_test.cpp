@@ -6,8 +6,8 @@
 #include <string>
 
 #include "selection/grid_text.h"
-#include "vozizu/terminal/selection/selection.h"
 #include "support/term_test_peer.h"
+#include "vozizu/terminal/selection/selection.h"
 #include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::terminal {
@@ -45,7 +45,8 @@ TEST(LineToStringTest, ReadsCharactersMarksTabsAndLineBreaks) {
   for (const LineCase& c : cases) {
     TextFixture f(10, 3);
     f.text(0, c.text);
-    EXPECT_EQ(line_to_string(f.term, Line(0), Column(c.first), Column(c.last), c.include_wrapped_wide), utf8(c.expected))
+    EXPECT_EQ(line_to_string(f.term, Line(0), Column(c.first), Column(c.last), c.include_wrapped_wide),
+              utf8(c.expected))
         << c.name;
   }
 }
@@ -143,15 +144,13 @@ TEST(SelectionToStringTest, GivesTheTextOfEachKind) {
       {"semantic: on an escape character, the words around it", SelectionKind::Semantic, pt(5, 6), L, pt(5, 6), L,
        U"x:y"},
       {"semantic: on the wide character", SelectionKind::Semantic, pt(5, 3), L, pt(5, 3), L, U"中"},
-      {"block: trailing blanks of each line dropped", SelectionKind::Block, pt(0, 0), L, pt(1, 5), R,
-       U"abc\nabcdef"},
+      {"block: trailing blanks of each line dropped", SelectionKind::Block, pt(0, 0), L, pt(1, 5), R, U"abc\nabcdef"},
       {"block: a middle column strip", SelectionKind::Block, pt(0, 1), L, pt(2, 2), R, U"bc\nbc\nbc"},
       {"block: other white space is dropped too", SelectionKind::Block, pt(6, 0), L, pt(6, 9), R, U"ab"},
       {"block: marks and a wide char", SelectionKind::Block, pt(5, 0), L, pt(6, 3), R, U"e\u0301 中\nab"},
-      {"block: starting on a spacer takes its wide char", SelectionKind::Block, pt(5, 3), L, pt(5, 5), R,
-       U"中 x"},
-      {"block from column 0: the wrapped wide char comes with its line", SelectionKind::Block, pt(7, 0), L,
-       pt(8, 9), R, U"abcdefghi\n中x"},
+      {"block: starting on a spacer takes its wide char", SelectionKind::Block, pt(5, 3), L, pt(5, 5), R, U"中 x"},
+      {"block from column 0: the wrapped wide char comes with its line", SelectionKind::Block, pt(7, 0), L, pt(8, 9), R,
+       U"abcdefghi\n中x"},
       {"block from a later column takes it at the line end", SelectionKind::Block, pt(7, 5), L, pt(8, 9), R,
        U"fghi中\n"},
   };

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "selection/grid_text.h"
-#include "vozizu/terminal/vi_mode/vi_motion.h"
-#include "vozizu/terminal/vi_mode/vi_selection.h"
 #include "support/term_test_peer.h"
 #include "vozizu/terminal/selection/selection_text.h"
+#include "vozizu/terminal/vi_mode/vi_motion.h"
+#include "vozizu/terminal/vi_mode/vi_selection.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -84,12 +84,11 @@ TEST(ViMotionTest, LineStartsAndEnds) {
       {"last on a blank line", text, pt(4, 0), ViMotion::Last, pt(4, 9)},
       {"first occupied skips leading blanks", text, pt(3, 0), ViMotion::FirstOccupied, pt(3, 3)},
       {"first occupied from the right", text, pt(3, 4), ViMotion::FirstOccupied, pt(3, 3)},
-      {"first occupied on a blank unwrapped line goes to the last column", text, pt(4, 0),
-       ViMotion::FirstOccupied, pt(4, 9)},
+      {"first occupied on a blank unwrapped line goes to the last column", text, pt(4, 0), ViMotion::FirstOccupied,
+       pt(4, 9)},
       {"first occupied again stays on an unwrapped line", text, pt(3, 3), ViMotion::FirstOccupied, pt(3, 3)},
       {"first occupied again goes up the run", text, pt(1, 0), ViMotion::FirstOccupied, pt(0, 0)},
-      {"first occupied again up the run to its indented start", indented, pt(1, 0), ViMotion::FirstOccupied,
-       pt(0, 2)},
+      {"first occupied again up the run to its indented start", indented, pt(1, 0), ViMotion::FirstOccupied, pt(0, 2)},
       {"first occupied from a blank wrapping line goes down the run", late_text, pt(0, 9), ViMotion::FirstOccupied,
        pt(1, 0)},
       {"first occupied with only blanks above in the run", late_text, pt(1, 0), ViMotion::FirstOccupied, pt(1, 0)},
@@ -217,8 +216,8 @@ TEST(ViMotionTest, FirstOccupiedColumnAfterAViewportScroll) {
   TextFixture f(10, 4, 3);
   f.text(-2, U"  x").text(3, U" y");
   EXPECT_EQ(first_occupied_column(f.term, Line(1), 3), pt(-2, 2));
-  EXPECT_EQ(first_occupied_column(f.term, Line(1), 9), pt(-3, 0));   // clamped to the topmost line
-  EXPECT_EQ(first_occupied_column(f.term, Line(1), -7), pt(3, 1));   // clamped to the bottom line
+  EXPECT_EQ(first_occupied_column(f.term, Line(1), 9), pt(-3, 0));  // clamped to the topmost line
+  EXPECT_EQ(first_occupied_column(f.term, Line(1), -7), pt(3, 1));  // clamped to the bottom line
 }
 
 TEST(ViMotionTest, NamesRoundTripWithoutRegardToCase) {

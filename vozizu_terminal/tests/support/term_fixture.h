@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "support/recording_listener.h"
-#include "vozizu/terminal/term/term.h"
 #include "support/term_test_peer.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal::testing {
 

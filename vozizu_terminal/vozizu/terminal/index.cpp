@@ -37,8 +37,6 @@ Point Point::grid_sub(const GridDimensions& dimensions) const {
   return Point(wrap_line(stepped, dimensions), Column(previous));
 }
 
-std::string_view direction_name(Direction direction) {
-  return direction == Direction::Left ? "Left" : "Right";
-}
+std::string_view direction_name(Direction direction) { return direction == Direction::Left ? "Left" : "Right"; }
 
 }  // namespace vozizu::terminal

@@ -27,10 +27,22 @@ struct Line {
   constexpr Line operator-(std::int32_t n) const { return Line(value - n); }
   // The signed distance between two lines.
   constexpr std::int32_t operator-(Line other) const { return value - other.value; }
-  constexpr Line& operator+=(std::int32_t n) { value += n; return *this; }
-  constexpr Line& operator-=(std::int32_t n) { value -= n; return *this; }
-  constexpr Line& operator++() { ++value; return *this; }
-  constexpr Line& operator--() { --value; return *this; }
+  constexpr Line& operator+=(std::int32_t n) {
+    value += n;
+    return *this;
+  }
+  constexpr Line& operator-=(std::int32_t n) {
+    value -= n;
+    return *this;
+  }
+  constexpr Line& operator++() {
+    ++value;
+    return *this;
+  }
+  constexpr Line& operator--() {
+    --value;
+    return *this;
+  }
 };
 
 struct Column {
@@ -44,10 +56,22 @@ struct Column {
   constexpr Column operator+(std::size_t n) const { return Column(value + n); }
   constexpr Column operator-(std::size_t n) const { return Column(value - n); }
   constexpr std::size_t operator-(Column other) const { return value - other.value; }
-  constexpr Column& operator+=(std::size_t n) { value += n; return *this; }
-  constexpr Column& operator-=(std::size_t n) { value -= n; return *this; }
-  constexpr Column& operator++() { ++value; return *this; }
-  constexpr Column& operator--() { --value; return *this; }
+  constexpr Column& operator+=(std::size_t n) {
+    value += n;
+    return *this;
+  }
+  constexpr Column& operator-=(std::size_t n) {
+    value -= n;
+    return *this;
+  }
+  constexpr Column& operator++() {
+    ++value;
+    return *this;
+  }
+  constexpr Column& operator--() {
+    --value;
+    return *this;
+  }
 };
 
 // A half-open range of lines [start, end), such as a scrolling region.
@@ -66,9 +90,7 @@ struct GridDimensions {
   std::size_t screen_lines = 0;
   std::size_t total_lines = 0;
 
-  constexpr std::size_t history_size() const {
-    return total_lines > screen_lines ? total_lines - screen_lines : 0;
-  }
+  constexpr std::size_t history_size() const { return total_lines > screen_lines ? total_lines - screen_lines : 0; }
   constexpr Line topmost_line() const { return Line(-static_cast<std::int32_t>(history_size())); }
   constexpr Line bottommost_line() const { return Line(static_cast<std::int32_t>(screen_lines) - 1); }
   constexpr Column last_column() const { return Column(columns - 1); }

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "vozizu/iopoll/parker.h"
 #include "vozizu/base/log.h"
+#include "vozizu/iopoll/parker.h"
 #include "vozizu/platform/named_thread.h"
 
 namespace vozizu::terminal {
@@ -56,9 +56,8 @@ PipedReader::PipedReader(iopoll::PipeReader pipe)
 
 void PipedReader::register_with(std::shared_ptr<iopoll::Poller> poller, iopoll::Event event, PollMode mode) {
   const bool first = std::exchange(first_registration_, false);
-  registration_->replace({std::move(poller), event, mode}, [&] {
-    return first || (event.interest.readable && pipe_.available() > 0);
-  });
+  registration_->replace({std::move(poller), event, mode},
+                         [&] { return first || (event.interest.readable && pipe_.available() > 0); });
 }
 
 void PipedReader::deregister() { registration_->clear(); }
@@ -90,16 +89,13 @@ PipedWriter::PipedWriter(iopoll::PipeWriter pipe)
       waker_(registration_->waker()) {}
 
 void PipedWriter::register_with(std::shared_ptr<iopoll::Poller> poller, iopoll::Event event, PollMode mode) {
-  registration_->replace({std::move(poller), event, mode}, [&] {
-    return event.interest.writable && pipe_.space() > 0;
-  });
+  registration_->replace({std::move(poller), event, mode},
+                         [&] { return event.interest.writable && pipe_.space() > 0; });
 }
 
 void PipedWriter::deregister() { registration_->clear(); }
 
-std::size_t PipedWriter::write(std::span<const std::byte> in) {
-  return pipe_.try_write(in, waker_);
-}
+std::size_t PipedWriter::write(std::span<const std::byte> in) { return pipe_.try_write(in, waker_); }
 
 bool PipedWriter::input_ended() const { return pipe_.reader_closed(); }
 
@@ -131,18 +127,13 @@ void run_console_reader(iopoll::PipeWriter pipe, std::unique_ptr<iopoll::Blockin
     iopoll::FillResult result = pipe.fill_from(*output, waker, SIZE_MAX);
     switch (result.status) {
       case iopoll::FillStatus::Moved:
-      case iopoll::FillStatus::Interrupted:
-        break;
-      case iopoll::FillStatus::Full:
-        parker.park();
-        break;
+      case iopoll::FillStatus::Interrupted: break;
+      case iopoll::FillStatus::Full: parker.park(); break;
       case iopoll::FillStatus::ReaderClosed:
         discard_until_end(*output);
         running = false;
         break;
-      case iopoll::FillStatus::SourceEnded:
-        running = false;
-        break;
+      case iopoll::FillStatus::SourceEnded: running = false; break;
       case iopoll::FillStatus::Failed:
         log::error(kBlockingLogTarget, "error writing to pipe: {}", result.error);
         running = false;
@@ -160,15 +151,10 @@ void run_console_writer(iopoll::PipeReader pipe, std::unique_ptr<iopoll::Blockin
     iopoll::DrainResult result = pipe.drain_into(*input, waker, SIZE_MAX);
     switch (result.status) {
       case iopoll::DrainStatus::Moved:
-      case iopoll::DrainStatus::Interrupted:
-        break;
-      case iopoll::DrainStatus::Empty:
-        parker.park();
-        break;
+      case iopoll::DrainStatus::Interrupted: break;
+      case iopoll::DrainStatus::Empty: parker.park(); break;
       case iopoll::DrainStatus::WriterClosed:
-      case iopoll::DrainStatus::SinkEnded:
-        running = false;
-        break;
+      case iopoll::DrainStatus::SinkEnded: running = false; break;
       case iopoll::DrainStatus::Failed:
         log::error(kBlockingLogTarget, "error writing to pipe: {}", result.error);
         running = false;
@@ -183,21 +169,19 @@ void run_console_writer(iopoll::PipeReader pipe, std::unique_ptr<iopoll::Blockin
 
 PipedReader spawn_console_reader(std::unique_ptr<iopoll::BlockingSource> output, std::size_t capacity) {
   auto [reader, writer] = iopoll::make_byte_pipe(capacity);
-  platform::start_named_thread("vozizu-tty-reader-thread",
-                               [pipe = std::move(writer), output = std::move(output)]() mutable {
-                                 run_console_reader(std::move(pipe), std::move(output));
-                               })
-      .detach();
+  platform::start_named_thread("vozizu-tty-reader-thread", [pipe = std::move(writer),
+                                                            output = std::move(output)]() mutable {
+    run_console_reader(std::move(pipe), std::move(output));
+  }).detach();
   return PipedReader(std::move(reader));
 }
 
 PipedWriter spawn_console_writer(std::unique_ptr<iopoll::BlockingSink> input, std::size_t capacity) {
   auto [reader, writer] = iopoll::make_byte_pipe(capacity);
-  platform::start_named_thread("vozizu-tty-writer-thread",
-                               [pipe = std::move(reader), input = std::move(input)]() mutable {
-                                 run_console_writer(std::move(pipe), std::move(input));
-                               })
-      .detach();
+  platform::start_named_thread("vozizu-tty-writer-thread", [pipe = std::move(reader),
+                                                            input = std::move(input)]() mutable {
+    run_console_writer(std::move(pipe), std::move(input));
+  }).detach();
   return PipedWriter(std::move(writer));
 }
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "vozizu/tty/pseudo_console.h"
 #include "vozizu/base/log.h"
+#include "vozizu/tty/pseudo_console.h"
 
 namespace vozizu::terminal {
 namespace {

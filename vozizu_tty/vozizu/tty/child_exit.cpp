@@ -22,7 +22,7 @@ ChildExitMonitor::Manual ChildExitMonitor::create_manual() {
 }
 
 platform::ExitCallback ChildExitMonitor::exit_callback(iopoll::Sender<ChildExitEvent> sender,
-                                                        std::shared_ptr<Slot> slot) {
+                                                       std::shared_ptr<Slot> slot) {
   return [sender = std::move(sender), slot = std::move(slot)](std::optional<std::uint32_t> exit_code) {
     // A failed send (the monitor is gone) is ignored.
     sender.send(ChildExitEvent{exit_code});

@@ -15,10 +15,10 @@
 #include <mutex>
 #include <optional>
 
+#include "vozizu/base/result.h"
 #include "vozizu/iopoll/channel.h"
 #include "vozizu/iopoll/poller.h"
 #include "vozizu/platform/exit_watch.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::terminal {
 

@@ -302,8 +302,8 @@ bool PtyEventLoop::input_still_open(PtyLoopState& state) {
   return false;
 }
 
-void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code,
-                               std::span<std::byte> buffer, std::FILE* recording) {
+void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code, std::span<std::byte> buffer,
+                               std::FILE* recording) {
   if (exit_code) {
     event_proxy_->send_event(events::ChildExit{*exit_code});
   }

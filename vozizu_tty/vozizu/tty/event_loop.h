@@ -48,6 +48,8 @@
 #include <utility>
 #include <vector>
 
+#include "vozizu/iopoll/channel.h"
+#include "vozizu/iopoll/poller.h"
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/sync/fair_lock.h"
 #include "vozizu/terminal/term/event.h"
@@ -55,8 +57,6 @@
 #include "vozizu/tty/notifier.h"
 #include "vozizu/tty/pty.h"
 #include "vozizu/tty/pty_message.h"
-#include "vozizu/iopoll/channel.h"
-#include "vozizu/iopoll/poller.h"
 
 namespace vozizu::terminal {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "vozizu/tty/pty_message.h"
 #include "vozizu/iopoll/channel.h"
 #include "vozizu/iopoll/poller.h"
+#include "vozizu/tty/pty_message.h"
 
 namespace vozizu::terminal {
 

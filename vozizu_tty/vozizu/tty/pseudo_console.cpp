@@ -1,9 +1,9 @@
 #include "vozizu/tty/pseudo_console.h"
 
-#include "vozizu/tty/child_environment.h"
-#include "vozizu/tty/command_line.h"
 #include "vozizu/base/log.h"
 #include "vozizu/platform/environment.h"
+#include "vozizu/tty/child_environment.h"
+#include "vozizu/tty/command_line.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -16,8 +16,8 @@ platform::ConsoleLaunch launch_of(const PtyOptions& options, PtyWindowSize size)
     launch.argv.insert(launch.argv.end(), options.shell->args.begin(), options.shell->args.end());
   }
   launch.working_directory = options.working_directory;
-  launch.environment = build_child_environment(options.env, options.env.empty() ? EnvironmentList{}
-                                                                                 : platform::environment());
+  launch.environment =
+      build_child_environment(options.env, options.env.empty() ? EnvironmentList{} : platform::environment());
   launch.size = {size.columns, size.lines};
   return launch;
 }
@@ -31,14 +31,9 @@ Result<std::unique_ptr<PseudoConsole>> PseudoConsole::create(const PtyOptions& o
   }
   std::unique_ptr<platform::Console> console = std::move(spawned).value();
   switch (console->backend()) {
-    case platform::ConsoleBackend::ConptyDll:
-      log::info(kConptyLogTarget, "Using conpty.dll for pseudoconsole");
-      break;
-    case platform::ConsoleBackend::SystemApi:
-      log::info(kConptyLogTarget, "Using Windows API for pseudoconsole");
-      break;
-    case platform::ConsoleBackend::PosixPty:
-      break;
+    case platform::ConsoleBackend::ConptyDll: log::info(kConptyLogTarget, "Using conpty.dll for pseudoconsole"); break;
+    case platform::ConsoleBackend::SystemApi: log::info(kConptyLogTarget, "Using Windows API for pseudoconsole"); break;
+    case platform::ConsoleBackend::PosixPty: break;
   }
 
   PipedWriter writer = spawn_console_writer(console->take_input(), kConsolePipeCapacity);

@@ -16,13 +16,13 @@
 #include <memory>
 #include <string_view>
 
+#include "vozizu/base/result.h"
+#include "vozizu/platform/console.h"
 #include "vozizu/tty/blocking.h"
 #include "vozizu/tty/child_exit.h"
 #include "vozizu/tty/pty.h"
 #include "vozizu/tty/pty_message.h"
 #include "vozizu/tty/pty_options.h"
-#include "vozizu/platform/console.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::terminal {
 

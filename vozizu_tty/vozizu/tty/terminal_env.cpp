@@ -27,7 +27,8 @@ bool directory_holds(const fs::path& directory, std::string_view name) {
   }
   const std::string first(1, name[0]);
   const std::string hex = fmt::format("{:x}", static_cast<unsigned char>(name[0]));
-  return path_exists(directory / utf8_path(first) / utf8_path(name)) || path_exists(directory / utf8_path(hex) / utf8_path(name));
+  return path_exists(directory / utf8_path(first) / utf8_path(name)) ||
+         path_exists(directory / utf8_path(hex) / utf8_path(name));
 }
 
 std::vector<fs::path> search_directories(const EnvironmentAccess& env) {

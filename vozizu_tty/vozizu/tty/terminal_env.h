@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "vozizu/platform/environment.h"
 #include "vozizu/base/result.h"
+#include "vozizu/platform/environment.h"
 
 namespace vozizu::terminal {
 

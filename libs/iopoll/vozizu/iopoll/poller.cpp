@@ -34,9 +34,7 @@ void Poller::interrupt() {
   ready_.notify_one();
 }
 
-bool Poller::something_to_report() const {
-  return !queue_.empty() || wake_pending_ || interrupt_pending_;
-}
+bool Poller::something_to_report() const { return !queue_.empty() || wake_pending_ || interrupt_pending_; }
 
 WaitStatus Poller::wait(std::vector<Event>& events, std::optional<std::chrono::milliseconds> timeout,
                         std::size_t max_events) {

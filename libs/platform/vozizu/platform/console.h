@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "vozizu/iopoll/blocking_io.h"
 #include "vozizu/base/result.h"
+#include "vozizu/iopoll/blocking_io.h"
 
 namespace vozizu::platform {
 

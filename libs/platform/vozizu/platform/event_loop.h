@@ -26,10 +26,10 @@
 #include <memory>
 #include <utility>
 
+#include "vozizu/base/result.h"
 #include "vozizu/platform/event_loop_proxy.h"
 #include "vozizu/platform/window_event.h"
 #include "vozizu/platform/window_types.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::platform {
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <optional>
 
-#include "vozizu/platform/console.h"
 #include "vozizu/base/result.h"
+#include "vozizu/platform/console.h"
 
 namespace vozizu::platform {
 

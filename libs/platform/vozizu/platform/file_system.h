@@ -15,7 +15,7 @@ struct FileError {
 };
 
 struct FileContent {
-  std::string bytes;                // the whole file when `error` is empty
+  std::string bytes;  // the whole file when `error` is empty
   std::optional<FileError> error;
 };
 

@@ -39,8 +39,8 @@ using GLubyte = unsigned char;
 using GLintptr = std::ptrdiff_t;
 using GLsizeiptr = std::ptrdiff_t;
 
-using GLDEBUGPROC = void(VOZIZU_GL_APIENTRY*)(GLenum source, GLenum type, GLuint id, GLenum severity,
-                                              GLsizei length, const GLchar* message, const void* user_param);
+using GLDEBUGPROC = void(VOZIZU_GL_APIENTRY*)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                              const GLchar* message, const void* user_param);
 
 // clang-format off
 inline constexpr GLenum GL_NO_ERROR = 0;
@@ -94,40 +94,40 @@ inline constexpr GLenum GL_PACK_ALIGNMENT = 0x0D05;
 // clang-format on
 
 // Every entry point the program calls: X(return type, name, parameter types, alternative name).
-#define VOZIZU_GL_FUNCTIONS(X)                                                                     \
-  X(const GLubyte*, glGetString, (GLenum), nullptr)                                                \
-  X(const GLubyte*, glGetStringi, (GLenum, GLuint), nullptr)                                       \
-  X(void, glGetIntegerv, (GLenum, GLint*), nullptr)                                                \
-  X(GLenum, glGetError, (), nullptr)                                                               \
-  X(void, glEnable, (GLenum), nullptr)                                                             \
-  X(void, glDebugMessageCallback, (GLDEBUGPROC, const void*), "glDebugMessageCallbackKHR")         \
-  X(GLenum, glGetGraphicsResetStatus, (), "glGetGraphicsResetStatusKHR")                           \
-  X(GLuint, glCreateShader, (GLenum), nullptr)                                                     \
-  X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*), nullptr)          \
-  X(void, glCompileShader, (GLuint), nullptr)                                                      \
-  X(void, glGetShaderiv, (GLuint, GLenum, GLint*), nullptr)                                        \
-  X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)                       \
-  X(void, glDeleteShader, (GLuint), nullptr)                                                       \
-  X(GLuint, glCreateProgram, (), nullptr)                                                          \
-  X(void, glAttachShader, (GLuint, GLuint), nullptr)                                               \
-  X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*), nullptr)                          \
-  X(void, glLinkProgram, (GLuint), nullptr)                                                        \
-  X(void, glGetProgramiv, (GLuint, GLenum, GLint*), nullptr)                                       \
-  X(void, glGetProgramInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)                      \
-  X(void, glDeleteProgram, (GLuint), nullptr)                                                      \
-  X(void, glUseProgram, (GLuint), nullptr)                                                         \
-  X(GLint, glGetUniformLocation, (GLuint, const GLchar*), nullptr)                                 \
-  X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                       \
-  X(void, glGenVertexArrays, (GLsizei, GLuint*), "glGenVertexArraysOES")                           \
-  X(void, glBindVertexArray, (GLuint), "glBindVertexArrayOES")                                     \
-  X(void, glDeleteVertexArrays, (GLsizei, const GLuint*), "glDeleteVertexArraysOES")               \
-  X(void, glClearColor, (GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                             \
-  X(void, glClear, (GLbitfield), nullptr)                                                          \
-  X(void, glViewport, (GLint, GLint, GLsizei, GLsizei), nullptr)                                   \
-  X(void, glBlendFunc, (GLenum, GLenum), nullptr)                                                  \
-  X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), nullptr)                          \
-  X(void, glFinish, (), nullptr)                                                                   \
-  X(void, glPixelStorei, (GLenum, GLint), nullptr)                                                 \
+#define VOZIZU_GL_FUNCTIONS(X)                                                             \
+  X(const GLubyte*, glGetString, (GLenum), nullptr)                                        \
+  X(const GLubyte*, glGetStringi, (GLenum, GLuint), nullptr)                               \
+  X(void, glGetIntegerv, (GLenum, GLint*), nullptr)                                        \
+  X(GLenum, glGetError, (), nullptr)                                                       \
+  X(void, glEnable, (GLenum), nullptr)                                                     \
+  X(void, glDebugMessageCallback, (GLDEBUGPROC, const void*), "glDebugMessageCallbackKHR") \
+  X(GLenum, glGetGraphicsResetStatus, (), "glGetGraphicsResetStatusKHR")                   \
+  X(GLuint, glCreateShader, (GLenum), nullptr)                                             \
+  X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*), nullptr)  \
+  X(void, glCompileShader, (GLuint), nullptr)                                              \
+  X(void, glGetShaderiv, (GLuint, GLenum, GLint*), nullptr)                                \
+  X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)               \
+  X(void, glDeleteShader, (GLuint), nullptr)                                               \
+  X(GLuint, glCreateProgram, (), nullptr)                                                  \
+  X(void, glAttachShader, (GLuint, GLuint), nullptr)                                       \
+  X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*), nullptr)                  \
+  X(void, glLinkProgram, (GLuint), nullptr)                                                \
+  X(void, glGetProgramiv, (GLuint, GLenum, GLint*), nullptr)                               \
+  X(void, glGetProgramInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)              \
+  X(void, glDeleteProgram, (GLuint), nullptr)                                              \
+  X(void, glUseProgram, (GLuint), nullptr)                                                 \
+  X(GLint, glGetUniformLocation, (GLuint, const GLchar*), nullptr)                         \
+  X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat), nullptr)               \
+  X(void, glGenVertexArrays, (GLsizei, GLuint*), "glGenVertexArraysOES")                   \
+  X(void, glBindVertexArray, (GLuint), "glBindVertexArrayOES")                             \
+  X(void, glDeleteVertexArrays, (GLsizei, const GLuint*), "glDeleteVertexArraysOES")       \
+  X(void, glClearColor, (GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                     \
+  X(void, glClear, (GLbitfield), nullptr)                                                  \
+  X(void, glViewport, (GLint, GLint, GLsizei, GLsizei), nullptr)                           \
+  X(void, glBlendFunc, (GLenum, GLenum), nullptr)                                          \
+  X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), nullptr)                  \
+  X(void, glFinish, (), nullptr)                                                           \
+  X(void, glPixelStorei, (GLenum, GLint), nullptr)                                         \
   X(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*), nullptr)
 
 #define VOZIZU_GL_MEMBER(ret, name, params, alternative) ret(VOZIZU_GL_APIENTRY* name) params = nullptr;

@@ -32,8 +32,8 @@ struct GlNativeWindow {
 #if defined(_WIN32)
   void* hwnd = nullptr;  // HWND
 #else
-  void* x11_display = nullptr;     // Display*
-  unsigned long x11_window = 0;   // Window
+  void* x11_display = nullptr;   // Display*
+  unsigned long x11_window = 0;  // Window
 #endif
 };
 
@@ -46,8 +46,7 @@ struct GlConfigTemplate {
 };
 
 // The templates in the order they are tried.
-inline constexpr GlConfigTemplate kGlConfigTemplates[] = {
-    {8, 8, true}, {10, 2, true}, {8, 8, false}, {10, 2, false}};
+inline constexpr GlConfigTemplate kGlConfigTemplates[] = {{8, 8, true}, {10, 2, true}, {8, 8, false}, {10, 2, false}};
 
 enum class GlClientApi : std::uint8_t { OpenGl, OpenGlEs };
 enum class GlProfile : std::uint8_t { Core, Compatibility };
@@ -79,12 +78,12 @@ struct GlContextRequest {
 
 // What the display reports of a configuration (logged when picked).
 struct GlConfigInfo {
-  std::string buffer_type;                     // "Rgb { r_size: 8, g_size: 8, b_size: 8 }"
+  std::string buffer_type;  // "Rgb { r_size: 8, g_size: 8, b_size: 8 }"
   int alpha_size = 0;
   int num_samples = 0;
-  std::optional<bool> hardware_accelerated;    // none where the API cannot tell
-  std::optional<bool> supports_transparency;   // none where the API cannot tell
-  std::string config_api;                      // the client APIs, e.g. "OPENGL | GLES2"
+  std::optional<bool> hardware_accelerated;   // none where the API cannot tell
+  std::optional<bool> supports_transparency;  // none where the API cannot tell
+  std::string config_api;                     // the client APIs, e.g. "OPENGL | GLES2"
   bool srgb_capable = false;
 };
 
@@ -133,8 +132,7 @@ class GlDisplay {
                                                const GlNativeWindow* window) = 0;
   virtual Result<std::unique_ptr<GlContext>> create_context(const GlConfig& config, const GlContextRequest& request,
                                                             const GlNativeWindow* window) = 0;
-  virtual Result<std::unique_ptr<GlSurface>> create_window_surface(const GlConfig& config,
-                                                                   const GlNativeWindow& window,
+  virtual Result<std::unique_ptr<GlSurface>> create_window_surface(const GlConfig& config, const GlNativeWindow& window,
                                                                    std::uint32_t width, std::uint32_t height) = 0;
   // An off-screen surface (headless displays only).
   virtual Result<std::unique_ptr<GlSurface>> create_offscreen_surface(const GlConfig& config, std::uint32_t width,

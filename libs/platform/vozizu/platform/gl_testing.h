@@ -11,8 +11,8 @@
 #include <memory>
 #include <span>
 
-#include "vozizu/platform/gl_display.h"
 #include "vozizu/base/result.h"
+#include "vozizu/platform/gl_display.h"
 
 namespace vozizu::platform {
 

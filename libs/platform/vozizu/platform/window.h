@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "vozizu/base/result.h"
 #include "vozizu/platform/event_loop.h"
 #include "vozizu/platform/window_handle.h"
 #include "vozizu/platform/window_monitor.h"
 #include "vozizu/platform/window_types.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::platform {
 

@@ -49,9 +49,9 @@ struct RedrawRequested {
 
 }  // namespace window_events
 
-using WindowEvent = std::variant<window_events::Resized, window_events::CloseRequested, window_events::Focused,
-                                 window_events::ScaleFactorChanged, window_events::Occluded,
-                                 window_events::RedrawRequested>;
+using WindowEvent =
+    std::variant<window_events::Resized, window_events::CloseRequested, window_events::Focused,
+                 window_events::ScaleFactorChanged, window_events::Occluded, window_events::RedrawRequested>;
 
 // The form printed with the program's event printing: "Resized { width: 800, height: 600 }",
 // "CloseRequested", "Focused(true)", "ScaleFactorChanged(1.25)", "Occluded(false)", "RedrawRequested".

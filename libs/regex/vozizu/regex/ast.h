@@ -29,14 +29,14 @@ struct Node {
   enum class Kind : std::uint8_t { Empty, Class, Look, Repeat, Concat, Alternate, Group };
 
   Kind kind = Kind::Empty;
-  CodePointSet set;                 // Class: the characters matched (empty: matches nothing)
-  Look look = Look::StartText;      // Look
-  std::uint32_t min = 0;            // Repeat
-  std::uint32_t max = 0;            // Repeat; kUnbounded for no upper limit
-  bool greedy = true;               // Repeat
-  std::vector<Node> children;       // Concat, Alternate: the items; Repeat, Group: one child
-  std::uint32_t height = 0;         // nesting of groups and repetitions below and at this node
-  std::size_t size = 0;             // a lower bound of the compiled size of the node (nfa.h)
+  CodePointSet set;             // Class: the characters matched (empty: matches nothing)
+  Look look = Look::StartText;  // Look
+  std::uint32_t min = 0;        // Repeat
+  std::uint32_t max = 0;        // Repeat; kUnbounded for no upper limit
+  bool greedy = true;           // Repeat
+  std::vector<Node> children;   // Concat, Alternate: the items; Repeat, Group: one child
+  std::uint32_t height = 0;     // nesting of groups and repetitions below and at this node
+  std::size_t size = 0;         // a lower bound of the compiled size of the node (nfa.h)
 };
 
 }  // namespace vozizu::regex

@@ -4,9 +4,7 @@
 
 namespace vozizu::regex {
 
-CodePointSet::CodePointSet(std::initializer_list<CodePointRange> ranges) : ranges_(ranges) {
-  normalize();
-}
+CodePointSet::CodePointSet(std::initializer_list<CodePointRange> ranges) : ranges_(ranges) { normalize(); }
 
 CodePointSet CodePointSet::from_ranges(std::vector<CodePointRange> ranges) {
   CodePointSet set;
@@ -120,10 +118,9 @@ bool CodePointSet::contains(char32_t c) const {
 }
 
 bool CodePointSet::operator==(const CodePointSet& other) const {
-  return std::equal(ranges_.begin(), ranges_.end(), other.ranges_.begin(), other.ranges_.end(),
-                    [](const CodePointRange& a, const CodePointRange& b) {
-                      return a.first == b.first && a.last == b.last;
-                    });
+  return std::equal(
+      ranges_.begin(), ranges_.end(), other.ranges_.begin(), other.ranges_.end(),
+      [](const CodePointRange& a, const CodePointRange& b) { return a.first == b.first && a.last == b.last; });
 }
 
 }  // namespace vozizu::regex

@@ -4,12 +4,9 @@ namespace vozizu::regex {
 
 std::string BuildError::to_string() const {
   switch (kind) {
-    case ErrorKind::Syntax:
-      return "regex parse error at byte " + std::to_string(offset) + ": " + message;
-    case ErrorKind::NestingLimit:
-      return "regex nesting error at byte " + std::to_string(offset) + ": " + message;
-    case ErrorKind::SizeLimit:
-      return message;
+    case ErrorKind::Syntax: return "regex parse error at byte " + std::to_string(offset) + ": " + message;
+    case ErrorKind::NestingLimit: return "regex nesting error at byte " + std::to_string(offset) + ": " + message;
+    case ErrorKind::SizeLimit: return message;
   }
   return message;
 }

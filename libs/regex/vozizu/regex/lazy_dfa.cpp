@@ -269,12 +269,9 @@ void LazyDfa::closure(const std::vector<InstId>& seeds, const Context& context, 
           }
           break;
         case Inst::Kind::Sparse:
-        case Inst::Kind::Match:
-          out.push_back(id);
-          break;
+        case Inst::Kind::Match: out.push_back(id); break;
         case Inst::Kind::LoopBack:
-        case Inst::Kind::Fail:
-          break;
+        case Inst::Kind::Fail: break;
       }
     }
   }
@@ -297,8 +294,7 @@ LazyDfa::StateKey LazyDfa::step(const StateKey& from, std::uint8_t byte) {
     complete = !is_utf8_continuation(byte) || count == 4;
   } else {
     const int length = utf8_sequence_length(bytes[0]);
-    complete = length == 0 || count >= static_cast<std::size_t>(length) ||
-               (count > 1 && !is_utf8_continuation(byte));
+    complete = length == 0 || count >= static_cast<std::size_t>(length) || (count > 1 && !is_utf8_continuation(byte));
   }
   if (complete) {
     return step_character(from, bytes.data(), count, is_word_character(bytes.data(), count, nfa_.reversed()));

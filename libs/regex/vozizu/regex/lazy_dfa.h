@@ -50,10 +50,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vozizu/base/result.h"
 #include "vozizu/regex/error.h"
 #include "vozizu/regex/match_kind.h"
 #include "vozizu/regex/nfa.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::regex {
 
@@ -152,7 +152,7 @@ class LazyDfa {
     bool prev_newline = false;
     bool next_newline = false;
     bool next_continuation = false;  // the next byte is a UTF-8 continuation byte
-    bool inside_character = false;  // between two bytes of one character: no assertion holds
+    bool inside_character = false;   // between two bytes of one character: no assertion holds
   };
 
   void compute_byte_classes();

@@ -82,14 +82,10 @@ class NfaCompiler {
       return next;
     }
     switch (node.kind) {
-      case Node::Kind::Empty:
-        return next;
-      case Node::Kind::Class:
-        return compile_class(node.set, next);
-      case Node::Kind::Look:
-        return add({.kind = Inst::Kind::Look, .look = oriented(node.look), .next = next});
-      case Node::Kind::Group:
-        return compile(node.children.front(), next);
+      case Node::Kind::Empty: return next;
+      case Node::Kind::Class: return compile_class(node.set, next);
+      case Node::Kind::Look: return add({.kind = Inst::Kind::Look, .look = oriented(node.look), .next = next});
+      case Node::Kind::Group: return compile(node.children.front(), next);
       case Node::Kind::Concat:
         if (options_.reversed) {
           for (const Node& child : node.children) {
@@ -110,8 +106,7 @@ class NfaCompiler {
         set_alternatives(id, entries);
         return id;
       }
-      case Node::Kind::Repeat:
-        return compile_repeat(node, next);
+      case Node::Kind::Repeat: return compile_repeat(node, next);
     }
     return next;
   }
@@ -180,20 +175,16 @@ class NfaCompiler {
   static bool can_match_empty(const Node& node) {
     switch (node.kind) {
       case Node::Kind::Empty:
-      case Node::Kind::Look:
-        return true;
-      case Node::Kind::Class:
-        return false;
-      case Node::Kind::Group:
-        return can_match_empty(node.children.front());
+      case Node::Kind::Look: return true;
+      case Node::Kind::Class: return false;
+      case Node::Kind::Group: return can_match_empty(node.children.front());
       case Node::Kind::Concat:
         return std::all_of(node.children.begin(), node.children.end(),
                            [](const Node& child) { return can_match_empty(child); });
       case Node::Kind::Alternate:
         return std::any_of(node.children.begin(), node.children.end(),
                            [](const Node& child) { return can_match_empty(child); });
-      case Node::Kind::Repeat:
-        return node.min == 0 || can_match_empty(node.children.front());
+      case Node::Kind::Repeat: return node.min == 0 || can_match_empty(node.children.front());
     }
     return false;
   }
@@ -256,11 +247,8 @@ class NfaCompiler {
       seen[id] = true;
       const Inst& inst = nfa_.insts_[id];
       switch (inst.kind) {
-        case Inst::Kind::Match:
-          return true;
-        case Inst::Kind::Look:
-          stack.push_back(inst.next);
-          break;
+        case Inst::Kind::Match: return true;
+        case Inst::Kind::Look: stack.push_back(inst.next); break;
         case Inst::Kind::LoopBack:
           stack.push_back(inst.next);
           stack.push_back(inst.first);
@@ -270,8 +258,7 @@ class NfaCompiler {
             stack.push_back(alternative);
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
     return false;
@@ -283,9 +270,7 @@ class NfaCompiler {
   bool failed_ = false;
 };
 
-BuildResult<Nfa> compile(const Node& root, const CompileOptions& options) {
-  return NfaCompiler(options).run(root);
-}
+BuildResult<Nfa> compile(const Node& root, const CompileOptions& options) { return NfaCompiler(options).run(root); }
 
 BuildError size_limit_error(std::size_t limit, std::size_t offset) {
   return BuildError{ErrorKind::SizeLimit, offset,
@@ -304,9 +289,7 @@ constexpr std::size_t kInst = sizeof(Inst);
 constexpr std::size_t kTransition = sizeof(Transition);
 constexpr std::size_t kAlternative = sizeof(InstId);
 
-std::size_t multiply(std::size_t a, std::size_t b) {
-  return (a != 0 && b > kSaturated / a) ? kSaturated : a * b;
-}
+std::size_t multiply(std::size_t a, std::size_t b) { return (a != 0 && b > kSaturated / a) ? kSaturated : a * b; }
 }  // namespace
 
 std::size_t add(std::size_t a, std::size_t b) { return std::min(a + b, kSaturated); }

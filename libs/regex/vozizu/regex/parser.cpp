@@ -32,8 +32,8 @@ struct Escape {
 };
 
 bool is_ascii_punctuation(char32_t c) {
-  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-         (c >= '{' && c <= '~') || c == ' ';
+  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~') ||
+         c == ' ';
 }
 
 int hex_value(char c) {
@@ -291,17 +291,15 @@ class Parser {
     const std::size_t digits_start = pos_;
     std::uint64_t number = 0;
     while (!at_end() && peek() >= '0' && peek() <= '9') {
-      number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(peek() - '0'),
-                                        std::uint64_t{1} << 40);
+      number = std::min<std::uint64_t>(number * 10 + static_cast<std::uint64_t>(peek() - '0'), std::uint64_t{1} << 40);
       ++pos_;
     }
     if (pos_ == digits_start) {
-      return syntax_error(at_end() ? start : pos_, at_end() ? "unclosed counted repetition"
-                                                            : "repetition quantifier expects a decimal number");
+      return syntax_error(at_end() ? start : pos_,
+                          at_end() ? "unclosed counted repetition" : "repetition quantifier expects a decimal number");
     }
     if (number > kMaxRepetitionCount) {
-      return syntax_error(digits_start,
-                          "repetition count exceeds the limit of " + std::to_string(kMaxRepetitionCount));
+      return syntax_error(digits_start, "repetition count exceeds the limit of " + std::to_string(kMaxRepetitionCount));
     }
     value = static_cast<std::uint32_t>(number);
     skip_ignored(flags);
@@ -337,8 +335,7 @@ class Parser {
   bool parse_atom(Flags& flags, std::optional<Node>& out) {
     const char c = peek();
     switch (c) {
-      case '(':
-        return parse_group(flags, out);
+      case '(': return parse_group(flags, out);
       case '[': {
         CodePointSet set;
         if (!parse_class(flags, group_depth_ + 1, set)) {
@@ -378,8 +375,7 @@ class Parser {
         }
         return true;
       }
-      default:
-        break;
+      default: break;
     }
     out = make_set(literal_set(flags, next_char()));
     return true;
@@ -444,8 +440,8 @@ class Parser {
     const std::size_t start = pos_;
     while (!at_end() && peek() != '>') {
       const char c = peek();
-      const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.' ||
-                           c == '[' || c == ']' || (c >= '0' && c <= '9' && pos_ > start);
+      const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.' || c == '[' ||
+                           c == ']' || (c >= '0' && c <= '9' && pos_ > start);
       if (!allowed) {
         return syntax_error(pos_, "invalid capture group name");
       }
@@ -498,8 +494,7 @@ class Parser {
           }
           scoped = c == ':';
           return true;
-        default:
-          return syntax_error(at, "unrecognized flag");
+        default: return syntax_error(at, "unrecognized flag");
       }
       any = true;
     }
@@ -547,11 +542,14 @@ class Parser {
       case 'x': return parse_hex_escape(start, 2, out) && literal(out.literal);
       case 'u': return parse_hex_escape(start, 4, out) && literal(out.literal);
       case 'U': return parse_hex_escape(start, 8, out) && literal(out.literal);
-      case 'd': case 's': case 'w':
-        return set(perl_class(static_cast<char>(c)), false);
-      case 'D': case 'S': case 'W':
-        return set(perl_class(static_cast<char>(c - 'A' + 'a')), true);
-      case 'p': case 'P': {
+      case 'd':
+      case 's':
+      case 'w': return set(perl_class(static_cast<char>(c)), false);
+      case 'D':
+      case 'S':
+      case 'W': return set(perl_class(static_cast<char>(c - 'A' + 'a')), true);
+      case 'p':
+      case 'P': {
         CodePointSet property;
         if (!parse_property(start, property)) {
           return false;
@@ -562,8 +560,7 @@ class Parser {
       case 'z': return look(Look::EndText);
       case 'b': return look(Look::WordBoundary);
       case 'B': return look(Look::NotWordBoundary);
-      default:
-        break;
+      default: break;
     }
     if (c >= '0' && c <= '9') {
       return syntax_error(start, "backreferences and octal escapes are not supported");

@@ -53,9 +53,7 @@ std::string debug_quoted(std::string_view text) {
   return out;
 }
 
-std::string_view match_kind_name(MatchKind kind) {
-  return kind == MatchKind::LeftmostFirst ? "LeftmostFirst" : "All";
-}
+std::string_view match_kind_name(MatchKind kind) { return kind == MatchKind::LeftmostFirst ? "LeftmostFirst" : "All"; }
 
 std::string automaton_to_string(const LazyDfa& dfa) {
   std::string out = "Dfa { ";

@@ -59,8 +59,8 @@
 // PikeVM runs the same NFA, a native-only test also compares both with PCRE2, an independent
 // engine, on the syntax they share (tests/pcre2_oracle_test.cpp).
 
-#include "vozizu/regex/error.h"      // IWYU pragma: export
-#include "vozizu/regex/lazy_dfa.h"   // IWYU pragma: export
-#include "vozizu/regex/match_kind.h" // IWYU pragma: export
-#include "vozizu/regex/pattern.h"    // IWYU pragma: export
-#include "vozizu/regex/printing.h"   // IWYU pragma: export
+#include "vozizu/regex/error.h"       // IWYU pragma: export
+#include "vozizu/regex/lazy_dfa.h"    // IWYU pragma: export
+#include "vozizu/regex/match_kind.h"  // IWYU pragma: export
+#include "vozizu/regex/pattern.h"     // IWYU pragma: export
+#include "vozizu/regex/printing.h"    // IWYU pragma: export

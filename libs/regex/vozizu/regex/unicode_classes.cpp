@@ -97,12 +97,9 @@ std::optional<CodePointSet> unicode_property_class(std::string_view spec) {
 
 CodePointSet perl_class(char kind) {
   switch (kind) {
-    case 'd':
-      return *general_category("nd");
-    case 's':
-      return *binary_property("whitespace");
-    default:
-      return from_ranges(unicode::word_ranges());
+    case 'd': return *general_category("nd");
+    case 's': return *binary_property("whitespace");
+    default: return from_ranges(unicode::word_ranges());
   }
 }
 

@@ -42,7 +42,7 @@ struct KeyValue {
   Key key;                   // relative to the section; the last part's `after` is the blanks before `=`
   std::string after_equals;  // blanks after `=`
   Value value;
-  std::string trailing;      // blanks, a comment and the line break after the value ("" at the end of the text)
+  std::string trailing;  // blanks, a comment and the line break after the value ("" at the end of the text)
 };
 
 enum class SectionKind { Table, ArrayOfTables };
@@ -50,30 +50,30 @@ enum class SectionKind { Table, ArrayOfTables };
 // A `[table]` or `[[array of tables]]` header with the lines under it.
 struct Section {
   SectionKind kind = SectionKind::Table;
-  std::string leading;   // blank lines and comment lines before the header
-  Key header;            // parts with the blanks inside the brackets
-  std::string trailing;  // blanks, a comment and the line break after the closing bracket
-  bool implicit = false; // the header line is printed only when the section holds lines (or a comment)
-  double order = 0;      // place among the sections (ascending)
+  std::string leading;    // blank lines and comment lines before the header
+  Key header;             // parts with the blanks inside the brackets
+  std::string trailing;   // blanks, a comment and the line break after the closing bracket
+  bool implicit = false;  // the header line is printed only when the section holds lines (or a comment)
+  double order = 0;       // place among the sections (ascending)
   std::vector<KeyValue> entries;
 };
 
 // Everything that defines one key of the top level, as taken out of a document.
 struct RootEntry {
   std::string name;
-  std::vector<KeyValue> lines;     // top-level lines whose key starts with `name`, in order
-  std::vector<Section> sections;   // sections whose header starts with `name`, in order
+  std::vector<KeyValue> lines;    // top-level lines whose key starts with `name`, in order
+  std::vector<Section> sections;  // sections whose header starts with `name`, in order
 };
 
 // What a key of the top level is.
 enum class EntryKind {
   Absent,
-  ExplicitTable,   // has a `[key]` header
-  ImplicitTable,   // exists only through `[key.sub]` headers
-  DottedTable,     // defined by `key.sub = ...` lines of the top-level section
-  InlineTable,     // `key = { ... }`
-  ArrayOfTables,   // `[[key]]`
-  Value,           // any other value
+  ExplicitTable,  // has a `[key]` header
+  ImplicitTable,  // exists only through `[key.sub]` headers
+  DottedTable,    // defined by `key.sub = ...` lines of the top-level section
+  InlineTable,    // `key = { ... }`
+  ArrayOfTables,  // `[[key]]`
+  Value,          // any other value
 };
 
 class Document {

@@ -266,8 +266,8 @@ void add_inline_entry(Value& table, std::string_view name, Value value) {
   }
   InlineEntry& last = table.entries.back();
   // Follow the table's own spacing: around `=` as the last entry, after `,` as the second one.
-  entry.key[0].before = table.entries.size() > 1 ? table.entries[1].key[0].before
-                                                 : (last.key[0].before.empty() ? "" : " ");
+  entry.key[0].before =
+      table.entries.size() > 1 ? table.entries[1].key[0].before : (last.key[0].before.empty() ? "" : " ");
   entry.key.back().after = last.key.back().after;
   entry.after_equals = last.after_equals;
   entry.trailing = last.trailing;
@@ -455,8 +455,8 @@ Result<void> Document::insert(std::string_view table, std::string_view key, Root
   std::optional<std::size_t> index = find_table_section(table);
   if (!index) {
     // Only sub-tables exist: give the table a header of its own, just before the first of them.
-    const auto first = std::find_if(sections_.begin(), sections_.end(),
-                                    [&](const Section& s) { return s.header[0].name == table; });
+    const auto first =
+        std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return s.header[0].name == table; });
     Section section;
     section.header.push_back(make_key_part(table));
     section.trailing = newline_;
@@ -486,8 +486,8 @@ Result<void> Document::relocate(std::string_view old_key, std::string_view table
   }
   const EntryKind kind = classify(table);
   if (kind == EntryKind::Value || kind == EntryKind::ArrayOfTables) {
-    return make_error("cannot move '" + std::string(old_key) + "' to '" + std::string(table) + "." +
-                      std::string(key) + "': '" + std::string(table) + "' is not a table");
+    return make_error("cannot move '" + std::string(old_key) + "' to '" + std::string(table) + "." + std::string(key) +
+                      "': '" + std::string(table) + "' is not a table");
   }
   // Made on a copy, so that a refused insertion leaves the document as it was.
   Document edited = *this;
@@ -501,8 +501,8 @@ Result<void> Document::relocate(std::string_view old_key, std::string_view table
   std::optional<RootEntry> entry = edited.remove(old_key);
   Result<void> inserted = edited.insert(table, key, std::move(*entry));
   if (!inserted) {
-    return make_error("cannot move '" + std::string(old_key) + "' to '" + std::string(table) + "." +
-                      std::string(key) + "': " + inserted.error().message);
+    return make_error("cannot move '" + std::string(old_key) + "' to '" + std::string(table) + "." + std::string(key) +
+                      "': " + inserted.error().message);
   }
   *this = std::move(edited);
   return {};

@@ -391,8 +391,6 @@ class Parser {
   internal::Definitions definitions_;
 };
 
-Result<Document> Document::parse(std::string_view text) {
-  return Parser(text).run();
-}
+Result<Document> Document::parse(std::string_view text) { return Parser(text).run(); }
 
 }  // namespace vozizu::tomledit

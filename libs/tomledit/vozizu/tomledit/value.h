@@ -51,11 +51,11 @@ struct InlineEntry;
 // entries, so that entries can be added to it. The decoded parts (`text`, `items`) are for reading.
 struct Value {
   ValueKind kind = ValueKind::Boolean;
-  std::string raw;               // every kind but InlineTable (empty there): the text as written
-  std::string text;              // String: the decoded string
-  std::vector<Value> items;      // Array: the elements
+  std::string raw;                   // every kind but InlineTable (empty there): the text as written
+  std::string text;                  // String: the decoded string
+  std::vector<Value> items;          // Array: the elements
   std::vector<InlineEntry> entries;  // InlineTable: `key = value` pairs in order
-  std::string padding;           // InlineTable without entries: the blanks between the braces
+  std::string padding;               // InlineTable without entries: the blanks between the braces
 
   bool is_table() const { return kind == ValueKind::InlineTable; }
 

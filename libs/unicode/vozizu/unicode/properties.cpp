@@ -38,9 +38,7 @@ std::span<const PropertyAlias> general_category_aliases() {
   return {detail::general_category_aliases, detail::general_category_alias_count};
 }
 std::span<const ValueRun> script_runs() { return {detail::script_runs, detail::script_run_count}; }
-std::span<const PropertyAlias> script_aliases() {
-  return {detail::script_aliases, detail::script_alias_count};
-}
+std::span<const PropertyAlias> script_aliases() { return {detail::script_aliases, detail::script_alias_count}; }
 std::span<const PropertyAlias> binary_property_aliases() {
   return {detail::binary_property_aliases, detail::binary_property_alias_count};
 }
@@ -71,10 +69,9 @@ bool is_uppercase(char32_t c) {
 
 const PropertyAlias* find_alias(std::span<const PropertyAlias> aliases, std::string_view loose) {
   // The generator sorts aliases by name (byte order).
-  auto it = std::lower_bound(aliases.begin(), aliases.end(), loose,
-                             [](const PropertyAlias& a, std::string_view name) {
-                               return std::string_view(a.loose_name) < name;
-                             });
+  auto it = std::lower_bound(aliases.begin(), aliases.end(), loose, [](const PropertyAlias& a, std::string_view name) {
+    return std::string_view(a.loose_name) < name;
+  });
   if (it != aliases.end() && std::string_view(it->loose_name) == loose) {
     return &*it;
   }

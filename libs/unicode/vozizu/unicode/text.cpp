@@ -20,8 +20,7 @@ std::string_view trim_white_space(std::string_view text) {
       --start;
     }
     const Utf8Step step = decode_utf8(text, start);
-    if (step.status != Utf8Status::complete || start + step.length != text.size() ||
-        !is_white_space(step.code_point)) {
+    if (step.status != Utf8Status::complete || start + step.length != text.size() || !is_white_space(step.code_point)) {
       break;
     }
     text.remove_suffix(step.length);
@@ -32,9 +31,8 @@ std::string_view trim_white_space(std::string_view text) {
 char32_t simple_lowercase(char32_t c) {
   const auto* first = detail::lowercase_pairs;
   const auto* last = first + detail::lowercase_pair_count;
-  const auto* found = std::lower_bound(first, last, c, [](const detail::LowercasePair& pair, char32_t key) {
-    return pair.from < key;
-  });
+  const auto* found =
+      std::lower_bound(first, last, c, [](const detail::LowercasePair& pair, char32_t key) { return pair.from < key; });
   return (found != last && found->from == c) ? found->to : c;
 }
 

@@ -49,8 +49,8 @@ using OscParam = std::span<const std::uint8_t>;
 using OscParams = std::span<const OscParam>;
 
 template <typename H>
-concept Handler = requires(H& handler, const Params& params, Intermediates intermediates, OscParams osc,
-                           char32_t c, std::uint8_t byte, bool flag, char final) {
+concept Handler = requires(H& handler, const Params& params, Intermediates intermediates, OscParams osc, char32_t c,
+                           std::uint8_t byte, bool flag, char final) {
   handler.print(c);
   handler.execute(byte);
   handler.csi_dispatch(params, intermediates, flag, final);
@@ -62,7 +62,9 @@ concept Handler = requires(H& handler, const Params& params, Intermediates inter
 };
 
 template <typename H>
-concept HandlerWithAsciiRuns = requires(H& handler, std::string_view run) { handler.print_ascii_run(run); };
+concept HandlerWithAsciiRuns = requires(H& handler, std::string_view run) {
+  handler.print_ascii_run(run);
+};
 
 template <typename H>
 concept HandlerWithStopRequests = requires(H& handler) {

@@ -71,9 +71,9 @@
 #include <string_view>
 #include <vector>
 
+#include "vozizu/unicode/utf8.h"
 #include "vozizu/vtparse/handler.h"
 #include "vozizu/vtparse/params.h"
-#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::vtparse {
 
@@ -364,21 +364,15 @@ bool Parser::step(H& handler, std::uint8_t byte) {
         return false;
       }
       switch (byte) {
-        case '[':
-          state_ = State::csi_entry;
-          return false;
+        case '[': state_ = State::csi_entry; return false;
         case ']':
           osc_start();
           state_ = State::osc_string;
           return false;
-        case 'P':
-          state_ = State::dcs_entry;
-          return false;
+        case 'P': state_ = State::dcs_entry; return false;
         case 'X':
         case '^':
-        case '_':
-          state_ = State::sos_pm_apc_string;
-          return false;
+        case '_': state_ = State::sos_pm_apc_string; return false;
         case '\\':  // a string terminator with no string to end
           state_ = State::ground;
           return false;
@@ -409,8 +403,7 @@ bool Parser::step(H& handler, std::uint8_t byte) {
     case State::csi_intermediate:
     case State::dcs_entry:
     case State::dcs_param:
-    case State::dcs_intermediate:
-      return control_header(handler, byte);
+    case State::dcs_intermediate: return control_header(handler, byte);
 
     case State::csi_ignore:
       if (byte < 0x20) {
@@ -453,8 +446,7 @@ bool Parser::step(H& handler, std::uint8_t byte) {
       }
       return false;  // other C0 controls are ignored
 
-    case State::sos_pm_apc_string:
-      return false;
+    case State::sos_pm_apc_string: return false;
   }
   return false;
 }

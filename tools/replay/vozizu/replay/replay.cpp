@@ -59,8 +59,8 @@ void Replay::run(std::span<const std::uint8_t> recording) {
 
 void Replay::handle_events() {
   // Lines and columns are cut to their low 16 bits, as the application does.
-  const WindowSize window{static_cast<std::uint16_t>(term_.screen_lines()),
-                          static_cast<std::uint16_t>(term_.columns()), options_.cell_width, options_.cell_height};
+  const WindowSize window{static_cast<std::uint16_t>(term_.screen_lines()), static_cast<std::uint16_t>(term_.columns()),
+                          options_.cell_width, options_.cell_height};
   for (const TermEvent& event : listener_->take()) {
     events_.push_back(to_string(event));
     // No clipboard: loads get no reply.

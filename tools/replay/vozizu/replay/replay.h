@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "vozizu/color/color_list.h"
+#include "vozizu/replay/replay_options.h"
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/grid/grid.h"
-#include "vozizu/replay/replay_options.h"
 #include "vozizu/terminal/term/term.h"
 
 namespace vozizu::replay {

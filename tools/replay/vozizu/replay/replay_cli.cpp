@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/result.h"
 #include "vozizu/replay/replay.h"
 #include "vozizu/replay/replay_options.h"
-#include "vozizu/base/result.h"
 
 namespace vozizu::replay {
 namespace {

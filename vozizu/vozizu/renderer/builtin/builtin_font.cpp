@@ -59,15 +59,14 @@ CellGeometry make_cell_geometry(std::int32_t width, std::int32_t height) {
 
 bool is_builtin_glyph(char32_t c) {
   using namespace internal;
-  return is_light_heavy_line(c) || is_dashed_line(c) || is_double_line(c) || is_rounded_corner(c) ||
-         is_diagonal(c) || is_partial_block(c) || is_shade(c) || is_quadrant(c) || is_sextant(c) ||
-         is_powerline(c);
+  return is_light_heavy_line(c) || is_dashed_line(c) || is_double_line(c) || is_rounded_corner(c) || is_diagonal(c) ||
+         is_partial_block(c) || is_shade(c) || is_quadrant(c) || is_sextant(c) || is_powerline(c);
 }
 
 std::vector<char32_t> builtin_characters() {
   std::vector<char32_t> out;
-  for (const auto& [first, last] : {std::pair<char32_t, char32_t>{0x2500, 0x259F}, {0x1FB00, 0x1FB3B},
-                                   {0x1FB82, 0x1FB8B}, {0xE0B0, 0xE0B3}}) {
+  for (const auto& [first, last] :
+       {std::pair<char32_t, char32_t>{0x2500, 0x259F}, {0x1FB00, 0x1FB3B}, {0x1FB82, 0x1FB8B}, {0xE0B0, 0xE0B3}}) {
     for (char32_t c = first; c <= last; ++c) out.push_back(c);
   }
   return out;

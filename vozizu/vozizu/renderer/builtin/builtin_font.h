@@ -17,8 +17,8 @@ namespace vozizu::renderer::builtin_font {
 // trunc(line_height) + font_offset.y pixels, as an RGB coverage bitmap (all three bytes of a pixel
 // equal). Absent for characters this painter does not draw, for powerline separators in cells too
 // narrow or empty for them, and for cells too large to be a glyph (see kMaxCellExtent).
-std::optional<GlyphBitmap> render_glyph(char32_t character, const FontMetrics& metrics,
-                                        PixelOffset font_offset, PixelOffset glyph_offset);
+std::optional<GlyphBitmap> render_glyph(char32_t character, const FontMetrics& metrics, PixelOffset font_offset,
+                                        PixelOffset glyph_offset);
 
 // Whether render_glyph paints `character` at all (for some cell size).
 bool is_builtin_glyph(char32_t character);

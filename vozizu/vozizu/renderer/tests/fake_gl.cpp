@@ -180,11 +180,11 @@ GlFunctions FakeGl::table() const {
   t.glReadPixels = read_pixels;
   // Entry points added to the table later answer zero and do nothing until a test fakes them.
 #define VOZIZU_FAKE_DEFAULT(ret, name, params, alternative) \
-  if (t.name == nullptr) {                                   \
-    t.name = [](auto...) -> ret {                            \
-      using Result = ret;                                    \
-      return Result();                                       \
-    };                                                       \
+  if (t.name == nullptr) {                                  \
+    t.name = [](auto...) -> ret {                           \
+      using Result = ret;                                   \
+      return Result();                                      \
+    };                                                      \
   }
   VOZIZU_GL_FUNCTIONS(VOZIZU_FAKE_DEFAULT)
 #undef VOZIZU_FAKE_DEFAULT

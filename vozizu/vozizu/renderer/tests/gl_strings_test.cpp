@@ -44,8 +44,11 @@ TEST(GlGetString, TextsAndErrorTexts) {
 
 TEST(LossyUtf8, EachIllFormedSubpartBecomesOneReplacement) {
   EXPECT_EQ(lossy_utf8("plain"), "plain");
-  EXPECT_EQ(lossy_utf8("\xE2\x94"), "\xEF\xBF\xBD");            // cut short at the end
-  EXPECT_EQ(lossy_utf8("a\xC0\xAF" "b"), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");  // overlong: two bytes, two subparts
+  EXPECT_EQ(lossy_utf8("\xE2\x94"), "\xEF\xBF\xBD");  // cut short at the end
+  EXPECT_EQ(lossy_utf8("a\xC0\xAF"
+                       "b"),
+            "a\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b");  // overlong: two bytes, two subparts
   EXPECT_EQ(lossy_utf8("\xE2\x94\xA0"), "\xE2\x94\xA0");
 }
 

@@ -171,9 +171,8 @@ TEST_P(RectShaderOnDriver, LineStyles) {
   }
   for (float cell_width : {10.0f, 9.0f}) {
     SCOPED_TRACE(::testing::Message() << "thin dots alternate evenly across cells of width " << cell_width);
-    EXPECT_EQ(draw_row(RectKind::DottedUnderline, cell_width, 2, 1, 2), pattern(kWidth, [](int x) {
-                return x % 2 == 0;
-              }));
+    EXPECT_EQ(draw_row(RectKind::DottedUnderline, cell_width, 2, 1, 2),
+              pattern(kWidth, [](int x) { return x % 2 == 0; }));
     // Only on the underline's own row.
     EXPECT_EQ(draw_row(RectKind::DottedUnderline, cell_width, 2, 1, 4), pattern(kWidth, [](int) { return false; }));
   }

@@ -97,14 +97,13 @@ TEST_P(RendererOnDriver, BuildsAllProgramsWithoutErrorAndClearsExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RendererOnDriver,
-    ::testing::Values(Case{"Glsl3", {kCore33}, std::nullopt, false, TextRendererKind::Glsl3, true},
-                      Case{"Gles2", {kCore33}, RendererPreference::Gles2, false, TextRendererKind::Gles2, true},
-                      Case{"Gles2Pure", {kCore33}, RendererPreference::Gles2Pure, false, TextRendererKind::Gles2, false},
-                      Case{"EsContext", {kEs20}, std::nullopt, true, TextRendererKind::Gles2, std::nullopt},
-                      Case{"EsContextPure", {kEs20}, RendererPreference::Gles2Pure, true, TextRendererKind::Gles2,
-                           false},
-                      Case{"Compatibility", {kCompat21}, RendererPreference::Gles2Pure, false,
-                           TextRendererKind::Gles2, false}),
+    ::testing::Values(
+        Case{"Glsl3", {kCore33}, std::nullopt, false, TextRendererKind::Glsl3, true},
+        Case{"Gles2", {kCore33}, RendererPreference::Gles2, false, TextRendererKind::Gles2, true},
+        Case{"Gles2Pure", {kCore33}, RendererPreference::Gles2Pure, false, TextRendererKind::Gles2, false},
+        Case{"EsContext", {kEs20}, std::nullopt, true, TextRendererKind::Gles2, std::nullopt},
+        Case{"EsContextPure", {kEs20}, RendererPreference::Gles2Pure, true, TextRendererKind::Gles2, false},
+        Case{"Compatibility", {kCompat21}, RendererPreference::Gles2Pure, false, TextRendererKind::Gles2, false}),
     [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
 
 // The program's own path: the process-wide function table and extension set, the default context
@@ -137,8 +136,8 @@ TEST(GlDisplayOnDriver, PreferEglFallsBackToWglWithoutAnEglLibrary) {
   auto target = platform::OffscreenGl::open(16, 16, platform::kGlContextAttempts, true);
   ASSERT_TRUE(target.ok()) << target.error().message;
   EXPECT_EQ((*target)->display().api(), platform::GlDisplayApi::Wgl);
-  EXPECT_THAT(capture.records(), ::testing::Contains(log::CapturedRecord{
-                                     log::Level::Info, "vozizu::renderer::platform", "Using WGL"}));
+  EXPECT_THAT(capture.records(),
+              ::testing::Contains(log::CapturedRecord{log::Level::Info, "vozizu::renderer::platform", "Using WGL"}));
 }
 #endif
 

@@ -14,13 +14,13 @@
 namespace vozizu::renderer {
 namespace {
 
-using ::testing::Contains;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-using ::testing::Not;
 using log::CapturedRecord;
 using log::Level;
+using ::testing::Contains;
+using ::testing::ElementsAre;
 using testing::FakeGl;
+using ::testing::IsEmpty;
+using ::testing::Not;
 using testing::set_desktop_driver;
 
 constexpr std::string_view kTarget = "vozizu::renderer";
@@ -48,8 +48,8 @@ TEST(TextRendererChoice, PreferenceContextAndByteWiseVersionOrder) {
       {std::nullopt, false, "2", {Gles2, true}},
       {std::nullopt, false, "", {Gles2, true}},
       {std::nullopt, false, "OpenGL ES GLSL ES 3.20", {Glsl3, true}},  // letters sort after digits
-      {std::nullopt, false, "10.0", {Gles2, true}},                   // byte-wise, not numeric
-      {std::nullopt, true, "4.50", {Gles2, true}},                    // an ES context always gets ES 2.0
+      {std::nullopt, false, "10.0", {Gles2, true}},                    // byte-wise, not numeric
+      {std::nullopt, true, "4.50", {Gles2, true}},                     // an ES context always gets ES 2.0
       {RendererPreference::Glsl3, true, "1.00", {Glsl3, true}},
       {RendererPreference::Gles2, false, "4.50", {Gles2, true}},
       {RendererPreference::Gles2Pure, false, "4.50", {Gles2, false}},
@@ -66,11 +66,11 @@ TEST(RendererCreation, DesktopDriverLogsAndBuildsTheOpenGl33Programs) {
   auto renderer = Renderer::create(fake.environment(), std::nullopt);
   ASSERT_TRUE(renderer.ok()) << renderer.error().message();
   EXPECT_EQ((*renderer)->text_renderer_kind(), TextRendererKind::Glsl3);
-  EXPECT_THAT(capture.records(),
-              ElementsAre(info(kTarget, "Running on llvmpipe (LLVM 15.0.6, 256 bits)"),
-                          info(kTarget, "OpenGL version 4.5 (Core Profile) Mesa 22.3.6, shader_version 4.50"),
-                          info(kTarget, "GPU reset notifications are disabled"),
-                          info(kGlsl3, "Using OpenGL 3.3 renderer")));
+  EXPECT_THAT(
+      capture.records(),
+      ElementsAre(info(kTarget, "Running on llvmpipe (LLVM 15.0.6, 256 bits)"),
+                  info(kTarget, "OpenGL version 4.5 (Core Profile) Mesa 22.3.6, shader_version 4.50"),
+                  info(kTarget, "GPU reset notifications are disabled"), info(kGlsl3, "Using OpenGL 3.3 renderer")));
   EXPECT_EQ(fake.live_programs.size(), 5u);  // text and four rect programs
   EXPECT_TRUE(fake.live_shaders.empty());
   // Below Debug no debug callback is installed, though GL_KHR_debug is there.
@@ -90,12 +90,12 @@ TEST(RendererCreation, EsContextWithDualSourceBlending) {
   ASSERT_TRUE(renderer.ok()) << renderer.error().message();
   EXPECT_EQ((*renderer)->text_renderer_kind(), TextRendererKind::Gles2);
   EXPECT_TRUE((*renderer)->dual_source_blending());
-  EXPECT_THAT(capture.records(),
-              ElementsAre(info(kTarget, "Running on llvmpipe"),
-                          info(kTarget, "OpenGL version OpenGL ES 3.2 Mesa 22.3.6, shader_version OpenGL ES GLSL ES 3.20"),
-                          info(kTarget, "GPU reset notifications are disabled"),
-                          info(kGles2, "Using OpenGL ES 2.0 renderer"), info(kGles2, "Running on OpenGL ES context"),
-                          info(kGles2, "Using dual source blending")));
+  EXPECT_THAT(
+      capture.records(),
+      ElementsAre(info(kTarget, "Running on llvmpipe"),
+                  info(kTarget, "OpenGL version OpenGL ES 3.2 Mesa 22.3.6, shader_version OpenGL ES GLSL ES 3.20"),
+                  info(kTarget, "GPU reset notifications are disabled"), info(kGles2, "Using OpenGL ES 2.0 renderer"),
+                  info(kGles2, "Running on OpenGL ES context"), info(kGles2, "Using dual source blending")));
   // The ES text attributes are bound in declaration order.
   EXPECT_THAT(fake.calls, Contains("glBindAttribLocation(4, backgroundColor)"));
 }
@@ -237,7 +237,8 @@ TEST(RendererCreation, DebugOutputIsEnabledAfterTheProgramsAtDebugLevel) {
   set_desktop_driver(fake);
   auto renderer = Renderer::create(fake.environment(), std::nullopt);
   ASSERT_TRUE(renderer.ok());
-  EXPECT_EQ(capture.records().back(), (CapturedRecord{Level::Debug, "vozizu::renderer", "Enabled debug logging for OpenGL"}));
+  EXPECT_EQ(capture.records().back(),
+            (CapturedRecord{Level::Debug, "vozizu::renderer", "Enabled debug logging for OpenGL"}));
   ASSERT_GE(fake.calls.size(), 3u);
   EXPECT_THAT(std::vector(fake.calls.end() - 3, fake.calls.end()),
               ElementsAre("glEnable(0x92E0)", "glEnable(0x8242)", "glDebugMessageCallback"));
@@ -245,8 +246,8 @@ TEST(RendererCreation, DebugOutputIsEnabledAfterTheProgramsAtDebugLevel) {
 
   capture.sink().clear();
   fake.debug_callback(0, 0, 0, 0, 5, "shader \xFF warning", nullptr);
-  EXPECT_THAT(capture.records(), ElementsAre(CapturedRecord{Level::Debug, "vozizu::renderer",
-                                                            "[gl_render] shader \xEF\xBF\xBD warning"}));
+  EXPECT_THAT(capture.records(),
+              ElementsAre(CapturedRecord{Level::Debug, "vozizu::renderer", "[gl_render] shader \xEF\xBF\xBD warning"}));
 }
 
 TEST(RendererCreation, DebugOutputNeedsKhrDebug) {
@@ -264,8 +265,8 @@ TEST(ContextReset, WithoutKhrRobustnessTheStatusIsNeverAsked) {
     FakeGl fake;
     set_desktop_driver(fake, extensions);
     // Without the extension the strategy is not even asked; with it, no-reset-notification.
-    fake.reset_strategy = std::string_view(extensions) == "GL_KHR_debug" ? gl::GL_LOSE_CONTEXT_ON_RESET
-                                                                          : gl::GL_NO_RESET_NOTIFICATION;
+    fake.reset_strategy =
+        std::string_view(extensions) == "GL_KHR_debug" ? gl::GL_LOSE_CONTEXT_ON_RESET : gl::GL_NO_RESET_NOTIFICATION;
     fake.reset_status = gl::GL_GUILTY_CONTEXT_RESET;
     auto renderer = Renderer::create(fake.environment(), std::nullopt);
     ASSERT_TRUE(renderer.ok());
@@ -328,8 +329,8 @@ TEST(RendererOperations, ClearPremultipliesAndResizeSetsViewportAndProjection) {
   // Padding wider than the window: the viewport saturates nothing here, the projection is kept.
   fake.calls.clear();
   (*renderer)->resize(DisplaySize{10, 600, 10, 20, 6, 0});
-  EXPECT_THAT(fake.calls, ElementsAre("glViewport(6, 0, -2, 600)", fmt::format("glUseProgram({})", program),
-                                      "glUseProgram(0)"));
+  EXPECT_THAT(fake.calls,
+              ElementsAre("glViewport(6, 0, -2, 600)", fmt::format("glUseProgram({})", program), "glUseProgram(0)"));
 
   fake.calls.clear();
   (*renderer)->finish();

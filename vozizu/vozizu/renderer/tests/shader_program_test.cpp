@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "fake_gl.h"
+#include "vozizu/base/log_capture.h"
 #include "vozizu/renderer/rect_programs.h"
 #include "vozizu/renderer/shader_program.h"
-#include "vozizu/base/log_capture.h"
 
 namespace vozizu::renderer {
 namespace {

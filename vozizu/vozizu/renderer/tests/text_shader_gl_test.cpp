@@ -113,8 +113,7 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
   resolve(display, draw.glUniform1i, "glUniform1i");
   resolve(display, draw.glUniform2f, "glUniform2f");
 
-  GlEnvironment environment{&gl, [&]() -> const ExtensionSet& { return extensions; },
-                            (*target)->context().is_es()};
+  GlEnvironment environment{&gl, [&]() -> const ExtensionSet& { return extensions; }, (*target)->context().is_es()};
   auto renderer = Renderer::create(environment, c.preference);
   ASSERT_TRUE(renderer.ok()) << renderer.error().message();
   ASSERT_EQ((*renderer)->text_renderer_kind(), c.kind);
@@ -130,8 +129,8 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
 
   const Background backgrounds[] = {
       {0, {0, 0, 255, 255}, false},
-      {1, {0, 255, 0, 255}, true},   // covers columns 1 and 2
-      {3, {255, 0, 0, 0}, false},    // transparent: discarded, the clear colour stays
+      {1, {0, 255, 0, 255}, true},  // covers columns 1 and 2
+      {3, {255, 0, 0, 0}, false},   // transparent: discarded, the clear colour stays
   };
 
   const TextProgram& program = (*renderer)->text_program();
@@ -148,7 +147,10 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
     std::vector<Instance> instances;
     for (const Background& b : backgrounds) {
       const float flags = b.wide ? float{WIDE_CHAR} : 0.0f;
-      instances.push_back(Instance{{float(b.column), 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 255, flags},
+      instances.push_back(Instance{{float(b.column), 0},
+                                   {0, 0, 0, 0},
+                                   {0, 0, 0, 0},
+                                   {255, 255, 255, flags},
                                    {float(b.rgba[0]), float(b.rgba[1]), float(b.rgba[2]), float(b.rgba[3])}});
     }
     draw.glBufferData(GL_ARRAY_BUFFER, static_cast<gl::GLsizeiptr>(instances.size() * sizeof(Instance)),
@@ -168,9 +170,13 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
     for (const Background& b : backgrounds) {
       const auto left = static_cast<std::int16_t>(b.column * kCell);
       const auto right = static_cast<std::int16_t>(left + (b.wide ? 2 : 1) * kCell);
-      const std::int16_t corners[6][2] = {{left, 0}, {right, 0}, {right, kCell}, {left, 0}, {right, kCell}, {left, kCell}};
+      const std::int16_t corners[6][2] = {{left, 0}, {right, 0},     {right, kCell},
+                                          {left, 0}, {right, kCell}, {left, kCell}};
       for (const auto& corner : corners) {
-        vertices.push_back(Gles2Vertex{{corner[0], corner[1]}, {corner[0], corner[1]}, {0, 0}, {255, 255, 255, 0},
+        vertices.push_back(Gles2Vertex{{corner[0], corner[1]},
+                                       {corner[0], corner[1]},
+                                       {0, 0},
+                                       {255, 255, 255, 0},
                                        {b.rgba[0], b.rgba[1], b.rgba[2], b.rgba[3]}});
       }
     }
@@ -212,11 +218,13 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TextShaderOnDriver,
-    ::testing::Values(Case{"Glsl3", {GlClientApi::OpenGl, 3, 3, GlProfile::Core}, std::nullopt, TextRendererKind::Glsl3},
-                      Case{"Gles2OnEsContext", {GlClientApi::OpenGlEs, 2, 0, GlProfile::Core}, std::nullopt,
-                           TextRendererKind::Gles2},
-                      Case{"Gles2Pure", {GlClientApi::OpenGl, 3, 3, GlProfile::Core}, RendererPreference::Gles2Pure,
-                           TextRendererKind::Gles2}),
+    ::testing::Values(
+        Case{"Glsl3", {GlClientApi::OpenGl, 3, 3, GlProfile::Core}, std::nullopt, TextRendererKind::Glsl3},
+        Case{"Gles2OnEsContext", {GlClientApi::OpenGlEs, 2, 0, GlProfile::Core}, std::nullopt, TextRendererKind::Gles2},
+        Case{"Gles2Pure",
+             {GlClientApi::OpenGl, 3, 3, GlProfile::Core},
+             RendererPreference::Gles2Pure,
+             TextRendererKind::Gles2}),
     [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

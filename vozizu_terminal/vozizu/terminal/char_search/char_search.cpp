@@ -68,8 +68,8 @@ std::optional<Point> bracket_search(const Term& term, Point point) {
   std::size_t nesting = 0;
   while (pair->forward ? point != last : point != first) {
     if (pair->forward) {
-      point = point.column < grid.last_column() ? Point(point.line, point.column + 1)
-                                                : Point(point.line + 1, Column(0));
+      point =
+          point.column < grid.last_column() ? Point(point.line, point.column + 1) : Point(point.line + 1, Column(0));
     } else {
       point = previous_cell(grid, point);
     }
@@ -125,8 +125,8 @@ Point semantic_search_left(const Term& term, Point point) {
       Point start = before;
       do {
         if (start == last) return before;
-        start = start.column < grid.last_column() ? Point(start.line, start.column + 1)
-                                                  : Point(start.line + 1, Column(0));
+        start =
+            start.column < grid.last_column() ? Point(start.line, start.column + 1) : Point(start.line + 1, Column(0));
       } while (is_spacer(grid[start]));
       return start;
     }

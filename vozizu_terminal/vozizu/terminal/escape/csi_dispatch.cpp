@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/escape/debug_format.h"
 #include "vozizu/terminal/escape/sgr.h"
 #include "vozizu/terminal/term/escape_target.h"
-#include "vozizu/base/log.h"
 
 namespace vozizu::terminal::escape {
 namespace {
@@ -62,8 +62,7 @@ std::uint16_t intermediates_key(vtparse::Intermediates intermediates) {
 void log_unhandled(const vtparse::Params& params, vtparse::Intermediates intermediates, char final) {
   if (!log::enabled(log::Level::Debug)) return;
   log::debug(kEscapeLogTarget, "[Unhandled CSI] action={}, params={}, intermediates={}",
-             format_quoted_char(static_cast<std::uint8_t>(final)), format_params(params),
-             format_bytes(intermediates));
+             format_quoted_char(static_cast<std::uint8_t>(final)), format_params(params), format_bytes(intermediates));
 }
 
 // CSI b: prints the last printed character again, n times.
@@ -79,9 +78,9 @@ void repeat(Term& term, const DispatchState& state, std::uint16_t count) {
 bool window_operation(Term& term, std::uint16_t operation) {
   switch (operation) {
     case 14: term.text_area_size_pixels(); return true;  // window ops: text area size in pixels
-    case 18: term.text_area_size_chars(); return true;  // window ops: text area size in characters
-    case 22: term.push_title(); return true;  // window ops: push title
-    case 23: term.pop_title(); return true;  // window ops: pop title
+    case 18: term.text_area_size_chars(); return true;   // window ops: text area size in characters
+    case 22: term.push_title(); return true;             // window ops: push title
+    case 23: term.pop_title(); return true;              // window ops: pop title
     default: return false;
   }
 }
@@ -91,26 +90,26 @@ bool window_operation(Term& term, std::uint16_t operation) {
 bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& params, char final) {
   ParamReader reader(params);
   switch (final) {
-    case '@': term.insert_blank(reader.next_or(1)); return true;  // ICH
-    case 'A': term.move_up(reader.next_or(1)); return true;  // CUU
-    case 'B':  // CUD
-    case 'e': term.move_down(reader.next_or(1)); return true;  // VPR
-    case 'C':  // CUF
-    case 'a': term.move_forward(reader.next_or(1)); return true;  // HPR
-    case 'D': term.move_backward(reader.next_or(1)); return true;  // CUB
-    case 'E': term.move_down_and_cr(reader.next_or(1)); return true;  // CNL
-    case 'F': term.move_up_and_cr(reader.next_or(1)); return true;  // CPL
-    case 'G':  // CHA
+    case '@': term.insert_blank(reader.next_or(1)); return true;           // ICH
+    case 'A': term.move_up(reader.next_or(1)); return true;                // CUU
+    case 'B':                                                              // CUD
+    case 'e': term.move_down(reader.next_or(1)); return true;              // VPR
+    case 'C':                                                              // CUF
+    case 'a': term.move_forward(reader.next_or(1)); return true;           // HPR
+    case 'D': term.move_backward(reader.next_or(1)); return true;          // CUB
+    case 'E': term.move_down_and_cr(reader.next_or(1)); return true;       // CNL
+    case 'F': term.move_up_and_cr(reader.next_or(1)); return true;         // CPL
+    case 'G':                                                              // CHA
     case '`': term.goto_col(Column(reader.next_or(1) - 1u)); return true;  // HPA
-    case 'H':  // CUP
-    case 'f': {  // HVP
+    case 'H':                                                              // CUP
+    case 'f': {                                                            // HVP
       const std::int32_t line = reader.next_or(1) - 1;
       const std::size_t column = reader.next_or(1) - 1u;
       term.goto_(Line(line), Column(column));
       return true;
     }
     case 'I': term.move_forward_tabs(reader.next_or(1)); return true;  // CHT
-    case 'J': {  // ED
+    case 'J': {                                                        // ED
       const std::uint16_t mode = reader.next_or(0);
       if (mode > 3) return false;
       term.clear_screen(static_cast<ScreenEraseMode>(mode));
@@ -122,16 +121,16 @@ bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& par
       term.clear_line(static_cast<LineEraseMode>(mode));
       return true;
     }
-    case 'L': term.insert_blank_lines(reader.next_or(1)); return true;  // IL
-    case 'M': term.delete_lines(reader.next_or(1)); return true;  // DL
-    case 'P': term.delete_chars(reader.next_or(1)); return true;  // DCH
-    case 'S': term.scroll_up_relative(term.scroll_region().start, reader.next_or(1)); return true;  // SU
+    case 'L': term.insert_blank_lines(reader.next_or(1)); return true;                                // IL
+    case 'M': term.delete_lines(reader.next_or(1)); return true;                                      // DL
+    case 'P': term.delete_chars(reader.next_or(1)); return true;                                      // DCH
+    case 'S': term.scroll_up_relative(term.scroll_region().start, reader.next_or(1)); return true;    // SU
     case 'T': term.scroll_down_relative(term.scroll_region().start, reader.next_or(1)); return true;  // SD
-    case 'X': term.erase_chars(reader.next_or(1)); return true;  // ECH
-    case 'Z': term.move_backward_tabs(reader.next_or(1)); return true;  // CBT
-    case 'b': repeat(term, state, reader.next_or(1)); return true;  // REP
-    case 'd': term.goto_line(Line(reader.next_or(1) - 1)); return true;  // VPA
-    case 'g': {  // TBC
+    case 'X': term.erase_chars(reader.next_or(1)); return true;                                       // ECH
+    case 'Z': term.move_backward_tabs(reader.next_or(1)); return true;                                // CBT
+    case 'b': repeat(term, state, reader.next_or(1)); return true;                                    // REP
+    case 'd': term.goto_line(Line(reader.next_or(1) - 1)); return true;                               // VPA
+    case 'g': {                                                                                       // TBC
       const std::uint16_t mode = reader.next_or(0);
       if (mode == 0) {
         term.clear_tabs(TabClearMode::Current);
@@ -146,9 +145,9 @@ bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& par
       for (const auto group : params.groups()) term.set_mode(group[0]);
       return true;
     case 'm': select_graphic_rendition(term, params); return true;  // SGR
-    case 'n': term.device_status(reader.next_or(0)); return true;  // DSR
-    case 't': return window_operation(term, reader.next_or(1));  // window ops
-    case 'l':  // RM
+    case 'n': term.device_status(reader.next_or(0)); return true;   // DSR
+    case 't': return window_operation(term, reader.next_or(1));     // window ops
+    case 'l':                                                       // RM
       for (const auto group : params.groups()) term.unset_mode(group[0]);
       return true;
     case 'r': {  // DECSTBM
@@ -157,7 +156,7 @@ bool dispatch_plain(Term& term, DispatchState& state, const vtparse::Params& par
       term.set_scrolling_region(top, bottom && *bottom != 0 ? std::optional<std::size_t>(*bottom) : std::nullopt);
       return true;
     }
-    case 's': term.save_cursor_position(); return true;  // save cursor position
+    case 's': term.save_cursor_position(); return true;     // save cursor position
     case 'u': term.restore_cursor_position(); return true;  // restore cursor position
     default: return false;
   }
@@ -193,7 +192,8 @@ bool dispatch_question(Term& term, DispatchState& state, const vtparse::Params& 
 bool identify(Term& term, const vtparse::Params& params, vtparse::Intermediates intermediates) {
   const auto value = ParamReader(params).next_main();
   if (value && *value != 0) return false;
-  term.identify_terminal(intermediates.empty() ? std::nullopt : std::optional<char>(static_cast<char>(intermediates[0])));
+  term.identify_terminal(intermediates.empty() ? std::nullopt
+                                               : std::optional<char>(static_cast<char>(intermediates[0])));
   return true;
 }
 
@@ -227,19 +227,15 @@ void set_keyboard_mode(Term& term, const vtparse::Params& params) {
 
 }  // namespace
 
-void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& params,
-                  vtparse::Intermediates intermediates, bool ignore, char final) {
+void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& params, vtparse::Intermediates intermediates,
+                  bool ignore, char final) {
   bool handled = false;
   if (!ignore && final == 'c') {
     handled = identify(term, params, intermediates);
   } else if (!ignore) {
     switch (intermediates_key(intermediates)) {
-      case key():
-        handled = dispatch_plain(term, state, params, final);
-        break;
-      case key('?'):
-        handled = dispatch_question(term, state, params, final);
-        break;
+      case key(): handled = dispatch_plain(term, state, params, final); break;
+      case key('?'): handled = dispatch_question(term, state, params, final); break;
       case key('>'):  // modify-keys (m), keyboard protocol: push flags (u)
         if (final == 'm') {
           ParamReader reader(params);
@@ -283,8 +279,7 @@ void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& param
           handled = true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (!handled) log_unhandled(params, intermediates, final);

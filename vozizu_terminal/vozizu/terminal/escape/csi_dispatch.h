@@ -9,7 +9,7 @@
 
 namespace vozizu::terminal::escape {
 
-void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& params,
-                  vtparse::Intermediates intermediates, bool ignore, char final);
+void csi_dispatch(Term& term, DispatchState& state, const vtparse::Params& params, vtparse::Intermediates intermediates,
+                  bool ignore, char final);
 
 }  // namespace vozizu::terminal::escape

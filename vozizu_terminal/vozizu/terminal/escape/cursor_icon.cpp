@@ -8,11 +8,11 @@ namespace {
 
 // Sorted, for the binary search.
 constexpr std::array<std::string_view, 35> kCursorIconNames = {
-    "alias",       "all-scroll",    "cell",      "col-resize", "context-menu", "copy",      "crosshair",
-    "default",     "e-resize",      "ew-resize", "grab",       "grabbing",     "help",      "move",
-    "n-resize",    "ne-resize",     "nesw-resize", "no-drop",  "none",         "not-allowed", "ns-resize",
-    "nw-resize",   "nwse-resize",   "pointer",   "progress",   "row-resize",   "s-resize",  "se-resize",
-    "sw-resize",   "text",          "vertical-text", "w-resize", "wait",       "zoom-in",   "zoom-out",
+    "alias",     "all-scroll",  "cell",          "col-resize", "context-menu", "copy",        "crosshair",
+    "default",   "e-resize",    "ew-resize",     "grab",       "grabbing",     "help",        "move",
+    "n-resize",  "ne-resize",   "nesw-resize",   "no-drop",    "none",         "not-allowed", "ns-resize",
+    "nw-resize", "nwse-resize", "pointer",       "progress",   "row-resize",   "s-resize",    "se-resize",
+    "sw-resize", "text",        "vertical-text", "w-resize",   "wait",         "zoom-in",     "zoom-out",
 };
 
 constexpr bool is_sorted() {

@@ -18,9 +18,7 @@ std::string format_params(const vtparse::Params& params) {
   return text;
 }
 
-std::string format_bytes(std::span<const std::uint8_t> bytes) {
-  return fmt::format("[{}]", fmt::join(bytes, ", "));
-}
+std::string format_bytes(std::span<const std::uint8_t> bytes) { return fmt::format("[{}]", fmt::join(bytes, ", ")); }
 
 std::string format_quoted_char(std::uint8_t byte) {
   if (byte == '\\' || byte == '\'') return fmt::format("'\\{}'", static_cast<char>(byte));

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/escape/debug_format.h"
 #include "vozizu/terminal/term/escape_target.h"
-#include "vozizu/base/log.h"
 
 namespace vozizu::terminal::escape {
 namespace {
@@ -47,19 +47,19 @@ bool dispatch_one_intermediate(Term& term, std::uint8_t intermediate, std::uint8
 
 bool dispatch_no_intermediate(Term& term, std::uint8_t final) {
   switch (final) {
-    case '7': term.save_cursor_position(); return true;  // DECSC
-    case '8': term.restore_cursor_position(); return true;  // DECRC
-    case '=': term.set_keypad_application_mode(); return true;  // DECKPAM
+    case '7': term.save_cursor_position(); return true;           // DECSC
+    case '8': term.restore_cursor_position(); return true;        // DECRC
+    case '=': term.set_keypad_application_mode(); return true;    // DECKPAM
     case '>': term.unset_keypad_application_mode(); return true;  // DECKPNM
-    case 'D': term.linefeed(); return true;  // IND
-    case 'E':  // NEL
+    case 'D': term.linefeed(); return true;                       // IND
+    case 'E':                                                     // NEL
       term.linefeed();
       term.carriage_return();
       return true;
-    case 'H': term.set_horizontal_tabstop(); return true;  // HTS
-    case 'M': term.reverse_index(); return true;  // RI
-    case '\\': return true;  // string terminator
-    case 'c': term.full_reset(); return true;  // RIS
+    case 'H': term.set_horizontal_tabstop(); return true;         // HTS
+    case 'M': term.reverse_index(); return true;                  // RI
+    case '\\': return true;                                       // string terminator
+    case 'c': term.full_reset(); return true;                     // RIS
     case 'Z': term.identify_terminal(std::nullopt); return true;  // DECID
     default: return false;
   }

@@ -25,12 +25,12 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/log.h"
+#include "vozizu/base/quoted.h"
 #include "vozizu/terminal/escape/cursor_icon.h"
 #include "vozizu/terminal/escape/debug_format.h"
 #include "vozizu/terminal/escape/x11_color.h"
 #include "vozizu/terminal/term/escape_target.h"
-#include "vozizu/base/log.h"
-#include "vozizu/base/quoted.h"
 #include "vozizu/unicode/text.h"
 #include "vozizu/unicode/utf8.h"
 #include "vozizu/vtparse/parser.h"

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/escape/csi_dispatch.h"
 #include "vozizu/terminal/escape/debug_format.h"
 #include "vozizu/terminal/escape/dispatch_state.h"
@@ -22,7 +23,6 @@
 #include "vozizu/terminal/term/escape_target.h"
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
 #include "vozizu/vtparse/handler.h"
 
 namespace vozizu::terminal::escape {

@@ -21,8 +21,8 @@
 #include <optional>
 #include <span>
 
-#include "vozizu/terminal/term/attribute_apply.h"
 #include "vozizu/base/log.h"
+#include "vozizu/terminal/term/attribute_apply.h"
 
 namespace vozizu::terminal::escape {
 namespace {
@@ -100,8 +100,9 @@ std::optional<CharacterAttribute> with_color(AttributeKind kind, std::optional<C
 }
 
 AttributeKind colour_kind(std::uint16_t value) {
-  return value == 38 ? AttributeKind::Foreground
-                     : value == 48 ? AttributeKind::Background : AttributeKind::UnderlineColor;
+  return value == 38   ? AttributeKind::Foreground
+         : value == 48 ? AttributeKind::Background
+                       : AttributeKind::UnderlineColor;
 }
 
 constexpr ColorSlot slot_of(unsigned value) { return static_cast<ColorSlot>(value); }

@@ -68,9 +68,8 @@ Cell leading_spacer() {
 // its column there, and the caller pulls that line down onto the screen.
 Point moved_back(Point point, std::size_t count, std::size_t columns) {
   const auto width = static_cast<std::int64_t>(columns);
-  const std::int64_t index =
-      static_cast<std::int64_t>(point.line.value) * width + static_cast<std::int64_t>(point.column.value) -
-      static_cast<std::int64_t>(count);
+  const std::int64_t index = static_cast<std::int64_t>(point.line.value) * width +
+                             static_cast<std::int64_t>(point.column.value) - static_cast<std::int64_t>(count);
   // Floor division: index -1 is the last column of line -1.
   const std::int64_t line = index >= 0 ? index / width : -((-index + width - 1) / width);
   return Point(Line(static_cast<std::int32_t>(line)), Column(static_cast<std::size_t>(index - line * width)));

@@ -34,10 +34,8 @@ bool is_trailing_punctuation(char32_t c) {
     case U':':
     case U';':
     case U'?':
-    case U'[':
-      return true;
-    default:
-      return false;
+    case U'[': return true;
+    default: return false;
   }
 }
 

@@ -56,8 +56,8 @@ class CollectedLinks {
 void visible_hyperlinks(const Term& term, std::vector<Match>& matches) {
   const Grid& grid = term.grid();
   const auto offset = static_cast<std::int32_t>(grid.display_offset());
-  const Line bottom = std::min(Line(static_cast<std::int32_t>(grid.screen_lines()) - 1 - offset),
-                               grid.bottommost_line());
+  const Line bottom =
+      std::min(Line(static_cast<std::int32_t>(grid.screen_lines()) - 1 - offset), grid.bottommost_line());
   // The iterator steps before it yields: starting on the last cell of the line above the viewport,
   // its first step yields the viewport's first cell. That line may lie above the grid; only its
   // point is used.

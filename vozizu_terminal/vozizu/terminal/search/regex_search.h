@@ -17,9 +17,9 @@
 #include <string_view>
 #include <utility>
 
+#include "vozizu/regex/regex.h"
 #include "vozizu/terminal/index.h"
 #include "vozizu/terminal/search/match.h"
-#include "vozizu/regex/regex.h"
 
 namespace vozizu::terminal {
 
@@ -36,8 +36,8 @@ struct LazyDfa {
   bool match_all;
 
   // Compiles `pattern` (reversed for a leftward walk) with the engine's limits.
-  static regex::BuildResult<LazyDfa> build(std::string_view pattern, bool case_insensitive,
-                                            Direction direction, bool match_all);
+  static regex::BuildResult<LazyDfa> build(std::string_view pattern, bool case_insensitive, Direction direction,
+                                           bool match_all);
 };
 
 struct RegexSearch {

@@ -49,11 +49,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "vozizu/base/log.h"
+#include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/search/walk_grid.h"
-#include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal {
@@ -164,8 +164,8 @@ class Walker {
     for (;;) {
       // The cells of this line from `point` to the line's edge in walk order, or to the end point.
       const Row& row = grid_.grid()[point.line];
-      const bool end_here = end_.line == point.line && (rightward ? end_.column >= point.column
-                                                                   : end_.column <= point.column);
+      const bool end_here =
+          end_.line == point.line && (rightward ? end_.column >= point.column : end_.column <= point.column);
       const std::size_t stop = end_here ? end_.column.value : edge;
       for (std::size_t column = point.column.value;; column = rightward ? column + 1 : column - 1) {
         const Cell& cell = row[Column(column)];
@@ -252,8 +252,7 @@ regex::BuildResult<RegexSearch> RegexSearch::create(std::string_view pattern) {
   const bool can_match_empty = left_rdfa->dfa.can_match_empty();
   regex::BuildResult<LazyDfa> left_fdfa = LazyDfa::build(pattern, case_insensitive, Direction::Left, can_match_empty);
   if (!left_fdfa) return left_fdfa.error();
-  regex::BuildResult<LazyDfa> right_fdfa =
-      LazyDfa::build(pattern, case_insensitive, Direction::Right, can_match_empty);
+  regex::BuildResult<LazyDfa> right_fdfa = LazyDfa::build(pattern, case_insensitive, Direction::Right, can_match_empty);
   if (!right_fdfa) return right_fdfa.error();
   regex::BuildResult<LazyDfa> right_rdfa = LazyDfa::build(pattern, case_insensitive, Direction::Left, true);
   if (!right_rdfa) return right_rdfa.error();

@@ -22,9 +22,7 @@ class WalkGrid {
   const Cell& cell(Point point) const { return (*grid_)[point]; }
 
   // The last cell of `line` carries WRAPLINE: the line goes on at the start of the next one.
-  bool wraps(Line line) const {
-    return contains((*grid_)[line][grid_->last_column()].flags, CellFlags::WRAPLINE);
-  }
+  bool wraps(Line line) const { return contains((*grid_)[line][grid_->last_column()].flags, CellFlags::WRAPLINE); }
 
   // The adjacent cell in `direction`: past the grid's last cell comes the topmost line's first cell,
   // and the other way round.

@@ -22,8 +22,7 @@ bool moves_with(Line line, LineRange region) {
 bool Selection::is_empty() const {
   switch (kind_) {
     case SelectionKind::Semantic:
-    case SelectionKind::Lines:
-      return false;
+    case SelectionKind::Lines: return false;
     case SelectionKind::Simple: {
       const bool ordered = start_.point <= end_.point;
       const Anchor& earlier = ordered ? start_ : end_;
@@ -33,8 +32,8 @@ bool Selection::is_empty() const {
              touching_halves(earlier, later);
     }
     case SelectionKind::Block:
-      return (start_.point.column == end_.point.column && start_.side == end_.side) ||
-             touching_halves(start_, end_) || touching_halves(end_, start_);
+      return (start_.point.column == end_.point.column && start_.side == end_.side) || touching_halves(start_, end_) ||
+             touching_halves(end_, start_);
   }
   return false;
 }

@@ -52,14 +52,12 @@ SelectionRange block_range(const Anchor& start, const Anchor& end, Column last_c
   if (right.side == Side::Left && right.point.column.value != 0 && start.point != end.point) {
     --right.point.column;
   }
-  if (left.side == Side::Right &&
-      !(start.point.line == end.point.line && left.point.column == right.point.column)) {
+  if (left.side == Side::Right && !(start.point.line == end.point.line && left.point.column == right.point.column)) {
     // Never past the last column: an anchor on the right half of the last column has no cell to its
     // right to start from.
     left.point.column = std::min(left.point.column + 1, last_column);
   }
-  return SelectionRange{Point(start.point.line, left.point.column), Point(end.point.line, right.point.column),
-                        true};
+  return SelectionRange{Point(start.point.line, left.point.column), Point(end.point.line, right.point.column), true};
 }
 
 SelectionRange semantic_range(const Term& term, Point start, Point end) {
@@ -89,13 +87,12 @@ bool SelectionRange::contains(Point point) const {
   return true;
 }
 
-bool SelectionRange::contains_cell(Point point, CellFlags flags, Point cursor_point,
-                                   CursorShape cursor_shape) const {
+bool SelectionRange::contains_cell(Point point, CellFlags flags, Point cursor_point, CursorShape cursor_shape) const {
   // A filled block cursor drawn over a corner of the selection shows the cell under it instead.
   if (cursor_shape == CursorShape::Block && point == cursor_point) {
-    const bool on_corner = cursor_point == start || cursor_point == end ||
-                           (is_block && (cursor_point == Point(start.line, end.column) ||
-                                         cursor_point == Point(end.line, start.column)));
+    const bool on_corner =
+        cursor_point == start || cursor_point == end ||
+        (is_block && (cursor_point == Point(start.line, end.column) || cursor_point == Point(end.line, start.column)));
     if (on_corner) return false;
   }
   if (contains(point)) return true;
@@ -135,10 +132,8 @@ std::optional<SelectionRange> Selection::to_range(const Term& term) const {
     case SelectionKind::Block:
       if (is_empty()) return std::nullopt;
       return block_range(start, end, last_column);
-    case SelectionKind::Semantic:
-      return semantic_range(term, start.point, end.point);
-    case SelectionKind::Lines:
-      return lines_range(grid, start.point, end.point);
+    case SelectionKind::Semantic: return semantic_range(term, start.point, end.point);
+    case SelectionKind::Lines: return lines_range(grid, start.point, end.point);
   }
   return std::nullopt;
 }

@@ -121,10 +121,8 @@ std::optional<std::string> selection_to_string(const Term& term) {
 
   switch (selection->kind()) {
     case SelectionKind::Simple:
-    case SelectionKind::Semantic:
-      return bounds_to_string(term, range->start, range->end);
-    case SelectionKind::Lines:
-      return bounds_to_string(term, range->start, range->end) + '\n';
+    case SelectionKind::Semantic: return bounds_to_string(term, range->start, range->end);
+    case SelectionKind::Lines: return bounds_to_string(term, range->start, range->end) + '\n';
     case SelectionKind::Block: {
       std::string text;
       for (Line line = range->start.line; line <= range->end.line; ++line) {
@@ -132,7 +130,8 @@ std::optional<std::string> selection_to_string(const Term& term) {
         const bool include_wrapped_wide = line == range->end.line || range->start.column.value != 0;
         if (line != range->start.line) text += '\n';
         const std::size_t line_start = text.size();
-        append_line_text(term.grid(), term.tabs(), line, range->start.column, range->end.column, include_wrapped_wide, text);
+        append_line_text(term.grid(), term.tabs(), line, range->start.column, range->end.column, include_wrapped_wide,
+                         text);
         trim_trailing_white_space(text, line_start);
       }
       return text;

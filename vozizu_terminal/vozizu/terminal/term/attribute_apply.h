@@ -14,8 +14,7 @@ namespace vozizu::terminal {
 
 // True for the kinds the terminal does not render (blinking): they change nothing and are logged.
 constexpr bool is_unhandled_attribute(AttributeKind kind) {
-  return kind == AttributeKind::BlinkSlow || kind == AttributeKind::BlinkFast ||
-         kind == AttributeKind::CancelBlink;
+  return kind == AttributeKind::BlinkSlow || kind == AttributeKind::BlinkFast || kind == AttributeKind::CancelBlink;
 }
 
 // Clears every underline style and sets `style`.

@@ -8,19 +8,39 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/term/attribute_apply.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
 
 namespace vozizu::terminal {
 namespace {
 
 constexpr std::string_view kAttributeNames[] = {
-    "Reset",           "Bold",           "Dim",           "Italic",          "Underline",
-    "DoubleUnderline", "Undercurl",      "DottedUnderline", "DashedUnderline", "BlinkSlow",
-    "BlinkFast",       "Reverse",        "Hidden",        "Strike",          "CancelBold",
-    "CancelBoldDim",   "CancelItalic",   "CancelUnderline", "CancelBlink",    "CancelReverse",
-    "CancelHidden",    "CancelStrike",   "Foreground",    "Background",      "UnderlineColor",
+    "Reset",
+    "Bold",
+    "Dim",
+    "Italic",
+    "Underline",
+    "DoubleUnderline",
+    "Undercurl",
+    "DottedUnderline",
+    "DashedUnderline",
+    "BlinkSlow",
+    "BlinkFast",
+    "Reverse",
+    "Hidden",
+    "Strike",
+    "CancelBold",
+    "CancelBoldDim",
+    "CancelItalic",
+    "CancelUnderline",
+    "CancelBlink",
+    "CancelReverse",
+    "CancelHidden",
+    "CancelStrike",
+    "Foreground",
+    "Background",
+    "UnderlineColor",
 };
 static_assert(std::size(kAttributeNames) == static_cast<std::size_t>(AttributeKind::UnderlineColor) + 1);
 
@@ -49,8 +69,7 @@ std::string to_string(const CharacterAttribute& attribute) {
     case AttributeKind::UnderlineColor:
       return attribute.color ? fmt::format("{}(Some({}))", name, to_string(*attribute.color))
                              : fmt::format("{}(None)", name);
-    default:
-      return std::string(name);
+    default: return std::string(name);
   }
 }
 

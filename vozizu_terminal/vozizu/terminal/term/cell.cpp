@@ -16,9 +16,8 @@ const ZeroWidthChars kNoZeroWidth{};
 }  // namespace
 
 bool Cell::is_empty() const {
-  return (c == U' ' || c == U'\t') && fg == Color(ColorSlot::Foreground) &&
-         bg == Color(ColorSlot::Background) && !intersects(flags, kNonEmptyFlags) &&
-         (!extra || extra->zerowidth.empty());
+  return (c == U' ' || c == U'\t') && fg == Color(ColorSlot::Foreground) && bg == Color(ColorSlot::Background) &&
+         !intersects(flags, kNonEmptyFlags) && (!extra || extra->zerowidth.empty());
 }
 
 void Cell::clear_wide() {

@@ -16,9 +16,7 @@ namespace vozizu::terminal {
 char32_t map_line_drawing(char32_t c);
 
 // The character `c` prints as through `charset`.
-inline char32_t map_charset(Charset charset, char32_t c) {
-  return charset == Charset::Ascii ? c : map_line_drawing(c);
-}
+inline char32_t map_charset(Charset charset, char32_t c) { return charset == Charset::Ascii ? c : map_line_drawing(c); }
 
 // "G0" .. "G3".
 std::string_view charset_slot_name(CharsetSlot slot);

@@ -46,9 +46,8 @@ constexpr std::string_view mode_name(TabClearMode mode) {
 }  // namespace vozizu::terminal
 
 template <typename Mode>
-  requires std::is_same_v<Mode, vozizu::terminal::LineEraseMode> ||
-           std::is_same_v<Mode, vozizu::terminal::ScreenEraseMode> ||
-           std::is_same_v<Mode, vozizu::terminal::TabClearMode>
+requires std::is_same_v<Mode, vozizu::terminal::LineEraseMode> ||
+    std::is_same_v<Mode, vozizu::terminal::ScreenEraseMode> || std::is_same_v<Mode, vozizu::terminal::TabClearMode>
 struct fmt::formatter<Mode> : fmt::formatter<std::string_view> {
   template <typename Context>
   auto format(Mode mode, Context& ctx) const {

@@ -82,8 +82,7 @@ class Color {
   constexpr ColorSlot slot() const { return static_cast<ColorSlot>(payload()); }
   constexpr Rgb rgb() const {
     const std::uint32_t p = payload();
-    return Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-               static_cast<std::uint8_t>(p)};
+    return Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
   }
   constexpr std::uint8_t index() const { return static_cast<std::uint8_t>(payload()); }
 

@@ -1,9 +1,9 @@
 // The operations of the C0 control characters (bell, backspace, tab, carriage return, shift out and
 // in, substitute); line feed is with the cursor movements.
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/term/charset.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
 
 namespace vozizu::terminal {
 

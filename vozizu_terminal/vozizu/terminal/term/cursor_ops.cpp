@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -24,9 +24,8 @@ void Term::move_cursor_to(std::int64_t line, Column column) {
   GridCursor& cursor = grid_.cursor;
   damage_.damage_point(cursor.point);
 
-  const std::int64_t last_line = contains(mode_, TermMode::ORIGIN)
-                                     ? std::int64_t{scroll_region_.end.value} - 1
-                                     : static_cast<std::int64_t>(screen_lines()) - 1;
+  const std::int64_t last_line = contains(mode_, TermMode::ORIGIN) ? std::int64_t{scroll_region_.end.value} - 1
+                                                                   : static_cast<std::int64_t>(screen_lines()) - 1;
   line = std::max<std::int64_t>(std::min(line, last_line), 0);
   cursor.point = Point(Line(static_cast<std::int32_t>(line)), std::min(column, grid_.last_column()));
 

@@ -4,27 +4,23 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/terminal/term/version.h"
-#include "vozizu/base/log.h"
 
 namespace vozizu::terminal {
 
 void Term::device_status(std::size_t query) {
   log::trace(kTermLogTarget, "Reporting device status: {}", query);
   switch (query) {
-    case 5:
-      send_event(events::PtyWrite{"\x1b[0n"});
-      break;
+    case 5: send_event(events::PtyWrite{"\x1b[0n"}); break;
     case 6: {
       // Counted from the top of the screen, also in origin mode; a pending wrap leaves the column.
       const Point cursor = grid_.cursor.point;
       send_event(events::PtyWrite{fmt::format("\x1b[{};{}R", cursor.line.value + 1, cursor.column.value + 1)});
       break;
     }
-    default:
-      log::debug(kTermLogTarget, "unknown device status query: {}", query);
-      break;
+    default: log::debug(kTermLogTarget, "unknown device status query: {}", query); break;
   }
 }
 

@@ -12,8 +12,8 @@
 #include <span>
 #include <utility>
 
-#include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <utility>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/term/charset.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
 
 namespace vozizu::terminal {
 

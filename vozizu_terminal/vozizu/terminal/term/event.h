@@ -93,10 +93,10 @@ struct ChildExit {
 
 }  // namespace events
 
-using TermEvent = std::variant<events::MouseCursorDirty, events::Title, events::ResetTitle,
-                               events::ClipboardStore, events::ClipboardLoad, events::ColorRequest,
-                               events::PtyWrite, events::TextAreaSizeRequest, events::CursorBlinkingChange,
-                               events::Wakeup, events::Bell, events::Exit, events::ChildExit>;
+using TermEvent =
+    std::variant<events::MouseCursorDirty, events::Title, events::ResetTitle, events::ClipboardStore,
+                 events::ClipboardLoad, events::ColorRequest, events::PtyWrite, events::TextAreaSizeRequest,
+                 events::CursorBlinkingChange, events::Wakeup, events::Bell, events::Exit, events::ChildExit>;
 
 // The debug text of an event (see the top of this file for what is left out).
 std::string to_string(const TermEvent& event);

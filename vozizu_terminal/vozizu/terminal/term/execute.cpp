@@ -1,7 +1,7 @@
 #include "vozizu/terminal/term/execute.h"
 
-#include "vozizu/terminal/term/escape_target.h"
 #include "vozizu/base/log.h"
+#include "vozizu/terminal/term/escape_target.h"
 
 namespace vozizu::terminal {
 

@@ -30,9 +30,9 @@
 #include <span>
 #include <utility>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/term/charset.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
 #include "vozizu/unicode/width.h"
 
 namespace vozizu::terminal {

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
 

@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/log.h"
 #include "vozizu/terminal/term/named_mode.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -51,8 +51,7 @@ TermMode private_mode_bit(NamedPrivateMode mode) {
     case NamedPrivateMode::ColumnMode:
     case NamedPrivateMode::BlinkingCursor:
     case NamedPrivateMode::SwapScreenAndSetRestoreCursor:
-    case NamedPrivateMode::SyncUpdate:
-      return TermMode::NONE;
+    case NamedPrivateMode::SyncUpdate: return TermMode::NONE;
   }
   return TermMode::NONE;
 }
@@ -94,29 +93,19 @@ void Term::set_private_mode(std::uint16_t number) {
   log::trace(kTermLogTarget, "Setting private mode: {}", *mode);
 
   switch (*mode) {
-    case NamedPrivateMode::ColumnMode:
-      column_mode_reset();
-      return;
+    case NamedPrivateMode::ColumnMode: column_mode_reset(); return;
     case NamedPrivateMode::Origin:
       mode_ |= TermMode::ORIGIN;
       goto_(Line(0), Column(0));
       return;
-    case NamedPrivateMode::BlinkingCursor:
-      set_cursor_blinking(true);
-      return;
+    case NamedPrivateMode::BlinkingCursor: set_cursor_blinking(true); return;
     case NamedPrivateMode::SwapScreenAndSetRestoreCursor:
       if (!contains(mode_, TermMode::ALT_SCREEN)) swap_alt();
       return;
-    case NamedPrivateMode::SyncUpdate:
-      return;
-    case NamedPrivateMode::Utf8Mouse:
-      mode_ = (mode_ & ~TermMode::SGR_MOUSE) | TermMode::UTF8_MOUSE;
-      return;
-    case NamedPrivateMode::SgrMouse:
-      mode_ = (mode_ & ~TermMode::UTF8_MOUSE) | TermMode::SGR_MOUSE;
-      return;
-    default:
-      break;
+    case NamedPrivateMode::SyncUpdate: return;
+    case NamedPrivateMode::Utf8Mouse: mode_ = (mode_ & ~TermMode::SGR_MOUSE) | TermMode::UTF8_MOUSE; return;
+    case NamedPrivateMode::SgrMouse: mode_ = (mode_ & ~TermMode::UTF8_MOUSE) | TermMode::SGR_MOUSE; return;
+    default: break;
   }
 
   if (is_mouse_mode(*mode)) {
@@ -136,19 +125,13 @@ void Term::unset_private_mode(std::uint16_t number) {
   log::trace(kTermLogTarget, "Unsetting private mode: {}", *mode);
 
   switch (*mode) {
-    case NamedPrivateMode::ColumnMode:
-      column_mode_reset();
-      return;
-    case NamedPrivateMode::BlinkingCursor:
-      set_cursor_blinking(false);
-      return;
+    case NamedPrivateMode::ColumnMode: column_mode_reset(); return;
+    case NamedPrivateMode::BlinkingCursor: set_cursor_blinking(false); return;
     case NamedPrivateMode::SwapScreenAndSetRestoreCursor:
       if (contains(mode_, TermMode::ALT_SCREEN)) swap_alt();
       return;
-    case NamedPrivateMode::SyncUpdate:
-      return;
-    default:
-      break;
+    case NamedPrivateMode::SyncUpdate: return;
+    default: break;
   }
 
   mode_ &= ~private_mode_bit(*mode);
@@ -168,9 +151,7 @@ void Term::report_private_mode(std::uint16_t number) {
   int state = kNotRecognized;
   if (mode) {
     switch (*mode) {
-      case NamedPrivateMode::ColumnMode:
-        state = kNotRecognized;
-        break;
+      case NamedPrivateMode::ColumnMode: state = kNotRecognized; break;
       case NamedPrivateMode::BlinkingCursor:
         // Reading the blinking pins the configured style as the override.
         if (!cursor_style_) cursor_style_ = options_.default_cursor_style;
@@ -179,12 +160,8 @@ void Term::report_private_mode(std::uint16_t number) {
       case NamedPrivateMode::SwapScreenAndSetRestoreCursor:
         state = state_of(contains(mode_, TermMode::ALT_SCREEN));
         break;
-      case NamedPrivateMode::SyncUpdate:
-        state = kReset;
-        break;
-      default:
-        state = state_of(intersects(mode_, private_mode_bit(*mode)));
-        break;
+      case NamedPrivateMode::SyncUpdate: state = kReset; break;
+      default: state = state_of(intersects(mode_, private_mode_bit(*mode))); break;
     }
   }
   send_event(events::PtyWrite{fmt::format("\x1b[?{};{}$y", number, state)});

@@ -7,10 +7,8 @@ namespace vozizu::terminal {
 std::optional<NamedMode> named_mode(std::uint16_t number) {
   switch (number) {
     case 4:
-    case 20:
-      return static_cast<NamedMode>(number);
-    default:
-      return std::nullopt;
+    case 20: return static_cast<NamedMode>(number);
+    default: return std::nullopt;
   }
 }
 
@@ -32,10 +30,8 @@ std::optional<NamedPrivateMode> named_private_mode(std::uint16_t number) {
     case 1042:
     case 1049:
     case 2004:
-    case 2026:
-      return static_cast<NamedPrivateMode>(number);
-    default:
-      return std::nullopt;
+    case 2026: return static_cast<NamedPrivateMode>(number);
+    default: return std::nullopt;
   }
 }
 

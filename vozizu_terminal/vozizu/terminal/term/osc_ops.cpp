@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/log.h"
+#include "vozizu/base/quoted.h"
 #include "vozizu/terminal/term/base64.h"
 #include "vozizu/terminal/term/hyperlink_id.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/base/log.h"
-#include "vozizu/base/quoted.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::terminal {
@@ -92,11 +92,11 @@ void Term::clipboard_load(std::uint8_t letter, std::string_view terminator) {
   }
   const auto type = clipboard_type(letter);
   if (!type) return;
-  send_event(events::ClipboardLoad{
-      *type, ClipboardFormatter([letter = static_cast<char>(letter), terminator = std::string(terminator)](
-                                    std::string_view text) {
-        return fmt::format("\x1b]52;{};{}{}", letter, base64_encode(text), terminator);
-      })});
+  send_event(
+      events::ClipboardLoad{*type, ClipboardFormatter([letter = static_cast<char>(letter),
+                                                       terminator = std::string(terminator)](std::string_view text) {
+                              return fmt::format("\x1b]52;{};{}{}", letter, base64_encode(text), terminator);
+                            })});
 }
 
 }  // namespace vozizu::terminal

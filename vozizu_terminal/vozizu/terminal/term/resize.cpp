@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
 

@@ -17,7 +17,7 @@ class SharedTitle {
  public:
   static constexpr std::size_t kMaxBytes = 4096;
 
-  SharedTitle(std::string text);  // NOLINT: implicit, a title is its text
+  SharedTitle(std::string text);                                     // NOLINT: implicit, a title is its text
   SharedTitle(const char* text) : SharedTitle(std::string(text)) {}  // NOLINT
 
   const std::string& text() const { return *text_; }

@@ -5,9 +5,9 @@
 
 #include "vozizu/terminal/term/title.h"
 
-#include "vozizu/terminal/term/term.h"
 #include "vozizu/base/log.h"
 #include "vozizu/base/quoted.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
 namespace {

@@ -30,11 +30,26 @@ constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_
 
 // In declaration order.
 constexpr std::array<std::string_view, kViMotionCount> kMotionNames = {
-    "Up", "Down", "Left", "Right",
-    "First", "Last", "FirstOccupied", "High",
-    "Middle", "Low", "SemanticLeft", "SemanticRight",
-    "SemanticLeftEnd", "SemanticRightEnd", "WordLeft", "WordRight",
-    "WordLeftEnd", "WordRightEnd", "Bracket", "ParagraphUp",
+    "Up",
+    "Down",
+    "Left",
+    "Right",
+    "First",
+    "Last",
+    "FirstOccupied",
+    "High",
+    "Middle",
+    "Low",
+    "SemanticLeft",
+    "SemanticRight",
+    "SemanticLeftEnd",
+    "SemanticRightEnd",
+    "WordLeft",
+    "WordRight",
+    "WordLeftEnd",
+    "WordRightEnd",
+    "Bracket",
+    "ParagraphUp",
     "ParagraphDown",
 };
 
@@ -190,36 +205,22 @@ Point motion_point(const Term& term, Point point, ViMotion motion) {
       point = adjust_for_wide_char(term, point, Direction::Left);
       if (point.column.value != 0) return Point(point.line, Column(0));
       return Point(first_line_of_run(grid, point.line), Column(0));
-    case ViMotion::Last:
-      return motion_last(term, point);
-    case ViMotion::FirstOccupied:
-      return motion_first_occupied(term, point);
+    case ViMotion::Last: return motion_last(term, point);
+    case ViMotion::FirstOccupied: return motion_first_occupied(term, point);
     case ViMotion::High:
     case ViMotion::Middle:
-    case ViMotion::Low:
-      return screen_position(grid, motion);
-    case ViMotion::SemanticLeft:
-      return ViModeCursor::semantic_motion(term, point, Direction::Left, false);
-    case ViMotion::SemanticRight:
-      return ViModeCursor::semantic_motion(term, point, Direction::Right, false);
-    case ViMotion::SemanticLeftEnd:
-      return ViModeCursor::semantic_motion(term, point, Direction::Left, true);
-    case ViMotion::SemanticRightEnd:
-      return ViModeCursor::semantic_motion(term, point, Direction::Right, true);
-    case ViMotion::WordLeft:
-      return ViModeCursor::word_motion(term, point, Direction::Left, false);
-    case ViMotion::WordRight:
-      return ViModeCursor::word_motion(term, point, Direction::Right, false);
-    case ViMotion::WordLeftEnd:
-      return ViModeCursor::word_motion(term, point, Direction::Left, true);
-    case ViMotion::WordRightEnd:
-      return ViModeCursor::word_motion(term, point, Direction::Right, true);
-    case ViMotion::Bracket:
-      return bracket_search(term, point).value_or(point);
-    case ViMotion::ParagraphUp:
-      return paragraph_up(grid, point);
-    case ViMotion::ParagraphDown:
-      return paragraph_down(grid, point);
+    case ViMotion::Low: return screen_position(grid, motion);
+    case ViMotion::SemanticLeft: return ViModeCursor::semantic_motion(term, point, Direction::Left, false);
+    case ViMotion::SemanticRight: return ViModeCursor::semantic_motion(term, point, Direction::Right, false);
+    case ViMotion::SemanticLeftEnd: return ViModeCursor::semantic_motion(term, point, Direction::Left, true);
+    case ViMotion::SemanticRightEnd: return ViModeCursor::semantic_motion(term, point, Direction::Right, true);
+    case ViMotion::WordLeft: return ViModeCursor::word_motion(term, point, Direction::Left, false);
+    case ViMotion::WordRight: return ViModeCursor::word_motion(term, point, Direction::Right, false);
+    case ViMotion::WordLeftEnd: return ViModeCursor::word_motion(term, point, Direction::Left, true);
+    case ViMotion::WordRightEnd: return ViModeCursor::word_motion(term, point, Direction::Right, true);
+    case ViMotion::Bracket: return bracket_search(term, point).value_or(point);
+    case ViMotion::ParagraphUp: return paragraph_up(grid, point);
+    case ViMotion::ParagraphDown: return paragraph_down(grid, point);
   }
   return point;
 }
@@ -232,9 +233,8 @@ std::optional<ViMotion> vi_motion_from_name(std::string_view name) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < kMotionNames.size(); ++i) {
     const std::string_view candidate = kMotionNames[i];
-    if (candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); })) {
+    if (candidate.size() == name.size() && std::equal(candidate.begin(), candidate.end(), name.begin(),
+                                                      [&](char a, char b) { return lower(a) == lower(b); })) {
       return static_cast<ViMotion>(i);
     }
   }
@@ -258,18 +258,15 @@ Point ViModeCursor::word_motion(const Term& term, Point point, Direction directi
   if ((direction == Direction::Left) != to_end) {
     // `WordLeft` / `WordRightEnd`: to the far end of the next word in the direction.
     if (!step(grid, point, direction)) return point;
-    while (is_whitespace(grid[point]) && step(grid, point, direction)) {
-    }
+    while (is_whitespace(grid[point]) && step(grid, point, direction)) {}
     Point next = point;
     while (step(grid, next, direction) && !is_whitespace(grid[next])) point = next;
     return point;
   }
 
   // `WordRight` / `WordLeftEnd`: past the current word and the blanks after it, to the next word.
-  while (!is_whitespace(grid[point]) && step(grid, point, direction)) {
-  }
-  while (is_whitespace(grid[point]) && step(grid, point, direction)) {
-  }
+  while (!is_whitespace(grid[point]) && step(grid, point, direction)) {}
+  while (is_whitespace(grid[point]) && step(grid, point, direction)) {}
   return point;
 }
 
@@ -281,8 +278,7 @@ Point ViModeCursor::semantic_motion(const Term& term, Point point, Direction dir
 
   point = adjust_for_wide_char(term, point, direction);
   step(grid, point, direction);
-  while (is_whitespace(grid[point]) && step(grid, point, direction)) {
-  }
+  while (is_whitespace(grid[point]) && step(grid, point, direction)) {}
   if (direction == Direction::Left) point = adjust_for_wide_char(term, point, Direction::Left);
 
   if (to_far_end && !at_edge(grid, point, direction)) return vi_semantic_boundary(term, direction, point);

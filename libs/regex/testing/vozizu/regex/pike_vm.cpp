@@ -81,8 +81,7 @@ bool PikeVm::look_holds(Look look, std::string_view text, std::size_t pos) const
   return false;
 }
 
-void PikeVm::add_thread(ThreadList& list, InstId pc, std::size_t start, std::string_view text,
-                        std::size_t pos) const {
+void PikeVm::add_thread(ThreadList& list, InstId pc, std::size_t start, std::string_view text, std::size_t pos) const {
   std::vector<InstId>& stack = stack_;
   stack.assign(1, pc);
   while (!stack.empty()) {
@@ -111,12 +110,9 @@ void PikeVm::add_thread(ThreadList& list, InstId pc, std::size_t start, std::str
         }
         break;
       case Inst::Kind::Sparse:
-      case Inst::Kind::Match:
-        list.threads.push_back({id, start});
-        break;
+      case Inst::Kind::Match: list.threads.push_back({id, start}); break;
       case Inst::Kind::LoopBack:
-      case Inst::Kind::Fail:
-        break;
+      case Inst::Kind::Fail: break;
     }
   }
 }

@@ -33,8 +33,7 @@ class PikeVm {
   // The offsets at which the automaton sees a match end, in increasing order: for LeftmostFirst
   // with lower-priority threads dropped after a match, for All with every thread kept. The search
   // begins at `from`; assertions still see the text before it.
-  std::vector<std::size_t> match_ends(std::string_view text, bool anchored, MatchKind kind,
-                                      std::size_t from = 0) const;
+  std::vector<std::size_t> match_ends(std::string_view text, bool anchored, MatchKind kind, std::size_t from = 0) const;
 
   // Successive non-overlapping leftmost-first matches; after an empty match the search goes on one
   // character later.

@@ -70,7 +70,7 @@ bool Definitions::open_table(const Key& key, bool array_of_tables, std::string& 
     found = node->children.emplace(last, Node::make(Node::Kind::Table, Node::Origin::Header)).first;
   } else if (found->second->kind != Node::Kind::Table || found->second->origin != Node::Origin::Implicit) {
     const Node& existing = *found->second;
-    const char* what = existing.kind == Node::Kind::Value          ? "it is already a value"
+    const char* what = existing.kind == Node::Kind::Value           ? "it is already a value"
                        : existing.kind == Node::Kind::ArrayOfTables ? "it is already an array of tables"
                        : existing.origin == Node::Origin::Dotted    ? "it is already defined by dotted keys"
                                                                     : "it is defined twice";

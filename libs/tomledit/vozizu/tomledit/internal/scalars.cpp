@@ -24,13 +24,34 @@ bool read_escape(Cursor& cursor, std::string& decoded) {
   cursor.advance();
   const char c = cursor.peek();
   switch (c) {
-    case 'b': decoded += '\b'; cursor.advance(); return true;
-    case 't': decoded += '\t'; cursor.advance(); return true;
-    case 'n': decoded += '\n'; cursor.advance(); return true;
-    case 'f': decoded += '\f'; cursor.advance(); return true;
-    case 'r': decoded += '\r'; cursor.advance(); return true;
-    case '"': decoded += '"'; cursor.advance(); return true;
-    case '\\': decoded += '\\'; cursor.advance(); return true;
+    case 'b':
+      decoded += '\b';
+      cursor.advance();
+      return true;
+    case 't':
+      decoded += '\t';
+      cursor.advance();
+      return true;
+    case 'n':
+      decoded += '\n';
+      cursor.advance();
+      return true;
+    case 'f':
+      decoded += '\f';
+      cursor.advance();
+      return true;
+    case 'r':
+      decoded += '\r';
+      cursor.advance();
+      return true;
+    case '"':
+      decoded += '"';
+      cursor.advance();
+      return true;
+    case '\\':
+      decoded += '\\';
+      cursor.advance();
+      return true;
     case 'u':
     case 'U': {
       const std::size_t length = c == 'u' ? 4 : 8;
@@ -38,7 +59,8 @@ bool read_escape(Cursor& cursor, std::string& decoded) {
       char32_t code = 0;
       for (std::size_t i = 0; i < length; ++i) {
         if (!is_hex_digit(cursor.peek())) {
-          return cursor.fail(start, std::string("\\") + c + " must be followed by " + std::to_string(length) + " hexadecimal digits");
+          return cursor.fail(
+              start, std::string("\\") + c + " must be followed by " + std::to_string(length) + " hexadecimal digits");
         }
         code = code * 16 + static_cast<char32_t>(hex_value(cursor.peek()));
         cursor.advance();
@@ -49,8 +71,7 @@ bool read_escape(Cursor& cursor, std::string& decoded) {
       unicode::append_utf8(decoded, code);
       return true;
     }
-    default:
-      return cursor.fail(start, "invalid escape sequence in a string");
+    default: return cursor.fail(start, "invalid escape sequence in a string");
   }
 }
 
@@ -213,9 +234,7 @@ bool check_radix_integer(std::string_view body, int radix) {
   return false;
 }
 
-bool starts_with_leading_zero(std::string_view digits) {
-  return digits.size() > 1 && digits[0] == '0';
-}
+bool starts_with_leading_zero(std::string_view digits) { return digits.size() > 1 && digits[0] == '0'; }
 
 bool check_float(std::string_view body) {
   if (body == "inf" || body == "nan") {
@@ -327,8 +346,8 @@ bool classify_date_time(std::string_view token, ValueKind& kind) {
 }
 
 bool is_token_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_decimal_digit(c) || c == '_' || c == '+' ||
-         c == '-' || c == '.' || c == ':';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_decimal_digit(c) || c == '_' || c == '+' || c == '-' ||
+         c == '.' || c == ':';
 }
 
 bool looks_like_date_or_time(std::string_view token) {

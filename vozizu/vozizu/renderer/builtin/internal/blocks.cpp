@@ -96,16 +96,16 @@ bool is_quadrant(char32_t c) { return c >= 0x2596 && c <= 0x259F; }
 void paint_quadrant(Canvas& canvas, const CellGeometry& cell, char32_t c) {
   enum : std::uint8_t { kUpperLeft = 1, kUpperRight = 2, kLowerLeft = 4, kLowerRight = 8 };
   static constexpr std::uint8_t kQuadrants[] = {
-      kLowerLeft,                                // U+2596
-      kLowerRight,                               // U+2597
-      kUpperLeft,                                // U+2598
-      kUpperLeft | kLowerLeft | kLowerRight,     // U+2599
-      kUpperLeft | kLowerRight,                  // U+259A
-      kUpperLeft | kUpperRight | kLowerLeft,     // U+259B
-      kUpperLeft | kUpperRight | kLowerRight,    // U+259C
-      kUpperRight,                               // U+259D
-      kUpperRight | kLowerLeft,                  // U+259E
-      kUpperRight | kLowerLeft | kLowerRight,    // U+259F
+      kLowerLeft,                              // U+2596
+      kLowerRight,                             // U+2597
+      kUpperLeft,                              // U+2598
+      kUpperLeft | kLowerLeft | kLowerRight,   // U+2599
+      kUpperLeft | kLowerRight,                // U+259A
+      kUpperLeft | kUpperRight | kLowerLeft,   // U+259B
+      kUpperLeft | kUpperRight | kLowerRight,  // U+259C
+      kUpperRight,                             // U+259D
+      kUpperRight | kLowerLeft,                // U+259E
+      kUpperRight | kLowerLeft | kLowerRight,  // U+259F
   };
   const std::uint8_t parts = kQuadrants[c - 0x2596];
   const float hw = std::max(rnd(static_cast<float>(cell.width) / 2.0F), 1.0F);

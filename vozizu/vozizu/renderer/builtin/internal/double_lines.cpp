@@ -61,21 +61,31 @@ constexpr std::array<Pieces, 29> kPieces = {{
 
 bool has_single_vertical(char32_t c) {
   switch (c) {
-    case 0x2552: case 0x2555: case 0x2558: case 0x255B: case 0x255E:
-    case 0x2561: case 0x2564: case 0x2567: case 0x256A:
-      return true;
-    default:
-      return false;
+    case 0x2552:
+    case 0x2555:
+    case 0x2558:
+    case 0x255B:
+    case 0x255E:
+    case 0x2561:
+    case 0x2564:
+    case 0x2567:
+    case 0x256A: return true;
+    default: return false;
   }
 }
 
 bool has_single_horizontal(char32_t c) {
   switch (c) {
-    case 0x2553: case 0x2556: case 0x2559: case 0x255C: case 0x255F:
-    case 0x2562: case 0x2565: case 0x2568: case 0x256B:
-      return true;
-    default:
-      return false;
+    case 0x2553:
+    case 0x2556:
+    case 0x2559:
+    case 0x255C:
+    case 0x255F:
+    case 0x2562:
+    case 0x2565:
+    case 0x2568:
+    case 0x256B: return true;
+    default: return false;
   }
 }
 

@@ -83,9 +83,18 @@ TEST(PartialBlocks, EachIsOneSolidBlockOnItsSideGrowingWithItsEighths) {
       ASSERT_NE(box, Box{}) << "no ink";
       int block_extent = 0;
       switch (block.side) {
-        case Side::Top: EXPECT_EQ(box, (Box{0, w, 0, box.y1})); block_extent = box.y1; break;
-        case Side::Bottom: EXPECT_EQ(box, (Box{0, w, box.y0, h})); block_extent = h - box.y0; break;
-        case Side::Left: EXPECT_EQ(box, (Box{0, box.x1, 0, h})); block_extent = box.x1; break;
+        case Side::Top:
+          EXPECT_EQ(box, (Box{0, w, 0, box.y1}));
+          block_extent = box.y1;
+          break;
+        case Side::Bottom:
+          EXPECT_EQ(box, (Box{0, w, box.y0, h}));
+          block_extent = h - box.y0;
+          break;
+        case Side::Left:
+          EXPECT_EQ(box, (Box{0, box.x1, 0, h}));
+          block_extent = box.x1;
+          break;
         case Side::Right:
           // The right half starts at the centre; in an odd width it shares the middle column with
           // the left half.
@@ -125,7 +134,8 @@ TEST(PartialBlocks, KnownSizes) {
   // Right eighths at W = 10: rnd(k * 10 / 8) columns = 1, 3, 4, 5, 6, 8, 9 for k = 1, 2, 3, 4, 5, 6, 7.
   const std::pair<char32_t, int> right[] = {{0x2595, 1},  {0x1FB87, 3}, {0x1FB88, 4}, {0x2590, 5},
                                             {0x1FB89, 6}, {0x1FB8A, 8}, {0x1FB8B, 9}};
-  for (auto [c, columns] : right) EXPECT_EQ(ink_box(paint_image(c, {10, 20})), (Box{10 - columns, 10, 0, 20})) << hex(c);
+  for (auto [c, columns] : right)
+    EXPECT_EQ(ink_box(paint_image(c, {10, 20})), (Box{10 - columns, 10, 0, 20})) << hex(c);
   // Right half at W = 9 starts at trunc(4.5) and is rnd(4.5) = 5 wide.
   EXPECT_EQ(ink_box(paint_image(0x2590, {9, 20})), (Box{4, 9, 0, 20}));
   // In a cell of four rows the lower eighth still shows its one row.
@@ -180,8 +190,8 @@ TEST(Quadrants, TileTheCellAndCombineAsNamed) {
   // Parts: 1 upper left, 2 upper right, 3 lower left, 4 lower right.
   const std::vector<char32_t> singles = {0x2598, 0x259D, 0x2596, 0x2597};
   const std::vector<std::pair<char32_t, std::string>> characters = {
-      {0x2596, "3"},   {0x2597, "4"},   {0x2598, "1"},  {0x2599, "134"}, {0x259A, "14"},
-      {0x259B, "123"}, {0x259C, "124"}, {0x259D, "2"},  {0x259E, "23"},  {0x259F, "234"},
+      {0x2596, "3"},   {0x2597, "4"},   {0x2598, "1"}, {0x2599, "134"}, {0x259A, "14"},
+      {0x259B, "123"}, {0x259C, "124"}, {0x259D, "2"}, {0x259E, "23"},  {0x259F, "234"},
   };
   for (CellSize size : kCellSizes) {
     if (size.width < 2 || size.height < 2) continue;  // a one-pixel side has no second half
@@ -192,11 +202,11 @@ TEST(Quadrants, TileTheCellAndCombineAsNamed) {
 
 // BLOCK SEXTANT-n...: the cells each character's name lists, in character order.
 const char* const kSextantNames[60] = {
-    "1",    "2",    "12",   "3",    "13",   "23",    "123",   "4",    "14",   "24",   "124",  "34",
-    "134",  "234",  "1234", "5",    "15",   "25",    "125",   "35",   "235",  "1235", "45",   "145",
-    "245",  "1245", "345",  "1345", "2345", "12345", "6",     "16",   "26",   "126",  "36",   "136",
-    "236",  "1236", "46",   "146",  "1246", "346",   "1346",  "2346", "12346", "56",  "156",  "256",
-    "1256", "356",  "1356", "2356", "12356", "456",  "1456",  "2456", "12456", "3456", "13456", "23456",
+    "1",    "2",    "12",   "3",    "13",    "23",    "123",  "4",    "14",    "24",   "124",   "34",
+    "134",  "234",  "1234", "5",    "15",    "25",    "125",  "35",   "235",   "1235", "45",    "145",
+    "245",  "1245", "345",  "1345", "2345",  "12345", "6",    "16",   "26",    "126",  "36",    "136",
+    "236",  "1236", "46",   "146",  "1246",  "346",   "1346", "2346", "12346", "56",   "156",   "256",
+    "1256", "356",  "1356", "2356", "12356", "456",   "1456", "2456", "12456", "3456", "13456", "23456",
 };
 
 TEST(Sextants, TileTheCellAndCombineAsNamed) {

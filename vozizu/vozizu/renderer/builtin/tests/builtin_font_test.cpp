@@ -67,9 +67,9 @@ TEST(BuiltinFont, EveryCharacterAtEveryCellSizeGivesACellSizedCoverageBitmap) {
 }
 
 TEST(BuiltinFont, CharactersOutsideTheSetGiveNoGlyph) {
-  for (char32_t c : {U'A', U' ', char32_t{0}, char32_t{0x24FF}, char32_t{0x25A0}, char32_t{0x1FAFF},
-                     char32_t{0x1FB3C}, char32_t{0x1FB81}, char32_t{0x1FB8C}, char32_t{0xE0AF},
-                     char32_t{0xE0B4}, char32_t{0x10FFFF}, char32_t{0xFFFFFFFF}}) {
+  for (char32_t c : {U'A', U' ', char32_t{0}, char32_t{0x24FF}, char32_t{0x25A0}, char32_t{0x1FAFF}, char32_t{0x1FB3C},
+                     char32_t{0x1FB81}, char32_t{0x1FB8C}, char32_t{0xE0AF}, char32_t{0xE0B4}, char32_t{0x10FFFF},
+                     char32_t{0xFFFFFFFF}}) {
     SCOPED_TRACE(hex(c));
     EXPECT_FALSE(is_builtin_glyph(c));
     EXPECT_FALSE(paint(c, {10, 20}).has_value());
@@ -112,10 +112,10 @@ TEST(BuiltinFont, DegenerateMetricsNeitherCrashNorAllocateWithoutBound) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {"zero metrics", 0.0, 0.0, {}, true},                      // clamped to 1x1
-      {"NaN metrics", nan, nan, {}, true},                       // NaN truncates to 0
-      {"negative sums", 3.0, 4.0, {-100, -100}, true},           // clamped to 1x1
-      {"infinite advance", inf, 20.0, {}, false},                // saturates: too large
+      {"zero metrics", 0.0, 0.0, {}, true},             // clamped to 1x1
+      {"NaN metrics", nan, nan, {}, true},              // NaN truncates to 0
+      {"negative sums", 3.0, 4.0, {-100, -100}, true},  // clamped to 1x1
+      {"infinite advance", inf, 20.0, {}, false},       // saturates: too large
       {"huge line height", 10.0, 1e12, {}, false},
       {"saturated plus offset", 1e300, 1e300, {127, 127}, false},
       {"negative infinity", -inf, -inf, {-128, -128}, true},

@@ -40,9 +40,7 @@ class TraceRecorder {
     open_run(Run::print);
     append_char(c);
   }
-  void print_ascii_run(std::string_view run)
-    requires AsciiRuns
-  {
+  void print_ascii_run(std::string_view run) requires AsciiRuns {
     event();
     open_run(Run::print);
     for (char c : run) append_char(static_cast<unsigned char>(c));
@@ -92,9 +90,7 @@ class TraceRecorder {
     line("unhook");
   }
 
-  bool stop_requested()
-    requires Stops
-  {
+  bool stop_requested() requires Stops {
     stop_reported_ = stop_after != 0 && events_since_resume_ >= stop_after;
     return stop_reported_;
   }
