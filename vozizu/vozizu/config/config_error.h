@@ -1,10 +1,9 @@
 #pragma once
 // The error of reading and loading configuration files, and the result type that carries it.
 
-#include <cassert>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "vozizu/base/result.h"
 
 namespace vozizu::config {
 
@@ -27,31 +26,6 @@ struct ConfigError {
 };
 
 template <typename T>
-class [[nodiscard]] ConfigResult {
- public:
-  ConfigResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}            // NOLINT
-  ConfigResult(ConfigError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
-
-  bool ok() const { return state_.index() == 0; }
-  T& value() & {
-    assert(ok());
-    return std::get<0>(state_);
-  }
-  const T& value() const& {
-    assert(ok());
-    return std::get<0>(state_);
-  }
-  T&& value() && {
-    assert(ok());
-    return std::get<0>(std::move(state_));
-  }
-  const ConfigError& error() const {
-    assert(!ok());
-    return std::get<1>(state_);
-  }
-
- private:
-  std::variant<T, ConfigError> state_;
-};
+using ConfigResult = Result<T, ConfigError>;
 
 }  // namespace vozizu::config

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "escape/escape_fixture.h"
+#include "escape/sync_sequences.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/terminal/term/escape_target.h"
 
@@ -20,14 +21,9 @@ using log::Level;
 using testing::at;
 using testing::EscapeFixture;
 
-constexpr std::string_view BSU = "\x1b[?2026h";
-constexpr std::string_view ESU = "\x1b[?2026l";
-
-std::string cat(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const auto part : parts) text += part;
-  return text;
-}
+using testing::BSU;
+using testing::cat;
+using testing::ESU;
 
 std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string_view target) {
   std::vector<std::string> texts;
@@ -35,63 +31,6 @@ std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string
     if (record.target == target) texts.push_back(record.text);
   }
   return texts;
-}
-
-TEST(EscapeProcessor, SyncUpdateInOneSlice) {
-  EscapeFixture f;
-  f.feed(cat({BSU, "abc", ESU}));
-  EXPECT_EQ(f.line(0), "abc");
-  EXPECT_FALSE(f.processor.sync_deadline());
-  EXPECT_EQ(f.processor.sync_buffered_len(), 0u);
-}
-
-TEST(EscapeProcessor, SyncUpdateHoldsOutputUntilTheEndSequenceArrives) {
-  EscapeFixture f;
-  f.feed(cat({"a", BSU, "bc", "\x1b[?20"}));
-  EXPECT_EQ(f.line(0), "a");
-  EXPECT_EQ(f.processor.sync_deadline(), f.clock.now + 150ms);
-  EXPECT_EQ(f.processor.sync_buffered_len(), 7u);
-  f.feed("26ld");
-  EXPECT_EQ(f.line(0), "abcd");
-  EXPECT_FALSE(f.processor.sync_deadline());
-}
-
-TEST(EscapeProcessor, PendingUpdateIsAppliedByEndSyncUpdate) {
-  EscapeFixture f;
-  log::ScopedCapture capture;
-  f.feed(cat({BSU, "x"}));
-  EXPECT_EQ(f.line(0), "");
-  f.processor.end_sync_update(f.term);
-  EXPECT_EQ(f.line(0), "x");
-  EXPECT_FALSE(f.processor.sync_deadline());
-  EXPECT_EQ(texts_at(capture, kTermLogTarget),
-            (std::vector<std::string>{"Setting private mode: SyncUpdate", "Unsetting private mode: SyncUpdate"}));
-
-  capture.sink().clear();
-  f.processor.end_sync_update(f.term);  // nothing pending: only the record
-  EXPECT_EQ(texts_at(capture, kTermLogTarget), (std::vector<std::string>{"Unsetting private mode: SyncUpdate"}));
-}
-
-TEST(EscapeProcessor, EndThenBeginInOneSliceKeepsTheRestHeld) {
-  EscapeFixture f;
-  f.feed(cat({BSU, "x"}));
-  f.clock.now += 100ms;
-  f.feed(cat({"w", ESU, BSU, "y"}));
-  EXPECT_EQ(f.line(0), "xw");
-  EXPECT_EQ(f.processor.sync_deadline(), f.clock.now + 150ms);
-  EXPECT_EQ(f.processor.sync_buffered_len(), BSU.size() + 1);
-  f.processor.end_sync_update(f.term);
-  EXPECT_EQ(f.line(0), "xwy");
-}
-
-TEST(EscapeProcessor, ExtendedFormsBeginButDoNotEndAnUpdate) {
-  EscapeFixture f;
-  f.feed("\x1b[?2026;1hx\x1b[?2026;1l");
-  EXPECT_TRUE(f.processor.sync_deadline());
-  EXPECT_EQ(f.line(0), "");
-  f.feed(ESU);
-  EXPECT_EQ(f.line(0), "x");
-  EXPECT_FALSE(f.processor.sync_deadline());
 }
 
 // Released bytes are all parsed, in order: a begin among them (here a form the scan does not

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "escape/sync_sequences.h"
 #include "vozizu/terminal/escape/sync_update.h"
 #include "vozizu/vtparse/parser.h"
 
@@ -72,14 +73,9 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-constexpr std::string_view BSU = "\x1b[?2026h";
-constexpr std::string_view ESU = "\x1b[?2026l";
-
-std::string cat(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const auto part : parts) text += part;
-  return text;
-}
+using testing::BSU;
+using testing::cat;
+using testing::ESU;
 
 struct Outcome {
   std::string printed;  // before the final end

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "vozizu/terminal/grid/iterator.h"
 #include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal {
@@ -46,13 +47,6 @@ std::optional<BracketPair> bracket_pair(char32_t c) {
     case U'>': return BracketPair{U'<', false};
     default: return std::nullopt;
   }
-}
-
-// The cell before `point` in reading order: the previous column, or the last column of the line above.
-// The caller makes sure that `point` is not the grid's first cell.
-Point previous_cell(const Grid& grid, Point point) {
-  if (point.column.value > 0) return Point(point.line, point.column - 1);
-  return Point(point.line - 1, grid.last_column());
 }
 
 }  // namespace

@@ -39,4 +39,12 @@ class GridIterator {
   Point end_;
 };
 
+// The cell before `point` in reading order: the previous column, or the last column of the line above;
+// the first cell of the topmost line stays where it is.
+inline Point previous_cell(const Grid& grid, Point point) {
+  if (point.column.value > 0) return Point(point.line, point.column - 1);
+  if (point.line == grid.topmost_line()) return point;
+  return Point(point.line - 1, grid.last_column());
+}
+
 }  // namespace vozizu::terminal

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "vozizu/terminal/grid/iterator.h"
 #include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/search/walk_grid.h"
 #include "vozizu/terminal/term/term.h"
@@ -16,13 +17,6 @@ namespace {
 
 // How far beyond the viewport a wrapped run is followed to find the matches that reach into it.
 constexpr std::int32_t kMaxSearchLines = 100;
-
-// The cell before `point` in reading order; the grid's first cell stays.
-Point previous_cell(const Grid& grid, Point point) {
-  if (point.column.value > 0) return Point(point.line, point.column - 1);
-  if (point.line == grid.topmost_line()) return point;
-  return Point(point.line - 1, grid.last_column());
-}
 
 bool is_trailing_punctuation(char32_t c) {
   switch (c) {
