@@ -12,15 +12,13 @@ command -v clang-format >/dev/null || die "clang-format not found (scripts/setup
 mapfile -t files < <(git ls-files '*.h' '*.cpp' | grep -v '/generated/')
 
 if [ "${1:-}" = "--check" ]; then
-  differing=()
-  for file in "${files[@]}"; do
-    if ! clang-format --style=file "$file" | cmp -s - "$file"; then
-      differing+=("$file")
-    fi
-  done
-  if [ "${#differing[@]}" -ne 0 ]; then
-    log "${#differing[@]} files differ from .clang-format (run scripts/format.sh):"
-    printf '  %s\n' "${differing[@]}"
+  # clang-format names each file that would change in a "code should be clang-formatted" diagnostic.
+  differing=$(printf '%s\0' "${files[@]}" |
+    xargs -0 -n 40 -P "$(nproc)" clang-format --style=file --dry-run 2>&1 |
+    sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: .*code should be clang-formatted.*/\1/p' | sort -u)
+  if [ -n "$differing" ]; then
+    log "$(printf '%s\n' "$differing" | wc -l) files differ from .clang-format (run scripts/format.sh):"
+    printf '  %s\n' $differing
     exit 1
   fi
   log "every file follows .clang-format"

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer), the fuzz targets (clang, libFuzzer) for a bounded time each, and the
 # Windows cross build, whose tests run under Wine with Xvfb.
 # Warnings are errors in the native and Windows builds (VOZIZU_WERROR). A file that differs from
-# .clang-format is reported but fails nothing.
+# .clang-format fails the run (scripts/format.sh rewrites it).
 # Exits non-zero when anything fails; every stage runs and prints its summary regardless.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -41,9 +41,9 @@ begin_stage "setup"
 "$VOZIZU_ROOT/scripts/setup.sh" || die "setup failed"
 end_stage "setup"
 
-# --- format (reported only) -------------------------------------------------------------------------
+# --- format ----------------------------------------------------------------------------------------
 begin_stage "format check"
-"$VOZIZU_ROOT/scripts/format.sh" --check || log "warning: some files differ from .clang-format"
+"$VOZIZU_ROOT/scripts/format.sh" --check || failed+=("format check")
 end_stage "format check"
 
 # --- native ----------------------------------------------------------------------------------------
