@@ -76,6 +76,37 @@ TEST_F(ReplayCli, WritesEveryRequestedOutput) {
   EXPECT_EQ(read(path("grid.json")), grid_json(replay.term()));
 }
 
+// The file is read piece by piece; the terminal must still see the slices of a replay of the whole
+// recording at once, also where a slice would straddle two pieces.
+TEST_F(ReplayCli, ALongRecordingReadInPiecesGivesTheOutcomeOfTheWholeRecording) {
+  std::string recording;
+  for (int i = 0; recording.size() < 2'500'000; ++i) {
+    recording +=
+        "\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " \xe2\x94\x80\x1b[?2026h\x1b[?2026l";
+    recording += i % 3 == 0 ? "\x1b[6n\r\n" : "\r\n";
+  }
+  write("rec", recording);
+  for (const char* chunk : {"7", "4096", "65536", "3000000"}) {
+    SCOPED_TRACE(chunk);
+    ASSERT_EQ(run({"--size", "20x5", "--history", "50", "--chunk", chunk, "--grid", path("grid.json"), "--replies",
+                   path("replies"), "--events", path("events"), path("rec")}),
+              0)
+        << err_.str();
+    ReplayOptions options;
+    options.columns = 20;
+    options.lines = 5;
+    options.history = 50;
+    options.chunk = std::stoul(chunk);
+    Replay replay(options);
+    replay.run(std::span(reinterpret_cast<const std::uint8_t*>(recording.data()), recording.size()));
+    EXPECT_EQ(read(path("grid.json")), grid_json(replay.term()));
+    EXPECT_EQ(read(path("replies")), replay.replies());
+    std::string events;
+    for (const std::string& event : replay.events()) events += event + "\n";
+    EXPECT_EQ(read(path("events")), events);
+  }
+}
+
 TEST_F(ReplayCli, WritesNothingUnasked) {
   write("rec", "text");
   EXPECT_EQ(run({path("rec")}), 0);

@@ -44,13 +44,21 @@ Replay::Replay(const ReplayOptions& options)
       term_(TermSize{options.columns, options.lines}, term_options(options), listener_) {}
 
 void Replay::run(std::span<const std::uint8_t> recording) {
+  feed(recording);
+  finish();
+}
+
+void Replay::feed(std::span<const std::uint8_t> bytes) {
   const std::size_t chunk = std::max<std::size_t>(options_.chunk, 1);
-  while (!recording.empty()) {
-    const std::size_t length = std::min(chunk, recording.size());
-    processor_.advance(term_, recording.first(length));
-    recording = recording.subspan(length);
+  while (!bytes.empty()) {
+    const std::size_t length = std::min(chunk, bytes.size());
+    processor_.advance(term_, bytes.first(length));
+    bytes = bytes.subspan(length);
     handle_events();
   }
+}
+
+void Replay::finish() {
   if (processor_.sync_deadline()) {
     processor_.end_sync_update(term_);
     handle_events();

@@ -32,6 +32,11 @@ class Replay {
   // still pending at the end.
   void run(std::span<const std::uint8_t> recording);
 
+  // The same in parts, for a recording read piece by piece: `feed` slices `bytes` at the chunk size,
+  // so parts whose sizes are multiples of the chunk size (but the last) give the slices of `run`.
+  void feed(std::span<const std::uint8_t> bytes);
+  void finish();
+
   const terminal::Term& term() const { return term_; }
   // Every byte the terminal sent back, in order.
   const std::string& replies() const { return replies_; }

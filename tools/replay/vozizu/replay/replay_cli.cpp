@@ -1,6 +1,8 @@
 #include "vozizu/replay/replay_cli.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -20,21 +22,27 @@ std::string system_reason() {
   return errno != 0 ? std::string(std::strerror(errno)) : std::string("input/output error");
 }
 
-Result<std::vector<std::uint8_t>> read_file(const std::string& path) {
+// Reads the recording at `path` piece by piece into `replay`, so memory does not grow with the
+// recording. Each piece is a whole number of chunks (the last one aside), which keeps the slices the
+// terminal sees those of a replay of the whole file at once.
+Result<void> replay_file(const std::string& path, Replay& replay, std::size_t chunk) {
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) return Error{fmt::format("cannot read '{}': {}", path, system_reason())};
-  // Read with `read`, which turns a failing read (a directory, an I/O error) into the bad state rather
-  // than an exception.
-  std::vector<std::uint8_t> bytes;
-  std::vector<char> buffer(65536);
+  constexpr std::size_t kPieceTarget = 1 << 20;
+  chunk = std::max<std::size_t>(chunk, 1);
+  const std::size_t piece = chunk >= kPieceTarget ? chunk : kPieceTarget / chunk * chunk;
+  std::vector<char> buffer(piece);
+  // `read` turns a failing read (a directory, an I/O error) into the bad state rather than an exception.
   for (;;) {
     file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    bytes.insert(bytes.end(), buffer.data(), buffer.data() + file.gcount());
+    const auto length = static_cast<std::size_t>(file.gcount());
+    replay.feed({reinterpret_cast<const std::uint8_t*>(buffer.data()), length});
     if (!file) break;
   }
   if (file.bad() || !file.eof()) return Error{fmt::format("cannot read '{}': {}", path, system_reason())};
-  return bytes;
+  replay.finish();
+  return {};
 }
 
 Result<void> write_file(const std::string& path, std::string_view content) {
@@ -69,11 +77,10 @@ int run_cli(std::span<const std::string_view> arguments, std::ostream& out, std:
   }
   const Result<ReplayOptions> options = parse_arguments(arguments);
   if (!options) return fail(err, options.error());
-  const Result<std::vector<std::uint8_t>> recording = read_file(options->recording);
-  if (!recording) return fail(err, recording.error());
-
   Replay replay(*options);
-  replay.run(*recording);
+  if (auto replayed = replay_file(options->recording, replay, options->chunk); !replayed) {
+    return fail(err, replayed.error());
+  }
 
   if (options->grid_file) {
     if (auto written = write_file(*options->grid_file, grid_json(replay.term())); !written) {
