@@ -14,6 +14,12 @@ std::string optional_form(const std::optional<T>& value, Form form) {
   return value ? fmt::format("Some({})", form(*value)) : std::string("None");
 }
 
+// UTF-8 on every system (a narrow path on Windows would go through the ANSI code page).
+std::string path_text(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 std::string window_id_form(WindowId id) { return fmt::format("WindowId({})", id.value()); }
 
 struct NameOf {
@@ -32,7 +38,7 @@ struct NameOf {
 // The form of the payload inside the variant's parentheses; empty for the variants without one.
 struct InnerForm {
   std::string operator()(const terminal::TermEvent& e) const { return terminal::to_string(e); }
-  std::string operator()(const payloads::ConfigReload& e) const { return vozizu::quoted(e.path.string()); }
+  std::string operator()(const payloads::ConfigReload& e) const { return vozizu::quoted(path_text(e.path)); }
   std::string operator()(const Message& e) const { return to_string(e); }
   std::string operator()(const terminal::ScrollRequest& e) const { return terminal::to_string(e); }
   std::string operator()(const payloads::CreateWindow& e) const { return to_string(e.options); }
@@ -66,7 +72,7 @@ std::string to_string(const WindowOptions& options) {
   const WindowIdentity& id = options.window_identity;
   const std::string terminal = fmt::format(
       "TerminalOptions {{ working_directory: {}, hold: {}, command: {} }}",
-      optional_form(t.working_directory, [](const std::filesystem::path& p) { return redacted(p.string()); }), t.hold,
+      optional_form(t.working_directory, [](const std::filesystem::path& p) { return redacted(path_text(p)); }), t.hold,
       list_of_lengths(t.command));
   const std::string identity = fmt::format(
       "WindowIdentity {{ title: {}, class: {} }}", optional_form(id.title, redacted),

@@ -20,6 +20,17 @@ std::string_view topic_name(Topic topic) {
   return "";
 }
 
+Scheduler::Duration cursor_blink_interval(std::uint64_t interval_ms) {
+  constexpr std::uint64_t kMinMs = 10;
+  constexpr std::uint64_t kMaxMs = 1'000'000'000'000;
+  return std::chrono::milliseconds(std::clamp(interval_ms, kMinMs, kMaxMs));
+}
+
+std::optional<Scheduler::Duration> cursor_blink_timeout(std::uint8_t timeout_s, std::uint64_t interval_ms) {
+  if (timeout_s == 0) return std::nullopt;
+  return std::max<Scheduler::Duration>(std::chrono::seconds(timeout_s), 2 * cursor_blink_interval(interval_ms));
+}
+
 Scheduler::TimePoint checked_deadline(Scheduler::TimePoint start, Scheduler::Duration interval) {
   using Rep = Scheduler::Duration::rep;
   const Rep base = start.time_since_epoch().count();

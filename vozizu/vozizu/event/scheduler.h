@@ -90,6 +90,14 @@ class Scheduler {
   std::deque<Timer> timers_;
 };
 
+// The cursor-blink timer's period: the configured interval in milliseconds, at least 10 ms (and at
+// most about 31 years, so that no configured value can overflow the clock).
+Scheduler::Duration cursor_blink_interval(std::uint64_t interval_ms);
+
+// When cursor blinking stops after it (re)starts: the larger of the timeout in whole seconds and two
+// blink periods; none for a timeout of 0 (blinking never stops).
+std::optional<Scheduler::Duration> cursor_blink_timeout(std::uint8_t timeout_s, std::uint64_t interval_ms);
+
 // `start` + `interval`, fatal with "overflow when adding duration to instant" past the clock's range.
 Scheduler::TimePoint checked_deadline(Scheduler::TimePoint start, Scheduler::Duration interval);
 

@@ -227,6 +227,22 @@ TEST(RenderableContent, SearchMatchesAndTheFocusedMatch) {
   EXPECT_EQ(screen.at(0, 3), nullptr);
 }
 
+TEST(RenderableContent, MatchesOfAWrappedLineAboveTheViewAreHighlighted) {
+  Screen screen(10, 4);
+  screen.config.colors.search.matches.background = CellRgb::rgb(Rgb{2, 2, 2});
+  // "foo" wraps from grid line -2 onto line -1; the view is scrolled back so that line -1 is on top.
+  screen.feed("abcdefghfoox\r\n1\r\n2\r\n3\r\n4");
+  screen.term().scroll_viewport(terminal::ScrollRequest::delta(1));
+  auto regex = terminal::RegexSearch::create("foo");
+  ASSERT_TRUE(regex.ok());
+  FrameInputs inputs;
+  inputs.search_regex = &regex.value();
+  screen.draw(inputs);
+  EXPECT_EQ(screen.at(0, 0)->character, U'o');
+  EXPECT_EQ(screen.at(0, 0)->bg, (Rgb{2, 2, 2}));
+  EXPECT_EQ(screen.at(0, 1)->bg_alpha, 0.0f);
+}
+
 TEST(RenderableContent, HintLabelsReplaceCharactersAndUnderlineTheRest) {
   Screen screen(10, 4);
   screen.config.colors.hints.start.foreground = CellRgb::rgb(Rgb{10, 0, 0});

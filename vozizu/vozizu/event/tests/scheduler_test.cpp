@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,19 @@ TEST(Scheduler, DeadlinesNearTheClocksEndAreChecked) {
   EXPECT_EQ(checked_deadline(start, 15ms), start + 15ms);
   const Scheduler::TimePoint near_end = Scheduler::TimePoint::max() - 1s;
   EXPECT_EQ(checked_deadline(near_end, 1s), Scheduler::TimePoint::max());
+}
+
+TEST(Scheduler, CursorBlinkPeriods) {
+  EXPECT_EQ(cursor_blink_interval(750), 750ms);
+  EXPECT_EQ(cursor_blink_interval(3), 10ms);
+  EXPECT_EQ(cursor_blink_interval(0), 10ms);
+  // A huge configured value cannot push a deadline past the clock.
+  EXPECT_LE(cursor_blink_interval(std::numeric_limits<std::uint64_t>::max()), std::chrono::hours(24 * 366 * 32));
+
+  EXPECT_EQ(cursor_blink_timeout(1, 750), std::optional<Scheduler::Duration>(1500ms));
+  EXPECT_EQ(cursor_blink_timeout(5, 750), std::optional<Scheduler::Duration>(5s));
+  EXPECT_EQ(cursor_blink_timeout(0, 750), std::nullopt);
+  EXPECT_EQ(cursor_blink_timeout(1, 1), std::optional<Scheduler::Duration>(1s));
 }
 
 }  // namespace
