@@ -56,6 +56,31 @@ void DamageTracker::damage_selection(std::optional<terminal::SelectionRange> sel
   }
 }
 
+void DamageTracker::collect_terminal_damage(const terminal::TermDamage& damage) {
+  if (damage.kind == terminal::TermDamage::Kind::Full) {
+    frames_[0].mark_fully_damaged();
+    return;
+  }
+  for (const LineDamageBounds& bounds : damage.damaged_lines()) {
+    frames_[0].damage_line(bounds.line, bounds.left, bounds.right);
+  }
+}
+
+bool DamageTracker::is_span_damaged(ViewportPoint start, ViewportPoint end) const {
+  const FrameDamage& frame = frames_[0];
+  if (frame.full) return true;
+  const auto cell_damaged = [&](ViewportPoint point) {
+    if (point.line >= frame.lines.size()) return false;
+    const LineDamageBounds& bounds = frame.lines[point.line];
+    return bounds.left <= point.column && point.column <= bounds.right;
+  };
+  if (cell_damaged(start) || cell_damaged(end)) return true;
+  for (std::size_t line = start.line + 1; line < end.line && line < frame.lines.size(); ++line) {
+    if (frame.lines[line].is_damaged()) return true;
+  }
+  return false;
+}
+
 namespace {
 
 bool overlaps(const DamageRect& a, const DamageRect& b) {

@@ -18,23 +18,12 @@
 #include "vozizu/display/display_size.h"
 #include "vozizu/terminal/index.h"
 #include "vozizu/terminal/selection/selection_range.h"
+#include "vozizu/terminal/term/damage.h"
 
 namespace vozizu::display {
 
-struct LineDamageBounds {
-  std::size_t line = 0;
-  std::size_t left = 0;
-  std::size_t right = 0;
-
-  static LineDamageBounds undamaged(std::size_t line, std::size_t columns) { return {line, columns, 0}; }
-  bool is_damaged() const { return left <= right; }
-  void expand(std::size_t l, std::size_t r) {
-    if (l < left) left = l;
-    if (r > right) right = r;
-  }
-
-  friend bool operator==(const LineDamageBounds&, const LineDamageBounds&) = default;
-};
+// The damaged columns of one viewport line: the terminal's own record.
+using LineDamageBounds = terminal::LineDamageBounds;
 
 // In window pixels with the origin at the bottom-left corner.
 struct DamageRect {
@@ -91,6 +80,15 @@ class DamageTracker {
   // new one over the whole width, unless the frame is full. `display_offset` is how far the view is
   // scrolled back.
   void damage_selection(std::optional<terminal::SelectionRange> selection, std::size_t display_offset);
+
+  // Adds what the terminal reports as changed to the current frame: everything, or its damaged lines
+  // moved into the viewport.
+  void collect_terminal_damage(const terminal::TermDamage& damage);
+
+  // Whether damage in the current frame touches the cells from `start` to `end` (viewport points in
+  // reading order): the frame is full, the first or last cell is damaged, or any line strictly
+  // between them is. A highlight over such cells may no longer match what they show.
+  bool is_span_damaged(ViewportPoint start, ViewportPoint end) const;
 
   // The damaged rectangles of the current frame: one per damaged line (with a cell of margin around
   // it), overlapping neighbours merged, then the frame's extra rectangles.

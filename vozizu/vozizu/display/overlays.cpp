@@ -72,6 +72,16 @@ Rgb indicator_background(const config::Colors& colors) {
   return colors.line_indicator.background.value_or(colors.primary.foreground);
 }
 
+std::vector<OverlayRect> damage_highlight_rects(const DamageTracker& damage, const DisplaySize& size) {
+  std::vector<OverlayRect> rects;
+  for (const DamageRect& rect : damage.shape_frame_damage(size)) {
+    const float y = size.height - static_cast<float>(rect.y + rect.height);
+    rects.push_back(OverlayRect{static_cast<float>(rect.x), y, static_cast<float>(rect.width),
+                                static_cast<float>(rect.height), Rgb{255, 0, 255}, 0.5f});
+  }
+  return rects;
+}
+
 std::u32string search_bar_text(std::u32string_view search_text, bool forward, std::size_t columns) {
   const std::u32string_view label = forward ? U"Search: " : U"Backward Search: ";
   if (columns < label.size()) return std::u32string(label.substr(0, columns));

@@ -33,6 +33,12 @@ Rgb footer_background(const config::Colors& colors);
 Rgb indicator_foreground(const config::Colors& colors);
 Rgb indicator_background(const config::Colors& colors);
 
+// --- Damage overlay ------------------------------------------------------------------------------
+
+// The current frame's damage rectangles as half-transparent magenta rectangles from the top-left
+// corner, for `debug.highlight_damage`.
+std::vector<OverlayRect> damage_highlight_rects(const DamageTracker& damage, const DisplaySize& size);
+
 // --- Search bar ------------------------------------------------------------------------------------
 
 // "Search: " or "Backward Search: " and the search text, its beginning cut to fit the columns, and a

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 namespace vozizu::display {
@@ -135,6 +136,48 @@ TEST(DamageTracker, ShapesLineRectsWithMarginsAndMergesNeighbours) {
   EXPECT_EQ(tracker.shape_frame_damage(size), (std::vector<DamageRect>{{0, 571, 24, 29}, {0, 0, 800, 40}}));
   tracker.frame().mark_fully_damaged();
   EXPECT_EQ(tracker.shape_frame_damage(size), (std::vector<DamageRect>{{0, 0, 800, 600}}));
+}
+
+TEST(DamageTracker, CollectsTheTerminalsDamageIntoTheViewport) {
+  std::vector<LineDamageBounds> lines;
+  for (std::size_t i = 0; i < 4; ++i) lines.push_back(LineDamageBounds::undamaged(i, 10));
+  lines[1].expand(2, 5);
+  lines[3].expand(0, 0);
+  // Scrolled back by one: screen line 1 is viewport line 2; only lines still in the view are reported.
+  const terminal::TermDamage partial{terminal::TermDamage::Kind::Partial, std::span(lines).first(3), 1};
+  DamageTracker tracker = clean_tracker(4, 10);
+  tracker.collect_terminal_damage(partial);
+  EXPECT_EQ(damaged_lines(tracker.frame()), std::vector<std::size_t>{2});
+  EXPECT_EQ(tracker.frame().lines[2], (LineDamageBounds{2, 2, 5}));
+  EXPECT_FALSE(tracker.frame().full);
+
+  tracker.collect_terminal_damage(terminal::TermDamage{});
+  EXPECT_TRUE(tracker.frame().full);
+}
+
+TEST(DamageTracker, SpansTouchedByDamage) {
+  struct Case {
+    const char* name;
+    ViewportPoint start;
+    ViewportPoint end;
+    bool expected;
+  };
+  // Damage: line 2 columns 4..6, line 5 columns 0..0.
+  const Case cases[] = {
+      {"start cell damaged", {2, 5}, {3, 1}, true},
+      {"end cell damaged", {1, 0}, {2, 4}, true},
+      {"same line, cells outside the damage", {2, 0}, {2, 3}, false},
+      {"a damaged line strictly between", {4, 9}, {6, 0}, true},
+      {"damage on the end line past the end cell", {1, 0}, {5, 0}, true},
+      {"damage on the start line before the start cell", {2, 7}, {4, 0}, false},
+      {"nothing near", {0, 0}, {1, 9}, false},
+  };
+  DamageTracker tracker = clean_tracker(8, 10);
+  tracker.frame().damage_line(2, 4, 6);
+  tracker.frame().damage_line(5, 0, 0);
+  for (const Case& c : cases) EXPECT_EQ(tracker.is_span_damaged(c.start, c.end), c.expected) << c.name;
+  tracker.frame().mark_fully_damaged();
+  EXPECT_TRUE(tracker.is_span_damaged({0, 0}, {0, 0}));
 }
 
 }  // namespace

@@ -42,6 +42,17 @@ config::Colors test_colors() {
   return colors;
 }
 
+TEST(DamageOverlay, MagentaRectsFromTheTop) {
+  DamageTracker damage(24, 80);
+  damage.swap_damage();
+  damage.frame().damage_line(0, 0, 0);
+  DisplaySize size{800, 600, 8, 16, 5, 5, 24, 80};
+  // The line's rectangle (0, 571, 24, 29) from the bottom is (0, 0, 24, 29) from the top.
+  EXPECT_EQ(damage_highlight_rects(damage, size), (std::vector<OverlayRect>{{0, 0, 24, 29, Rgb{255, 0, 255}, 0.5f}}));
+  damage.frame().mark_fully_damaged();
+  EXPECT_EQ(damage_highlight_rects(damage, size), (std::vector<OverlayRect>{{0, 0, 800, 600, Rgb{255, 0, 255}, 0.5f}}));
+}
+
 TEST(SearchBar, LabelTextAndCursor) {
   struct Case {
     const char* name;
