@@ -37,6 +37,11 @@ enum class Topic : std::uint8_t {
 
 std::string_view topic_name(Topic topic);
 
+// The fixed periods of the timers whose period is not configured.
+inline constexpr std::chrono::milliseconds kSelectionScrollingInterval{15};
+inline constexpr std::chrono::milliseconds kDelayedSearchDelay{500};
+inline constexpr std::chrono::milliseconds kClipboardFeedbackDuration{1600};
+
 struct TimerId {
   Topic topic = Topic::Frame;
   WindowId window_id;

@@ -138,6 +138,45 @@ TEST(RenderableContent, ResolvesCellColoursFromSgr) {
   }
 }
 
+TEST(RenderableContent, AWholeScreenCellByCell) {
+  Screen screen(6, 2);
+  // Red R, inverse I, a blank, dim D, then on line 1 a blue-background blank and "x" with the cursor
+  // (a beam) after it.
+  screen.feed("\x1b[31mR\x1b[7mI\x1b[m \x1b[2mD\x1b[m\r\n\x1b[44m \x1b[mx\x1b[6 q");
+  screen.draw();
+  const Rgb fg = screen.slot(S::Foreground);
+  const Rgb bg = screen.slot(S::Background);
+  struct Expected {
+    ViewportPoint point;
+    char32_t character;
+    Rgb fg;
+    Rgb bg;
+    float bg_alpha;
+  };
+  const Expected expected[] = {
+      {{0, 0}, U'R', screen.slot(1), bg, 0.0f},
+      {{0, 1}, U'I', bg, screen.slot(1), 1.0f},
+      {{0, 3}, U'D', screen.slot(S::DimForeground), bg, 0.0f},
+      {{1, 0}, U' ', fg, screen.slot(4), 1.0f},
+      {{1, 1}, U'x', fg, bg, 0.0f},
+      {{1, 2}, U' ', fg, bg, 0.0f},  // the cursor's cell
+  };
+  ASSERT_EQ(screen.cells.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const RenderableCell& cell = screen.cells[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(cell.point, e.point) << i;
+    EXPECT_EQ(cell.character, e.character) << i;
+    EXPECT_EQ(cell.fg, e.fg) << i;
+    EXPECT_EQ(cell.bg, e.bg) << i;
+    EXPECT_EQ(cell.bg_alpha, e.bg_alpha) << i;
+    EXPECT_EQ(cell.flags & CellFlags::WIDE_CHAR_SPACER, CellFlags::None) << i;
+  }
+  EXPECT_EQ(screen.cursor.shape, CursorShape::Beam);
+  EXPECT_EQ(screen.cursor.point, (ViewportPoint{1, 2}));
+  EXPECT_EQ(screen.cursor.width, 1u);
+}
+
 TEST(RenderableContent, SkipsEmptyCellsButKeepsBackgroundsLinesAndTheCursorCell) {
   Screen screen;
   // A coloured blank, an underlined blank, a plain blank, a struck-out blank; the cursor ends on line 1.
