@@ -1,0 +1,128 @@
+// The application events: debug forms, copies, and posting through the window system's proxy.
+
+#include "vozizu/event/event.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "recording_sender.h"
+#include "vozizu/event/event_sender.h"
+#include "vozizu/platform/event_loop_proxy.h"
+
+namespace vozizu::event {
+namespace {
+
+namespace te = terminal::events;
+
+WindowOptions full_options() {
+  WindowOptions options;
+  options.terminal_options.working_directory = "C:\\work";
+  options.terminal_options.hold = true;
+  options.terminal_options.command = {"cmd", "/c", "echo secret"};
+  options.window_identity.title = "my title";
+  options.window_identity.window_class = WindowClass{"Gen", "Inst"};
+  options.option = {"cursor.style=\"Beam\""};
+  return options;
+}
+
+TEST(EventDebugForm, EveryVariantAndUserTextsAsLengths) {
+  struct Case {
+    Event event;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{WindowId(3), terminal::TermEvent(te::Wakeup{})},
+       "Event { window_id: Some(WindowId(3)), payload: Terminal(Wakeup) }"},
+      {{WindowId(1), terminal::TermEvent(te::Title{"top secret"})},
+       "Event { window_id: Some(WindowId(1)), payload: Terminal(Title(10 bytes)) }"},
+      {{std::nullopt, payloads::ConfigReload{"/home/u/vozizu.toml"}},
+       "Event { window_id: None, payload: ConfigReload(\"/home/u/vozizu.toml\") }"},
+      {{std::nullopt, Message{"bad\nvalue", MessageType::Warning, "vozizu_config_derive"}},
+       "Event { window_id: None, payload: Message(Message { text: 9 bytes, ty: Warning, target: "
+       "Some(\"vozizu_config_derive\") }) }"},
+      {{std::nullopt, Message{"x", MessageType::Error, std::nullopt}},
+       "Event { window_id: None, payload: Message(Message { text: 1 bytes, ty: Error, target: None }) }"},
+      {{WindowId(2), terminal::ScrollRequest::delta(-3)},
+       "Event { window_id: Some(WindowId(2)), payload: Scroll(Delta(-3)) }"},
+      {{std::nullopt, payloads::CreateWindow{}},
+       "Event { window_id: None, payload: CreateWindow(WindowOptions { terminal_options: TerminalOptions { "
+       "working_directory: None, hold: false, command: [] }, window_identity: WindowIdentity { title: None, "
+       "class: None }, option: [] }) }"},
+      {{std::nullopt, payloads::CreateWindow{full_options()}},
+       "Event { window_id: None, payload: CreateWindow(WindowOptions { terminal_options: TerminalOptions { "
+       "working_directory: Some(7 bytes), hold: true, command: [3 bytes, 2 bytes, 11 bytes] }, window_identity: "
+       "WindowIdentity { title: Some(8 bytes), class: Some(Class { general: 3 bytes, instance: 4 bytes }) }, "
+       "option: [19 bytes] }) }"},
+      {{WindowId(4), payloads::BlinkCursor{}}, "Event { window_id: Some(WindowId(4)), payload: BlinkCursor }"},
+      {{WindowId(4), payloads::BlinkCursorTimeout{}},
+       "Event { window_id: Some(WindowId(4)), payload: BlinkCursorTimeout }"},
+      {{WindowId(4), payloads::ClipboardFeedbackTimeout{}},
+       "Event { window_id: Some(WindowId(4)), payload: ClipboardFeedbackTimeout }"},
+      {{WindowId(4), payloads::SearchNext{}}, "Event { window_id: Some(WindowId(4)), payload: SearchNext }"},
+      {{WindowId(4), payloads::Frame{}}, "Event { window_id: Some(WindowId(4)), payload: Frame }"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_string(c.event), c.expected);
+  }
+}
+
+TEST(EventCopy, CopiesTextsAndSharesReplyFormatters) {
+  const Event message{std::nullopt, Message{"text", MessageType::Error, "target"}};
+  const Event message_copy = message;
+  EXPECT_EQ(std::get<Message>(message_copy.payload), std::get<Message>(message.payload));
+  EXPECT_NE(std::get<Message>(message_copy.payload).text.data(), std::get<Message>(message.payload).text.data());
+
+  const Event create{std::nullopt, payloads::CreateWindow{full_options()}};
+  const Event create_copy = create;
+  EXPECT_EQ(std::get<payloads::CreateWindow>(create_copy.payload).options, full_options());
+
+  const Event request{WindowId(1), terminal::TermEvent(te::ColorRequest{
+                                       12, terminal::ColorFormatter([](terminal::Rgb) { return std::string("r"); })})};
+  const Event request_copy = request;
+  const auto& a = std::get<te::ColorRequest>(std::get<terminal::TermEvent>(request.payload));
+  const auto& b = std::get<te::ColorRequest>(std::get<terminal::TermEvent>(request_copy.payload));
+  EXPECT_TRUE(a.formatter.shares_with(b.formatter));
+}
+
+class CountingWaker final : public platform::LoopWaker {
+ public:
+  bool wake() override {
+    ++wakes;
+    return true;
+  }
+  int wakes = 0;
+};
+
+TEST(EventProxy, StampsTheWindowAndPostsInOrderThroughTheLoop) {
+  auto waker = std::make_shared<CountingWaker>();
+  auto channel = std::make_shared<platform::UserEventChannel<Event>>(waker);
+  auto sender = std::make_shared<LoopEventSender>(platform::EventLoopProxy<Event>(channel));
+  EventProxy proxy(sender, WindowId(7));
+
+  proxy.send_event(te::Title{"a"});
+  proxy.send_event(te::Wakeup{});
+  EXPECT_TRUE(sender->send(Event{std::nullopt, payloads::Frame{}}));
+
+  const auto posted = channel->take_all();
+  ASSERT_EQ(posted.size(), 3u);
+  EXPECT_EQ(to_string(posted[0]), "Event { window_id: Some(WindowId(7)), payload: Terminal(Title(1 bytes)) }");
+  EXPECT_EQ(to_string(posted[1]), "Event { window_id: Some(WindowId(7)), payload: Terminal(Wakeup) }");
+  EXPECT_EQ(to_string(posted[2]), "Event { window_id: None, payload: Frame }");
+  EXPECT_EQ(waker->wakes, 1);
+}
+
+TEST(EventProxy, PostingAfterTheLoopEndedDropsTheEventQuietly) {
+  auto channel = std::make_shared<platform::UserEventChannel<Event>>(std::make_shared<CountingWaker>());
+  auto sender = std::make_shared<LoopEventSender>(platform::EventLoopProxy<Event>(channel));
+  channel->close();
+
+  EventProxy proxy(sender, WindowId(1));
+  proxy.send_event(te::Exit{});  // no failure, no report
+  EXPECT_FALSE(sender->send(Event{WindowId(1), payloads::Frame{}}));
+  EXPECT_TRUE(channel->take_all().empty());
+}
+
+}  // namespace
+}  // namespace vozizu::event
