@@ -168,7 +168,7 @@ inline FileWatcherFactory fake_watcher_factory(std::shared_ptr<FakeWatcherState>
   };
 }
 
-// The system's watcher, with every item shown to the test before it goes on into the monitor, and a
+// The system's watcher, with every item shown to the test once it has gone into the monitor, and a
 // way for the test to send items of its own after the system's.
 class TeeWatcher {
  public:
@@ -179,12 +179,11 @@ class TeeWatcher {
         sink_ = sink;
       }
       return platform::create_file_watcher([this, sink](platform::FileWatchItem item) {
-        {
-          std::lock_guard lock(mutex_);
-          seen_.push_back(item);
-          changed_.notify_all();
-        }
-        sink(std::move(item));
+        // Into the monitor first: once the test has seen an item, the monitor's channel holds it.
+        sink(item);
+        std::lock_guard lock(mutex_);
+        seen_.push_back(std::move(item));
+        changed_.notify_all();
       });
     };
   }
