@@ -72,6 +72,7 @@ class Win32Watcher final : public FileWatcher {
     std::future<Result<void>> answer;
     {
       std::lock_guard lock(mutex_);
+      if (ended_) return make_error("the watcher has stopped");
       requests_.push_back(Request{folder, {}});
       answer = requests_.back().answer.get_future();
     }
@@ -106,6 +107,14 @@ class Win32Watcher final : public FileWatcher {
       if (stop) break;
     }
     stop_all();
+    // Nobody waits for an answer that will never come.
+    std::deque<Request> unanswered;
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+      unanswered.swap(requests_);
+    }
+    for (Request& request : unanswered) request.answer.set_value(make_error("the watcher has stopped"));
   }
 
   Result<void> start(const std::filesystem::path& folder) {
@@ -205,6 +214,7 @@ class Win32Watcher final : public FileWatcher {
   std::mutex mutex_;
   std::deque<Request> requests_;
   bool stop_requested_ = false;
+  bool ended_ = false;  // the thread takes no more requests
   // The watcher thread's own.
   std::vector<std::unique_ptr<FolderWatch>> folders_;
   bool stopping_ = false;
