@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "errno_text.h"
 
@@ -34,9 +36,29 @@ FileContent read_file(const std::filesystem::path& path) {
   return content;
 }
 
+std::FILE* create_file_for_writing(const std::filesystem::path& path) {
+  return std::fopen(path.c_str(), "wbe");  // e: O_CLOEXEC
+}
+
 bool entry_exists(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
+}
+
+bool regular_file_exists(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_symbolic_link(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::optional<std::filesystem::path> canonical_path(const std::filesystem::path& path) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  if (resolved == nullptr) return std::nullopt;
+  return std::filesystem::path(resolved.get());
 }
 
 bool is_absolute_path(const std::filesystem::path& path) { return path.native().starts_with('/'); }

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <stdio.h>
+
+#include <vector>
+
 #include "system_error.h"
 #include "wide_string.h"
 
@@ -12,6 +16,40 @@ namespace {
 FileError file_error(DWORD code) {
   const bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
   return FileError{missing, system_error_text(code)};
+}
+
+// An open handle that only asks about the entry (no read or write access), closed on scope exit.
+class QueryHandle {
+ public:
+  QueryHandle(const std::filesystem::path& path, DWORD flags)
+      : handle_(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr)) {}
+  ~QueryHandle() {
+    if (valid()) ::CloseHandle(handle_);
+  }
+  QueryHandle(const QueryHandle&) = delete;
+  QueryHandle& operator=(const QueryHandle&) = delete;
+
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// "\\?\C:\x" -> "C:\x" and "\\?\UNC\server\share\x" -> "\\server\share\x", when the shorter
+// form stays within the classic path limit (beyond it only the prefixed form can be opened).
+std::wstring without_long_path_prefix(std::wstring text) {
+  constexpr std::wstring_view kPrefix = L"\\\\?\\";
+  constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+  if (text.starts_with(kUncPrefix)) {
+    std::wstring shorter = L"\\\\" + text.substr(kUncPrefix.size());
+    if (shorter.size() < MAX_PATH) return shorter;
+  } else if (text.starts_with(kPrefix) && text.size() >= kPrefix.size() + 3 && text[kPrefix.size() + 1] == L':') {
+    std::wstring shorter = text.substr(kPrefix.size());
+    if (shorter.size() < MAX_PATH) return shorter;
+  }
+  return text;
 }
 
 }  // namespace
@@ -42,6 +80,45 @@ FileContent read_file(const std::filesystem::path& path) {
 
 bool entry_exists(const std::filesystem::path& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::FILE* create_file_for_writing(const std::filesystem::path& path) {
+  return _wfopen(path.c_str(), L"wbN");  // N: not inherited
+}
+
+bool regular_file_exists(const std::filesystem::path& path) {
+  // Opening follows links; the attributes are then those of the target.
+  const QueryHandle handle(path, 0);
+  if (!handle.valid() || ::GetFileType(handle.get()) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  return ::GetFileInformationByHandle(handle.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool is_symbolic_link(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  // The reparse point itself, not its target.
+  const QueryHandle handle(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return handle.valid() && ::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+         IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+std::optional<std::filesystem::path> canonical_path(const std::filesystem::path& path) {
+  const QueryHandle handle(path, 0);
+  if (!handle.valid()) return std::nullopt;
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return std::nullopt;
+    // Too small: `length` is the size needed, with the terminating NUL.
+    if (length >= buffer.size()) {
+      buffer.resize(length + 1);
+      continue;
+    }
+    return std::filesystem::path(without_long_path_prefix(std::wstring(buffer.data(), length)));
+  }
 }
 
 bool is_absolute_path(const std::filesystem::path& path) {

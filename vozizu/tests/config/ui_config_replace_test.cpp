@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,107 @@ TEST(UiConfigReplace, MouseBindingsArrayReplacesTheList) {
   EXPECT_EQ(config.mouse.bindings.user_bindings.size(), 1u);
   // The user's Middle binding replaces the default one on the same button; the two Right ones stay.
   EXPECT_EQ(config.mouse.bindings.bindings.size(), 3u);
+}
+
+// The binding lists at run time, over a configuration whose file gave key and mouse bindings of its own.
+// An array is read like the file's array (bad elements logged and dropped) and re-merged over fresh
+// defaults, so the file's user bindings go; a mouse table is applied key by key and installs exactly its
+// list; a key table is not a list at all.
+TEST(UiConfigReplace, BindingListsInArrayAndTableForm) {
+  const std::string file =
+      "keyboard.bindings = [{ key = \"F1\", action = \"Paste\" }]\n"
+      "mouse.bindings = [{ mouse = \"Back\", action = \"Copy\" }]\n";
+  const char* good_key = R"([{ key = "A", mods = "Control", action = "Copy" }])";
+  const char* good_mouse = R"([{ mouse = "Middle", action = "Copy" }])";
+  const auto key_list = [](const char* toml) { return *read_key_binding_list(value_of(toml)); };
+  const auto mouse_list = [](const char* toml) { return *read_mouse_binding_list(value_of(toml)); };
+  const auto mouse_binding = [](const char* toml) { return *bindings::read_mouse_binding(value_of(toml)); };
+  const auto none = [](UiConfig&) {};
+  struct BindingCase {
+    const char* name;
+    std::string toml;
+    std::function<void(UiConfig&)> change;  // applied to the file's configuration
+    std::string error;
+    std::vector<log::CapturedRecord> logs;
+  };
+  const BindingCase cases[] = {
+      {"key array: bad element dropped, good one over fresh defaults",
+       R"(keyboard.bindings = [{ key = "A", mods = "Control", action = "Copy" }, { key = "B", action = "Foo" }])",
+       [&](UiConfig& c) { c.keyboard.bindings = key_list(good_key); },
+       "",
+       {testing::config_error("Config error: unknown keyboard action `Foo`\n; ignoring binding")}},
+      {"key array: empty gives the defaults alone",
+       "keyboard.bindings = []",
+       [](UiConfig& c) { c.keyboard.bindings = KeyBindingList{}; },
+       "",
+       {}},
+      {"key table fails, the file's list stays",
+       R"(keyboard.bindings = { key = "A", action = "Copy" })",
+       none,
+       "invalid type: map, expected a sequence",
+       {}},
+      {"key dotted into a table fails the same",
+       R"(keyboard.bindings.bindings = [])",
+       none,
+       "invalid type: map, expected a sequence",
+       {}},
+      {"mouse array over fresh defaults",
+       R"(mouse.bindings = [{ mouse = "Middle", action = "Copy" }])",
+       [&](UiConfig& c) { c.mouse.bindings = mouse_list(good_mouse); },
+       "",
+       {}},
+      {"mouse array: bad element dropped",
+       R"(mouse.bindings = [{ mouse = "Middle", action = "Copy" }, { key = "a", action = "Copy" }])",
+       [&](UiConfig& c) { c.mouse.bindings = mouse_list(good_mouse); },
+       "",
+       {testing::config_error("Config error: expected mouse binding, got key binding\n; ignoring binding")}},
+      {"mouse table installs exactly its list, user elements stay",
+       R"(mouse.bindings = { bindings = [{ mouse = "Middle", action = "Copy" }] })",
+       [&](UiConfig& c) { c.mouse.bindings.bindings = {mouse_binding(R"({ mouse = "Middle", action = "Copy" })")}; },
+       "",
+       {}},
+      {"mouse table as a dotted key, next to another mouse key",
+       "mouse.bindings.bindings = []\nmouse.hide_when_typing = true\n",
+       [](UiConfig& c) {
+         c.mouse.bindings.bindings.clear();
+         c.mouse.hide_when_typing = true;
+       },
+       "",
+       {}},
+      {"mouse table user_bindings replaces only them",
+       R"(mouse.bindings = { user_bindings = [1] })",
+       [](UiConfig& c) { c.mouse.bindings.user_bindings = {value_of("1")}; },
+       "",
+       {}},
+      {"mouse table: a bad element fails the list",
+       R"(mouse.bindings = { bindings = [{ mouse = "Left", action = "Copy" }, { mouse = "Left", action = "Foo" }] })",
+       none,
+       "unknown keyboard action `Foo`",
+       {}},
+      {"mouse table: bindings not an array",
+       R"(mouse.bindings = { bindings = "Left" })",
+       none,
+       "invalid type: string \"Left\", expected a sequence",
+       {}},
+      {"mouse table: unknown key", R"(mouse.bindings = { user = [] })", none, "Field \"user\" does not exist", {}},
+  };
+  for (const BindingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<UiConfig> read = read_ui_config(parse_document(file));
+    ASSERT_TRUE(read.ok());
+    UiConfig config = std::move(read).value();
+    ASSERT_EQ(config.keyboard.bindings.user_bindings.size(), 1u);
+    ASSERT_EQ(config.mouse.bindings.user_bindings.size(), 1u);
+    UiConfig expected = config;
+    c.change(expected);
+    log::ScopedCapture capture;
+    const Result<void> replaced = config.replace(parse_document(c.toml));
+    EXPECT_EQ(replaced.ok() ? "" : replaced.error().message, c.error);
+    EXPECT_TRUE(config.keyboard.bindings == expected.keyboard.bindings);
+    EXPECT_TRUE(config.mouse.bindings == expected.mouse.bindings);
+    EXPECT_TRUE(config == expected);
+    EXPECT_EQ(capture.records(), c.logs);
+  }
 }
 
 // Cases that start from a configuration of their own (a configured position, a file's values) and the

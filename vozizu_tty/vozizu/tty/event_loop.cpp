@@ -14,7 +14,7 @@
 
 #include "vozizu/base/fatal.h"
 #include "vozizu/base/log.h"
-#include "vozizu/platform/file.h"
+#include "vozizu/platform/file_system.h"
 #include "vozizu/platform/named_thread.h"
 
 namespace vozizu::terminal {

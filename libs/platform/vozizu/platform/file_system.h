@@ -1,8 +1,10 @@
 #pragma once
-// Reading files and asking about file-system entries.
+// Files and file-system entries: reading, the files the program writes for itself, what an entry is,
+// and the one spelling of a path that names a file.
 //
 // Paths are `std::filesystem::path` (UTF-16 on Windows, bytes on Linux); texts are UTF-8.
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,9 +24,30 @@ struct FileContent {
 // The whole file. A folder, a missing file or one that cannot be opened or read fails.
 FileContent read_file(const std::filesystem::path& path);
 
+// Creates (or truncates) `path` for writing in binary mode. The file is never inherited by child
+// processes. Null with errno set when it cannot be opened.
+std::FILE* create_file_for_writing(const std::filesystem::path& path);
+
 // Whether the file system has an entry of that name whose metadata can be read (links followed),
 // whatever kind of entry it is.
 bool entry_exists(const std::filesystem::path& path);
+
+// Whether the entry, after following symbolic links, is a regular file (not a folder, a device or a
+// pipe). False when it is missing or its metadata cannot be read.
+bool regular_file_exists(const std::filesystem::path& path);
+
+// Whether the entry itself (not what it points to) is a symbolic link. On Windows that is a reparse
+// point whose tag is a name surrogate: symbolic links and junctions, not other reparse points such as
+// de-duplicated or cloud files.
+bool is_symbolic_link(const std::filesystem::path& path);
+
+// The one spelling of an existing entry: absolute, every link resolved, no "." or ".." components.
+// Two spellings of the same file give the same result, so paths compared for equality (a watched file
+// and the paths of file-system events) must both be canonical. Linux: realpath(3). Windows: the final
+// path of an open handle, in the letter case the file system stores, with the "\\?\" prefix dropped
+// where the path is short enough to be used without it ("C:\x", "\\server\share\x"). Nothing when
+// the entry does not exist or cannot be opened.
+std::optional<std::filesystem::path> canonical_path(const std::filesystem::path& path);
 
 // Whether the path names the same place from any working folder. Windows: a drive or share prefix
 // followed by a root ("C:\x", "\\server\share\x"); "\x" and "C:x" are relative. Linux: a leading "/".
