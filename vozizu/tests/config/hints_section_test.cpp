@@ -147,6 +147,10 @@ TEST(HintsSection, TablesWithTheirLogRecords) {
        none,
        {config_error("Config error: enabled: invalid value: string \"Foo\", expected None or a subset of "
                      "Shift|Control|Super|Command|Alt|Option\nin `binding.mods`")}},
+      {"binding key out of the scancode range",
+       "[[enabled]]\nhyperlinks = true\naction = \"Copy\"\nbinding = { key = -1 }\n",
+       none,
+       {config_error("Config error: enabled: invalid type: integer `-1`, expected a string\nin `binding.key`")}},
       {"empty binding array",
        "[[enabled]]\nhyperlinks = true\naction = \"Copy\"\nbinding = []\n",
        none,
