@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,29 @@ TEST(HintState, LongestOfSeveralMatchesAtOneStart) {
   ASSERT_TRUE(chosen.has_value());
   ASSERT_TRUE(chosen->hyperlink.has_value());
   EXPECT_EQ(chosen->hyperlink->uri(), "two");
+}
+
+TEST(HintState, SelectionKeepsItsHintAcrossAReload) {
+  Screen screen(40, 3);
+  screen.feed("https://a.example/ and https://b.example/");
+  auto config = std::make_unique<config::HintsConfig>();
+  const std::weak_ptr<const config::Hint> url_hint = config->enabled[0];
+  HintState state{config->alphabet};
+  state.start(config->enabled[0]);
+  state.update_matches(screen.term);
+  config.reset();  // a reload: the selection still shares the old hint
+  ASSERT_FALSE(url_hint.expired());
+  EXPECT_EQ(labels_of(state), (std::vector<std::string>{"f", "j"}));
+
+  state.update_alphabet("xy");  // the typed keys go; labels follow at the next update
+  state.update_matches(screen.term);
+  EXPECT_EQ(labels_of(state), (std::vector<std::string>{"yx", "x"}));
+  const std::optional<HintMatch> chosen = state.keyboard_input(screen.term, U'x');
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(hint_match_at_point(*chosen, screen.term), "https://b.example/");
+  EXPECT_FALSE(state.active());
+  const config::HintPtr kept = chosen->hint;
+  EXPECT_FALSE(url_hint.expired());  // the chosen match holds the hint until it is acted on
 }
 
 TEST(HintState, InactiveWithoutAHint) {
