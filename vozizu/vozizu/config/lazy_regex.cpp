@@ -64,7 +64,8 @@ std::string LazyRegex::to_string() const {
   switch (data.state) {
     case State::Pattern: return fmt::format("LazyRegex(Pattern({}))", vozizu::quoted(data.pattern));
     case State::Compiled:
-      return fmt::format("LazyRegex(Compiled({}, {}))", vozizu::quoted(data.pattern), terminal::to_string(*data.search));
+      return fmt::format("LazyRegex(Compiled({}, {}))", vozizu::quoted(data.pattern),
+                         terminal::to_string(*data.search));
     case State::Uncompilable: return fmt::format("LazyRegex(Uncompilable({}))", vozizu::quoted(data.pattern));
   }
   return "LazyRegex";
