@@ -1,7 +1,7 @@
 // Arbitrary text through the TOML adapter (with its nesting limit), then the root configuration reader
 // and every section under it, run-time replacement of the whole root with the same document and with
-// each of its entries, the colour list, the shared value readers and the binding readers: whatever the
-// input, reading must not crash and replacing must leave a valid configuration.
+// each of its entries, the colour list, the shared value readers, the binding and hint readers:
+// whatever the input, reading must not crash and replacing must leave a valid configuration.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "vozizu/color/color_values.h"
 #include "vozizu/color/colors.h"
 #include "vozizu/config/delta.h"
+#include "vozizu/config/hints.h"
 #include "vozizu/config/program.h"
 #include "vozizu/config/readers.h"
 #include "vozizu/config/toml.h"
@@ -49,6 +50,18 @@ void read_bindings(const config::Value& value) {
   (void)bindings::replace_mouse_binding_list(mouse, value);
 }
 
+// The hint readers on a value: every hint read prints, builds its key binding and compares with itself.
+void read_hints(const config::Value& value) {
+  (void)config::HintsAlphabet::validate(value);
+  if (Result<config::HintList> hints = config::read_hint_list(value)) {
+    for (const config::HintPtr& hint : *hints) {
+      (void)config::to_string(*hint);
+      (void)config::hint_key_binding(*hint);
+      (void)(*hint == *hint);
+    }
+  }
+}
+
 void read_each_value(const config::Value& value) {
   (void)deserialize_rgb(value);
   (void)deserialize_cell_rgb(value);
@@ -64,9 +77,11 @@ void read_each_value(const config::Value& value) {
   (void)config::read_env(value);
   (void)config::read_log_level(value);
   read_bindings(value);
+  read_hints(value);
   if (const config::Table* table = value.as_table()) {
-    for (const config::TableEntry& entry : *table) {  // `keyboard.bindings`, `mouse.bindings`
+    for (const config::TableEntry& entry : *table) {  // `keyboard.bindings`, `mouse.bindings`, `hints.enabled`
       read_bindings(entry.value);
+      read_hints(entry.value);
     }
   }
 }

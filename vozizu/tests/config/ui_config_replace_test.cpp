@@ -88,6 +88,17 @@ TEST(UiConfigReplace, KeysOfEverySection) {
          ASSERT_EQ(c.keyboard.bindings.user_bindings.size(), 1u);
        },
        ""},
+      {"hint alphabet too short", "hints.alphabet = \"a\"", none, "must include at last 2 characters"},
+      {"hint alphabet with a combining mark", "hints.alphabet = \"xy\u0301\"", none, "characters must be of width 1"},
+      {"hint alphabet not a string", "hints.alphabet = 1", none, "invalid type: integer `1`, expected a string"},
+      {"hint list replaced whole", "hints.enabled = [{ hyperlinks = true, action = \"Copy\" }]",
+       [](UiConfig& c) {
+         c.hints.enabled = *read_hint_list(value_of("[{ hyperlinks = true, action = \"Copy\" }]"));
+         ASSERT_EQ(c.hints.enabled.size(), 1u);
+       },
+       ""},
+      {"hint list with a bad hint", "hints.enabled = [{ regex = \"x\", action = \"Copy\", binding = [] }]", none,
+       "invalid length 0, expected struct HintBinding with 3 elements\nin `binding`"},
       {"keyboard bindings given a table", "keyboard.bindings = { key = \"A\" }", none,
        "invalid type: map, expected a sequence"},
       {"window identity keys", "window.title = \"T\"\nwindow.class = \"C\"\n",

@@ -96,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> describe(const UiConfig& c) {
       {"colors", c.colors == Colors{} ? "defaults" : "changed"},
       {"config_paths", fmt::format("{}", c.config_paths.size())},
       {"hints.alphabet", c.hints.alphabet},
-      {"hints.enabled", fmt::format("{}", c.hints.enabled.entries.size())},
+      {"hints.enabled", fmt::format("{}", c.hints.enabled.size())},
       {"terminal.shell", c.terminal.shell ? "set" : "none"},
       {"terminal.osc52", fmt::format("{}", static_cast<int>(c.terminal.osc52))},
       {"keyboard.bindings", fmt::format("{}", c.keyboard.bindings.user_bindings.size())},
@@ -159,7 +159,7 @@ const std::vector<std::pair<std::string, std::string>> kDefaults = {
     {"colors", "defaults"},
     {"config_paths", "0"},
     {"hints.alphabet", "jfkdls;ahgurieowpq"},
-    {"hints.enabled", "0"},
+    {"hints.enabled", "1"},  // the URL hint
     {"terminal.shell", "none"},
     {"terminal.osc52", "1"},  // OnlyCopy
     {"keyboard.bindings", "0"},
@@ -251,16 +251,16 @@ TEST(UiConfigReader, SectionsAndRootKeys) {
          c.hints.alphabet = "ab";
        },
        {}},
-      {"binding and hint slots keep the user's elements",
+      {"binding slots keep the user's elements; the hint list holds the user's hints",
        "[[keyboard.bindings]]\nkey = \"A\"\naction = \"Copy\"\n[[mouse.bindings]]\nmouse = \"Middle\"\naction = "
        "\"Copy\"\n"
-       "[[hints.enabled]]\nregex = \"x\"\n",
+       "[[hints.enabled]]\nregex = \"x\"\naction = \"Copy\"\n",
        [](UiConfig& c) {
          c.keyboard.bindings = *read_key_binding_list(value_of("[{ key = \"A\", action = \"Copy\" }]"));
          c.mouse.bindings = *read_mouse_binding_list(value_of("[{ mouse = \"Middle\", action = \"Copy\" }]"));
          ASSERT_EQ(c.keyboard.bindings.user_bindings,
                    (std::vector<Value>{Value(Table{{"action", "Copy"}, {"key", "A"}})}));
-         c.hints.enabled.entries = {Value(Table{{"regex", "x"}})};
+         c.hints.enabled = *read_hint_list(value_of("[{ regex = \"x\", action = \"Copy\" }]"));
        },
        {}},
       {"binding list not an array",

@@ -140,7 +140,7 @@ std::string Action::to_string() const {
     std::string operator()(const config::Program& program) const {
       return fmt::format("Command({})", program_to_string(program));
     }
-    std::string operator()(const HintAction& hint) const { return fmt::format("Hint(#{})", hint.index); }
+    std::string operator()(const HintRef& hint) const { return hint.hint.expired() ? "Hint(<released>)" : "Hint(..)"; }
     std::string operator()(ViMotion motion) const {
       return fmt::format("ViMotion({})", terminal::vi_motion_name(motion));
     }

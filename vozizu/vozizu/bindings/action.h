@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,10 @@
 #include "vozizu/config/program.h"
 #include "vozizu/config/value.h"
 #include "vozizu/terminal/vi_mode/vi_motion.h"
+
+namespace vozizu::config {
+struct Hint;
+}  // namespace vozizu::config
 
 namespace vozizu::bindings {
 
@@ -117,17 +122,21 @@ struct Esc {
   bool operator==(const Esc&) const = default;
 };
 
-// A hint of the configuration's hint list, by its position there. Binding entries never produce
-// it; hint bindings do.
-struct HintAction {
-  std::size_t index = 0;
-  bool operator==(const HintAction&) const = default;
+// The hint a hint binding starts. Binding entries never produce it; the key binding of a hint does
+// (config/hints.h), and that binding is cached inside the very hint it refers to, so the reference
+// does not own the hint: a configuration that is dropped frees its hints. It is empty when the hint
+// is gone. Two references are equal when they name the same hint object.
+struct HintRef {
+  std::weak_ptr<const config::Hint> hint;
+  bool operator==(const HintRef& other) const {
+    return !hint.owner_before(other.hint) && !other.hint.owner_before(hint);
+  }
 };
 
 class Action {
  public:
   using Variant =
-      std::variant<Esc, config::Program, HintAction, ViMotion, ViAction, SearchAction, MouseAction, UnitAction>;
+      std::variant<Esc, config::Program, HintRef, ViMotion, ViAction, SearchAction, MouseAction, UnitAction>;
 
   Action(UnitAction action) : value_(action) {}                    // NOLINT: implicit by design, like the others
   Action(ViAction action) : value_(action) {}                      // NOLINT
@@ -136,7 +145,7 @@ class Action {
   Action(ViMotion motion) : value_(motion) {}                      // NOLINT
   Action(Esc esc) : value_(std::move(esc)) {}                      // NOLINT
   Action(config::Program program) : value_(std::move(program)) {}  // NOLINT
-  Action(HintAction hint) : value_(hint) {}                        // NOLINT
+  Action(HintRef hint) : value_(std::move(hint)) {}                // NOLINT
 
   const Variant& value() const { return value_; }
   template <typename T>
