@@ -124,7 +124,7 @@ void write_body(const Table& table, std::vector<std::string>& path, std::size_t 
     if (is_section(entry.value)) continue;
     out += key_text(entry.key);
     out += " = ";
-    write_inline(entry.value, depth + 1, out);
+    write_inline(entry.value, depth, out);  // a value is as deep as its key
     out += '\n';
   }
   for (const config::TableEntry& entry : table) {

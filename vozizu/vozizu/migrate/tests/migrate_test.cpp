@@ -326,6 +326,16 @@ TEST_F(Migration, ImportsNestDeeperThanFiveLevelsFail) {
   EXPECT_EQ(read(path("f0.toml")), "shell = \"sh\"\nimport = [\"f1.toml\"]\n");
 }
 
+TEST_F(Migration, YamlImportsNestDeeperThanFiveLevelsFail) {
+  for (int i = 0; i < 7; ++i) {
+    folder.write("y" + std::to_string(i) + ".yml", "import: [y" + std::to_string(i + 1) + ".yml]\n");
+  }
+  EXPECT_EQ(run_on(path("y0.yml")), 1);
+  EXPECT_EQ(err.str(), failure(path("y0.yml"), "import error: Exceeded maximum configuration import depth"));
+  EXPECT_FALSE(platform::entry_exists(path("y0.toml")));
+  EXPECT_FALSE(platform::entry_exists(path("y5.toml")));
+}
+
 TEST_F(Migration, AFileThatCannotBeReadOrHasNoExtensionFails) {
   std::filesystem::create_directories(path("folder.toml"));
   EXPECT_EQ(run_on(path("folder.toml")), 1);

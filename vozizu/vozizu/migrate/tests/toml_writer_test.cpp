@@ -78,9 +78,25 @@ TEST(TomlWriter, NonFiniteFloatsAreWrittenAsTomlSpellsThem) {
   EXPECT_TRUE(std::isnan(*read_back->find("c")->as_float()));
 }
 
+// Nested to wrap levels: the innermost key is at depth wraps + 1.
+Table nested(int wraps) {
+  Value deep = Table{{"k", 1}};
+  for (int i = 0; i < wraps; ++i) deep = Value(Table{{"k", deep}});
+  return *deep.as_table();
+}
+
+TEST(TomlWriter, WritesTreesAsDeepAsConfigurationFilesMayBe) {
+  const Table deepest = nested(127);
+  const Result<std::string> text = write_toml(deepest);
+  ASSERT_TRUE(text.ok()) << text.error().message;
+  const Result<Table> read_back = config::parse_toml(*text);
+  ASSERT_TRUE(read_back.ok()) << read_back.error().message;
+  EXPECT_EQ(*read_back, deepest);
+  EXPECT_TRUE(tomledit::Document::parse(*text).ok());
+}
+
 TEST(TomlWriter, RefusesWhatATomlDocumentCannotHold) {
-  Value deep = 1;
-  for (int i = 0; i < 200; ++i) deep = Value(Table{{"k", deep}});
+  const Table deep = nested(128);
   struct Case {
     const char* name;
     Table tree;
@@ -89,7 +105,7 @@ TEST(TomlWriter, RefusesWhatATomlDocumentCannotHold) {
   const Case cases[] = {
       {"text that is not UTF-8", Table{{"s", "\xFF"}}, "a text is not valid UTF-8"},
       {"key that is not UTF-8", Table{{"\xC3", 1}}, "a key is not valid UTF-8"},
-      {"nested too deeply", *deep.as_table(), "values nested more than 128 levels deep"},
+      {"nested too deeply", deep, "values nested more than 128 levels deep"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
