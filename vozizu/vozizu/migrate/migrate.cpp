@@ -1,0 +1,168 @@
+#include "vozizu/migrate/migrate.h"
+
+#include <utility>
+#include <variant>
+
+#include "vozizu/config/imports.h"
+#include "vozizu/config/load.h"
+#include "vozizu/config/read_config.h"
+#include "vozizu/migrate/import_path.h"
+#include "vozizu/migrate/renames.h"
+#include "vozizu/migrate/replace_file.h"
+#include "vozizu/migrate/toml_writer.h"
+#include "vozizu/platform/environment.h"
+#include "vozizu/platform/file_system.h"
+#include "vozizu/tomledit/document.h"
+
+namespace vozizu::migrate {
+namespace {
+
+constexpr std::string_view kDepthExceeded = "Exceeded maximum configuration import depth";
+
+// " to <new path>" when the file became another one.
+std::string new_path_suffix(const MigratedFile& file) {
+  return file.new_path ? " to " + platform::path_text(*file.new_path) : std::string();
+}
+
+// The dry-run line of an import that migrated; a skipped one was reported by its own notice.
+void report_import(const cli::MigrateOptions& options, const MigratedFile& file, std::ostream& out) {
+  if (!options.dry_run || file.skipped) return;
+  out << "Successfully migrated import " << platform::path_text(file.path) << new_path_suffix(file) << '\n';
+}
+
+}  // namespace
+
+int run(const cli::MigrateOptions& options, std::ostream& out, std::ostream& err) {
+  std::optional<std::filesystem::path> home;
+  if (std::optional<std::string> dir = platform::home_dir()) home = platform::path_from_text(*dir);
+  return run(options, out, err, home, config::installed_config);
+}
+
+int run(const cli::MigrateOptions& options, std::ostream& out, std::ostream& err,
+        const std::optional<std::filesystem::path>& home, const FindInstalled& find_installed) {
+  std::optional<std::filesystem::path> path = options.config_file;
+  if (!path) path = find_installed("toml");
+  if (!path) path = find_installed("yml");
+  if (!path) {
+    err << "No configuration file found\n";
+    return 1;
+  }
+  const auto fail = [&](const Error& error) {
+    err << "Configuration file migration failed:\n    " << platform::path_text(*path) << ": " << error.message << '\n';
+    return 1;
+  };
+
+  if (!options.dry_run) {
+    cli::MigrateOptions trial = options;
+    trial.dry_run = true;
+    trial.silent = true;
+    Context context{out, err, home};
+    if (MigrationResult result = migrate_file(trial, *path, kMigrationDepth, context); !result) {
+      return fail(result.error());
+    }
+  }
+
+  Context context{out, err, home};
+  MigrationResult result = migrate_file(options, *path, kMigrationDepth, context);
+  if (!result) return fail(result.error());
+  if (!options.silent && !result->skipped) {
+    out << "Successfully migrated " << platform::path_text(*path) << new_path_suffix(*result) << '\n';
+  }
+  return 0;
+}
+
+MigrationResult migrate_file(const cli::MigrateOptions& options, const std::filesystem::path& path, unsigned depth,
+                             Context& context) {
+  const std::string path_text = platform::path_text(path);
+  const std::size_t dot = path_text.rfind('.');
+  if (dot == std::string::npos) return Error{"missing file extension"};
+  if (std::string_view(path_text).substr(dot + 1) == "yml") {
+    return convert_yaml_file(options, path, depth, path_text.substr(0, dot), context);
+  }
+
+  if (options.skip_renames) {
+    if (options.dry_run) context.err << "Ignoring TOML file " << path_text << " since `--skip-renames` was supplied\n";
+    return MigratedFile{path, std::nullopt, true};
+  }
+
+  platform::FileContent content = platform::read_file(path);
+  if (content.error) return Error{content.error->message};
+  Result<tomledit::Document> document = apply_key_renames(content.bytes);
+  if (!document) return document.error();
+
+  const tomledit::Value* imports = document->find({"general", "import"});
+  if (imports != nullptr && imports->kind == tomledit::ValueKind::Array && !imports->items.empty()) {
+    if (depth == 0) return Error{std::string(kDepthExceeded)};
+    for (const tomledit::Value& element : imports->items) {
+      if (element.kind != tomledit::ValueKind::String) continue;
+      const std::filesystem::path import_path = expand_tilde_path(path, element.text, context.home);
+      if (!platform::entry_exists(import_path)) {
+        if (options.dry_run) {
+          context.out << "Skipping migration for nonexistent path: " << platform::path_text(import_path) << '\n';
+        }
+        continue;
+      }
+      MigrationResult imported = migrate_file(options, import_path, depth - 1, context);
+      if (!imported) return imported;
+      report_import(options, *imported, context.out);
+    }
+  }
+
+  if (Result<void> written = replace_file_atomically(options, path, document->print(), context.out); !written) {
+    return written.error();
+  }
+  return MigratedFile{path};
+}
+
+MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std::filesystem::path& path, unsigned depth,
+                                  const std::string& path_stem, Context& context) {
+  const std::filesystem::path key = path.lexically_normal();
+  if (auto done = context.converted.find(key); done != context.converted.end()) {
+    return MigratedFile{path, done->second};
+  }
+  const std::filesystem::path new_path = platform::path_from_text(path_stem + ".toml");
+  // Checked before anything else, so that the trial pass stops the run with nothing written.
+  if (platform::entry_exists(new_path)) {
+    return Error{"refusing to overwrite existing file " + platform::path_text(new_path)};
+  }
+
+  config::ConfigResult<config::Table> read = config::read_config(path, options.dry_run ? nullptr : &context.err);
+  if (!read.ok()) return Error{"YAML parsing error: " + read.error().display()};
+  config::Table tree = std::move(read).value();
+
+  if (!options.skip_imports) {
+    const config::ImportList list = config::imports(tree, path, depth, context.home);
+    if (list.error) return Error{"import error: " + *list.error};
+    config::Array new_list;
+    for (const config::ImportEntry& entry : list.entries) {
+      if (const std::string* message = std::get_if<std::string>(&entry)) return Error{"import error: " + *message};
+      const std::filesystem::path& import_path = std::get<std::filesystem::path>(entry);
+      if (!platform::entry_exists(import_path)) {
+        if (options.dry_run) {
+          context.err << "Keeping yaml config for nonexistent import: " << platform::path_text(import_path) << '\n';
+        }
+        new_list.emplace_back(platform::path_text(import_path));
+        continue;
+      }
+      MigrationResult imported = migrate_file(options, import_path, depth - 1, context);
+      if (!imported) return imported;
+      report_import(options, *imported, context.out);
+      new_list.emplace_back(platform::path_text(imported->new_path.value_or(import_path)));
+    }
+    if (!list.entries.empty()) tree.insert_or_assign("import", config::Value(std::move(new_list)));
+  }
+
+  Result<std::string> text = write_toml(tree);
+  if (!text) return Error{"conversion error: " + text.error().message};
+  Result<tomledit::Document> document = apply_key_renames(*text);
+  if (!document) return document.error();
+  if (Result<void> written =
+          replace_file_atomically(options, new_path, document->print(), context.out, platform::ExistingFile::Keep);
+      !written) {
+    return written.error();
+  }
+  context.converted.emplace(key, new_path);
+  return MigratedFile{path, new_path};
+}
+
+}  // namespace vozizu::migrate

@@ -1,0 +1,363 @@
+// Whole migrations in temporary folders: what each run prints, writes and leaves alone.
+
+#include "vozizu/migrate/migrate.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "config/temp_folder.h"
+#include "vozizu/config/toml.h"
+#include "vozizu/platform/file_system.h"
+
+namespace vozizu::migrate {
+namespace {
+
+using config::testing::TempFolder;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string read(const std::filesystem::path& path) { return platform::read_file(path).bytes; }
+std::string text(const std::filesystem::path& path) { return platform::path_text(path); }
+
+// The report of a failed run, up to the end of `message`.
+std::string failure_start(const std::filesystem::path& top, const std::string& message) {
+  return "Configuration file migration failed:\n    " + text(top) + ": " + message;
+}
+std::string failure(const std::filesystem::path& top, const std::string& message) {
+  return failure_start(top, message) + "\n";
+}
+
+std::string dry_run_text(const std::filesystem::path& path, const std::string& contents) {
+  return "\nv-----Start TOML for " + text(path) + "-----v\n\n" + contents + "\n^-----End TOML for " + text(path) +
+         "-----^\n\n";
+}
+
+// The flags of a run.
+struct Flags {
+  bool dry_run = false;
+  bool skip_imports = false;
+  bool skip_renames = false;
+  bool silent = false;
+};
+
+class Migration : public ::testing::Test {
+ protected:
+  // Runs the subcommand on `path` with no installed files; the streams collect what it prints.
+  int run_on(const std::filesystem::path& path, Flags flags = {}) {
+    cli::MigrateOptions options;
+    options.config_file = path;
+    options.dry_run = flags.dry_run;
+    options.skip_imports = flags.skip_imports;
+    options.skip_renames = flags.skip_renames;
+    options.silent = flags.silent;
+    return run_with(options, [](std::string_view) { return std::optional<std::filesystem::path>(); });
+  }
+  int run_with(const cli::MigrateOptions& options, const FindInstalled& find_installed) {
+    out.str("");
+    err.str("");
+    return run(options, out, err, folder.path() / "home", find_installed);
+  }
+  std::filesystem::path write(const char* name, std::string_view bytes) { return folder.write(name, bytes); }
+  std::filesystem::path path(const char* name) const { return folder.path() / name; }
+
+  TempFolder folder;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(Migration, WithoutAFileItFailsAndSaysSo) {
+  EXPECT_EQ(run_with({}, [](std::string_view) { return std::optional<std::filesystem::path>(); }), 1);
+  EXPECT_EQ(err.str(), "No configuration file found\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(Migration, TheInstalledTomlFileComesBeforeTheYamlFile) {
+  const std::filesystem::path toml = write("vozizu.toml", "shell = \"fish\"\n");
+  const std::filesystem::path yml = write("vozizu.yml", "shell: fish\n");
+  const auto installed = [&](std::string_view extension) -> std::optional<std::filesystem::path> {
+    if (extension == "toml" && platform::entry_exists(toml)) return toml;
+    if (extension == "yml") return yml;
+    return std::nullopt;
+  };
+  EXPECT_EQ(run_with({}, installed), 0);
+  EXPECT_EQ(out.str(), "Successfully migrated " + text(toml) + "\n");
+  EXPECT_EQ(read(toml), "[terminal]\nshell = \"fish\"\n");
+
+  // Without the TOML file, the YAML file is converted.
+  std::filesystem::remove(toml);
+  EXPECT_EQ(run_with({}, installed), 0);
+  EXPECT_EQ(out.str(), "Successfully migrated " + text(yml) + " to " + text(toml) + "\n");
+  EXPECT_EQ(read(toml), "[terminal]\nshell = \"fish\"\n");
+}
+
+TEST_F(Migration, MovedKeysMoveWithTheirComments) {
+  const std::filesystem::path file = write("vozizu.toml",
+                                           "# Vozizu\n"
+                                           "\n"
+                                           "# The shell to run\n"
+                                           "shell = { program = \"pwsh\", args = [\"-NoLogo\"] }\n"
+                                           "\n"
+                                           "[font]\n"
+                                           "size = 11.5  # points\n");
+  EXPECT_EQ(run_on(file), 0);
+  EXPECT_EQ(out.str(), "Successfully migrated " + text(file) + "\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(read(file),
+            "# Vozizu\n"
+            "\n"
+            "[font]\n"
+            "size = 11.5  # points\n"
+            "\n"
+            "[terminal]\n"
+            "# The shell to run\n"
+            "shell = { program = \"pwsh\", args = [\"-NoLogo\"] }\n");
+}
+
+// main.toml imports a.toml (which has a key to move), a file that is not there and a number.
+class ImportedFiles : public Migration {
+ protected:
+  ImportedFiles()
+      : main_(write("main.toml", "import = [\"a.toml\", \"missing.toml\", 7]\n")),
+        a_(write("a.toml", "live_config_reload = true\n")) {}
+
+  const std::string main_after_ = "[general]\nimport = [\"a.toml\", \"missing.toml\", 7]\n";
+  const std::string a_after_ = "[general]\nlive_config_reload = true\n";
+  std::filesystem::path main_;
+  std::filesystem::path a_;
+};
+
+TEST_F(ImportedFiles, AreMigratedTooAndTheTrialPassReportsThemEvenWhenSilent) {
+  const std::string import_lines = "Successfully migrated import " + text(a_) +
+                                   "\nSkipping migration for nonexistent path: " + text(path("missing.toml")) + "\n";
+  EXPECT_EQ(run_on(main_, {.silent = true}), 0);
+  EXPECT_EQ(out.str(), import_lines);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(read(main_), main_after_);
+  EXPECT_EQ(read(a_), a_after_);
+
+  // Again, now that there is nothing left to move: the same lines, and the result line.
+  EXPECT_EQ(run_on(main_), 0);
+  EXPECT_EQ(out.str(), import_lines + "Successfully migrated " + text(main_) + "\n");
+  EXPECT_EQ(read(main_), main_after_);
+}
+
+TEST_F(ImportedFiles, ADryRunPrintsEveryNewTextAndChangesNothing) {
+  EXPECT_EQ(run_on(main_, {.dry_run = true}), 0);
+  EXPECT_EQ(out.str(), dry_run_text(a_, a_after_) + "Successfully migrated import " + text(a_) + "\n" +
+                           "Skipping migration for nonexistent path: " + text(path("missing.toml")) + "\n" +
+                           dry_run_text(main_, main_after_) + "Successfully migrated " + text(main_) + "\n");
+  EXPECT_EQ(read(main_), "import = [\"a.toml\", \"missing.toml\", 7]\n");
+  EXPECT_EQ(read(a_), "live_config_reload = true\n");
+
+  // Silent as well: only the notices about imports.
+  EXPECT_EQ(run_on(main_, {.dry_run = true, .silent = true}), 0);
+  EXPECT_EQ(out.str(), "Successfully migrated import " + text(a_) +
+                           "\nSkipping migration for nonexistent path: " + text(path("missing.toml")) + "\n");
+  EXPECT_EQ(read(a_), "live_config_reload = true\n");
+}
+
+TEST_F(ImportedFiles, AreFollowedEvenWithSkipImportsAndResolvedUnderHome) {
+  const std::filesystem::path theme = folder.write("home/theme.toml", "draw_bold_text_with_bright_colors = true\n");
+  write("main.toml", "[general]\nimport = [\"~/theme.toml\"]\n");
+  EXPECT_EQ(run_on(main_, {.skip_imports = true}), 0);
+  EXPECT_EQ(read(theme), "[colors]\ndraw_bold_text_with_bright_colors = true\n");
+}
+
+TEST_F(Migration, AYamlFileBecomesATomlFileBesideIt) {
+  const std::string yaml =
+      "# old layout\n"
+      "live_config_reload: true\n"
+      "font:\n"
+      "  size: 11.5\n"
+      "key_bindings:\n"
+      "  - { key: V, mods: Control|Shift, action: Paste }\n";
+  const std::filesystem::path yml = write("vozizu.yml", yaml);
+  const std::filesystem::path toml = path("vozizu.toml");
+  EXPECT_EQ(run_on(yml), 0);
+  EXPECT_EQ(out.str(), "Successfully migrated " + text(yml) + " to " + text(toml) + "\n");
+  EXPECT_EQ(read(toml),
+            "[font]\n"
+            "size = 11.5\n"
+            "\n"
+            "[[keyboard.bindings]]\n"
+            "action = \"Paste\"\n"
+            "key = \"V\"\n"
+            "mods = \"Control|Shift\"\n"
+            "\n"
+            "[keyboard]\n"
+            "\n"
+            "[general]\n"
+            "live_config_reload = true\n");
+  EXPECT_EQ(read(yml), yaml);
+}
+
+TEST_F(Migration, AYamlFileNeverOverwritesAnExistingTomlFile) {
+  const std::filesystem::path yml = write("vozizu.yml", "shell: fish\n");
+  const std::filesystem::path toml = write("vozizu.toml", "# my current configuration\n");
+  for (const bool dry_run : {false, true}) {
+    SCOPED_TRACE(dry_run ? "dry run" : "real run");
+    EXPECT_EQ(run_on(yml, {.dry_run = dry_run}), 1);
+    EXPECT_EQ(err.str(), failure(yml, "refusing to overwrite existing file " + text(toml)));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(read(toml), "# my current configuration\n");
+  }
+}
+
+TEST_F(Migration, SkipRenamesLeavesTomlFilesAloneAndReportsThemAsSkipped) {
+  const std::filesystem::path file = write("vozizu.toml", "import = [\"a.toml\"]\nshell = \"fish\"\n");
+  const std::filesystem::path a = write("a.toml", "shell = \"bash\"\n");
+  const std::string notice = "Ignoring TOML file " + text(file) + " since `--skip-renames` was supplied\n";
+  for (const bool dry_run : {false, true}) {
+    SCOPED_TRACE(dry_run ? "dry run" : "real run");
+    EXPECT_EQ(run_on(file, {.dry_run = dry_run, .skip_renames = true}), 0);
+    EXPECT_EQ(err.str(), notice);
+    EXPECT_EQ(out.str(), "");  // not "Successfully migrated"
+    EXPECT_EQ(read(file), "import = [\"a.toml\"]\nshell = \"fish\"\n");
+    EXPECT_EQ(read(a), "shell = \"bash\"\n");
+  }
+
+  // A converted YAML file still gets the renames; the TOML file it imports is skipped.
+  const std::filesystem::path yml = write("old.yml", "shell: zsh\nimport: [a.toml]\n");
+  EXPECT_EQ(run_on(yml, {.skip_renames = true}), 0);
+  EXPECT_EQ(err.str(), "Ignoring TOML file " + text(a) + " since `--skip-renames` was supplied\n");
+  EXPECT_EQ(out.str(), "Successfully migrated " + text(yml) + " to " + text(path("old.toml")) + "\n");
+  EXPECT_EQ(read(a), "shell = \"bash\"\n");
+  const Result<config::Table> converted = config::parse_toml(read(path("old.toml")));
+  ASSERT_TRUE(converted.ok());
+  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{text(a)}}}},
+                                       {"terminal", config::Table{{"shell", "zsh"}}}}));
+}
+
+TEST_F(Migration, YamlImportsAreConvertedUnlessSkippedAndTheListNamesTheNewFiles) {
+  const std::filesystem::path top = write("top.yml", "import:\n  - left.yml\n  - right.yml\n  - gone.yml\n");
+  // Both import the same file: it is converted once.
+  write("left.yml", "import: [shared.yml]\n");
+  write("right.yml", "import: [shared.yml]\n");
+  write("shared.yml", "working_directory: /tmp\n");
+
+  EXPECT_EQ(run_on(top, {.skip_imports = true}), 0);
+  EXPECT_FALSE(platform::entry_exists(path("left.toml")));
+  const Result<config::Table> kept = config::parse_toml(read(path("top.toml")));
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(
+      *kept,
+      (config::Table{{"general", config::Table{{"import", config::Array{"left.yml", "right.yml", "gone.yml"}}}}}));
+  std::filesystem::remove(path("top.toml"));
+
+  EXPECT_EQ(run_on(top), 0);
+  EXPECT_EQ(err.str(), "Keeping yaml config for nonexistent import: " + text(path("gone.yml")) + "\n");
+  EXPECT_EQ(out.str(), "Successfully migrated import " + text(path("shared.yml")) + " to " + text(path("shared.toml")) +
+                           "\nSuccessfully migrated import " + text(path("left.yml")) + " to " +
+                           text(path("left.toml")) + "\nSuccessfully migrated import " + text(path("shared.yml")) +
+                           " to " + text(path("shared.toml")) + "\nSuccessfully migrated import " +
+                           text(path("right.yml")) + " to " + text(path("right.toml")) + "\nSuccessfully migrated " +
+                           text(top) + " to " + text(path("top.toml")) + "\n");
+  const Result<config::Table> converted = config::parse_toml(read(path("top.toml")));
+  ASSERT_TRUE(converted.ok());
+  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{text(path("left.toml")),
+                                                                                          text(path("right.toml")),
+                                                                                          text(path("gone.yml"))}}}}}));
+  EXPECT_EQ(read(path("shared.toml")), "[general]\nworking_directory = \"/tmp\"\n");
+}
+
+// Every error of every file stops the run before anything is written, and is reported against the
+// file given.
+TEST_F(Migration, AFailureAnywhereChangesNoFile) {
+  struct Case {
+    const char* name;
+    const char* bad_file;
+    const char* bad_text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TOML that does not parse", "bad.toml", "x = = 1\n", "TOML parsing error: line 1"},
+      {"a key that cannot move", "bad.toml", "colors = 5\ndraw_bold_text_with_bright_colors = true\n",
+       "cannot move 'draw_bold_text_with_bright_colors' to 'colors.draw_bold_text_with_bright_colors'"},
+      {"a YAML extension that is not yml is TOML", "bad.yaml", "shell: fish\n", "TOML parsing error: "},
+      {"YAML that does not parse", "bad.yml", "a: [1\n", "YAML parsing error: "},
+      {"a YAML import list that is not a list", "bad.yml", "import: 5\n",
+       "import error: Invalid import type: expected a sequence"},
+      {"a YAML import that is not a path", "bad.yml", "import: [5]\n",
+       "import error: Invalid import element type: expected path string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    const std::string main_text = std::string("shell = \"fish\"\nimport = [\"good.toml\", \"") + c.bad_file + "\"]\n";
+    const std::filesystem::path main = tree.write("main.toml", main_text);
+    const std::filesystem::path good = tree.write("good.toml", "shell = \"bash\"\n");
+    tree.write(c.bad_file, c.bad_text);
+    out.str("");
+    err.str("");
+    cli::MigrateOptions options;
+    options.config_file = main;
+    EXPECT_EQ(run(options, out, err, std::nullopt, nullptr), 1);
+    EXPECT_THAT(err.str(), StartsWith(failure_start(main, c.message)));
+    // From the trial pass, which stopped at the next file.
+    EXPECT_EQ(out.str(), "Successfully migrated import " + text(good) + "\n");
+    EXPECT_EQ(read(main), main_text);
+    EXPECT_EQ(read(good), "shell = \"bash\"\n");
+    if (std::string_view(c.bad_file).ends_with(".yml")) {
+      EXPECT_FALSE(platform::entry_exists(tree.path() / "bad.toml"));
+    }
+  }
+}
+
+TEST_F(Migration, ImportsNestDeeperThanFiveLevelsFail) {
+  // f0 imports f1, ..., each file also has a key to move.
+  const auto chain = [&](int files, bool last_imports) {
+    for (int i = 0; i < files; ++i) {
+      std::string body = "shell = \"sh\"\n";
+      if (i + 1 < files || last_imports) body += "import = [\"f" + std::to_string(i + 1) + ".toml\"]\n";
+      folder.write("f" + std::to_string(i) + ".toml", body);
+    }
+  };
+  chain(6, false);
+  EXPECT_EQ(run_on(path("f0.toml"), {.silent = true}), 0);
+  EXPECT_EQ(read(path("f5.toml")), "[terminal]\nshell = \"sh\"\n");
+
+  // The sixth file has an import of its own (to a file that is there).
+  chain(7, false);
+  EXPECT_EQ(run_on(path("f0.toml")), 1);
+  EXPECT_EQ(err.str(), failure(path("f0.toml"), "Exceeded maximum configuration import depth"));
+  EXPECT_EQ(read(path("f0.toml")), "shell = \"sh\"\nimport = [\"f1.toml\"]\n");
+}
+
+TEST_F(Migration, YamlImportsNestDeeperThanFiveLevelsFail) {
+  for (int i = 0; i < 7; ++i) {
+    folder.write("y" + std::to_string(i) + ".yml", "import: [y" + std::to_string(i + 1) + ".yml]\n");
+  }
+  EXPECT_EQ(run_on(path("y0.yml")), 1);
+  EXPECT_EQ(err.str(), failure(path("y0.yml"), "import error: Exceeded maximum configuration import depth"));
+  EXPECT_FALSE(platform::entry_exists(path("y0.toml")));
+  EXPECT_FALSE(platform::entry_exists(path("y5.toml")));
+}
+
+TEST_F(Migration, AFileThatCannotBeReadOrHasNoExtensionFails) {
+  std::filesystem::create_directories(path("folder.toml"));
+  EXPECT_EQ(run_on(path("folder.toml")), 1);
+  EXPECT_THAT(err.str(), StartsWith(failure_start(path("folder.toml"), "")));
+  EXPECT_THAT(err.str(), HasSubstr("(os error "));
+
+  const std::filesystem::path bare = write("vozizu", "shell = \"fish\"\n");
+  EXPECT_EQ(run_on(bare), 1);
+  EXPECT_EQ(err.str(), failure(bare, "missing file extension"));
+}
+
+// A configuration file that is a link (into a dotfiles checkout, say) stays a link.
+TEST_F(Migration, ALinkedFileIsMigratedWhereItLives) {
+  const std::filesystem::path target = folder.write("dotfiles/vozizu.toml", "shell = \"fish\"\n");
+  const std::filesystem::path link = path("vozizu.toml");
+  std::error_code error;
+  std::filesystem::create_symlink(std::filesystem::path("dotfiles") / "vozizu.toml", link, error);
+  if (error) GTEST_SKIP() << "symbolic links are not available here: " << error.message();
+  EXPECT_EQ(run_on(link), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read(target), "[terminal]\nshell = \"fish\"\n");
+}
+
+}  // namespace
+}  // namespace vozizu::migrate
