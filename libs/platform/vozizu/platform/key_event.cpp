@@ -20,7 +20,7 @@ std::string_view location_name(KeyLocation location) {
 }  // namespace
 
 std::string key_event_to_string(const KeyEvent& event) {
-  const std::string text = event.text ? fmt::format("Some({})", quoted(*event.text)) : std::string("None");
+  const std::string text = event.text ? fmt::format("Some({})", vozizu::quoted(*event.text)) : std::string("None");
   return fmt::format(
       "KeyEvent {{ physical_key: {}, logical_key: {}, text: {}, location: {}, state: {}, repeat: {}, "
       "key_without_modifiers: {} }}",
