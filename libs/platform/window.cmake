@@ -18,6 +18,7 @@ else()
   target_sources(vozizu_platform_window PRIVATE
     linux/event_loop_glfw.cpp
     linux/window_glfw.cpp
+    linux/glfw_keys.cpp
     linux/window_monitor_glfw.cpp
   )
   target_link_libraries(vozizu_platform_window PRIVATE glfw X11::X11)
