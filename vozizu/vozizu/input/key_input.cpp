@@ -44,7 +44,7 @@ bool is_printable_text(std::string_view text) {
   return true;
 }
 
-// Runs every matching binding of `list`; returns whether any matched.
+// Runs every binding of `list` that matches, in order.
 void run_bindings(KeyInputContext& context, std::span<const bindings::KeyBinding> list, const KeyLookup& lookup,
                   std::optional<bool>& suppress_chars) {
   for (const bindings::KeyBinding& binding : list) {
