@@ -8,6 +8,7 @@ if(WIN32)
   target_sources(vozizu_platform_window PRIVATE
     win32/event_loop_win32.cpp
     win32/window_win32.cpp
+    win32/keyboard_layout_win32.cpp
     win32/window_monitor_win32.cpp
   )
   target_link_libraries(vozizu_platform_window PRIVATE dwmapi imm32)
@@ -17,6 +18,7 @@ else()
   target_sources(vozizu_platform_window PRIVATE
     linux/event_loop_glfw.cpp
     linux/window_glfw.cpp
+    linux/glfw_keys.cpp
     linux/window_monitor_glfw.cpp
   )
   target_link_libraries(vozizu_platform_window PRIVATE glfw X11::X11)

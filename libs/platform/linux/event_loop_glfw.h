@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "vozizu/platform/event_loop.h"
+#include "vozizu/platform/internal/key_translation.h"
 #include "vozizu/platform/window.h"
 
 struct GLFWwindow;
@@ -78,6 +79,8 @@ struct Window::Impl {
 
   bool redraw_requested = false;
   PhysicalSize last_size;
+  // GLFW keys become key events through the Win32 translation (US layout).
+  KeyTranslator keys;
   std::optional<PhysicalSize> resize_increments;
 
   // Maximized and fullscreen are kept here: without a window manager the window is moved over the

@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "linux/event_loop_glfw.h"
+#include "linux/glfw_keys.h"
+#include "vozizu/platform/internal/keyboard_layout_table.h"
 
 namespace vozizu::platform {
 
@@ -42,7 +44,25 @@ void on_close(GLFWwindow* window) {
   emit(window, window_events::CloseRequested{});
 }
 
-void on_focus(GLFWwindow* window, int focused) { emit(window, window_events::Focused{focused == GLFW_TRUE}); }
+void on_focus(GLFWwindow* window, int focused) {
+  if (focused == GLFW_FALSE) {
+    // Keys released while unfocused send nothing here: nothing counts as held any more.
+    if (auto changed = impl_of(window).keys.synchronize(KeyboardSnapshot{})) {
+      emit(window, *changed);
+    }
+  }
+  emit(window, window_events::Focused{focused == GLFW_TRUE});
+}
+
+void on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+  const std::optional<Win32Key> win32_key = win32_key_of(key);
+  if (!win32_key) {
+    return;
+  }
+  for (WindowEvent& event : impl_of(window).keys.translate(key_message(*win32_key, action), us_keyboard_layout())) {
+    emit(window, std::move(event));
+  }
+}
 
 void on_content_scale(GLFWwindow* window, float x_scale, float /*y_scale*/) {
   emit(window, window_events::ScaleFactorChanged{static_cast<double>(x_scale)});
@@ -179,6 +199,7 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
   glfwSetWindowCloseCallback(window, on_close);
   glfwSetWindowFocusCallback(window, on_focus);
+  glfwSetKeyCallback(window, on_key);
   glfwSetWindowContentScaleCallback(window, on_content_scale);
   glfwSetWindowIconifyCallback(window, on_iconify);
   glfwSetWindowRefreshCallback(window, on_refresh);

@@ -23,11 +23,32 @@ TEST(WindowEvent, DebugForms) {
       {window_events::ScaleFactorChanged{2.0}, "ScaleFactorChanged(2.0)"},
       {window_events::Occluded{true}, "Occluded(true)"},
       {window_events::RedrawRequested{}, "RedrawRequested"},
+      {window_events::ModifiersChanged{modifiers::kShift | modifiers::kControl}, "ModifiersChanged(SHIFT | CONTROL)"},
+      {window_events::ModifiersChanged{0}, "ModifiersChanged(0x0)"},
+      {window_events::Ime{window_events::Ime::Kind::Enabled, "", std::nullopt}, "Ime(Enabled)"},
+      {window_events::Ime{window_events::Ime::Kind::Preedit, "ka", std::pair<std::size_t, std::size_t>{0, 2}},
+       "Ime(Preedit(\"ka\", Some((0, 2))))"},
+      {window_events::Ime{window_events::Ime::Kind::Preedit, "", std::nullopt}, "Ime(Preedit(\"\", None))"},
+      {window_events::Ime{window_events::Ime::Kind::Commit, "\xe3\x81\x8b", std::nullopt},
+       "Ime(Commit(\"\xe3\x81\x8b\"))"},
+      {window_events::Ime{window_events::Ime::Kind::Disabled, "", std::nullopt}, "Ime(Disabled)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(debug_form(c.event), c.expected);
   }
   EXPECT_EQ(debug_form(WindowId(7)), "WindowId(7)");
+}
+
+TEST(WindowEvent, KeyboardInputDebugForm) {
+  KeyEvent key;
+  key.physical_key = PhysicalKey{0x2E};
+  key.logical_key = CharacterKey{"c"};
+  key.key_without_modifiers = CharacterKey{"c"};
+  key.text = "\x03";
+  EXPECT_EQ(debug_form(window_events::KeyboardInput{key, false}),
+            "KeyboardInput { event: KeyEvent { physical_key: PhysicalKey(0x2e), logical_key: 'c', "
+            "text: Some(\"\\u{3}\"), location: Standard, state: Pressed, repeat: false, key_without_modifiers: 'c' "
+            "}, is_synthetic: false }");
 }
 
 TEST(WindowMonitor, PacingFallsBackTo60HzWhenTheRateIsUnknownOrZero) {

@@ -303,6 +303,54 @@ TEST(Window, RedrawFocusAndCloseRequestsArrive) {
   EXPECT_EQ(script.run(), "");
 }
 
+// Whether a key event with this logical key, text and state arrived.
+bool seen_key(const std::vector<WindowEvent>& events, const Key& logical, std::optional<std::string> text,
+              KeyState state) {
+  return std::any_of(events.begin(), events.end(), [&](const WindowEvent& event) {
+    const auto* input = std::get_if<window_events::KeyboardInput>(&event);
+    return input != nullptr && input->event.logical_key == logical && input->event.text == text &&
+           input->event.state == state;
+  });
+}
+
+// Keys through the system's path: Win32 key messages with the system layout (under Wine, the X
+// server's keyboard: US), or X key events on the stand-in.
+TEST(Window, KeysBecomeKeyEventsWithModifiers) {
+  REQUIRE_WINDOW_SYSTEM();
+  WindowScript script(small_window());
+  script.step(
+      "focused", [](Window& w) { testing::focus(w); },
+      [&](Window&) { return script.seen_ever(window_events::Focused{true}); });
+  script.step(
+      "Shift+a",
+      [](Window& w) {
+        testing::send_key(w, testing::TestKey::Shift, true);
+        testing::send_key(w, testing::TestKey::A, true);
+        testing::send_key(w, testing::TestKey::A, false);
+        testing::send_key(w, testing::TestKey::Shift, false);
+      },
+      [&](Window&) {
+        return script.seen(window_events::ModifiersChanged{modifiers::kShift}) &&
+               seen_key(script.events(), CharacterKey{"A"}, "A", KeyState::Pressed) &&
+               seen_key(script.events(), CharacterKey{"A"}, std::nullopt, KeyState::Released) &&
+               script.seen(window_events::ModifiersChanged{0});
+      });
+  script.step(
+      "Control+c and Enter",
+      [](Window& w) {
+        testing::send_key(w, testing::TestKey::Control, true);
+        testing::send_key(w, testing::TestKey::C, true);
+        testing::send_key(w, testing::TestKey::C, false);
+        testing::send_key(w, testing::TestKey::Control, false);
+        testing::send_key(w, testing::TestKey::Enter, true);
+      },
+      [&](Window&) {
+        return seen_key(script.events(), CharacterKey{"c"}, "\x03", KeyState::Pressed) &&
+               seen_key(script.events(), NamedKey::Enter, "\r", KeyState::Pressed);
+      });
+  EXPECT_EQ(script.run(), "");
+}
+
 TEST(Window, ScaleFactorMonitorAndNativeHandle) {
   REQUIRE_WINDOW_SYSTEM();
   WindowScript script(small_window());

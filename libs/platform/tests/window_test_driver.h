@@ -32,6 +32,11 @@ void start_modal_move(Window& window);
 bool in_modal_move(Window& window);
 void end_modal_move(Window& window);
 
+// A key pressed or released on the window, as the keyboard would: a Win32 key message with the
+// key's virtual key and scancode, or an X key event with the key's keycode.
+enum class TestKey { Shift, Control, A, C, Enter };
+void send_key(Window& window, TestKey key, bool pressed);
+
 // Whether windows can be minimized here (the stand-in's X server runs without a window manager).
 bool can_minimize();
 

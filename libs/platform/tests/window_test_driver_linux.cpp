@@ -1,5 +1,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
 
@@ -16,6 +17,29 @@ void focus(Window& window) {
   const NativeWindowHandle handle = window.native_handle();
   auto* display = static_cast<Display*>(handle.x11_display);
   XSetInputFocus(display, handle.x11_window, RevertToParent, CurrentTime);
+  XFlush(display);
+}
+
+void send_key(Window& window, TestKey key, bool pressed) {
+  const NativeWindowHandle handle = window.native_handle();
+  auto* display = static_cast<Display*>(handle.x11_display);
+  KeySym keysym = NoSymbol;
+  switch (key) {
+    case TestKey::Shift: keysym = XK_Shift_L; break;
+    case TestKey::Control: keysym = XK_Control_L; break;
+    case TestKey::A: keysym = XK_a; break;
+    case TestKey::C: keysym = XK_c; break;
+    case TestKey::Enter: keysym = XK_Return; break;
+  }
+  XEvent event{};
+  event.xkey.type = pressed ? KeyPress : KeyRelease;
+  event.xkey.display = display;
+  event.xkey.window = handle.x11_window;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.keycode = XKeysymToKeycode(display, keysym);
+  XSendEvent(display, handle.x11_window, True, pressed ? KeyPressMask : KeyReleaseMask, &event);
   XFlush(display);
 }
 

@@ -12,6 +12,23 @@ HWND hwnd_of(Window& window) { return static_cast<HWND>(window.native_handle().h
 
 bool window_system_available() { return true; }
 
+void send_key(Window& window, TestKey key, bool pressed) {
+  UINT virtual_key = 0;
+  switch (key) {
+    case TestKey::Shift: virtual_key = VK_SHIFT; break;
+    case TestKey::Control: virtual_key = VK_CONTROL; break;
+    case TestKey::A: virtual_key = 'A'; break;
+    case TestKey::C: virtual_key = 'C'; break;
+    case TestKey::Enter: virtual_key = VK_RETURN; break;
+  }
+  const UINT scancode = MapVirtualKeyW(virtual_key, MAPVK_VK_TO_VSC);
+  LPARAM lparam = 1 | static_cast<LPARAM>(scancode << 16);
+  if (!pressed) {
+    lparam |= static_cast<LPARAM>(0xC0000000u);
+  }
+  PostMessageW(hwnd_of(window), pressed ? WM_KEYDOWN : WM_KEYUP, virtual_key, lparam);
+}
+
 void focus(Window& window) {
   SetForegroundWindow(hwnd_of(window));
   SetFocus(hwnd_of(window));

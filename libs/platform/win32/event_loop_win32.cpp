@@ -28,6 +28,10 @@ namespace vozizu::platform {
 
 namespace {
 
+bool is_key_message(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
 constexpr wchar_t kMessageWindowClassName[] = L"Vozizu.EventLoop";
 constexpr std::string_view kLogTarget = "vozizu::platform::event_loop";
 
@@ -262,7 +266,12 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
         s.exit_requested = true;
         break;
       }
-      TranslateMessage(&message);
+      // Key messages are translated by the window itself (it asks the layout directly and keeps
+      // the dead-key state); only keys that the input method processes go through the system's
+      // translation, which feeds the input method.
+      if (!is_key_message(message.message) || message.wParam == VK_PROCESSKEY) {
+        TranslateMessage(&message);
+      }
       DispatchMessageW(&message);
     }
     s.flush();

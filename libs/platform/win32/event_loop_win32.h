@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "vozizu/platform/event_loop.h"
+#include "vozizu/platform/internal/key_translation.h"
 #include "vozizu/platform/window.h"
 
 namespace vozizu::platform {
@@ -74,6 +75,10 @@ struct ActiveEventLoop::State {
 };
 
 struct Window::Impl {
+  // Key messages to key events (modifiers held, pending dead key).
+  KeyTranslator keys;
+  bool composing = false;
+
   ActiveEventLoop::State* loop = nullptr;  // null once the loop is gone
   HWND hwnd = nullptr;
   WindowId id;

@@ -12,7 +12,9 @@
 #include <imm.h>
 
 #include "vozizu/base/log.h"
+#include "vozizu/platform/internal/ime_events.h"
 #include "win32/event_loop_win32.h"
+#include "win32/keyboard_layout_win32.h"
 #include "win32/system_error.h"
 #include "win32/wide_string.h"
 
@@ -110,6 +112,79 @@ void snap_sizing_rect(const Window::Impl& window, WPARAM edge, RECT& rect) {
   }
 }
 
+bool key_down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+// The modifier keys held and the lock states as the system has them now.
+KeyboardSnapshot keyboard_snapshot() {
+  KeyboardSnapshot snapshot;
+  snapshot.left_shift = key_down(VK_LSHIFT);
+  snapshot.right_shift = key_down(VK_RSHIFT);
+  snapshot.left_control = key_down(VK_LCONTROL);
+  snapshot.right_control = key_down(VK_RCONTROL);
+  snapshot.left_alt = key_down(VK_LMENU);
+  snapshot.right_alt = key_down(VK_RMENU);
+  snapshot.left_super = key_down(VK_LWIN);
+  snapshot.right_super = key_down(VK_RWIN);
+  snapshot.caps_lock = (GetKeyState(VK_CAPITAL) & 1) != 0;
+  snapshot.num_lock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+  return snapshot;
+}
+
+void synchronize_keys(Window::Impl& window, const KeyboardSnapshot& snapshot) {
+  if (auto changed = window.keys.synchronize(snapshot)) {
+    window.loop->emit(window.id, *changed);
+  }
+}
+
+// The input method's string of kind `kind` (GCS_COMPSTR, GCS_RESULTSTR), and the cursor of the
+// composition.
+std::u16string composition_string(HIMC context, DWORD kind) {
+  const LONG bytes = ImmGetCompositionStringW(context, kind, nullptr, 0);
+  if (bytes <= 0) {
+    return {};
+  }
+  std::u16string text(static_cast<std::size_t>(bytes) / sizeof(char16_t), u'\0');
+  ImmGetCompositionStringW(context, kind, text.data(), static_cast<DWORD>(bytes));
+  return text;
+}
+
+void emit_ime(Window::Impl& window, window_events::Ime event) { window.loop->emit(window.id, std::move(event)); }
+
+void end_composition(Window::Impl& window) {
+  if (window.composing) {
+    window.composing = false;
+    emit_ime(window, ime_preedit(u"", std::nullopt));
+  }
+}
+
+// WM_IME_COMPOSITION: the result is committed, the composition shown.
+void handle_composition(Window::Impl& window, LPARAM lparam) {
+  HIMC context = ImmGetContext(window.hwnd);
+  if (context == nullptr) {
+    return;
+  }
+  if ((lparam & GCS_RESULTSTR) != 0) {
+    const std::u16string result = composition_string(context, GCS_RESULTSTR);
+    end_composition(window);
+    if (!result.empty()) {
+      emit_ime(window, ime_commit(result));
+    }
+  }
+  if ((lparam & GCS_COMPSTR) != 0) {
+    const std::u16string composition = composition_string(context, GCS_COMPSTR);
+    std::optional<std::size_t> cursor;
+    if ((lparam & GCS_CURSORPOS) != 0) {
+      const LONG position = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
+      if (position >= 0) {
+        cursor = static_cast<std::size_t>(position);
+      }
+    }
+    window.composing = !composition.empty();
+    emit_ime(window, ime_preedit(composition, cursor));
+  }
+  ImmReleaseContext(window.hwnd, context);
+}
+
 }  // namespace
 
 LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
@@ -147,8 +222,50 @@ LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam,
         loop.emit(window.id, window_events::Resized{size.width, size.height});
       }
       return 0;
-    case WM_SETFOCUS: loop.emit(window.id, window_events::Focused{true}); return 0;
-    case WM_KILLFOCUS: loop.emit(window.id, window_events::Focused{false}); return 0;
+    case WM_SETFOCUS:
+      synchronize_keys(window, keyboard_snapshot());
+      loop.emit(window.id, window_events::Focused{true});
+      return 0;
+    case WM_KILLFOCUS: {
+      // Keys released elsewhere send no message here: nothing counts as held any more.
+      KeyboardSnapshot released;
+      released.caps_lock = (GetKeyState(VK_CAPITAL) & 1) != 0;
+      released.num_lock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+      synchronize_keys(window, released);
+      loop.emit(window.id, window_events::Focused{false});
+      return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: {
+      const SystemKeyboardLayout layout;
+      const KeyMessage key{message, static_cast<std::uint16_t>(wparam), static_cast<std::uint32_t>(lparam)};
+      for (WindowEvent& event : window.keys.translate(key, layout)) {
+        loop.emit(window.id, std::move(event));
+      }
+      // Alt+F4 still closes the window (through WM_CLOSE); other Alt keys do not open the menu.
+      if (message == WM_SYSKEYDOWN && wparam == VK_F4) {
+        break;
+      }
+      return 0;
+    }
+    // The characters come from the key messages above; these would only beep or open the menu.
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_DEADCHAR:
+    case WM_SYSDEADCHAR: return 0;
+    case WM_IME_SETCONTEXT:
+      // The composition is drawn by the program; the system draws only the candidate list.
+      return DefWindowProcW(window.hwnd, message, wparam, lparam & ~static_cast<LPARAM>(ISC_SHOWUICOMPOSITIONWINDOW));
+    case WM_IME_STARTCOMPOSITION:
+      emit_ime(window, window_events::Ime{window_events::Ime::Kind::Enabled, {}, std::nullopt});
+      return 0;
+    case WM_IME_COMPOSITION: handle_composition(window, lparam); return 0;
+    case WM_IME_ENDCOMPOSITION:
+      end_composition(window);
+      emit_ime(window, window_events::Ime{window_events::Ime::Kind::Disabled, {}, std::nullopt});
+      return 0;
     case WM_CLOSE: loop.emit(window.id, window_events::CloseRequested{}); return 0;
     case WM_PAINT:
       ValidateRect(window.hwnd, nullptr);

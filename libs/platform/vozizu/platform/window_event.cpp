@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/quoted.h"
 #include "vozizu/platform/window_types.h"
 
 namespace vozizu::platform {
@@ -30,6 +31,24 @@ struct DebugForm {
   }
   std::string operator()(const window_events::Occluded& e) const { return fmt::format("Occluded({})", e.occluded); }
   std::string operator()(const window_events::RedrawRequested&) const { return "RedrawRequested"; }
+  std::string operator()(const window_events::KeyboardInput& e) const {
+    return fmt::format("KeyboardInput {{ event: {}, is_synthetic: {} }}", key_event_to_string(e.event), e.is_synthetic);
+  }
+  std::string operator()(const window_events::ModifiersChanged& e) const {
+    return "ModifiersChanged(" + modifiers_to_string(e.state) + ")";
+  }
+  std::string operator()(const window_events::Ime& e) const {
+    using Kind = window_events::Ime::Kind;
+    switch (e.kind) {
+      case Kind::Enabled: return "Ime(Enabled)";
+      case Kind::Disabled: return "Ime(Disabled)";
+      case Kind::Commit: return "Ime(Commit(" + vozizu::quoted(e.text) + "))";
+      case Kind::Preedit: break;
+    }
+    const std::string cursor =
+        e.cursor ? fmt::format("Some(({}, {}))", e.cursor->first, e.cursor->second) : std::string("None");
+    return "Ime(Preedit(" + vozizu::quoted(e.text) + ", " + cursor + "))";
+  }
 };
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "vozizu/bindings/key.h"
+#include "vozizu/platform/key.h"
 
 #include <fmt/format.h>
 #include <array>
 
 #include "vozizu/unicode/utf8.h"
 
-namespace vozizu::bindings {
+namespace vozizu::platform {
 namespace {
 
 constexpr std::array<std::string_view, kNamedKeyCount> kNamedKeyNames = {
@@ -367,4 +367,4 @@ std::string modifiers_to_string(std::uint32_t state) {
   return out.empty() ? "0x0" : out;
 }
 
-}  // namespace vozizu::bindings
+}  // namespace vozizu::platform
