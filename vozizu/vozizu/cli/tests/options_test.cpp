@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,7 +227,9 @@ TEST(Options, HelpAndVersionGoToStandardOutputWithStatusZero) {
 }
 
 TEST(Options, VersionTextIsVersionAndCommit) {
-  EXPECT_THAT(std::string(version_text()), ::testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+ \\([0-9a-z]+\\)"));
+  // std::regex: GoogleTest's own regular expressions on Windows know no brackets.
+  EXPECT_TRUE(std::regex_match(std::string(version_text()), std::regex("[0-9]+\\.[0-9]+\\.[0-9]+ \\([0-9a-z]+\\)")))
+      << version_text();
 }
 
 TEST(Options, HelpListsEveryOptionInOrderWithItsText) {

@@ -172,7 +172,8 @@ TEST_F(LoggerTest, AMissingFileIsCreatedAgain) {
   logger->log(log::Level::Info, "vozizu", "one");
   ASSERT_TRUE(platform::entry_exists(path_));
   take_stdout();
-  std::filesystem::remove(path_);
+  // Moved away rather than deleted: Windows keeps a deleted file's name until its last handle closes.
+  std::filesystem::rename(path_, folder_.path() / "moved.log");
 
   logger->log(log::Level::Info, "vozizu", "two");
   EXPECT_EQ(take_stdout(), created_line() + "[1.500000000s] [INFO ] [vozizu] two\n");
@@ -221,7 +222,8 @@ TEST_F(LoggerTest, RecordsOfManyThreadsAreNeverInterleaved) {
         continue;
       }
       ASSERT_TRUE(std::getline(lines, second));
-      EXPECT_THAT(first, ::testing::MatchesRegex("\\[1\\.500000000s\\] \\[INFO \\] \\[vozizu\\] thread [0-3]"));
+      EXPECT_THAT(first, ::testing::StartsWith("[1.500000000s] [INFO ] [vozizu] thread "));
+      EXPECT_EQ(first.size(), std::string("[1.500000000s] [INFO ] [vozizu] thread 0").size());
       EXPECT_EQ(second + "\n", record_tail.substr(1));
       ++count;
     }
