@@ -36,5 +36,20 @@ TEST(NamedThread, LongNamesAreCutNotRefused) {
   EXPECT_TRUE(ran);
 }
 
+std::atomic<int> fatal_reports{0};
+void count_report(std::string_view) { ++fatal_reports; }
+
+TEST(NamedThread, AFatalErrorEndsOnlyThatThreadAndIsReported) {
+  set_fatal_handler(count_report);
+  std::atomic<bool> after_fatal{false};
+  start_named_thread("PTY reader", [&] {
+    fatal("pty failed");
+    after_fatal = true;
+  }).join();
+  set_fatal_handler(nullptr);
+  EXPECT_FALSE(after_fatal);
+  EXPECT_EQ(fatal_reports, 1);
+}
+
 }  // namespace
 }  // namespace vozizu::platform

@@ -1,21 +1,75 @@
 #pragma once
-// The process's fatal-error handler: for internal errors the program cannot recover from (a thread
-// that cannot be started, an environment that cannot be set). It logs the message at error level,
-// writes it to standard error (a logger may not be installed yet) and aborts the process.
+// Internal errors the program cannot recover from (a thread that cannot be started, an environment
+// variable of its own that cannot be set).
+//
+// `fatal` throws a `FatalError`: the failing thread unwinds to its wrapper (`run_guarded`), releasing
+// every lock it holds on the way, and only then is the error reported through the process's fatal-error
+// handler. So a report that blocks (a message box waiting for the user) never blocks another thread on
+// a lock the failing thread held. The wrapper ends that thread only; on the main thread the program
+// ends with `kFatalExitStatus`. Every thread the program starts runs its body through the wrapper, and
+// the wrapper reports any other exception that escapes a body the same way.
 
-#include <cstdio>
-#include <cstdlib>
+#include <exception>
+#include <source_location>
+#include <string>
 #include <string_view>
-
-#include "vozizu/base/log.h"
 
 namespace vozizu {
 
-[[noreturn]] inline void fatal(std::string_view message) {
-  log::error("vozizu::fatal", "{}", message);
-  std::fprintf(stderr, "fatal error: %.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
-  std::abort();
+inline constexpr int kFatalExitStatus = 101;
+
+class FatalError : public std::exception {
+ public:
+  explicit FatalError(std::string description) : description_(std::move(description)) {}
+  // "{file}:{line}:{column}\n{message}".
+  const std::string& description() const { return description_; }
+  const char* what() const noexcept override { return description_.c_str(); }
+
+ private:
+  std::string description_;
+};
+
+// "{file}:{line}:{column}\n{message}".
+std::string fatal_description(std::string_view message, const std::source_location& location);
+
+[[noreturn]] void fatal(std::string_view message, std::source_location location = std::source_location::current());
+
+// Reports a fatal error's description. Called on the failing thread after it has unwound; may be
+// called on several threads at once.
+using FatalHandler = void (*)(std::string_view description);
+
+// Installs the process's handler (null: the default, which writes the description and a line feed to
+// standard error). Installed once, first thing at start-up.
+void set_fatal_handler(FatalHandler handler);
+
+// Reports through the installed handler.
+void report_fatal(std::string_view description);
+
+// Runs `body`; a `FatalError` or any other exception escaping it is reported after unwinding. Returns
+// whether `body` finished normally.
+template <typename Body>
+bool run_guarded(Body&& body) noexcept {
+  std::string description;
+  try {
+    body();
+    return true;
+  } catch (const FatalError& error) {
+    description = error.description();
+  } catch (const std::exception& error) {
+    description = std::string("uncaught exception\n") + error.what();
+  } catch (...) {
+    description = "uncaught exception of an unknown type";
+  }
+  report_fatal(description);
+  return false;
+}
+
+// The body of the main thread: its status, or `kFatalExitStatus` after a fatal error.
+template <typename Body>
+int run_guarded_main(Body&& body) noexcept {
+  int status = kFatalExitStatus;
+  run_guarded([&] { status = body(); });
+  return status;
 }
 
 }  // namespace vozizu

@@ -11,14 +11,15 @@
 
 namespace vozizu::platform {
 
-// Starts `body` on a new thread that carries `name`, and returns its join handle. A thread the system
-// cannot start is a fatal internal error.
+// Starts `body` on a new thread that carries `name`, and returns its join handle. The body runs through
+// the fatal-error wrapper: an unrecoverable error on it is reported and ends this thread only. A thread
+// the system cannot start is a fatal internal error.
 template <typename Body>
 std::thread start_named_thread(std::string name, Body&& body) {
   try {
     return std::thread([name = std::move(name), body = std::forward<Body>(body)]() mutable {
       set_current_thread_name(name);
-      body();
+      run_guarded(body);
     });
   } catch (const std::system_error&) {
     fatal("thread spawn works");

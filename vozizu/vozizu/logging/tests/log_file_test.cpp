@@ -1,0 +1,82 @@
+// The log file's life: created by the first record, removed at the end only when this process created
+// it and persistent logging is off.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/temp_folder.h"
+#include "vozizu/logging/log_file.h"
+#include "vozizu/logging/log_file_guard.h"
+#include "vozizu/platform/file_system.h"
+
+namespace vozizu::logging {
+namespace {
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  // What the guard printed when it was dropped.
+  std::string drop_guard(bool disarm) {
+    std::string out;
+    {
+      LogFileGuard guard(file_, [&out](std::string_view text) { out += text; });
+      if (disarm) {
+        guard.disarm();
+      }
+    }
+    return out;
+  }
+
+  void write_record() {
+    file_->locked([&] { notice_ = file_->write("record\n"); });
+  }
+
+  std::string deleted_line() const { return "Deleted log file at \"" + platform::path_text(path_) + "\"\n"; }
+
+  config::testing::TempFolder folder_;
+  std::filesystem::path path_ = folder_.path() / "Vozizu-99.log";
+  std::shared_ptr<LogFile> file_ = std::make_shared<LogFile>(path_);
+  std::string notice_;
+};
+
+TEST_F(LogFileTest, GuardDeletesTheFileThisProcessCreated) {
+  write_record();
+  EXPECT_EQ(notice_, "Created log file at \"" + platform::path_text(path_) + "\"\n");
+  ASSERT_TRUE(platform::entry_exists(path_));
+  EXPECT_EQ(drop_guard(false), deleted_line());
+  EXPECT_FALSE(platform::entry_exists(path_));
+}
+
+TEST_F(LogFileTest, DisarmedGuardKeepsTheFile) {
+  write_record();
+  EXPECT_EQ(drop_guard(true), "");
+  EXPECT_TRUE(platform::entry_exists(path_));
+}
+
+TEST_F(LogFileTest, WithoutARecordThereIsNothingToDeleteAndNothingIsPrinted) {
+  EXPECT_EQ(drop_guard(false), "");
+  EXPECT_FALSE(platform::entry_exists(path_));
+}
+
+TEST_F(LogFileTest, AFileLeftByAnotherProcessIsNeitherAppendedToNorDeleted) {
+  folder_.write(path_.filename(), "earlier\n");
+  write_record();
+  EXPECT_EQ(notice_.rfind("Unable to create log file: ", 0), 0u) << notice_;
+  EXPECT_EQ(drop_guard(false), "");
+  ASSERT_TRUE(platform::entry_exists(path_));
+  EXPECT_EQ(platform::read_file(path_).bytes, "earlier\n");
+}
+
+TEST_F(LogFileTest, ARecreatedFileIsStillOurs) {
+  write_record();
+  file_->remove();
+  write_record();
+  EXPECT_EQ(notice_, "Created log file at \"" + platform::path_text(path_) + "\"\n");
+  EXPECT_EQ(platform::read_file(path_).bytes, "record\n");
+  EXPECT_EQ(drop_guard(false), deleted_line());
+}
+
+}  // namespace
+}  // namespace vozizu::logging
