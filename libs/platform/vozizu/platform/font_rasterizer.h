@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "vozizu/base/result.h"
 #include "vozizu/platform/font_glyph_bitmap.h"
@@ -80,6 +81,10 @@ class FontRasterizer {
 
   // The metrics of a loaded face at `size`.
   virtual Result<FontMetrics, RasterizerError> metrics(FaceKey face, std::uint32_t size) = 0;
+
+  // Installed monospace families to try, in order, when neither the configured family nor the
+  // default one is installed (a fresh system may have neither).
+  virtual std::vector<std::string> fallback_families() { return {}; }
 };
 
 // The system's rasterizer, or an error when the font system cannot be initialised.
