@@ -25,6 +25,7 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/log.h"
 #include "vozizu/platform/font_rasterizer.h"
 
 namespace vozizu::platform {
@@ -264,6 +265,11 @@ class FreeTypeRasterizer final : public FontRasterizer {
     if (match && FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &match_charset) == FcResultMatch &&
         FcCharSetHasChar(match_charset, character)) {
       if (auto key = face_of(match.get())) found = *key;
+      FcChar8* name = nullptr;
+      if (found && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch) {
+        log::debug(kFontLogTarget, "Font family \"{}\" draws U+{:04X}", reinterpret_cast<const char*>(name),
+                   static_cast<std::uint32_t>(character));
+      }
     }
     fallbacks_.emplace(std::pair{face_key, character}, found);
     return found;

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "vozizu/base/log_capture.h"
+
 namespace vozizu::platform {
 namespace {
 
@@ -31,9 +33,7 @@ class FontRasterizerTest : public ::testing::Test {
       }
     }
     ASSERT_FALSE(family.empty()) << "no monospace family installed";
-#if defined(_WIN32)
-    std::printf("rasterizing with \"%s\"\n", family.c_str());
-#else
+#if !defined(_WIN32)
     ASSERT_EQ(family, "DejaVu Sans Mono");
 #endif
   }
@@ -105,8 +105,14 @@ TEST_F(FontRasterizerTest, MetricsArePlausible) {
 
 TEST_F(FontRasterizerTest, CjkCharacterComesFromAFallbackFace) {
   const GlyphBitmap a = glyph(U'A', regular);
+  log::ScopedCapture capture(log::Level::Debug);
   auto cjk = rasterizer->rasterize(GlyphKey{U'\u4E2D', regular, kSize});  // 中
   ASSERT_TRUE(cjk.ok()) << cjk.error().message;
+  const auto records = capture.sink().records();
+  ASSERT_EQ(records.size(), 1U);
+  EXPECT_EQ(records[0].target, kFontLogTarget);
+  EXPECT_TRUE(records[0].text.ends_with("\" draws U+4E2D")) << records[0].text;
+  std::printf("%s\n", records[0].text.c_str());
   EXPECT_TRUE(has_ink(*cjk));
   EXPECT_GE(cjk->width, 9);
   EXPECT_GE(cjk->height, 10);
@@ -143,6 +149,19 @@ TEST_F(FontRasterizerTest, StylesAndFamilies) {
   auto unknown = rasterizer->rasterize(GlyphKey{U'A', 9999, kSize});
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(unknown.error().kind, RasterizerError::Kind::UnknownFace);
+}
+
+// Which families a system without the default family would fall back to (printed for the log of
+// a Windows prefix).
+TEST_F(FontRasterizerTest, OffersInstalledMonospaceFallbacks) {
+  const std::vector<std::string> fallbacks = rasterizer->fallback_families();
+  ASSERT_FALSE(fallbacks.empty());
+  for (const std::string& fallback : fallbacks) {
+    std::printf("fallback family \"%s\"\n", fallback.c_str());
+    EXPECT_TRUE(rasterizer->load_face(FaceDescription{fallback, FontStyleAxes{}}, kSize).ok()) << fallback;
+  }
+  const bool has_default = rasterizer->load_face(FaceDescription{"Consolas", FontStyleAxes{}}, kSize).ok();
+  std::printf("default family \"Consolas\" %s\n", has_default ? "installed" : "not installed");
 }
 
 TEST_F(FontRasterizerTest, SpaceIsAnEmptyBitmapWithAnAdvance) {

@@ -25,6 +25,7 @@
 
 #include <fmt/format.h>
 
+#include "vozizu/base/log.h"
 #include "vozizu/platform/font_rasterizer.h"
 #include "win32/wide_string.h"
 
@@ -274,6 +275,10 @@ class DirectWriteRasterizer final : public FontRasterizer {
     return font;
   }
 
+  static void log_fallback(const std::string& family, char32_t character) {
+    log::debug(kFontLogTarget, "Font family \"{}\" draws U+{:04X}", family, static_cast<std::uint32_t>(character));
+  }
+
   std::optional<FaceKey> fallback_face(FaceKey face_key, char32_t character) {
     const auto remembered = fallbacks_.find({face_key, character});
     if (remembered != fallbacks_.end()) return remembered->second;
@@ -284,6 +289,7 @@ class DirectWriteRasterizer final : public FontRasterizer {
       if (!family) continue;
       if (auto font = matching_font(family.get(), character)) {
         if (auto key = face_of(font.get())) found = *key;
+        if (found) log_fallback(from_wide(name), character);
         break;
       }
     }
@@ -292,6 +298,11 @@ class DirectWriteRasterizer final : public FontRasterizer {
       if (FAILED(collection_->GetFontFamily(i, family.out()))) continue;
       if (auto font = matching_font(family.get(), character)) {
         if (auto key = face_of(font.get())) found = *key;
+        ComPtr<IDWriteLocalizedStrings> names;
+        if (found && SUCCEEDED(family->GetFamilyNames(names.out()))) {
+          const auto all = all_names(names.get());
+          log_fallback(all.empty() ? std::string() : from_wide(all.front()), character);
+        }
       }
     }
     fallbacks_.emplace(std::pair{face_key, character}, found);
