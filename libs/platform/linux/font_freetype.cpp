@@ -248,6 +248,16 @@ class FreeTypeRasterizer final : public FontRasterizer {
     const auto remembered = fallbacks_.find({face_key, character});
     if (remembered != fallbacks_.end()) return remembered->second;
 
+    // Faces found earlier for this face cover most scripts' neighbours (one CJK face has thousands
+    // of ideographs): asking them first spares a fontconfig search per character.
+    std::vector<FaceKey>& earlier = fallback_faces_[face_key];
+    for (FaceKey candidate : earlier) {
+      if (FT_Get_Char_Index(faces_[candidate].face, character) != 0) {
+        fallbacks_.emplace(std::pair{face_key, character}, candidate);
+        return candidate;
+      }
+    }
+
     std::optional<FaceKey> found;
     Pattern pattern(FcPatternCreate());
     FcCharSet* charset = FcCharSetCreate();
@@ -271,6 +281,7 @@ class FreeTypeRasterizer final : public FontRasterizer {
                    static_cast<std::uint32_t>(character));
       }
     }
+    if (found && std::find(earlier.begin(), earlier.end(), *found) == earlier.end()) earlier.push_back(*found);
     fallbacks_.emplace(std::pair{face_key, character}, found);
     return found;
   }
@@ -350,6 +361,7 @@ class FreeTypeRasterizer final : public FontRasterizer {
   FcConfig* config_;
   std::vector<LoadedFace> faces_;
   std::map<std::pair<FaceKey, char32_t>, std::optional<FaceKey>> fallbacks_;
+  std::map<FaceKey, std::vector<FaceKey>> fallback_faces_;  // per face, the fallback faces found so far
 };
 
 }  // namespace

@@ -283,6 +283,16 @@ class DirectWriteRasterizer final : public FontRasterizer {
     const auto remembered = fallbacks_.find({face_key, character});
     if (remembered != fallbacks_.end()) return remembered->second;
 
+    // Faces found earlier for this face cover most scripts' neighbours (one CJK face has thousands
+    // of ideographs): asking them first spares a search of the collection per character.
+    std::vector<FaceKey>& earlier = fallback_faces_[face_key];
+    for (FaceKey candidate : earlier) {
+      if (glyph_index(faces_[candidate].get(), character) != 0) {
+        fallbacks_.emplace(std::pair{face_key, character}, candidate);
+        return candidate;
+      }
+    }
+
     std::optional<FaceKey> found;
     for (const wchar_t* name : kFallbackFamilies) {
       auto family = find_family(name);
@@ -305,6 +315,7 @@ class DirectWriteRasterizer final : public FontRasterizer {
         }
       }
     }
+    if (found && std::find(earlier.begin(), earlier.end(), *found) == earlier.end()) earlier.push_back(*found);
     fallbacks_.emplace(std::pair{face_key, character}, found);
     return found;
   }
@@ -370,6 +381,7 @@ class DirectWriteRasterizer final : public FontRasterizer {
   ComPtr<IDWriteFontCollection> collection_;
   std::vector<ComPtr<IDWriteFontFace>> faces_;
   std::map<std::pair<FaceKey, char32_t>, std::optional<FaceKey>> fallbacks_;
+  std::map<FaceKey, std::vector<FaceKey>> fallback_faces_;  // per face, the fallback faces found so far
 };
 
 }  // namespace
