@@ -1,0 +1,23 @@
+# Fonts: the glyph records shared with the renderer (header-only), the rasterizer interface and its
+# backends (DirectWrite on Windows, FreeType with fontconfig on the Linux stand-in). A library of its
+# own so that only what rasterizes glyphs links the font system.
+add_library(vozizu_font_types INTERFACE)
+target_include_directories(vozizu_font_types INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
+
+if(WIN32)
+  add_library(vozizu_font win32/font_dwrite.cpp)
+  target_link_libraries(vozizu_font PRIVATE dwrite vozizu_platform)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(VOZIZU_FREETYPE REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+  add_library(vozizu_font linux/font_freetype.cpp)
+  target_link_libraries(vozizu_font PRIVATE PkgConfig::VOZIZU_FREETYPE)
+endif()
+target_link_libraries(vozizu_font PUBLIC vozizu_font_types vozizu_base PRIVATE vozizu_fmt)
+
+# Both rasterizers against the fonts the test machines have: DejaVu Sans Mono and a CJK face natively,
+# the Wine prefix's fonts under Wine.
+vozizu_add_test(vozizu_font_tests
+  SOURCES tests/font_rasterizer_test.cpp
+  LIBS vozizu_font vozizu_log_capture
+)
