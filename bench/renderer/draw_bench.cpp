@@ -84,7 +84,7 @@ BENCHMARK(BM_DrawFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRea
 
 class MapGlyphs : public GlyphSource {
  public:
-  glyphs::Glyph glyph(char32_t character, CellFlags, bool, BoundTexture&) override {
+  Glyph glyph(char32_t character, CellFlags, bool, BoundTexture&) override {
     auto [it, inserted] = glyphs_.try_emplace(character);
     if (inserted) {
       it->second.tex_id = 1;
@@ -97,7 +97,7 @@ class MapGlyphs : public GlyphSource {
   }
 
  private:
-  std::unordered_map<char32_t, glyphs::Glyph> glyphs_;
+  std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
 gl::GlFunctions null_table() {

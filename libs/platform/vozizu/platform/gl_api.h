@@ -93,26 +93,26 @@ inline constexpr GLenum GL_UNSIGNED_BYTE = 0x1401;
 inline constexpr GLenum GL_PACK_ALIGNMENT = 0x0D05;
 inline constexpr GLenum GL_UNPACK_ALIGNMENT = 0x0CF5;
 inline constexpr GLenum GL_RGB = 0x1907;
+
+inline constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
+inline constexpr GLenum GL_TEXTURE_MAG_FILTER = 0x2800;
+inline constexpr GLenum GL_TEXTURE_MIN_FILTER = 0x2801;
+inline constexpr GLenum GL_TEXTURE_WRAP_S = 0x2802;
+inline constexpr GLenum GL_TEXTURE_WRAP_T = 0x2803;
+inline constexpr GLint GL_LINEAR = 0x2601;
+inline constexpr GLint GL_CLAMP_TO_EDGE = 0x812F;
+inline constexpr GLint GL_NEAREST = 0x2600;
+inline constexpr GLenum GL_TEXTURE0 = 0x84C0;
+
 inline constexpr GLenum GL_SHORT = 0x1402;
 inline constexpr GLenum GL_UNSIGNED_SHORT = 0x1403;
 inline constexpr GLenum GL_UNSIGNED_INT = 0x1405;
 inline constexpr GLenum GL_FLOAT = 0x1406;
-
 inline constexpr GLenum GL_TRIANGLES = 0x0004;
 inline constexpr GLenum GL_ARRAY_BUFFER = 0x8892;
 inline constexpr GLenum GL_ELEMENT_ARRAY_BUFFER = 0x8893;
 inline constexpr GLenum GL_STREAM_DRAW = 0x88E0;
 inline constexpr GLenum GL_STATIC_DRAW = 0x88E4;
-
-inline constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
-inline constexpr GLenum GL_TEXTURE0 = 0x84C0;
-inline constexpr GLenum GL_TEXTURE_MAG_FILTER = 0x2800;
-inline constexpr GLenum GL_TEXTURE_MIN_FILTER = 0x2801;
-inline constexpr GLenum GL_TEXTURE_WRAP_S = 0x2802;
-inline constexpr GLenum GL_TEXTURE_WRAP_T = 0x2803;
-inline constexpr GLenum GL_NEAREST = 0x2600;
-inline constexpr GLenum GL_LINEAR = 0x2601;
-inline constexpr GLenum GL_CLAMP_TO_EDGE = 0x812F;
 // clang-format on
 
 // Every entry point the program calls: X(return type, name, parameter types, alternative name).
@@ -140,6 +140,24 @@ inline constexpr GLenum GL_CLAMP_TO_EDGE = 0x812F;
   X(void, glUseProgram, (GLuint), nullptr)                                                                        \
   X(GLint, glGetUniformLocation, (GLuint, const GLchar*), nullptr)                                                \
   X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                                      \
+  X(void, glGenVertexArrays, (GLsizei, GLuint*), "glGenVertexArraysOES")                                          \
+  X(void, glBindVertexArray, (GLuint), "glBindVertexArrayOES")                                                    \
+  X(void, glDeleteVertexArrays, (GLsizei, const GLuint*), "glDeleteVertexArraysOES")                              \
+  X(void, glClearColor, (GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                                            \
+  X(void, glClear, (GLbitfield), nullptr)                                                                         \
+  X(void, glViewport, (GLint, GLint, GLsizei, GLsizei), nullptr)                                                  \
+  X(void, glBlendFunc, (GLenum, GLenum), nullptr)                                                                 \
+  X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), nullptr)                                         \
+  X(void, glFinish, (), nullptr)                                                                                  \
+  X(void, glPixelStorei, (GLenum, GLint), nullptr)                                                                \
+  X(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*), nullptr)                         \
+  X(void, glGenTextures, (GLsizei, GLuint*), nullptr)                                                             \
+  X(void, glBindTexture, (GLenum, GLuint), nullptr)                                                               \
+  X(void, glDeleteTextures, (GLsizei, const GLuint*), nullptr)                                                    \
+  X(void, glTexParameteri, (GLenum, GLenum, GLint), nullptr)                                                      \
+  X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), nullptr)    \
+  X(void, glTexSubImage2D, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*), nullptr) \
+  X(void, glActiveTexture, (GLenum), nullptr)                                                                     \
   X(void, glUniform1i, (GLint, GLint), nullptr)                                                                   \
   X(void, glUniform1f, (GLint, GLfloat), nullptr)                                                                 \
   X(void, glUniform2f, (GLint, GLfloat, GLfloat), nullptr)                                                        \
@@ -154,25 +172,7 @@ inline constexpr GLenum GL_CLAMP_TO_EDGE = 0x812F;
   X(void, glDrawArrays, (GLenum, GLint, GLsizei), nullptr)                                                        \
   X(void, glDrawElements, (GLenum, GLsizei, GLenum, const void*), nullptr)                                        \
   X(void, glDrawElementsInstanced, (GLenum, GLsizei, GLenum, const void*, GLsizei), nullptr)                      \
-  X(void, glDepthMask, (GLboolean), nullptr)                                                                      \
-  X(void, glActiveTexture, (GLenum), nullptr)                                                                     \
-  X(void, glBindTexture, (GLenum, GLuint), nullptr)                                                               \
-  X(void, glGenTextures, (GLsizei, GLuint*), nullptr)                                                             \
-  X(void, glDeleteTextures, (GLsizei, const GLuint*), nullptr)                                                    \
-  X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), nullptr)    \
-  X(void, glTexSubImage2D, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*), nullptr) \
-  X(void, glTexParameteri, (GLenum, GLenum, GLint), nullptr)                                                      \
-  X(void, glGenVertexArrays, (GLsizei, GLuint*), "glGenVertexArraysOES")                                          \
-  X(void, glBindVertexArray, (GLuint), "glBindVertexArrayOES")                                                    \
-  X(void, glDeleteVertexArrays, (GLsizei, const GLuint*), "glDeleteVertexArraysOES")                              \
-  X(void, glClearColor, (GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                                            \
-  X(void, glClear, (GLbitfield), nullptr)                                                                         \
-  X(void, glViewport, (GLint, GLint, GLsizei, GLsizei), nullptr)                                                  \
-  X(void, glBlendFunc, (GLenum, GLenum), nullptr)                                                                 \
-  X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), nullptr)                                         \
-  X(void, glFinish, (), nullptr)                                                                                  \
-  X(void, glPixelStorei, (GLenum, GLint), nullptr)                                                                \
-  X(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*), nullptr)
+  X(void, glDepthMask, (GLboolean), nullptr)
 
 #define VOZIZU_GL_MEMBER(ret, name, params, alternative) ret(VOZIZU_GL_APIENTRY* name) params = nullptr;
 

@@ -118,10 +118,10 @@ void Gles2Renderer::draw_string(ViewportPoint point, Rgb fg, Rgb bg, std::u32str
 void Gles2Renderer::draw_cell(const RenderableCell& cell, CellFlags flags, GlyphSource& glyphs,
                               const DisplaySize& size) {
   for_each_cell_glyph(cell, flags, glyphs, bound_,
-                      [&](const glyphs::Glyph& glyph) { add_render_item(cell, flags, glyph, size); });
+                      [&](const Glyph& glyph) { add_render_item(cell, flags, glyph, size); });
 }
 
-void Gles2Renderer::add_render_item(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph,
+void Gles2Renderer::add_render_item(const RenderableCell& cell, CellFlags flags, const Glyph& glyph,
                                     const DisplaySize& size) {
   if (!batch_.empty() && glyph.tex_id != batch_texture_) render_batch();
   if (batch_.empty()) batch_texture_ = glyph.tex_id;

@@ -38,8 +38,7 @@ class Gles2Renderer final : public TextRenderer {
   void begin();
   void end();
   void draw_cell(const RenderableCell& cell, CellFlags flags, GlyphSource& glyphs, const DisplaySize& size);
-  void add_render_item(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph,
-                       const DisplaySize& size);
+  void add_render_item(const RenderableCell& cell, CellFlags flags, const Glyph& glyph, const DisplaySize& size);
   void render_batch();
 
   const gl::GlFunctions& gl_;

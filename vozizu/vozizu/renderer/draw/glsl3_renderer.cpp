@@ -99,11 +99,10 @@ void Glsl3Renderer::draw_string(ViewportPoint point, Rgb fg, Rgb bg, std::u32str
 }
 
 void Glsl3Renderer::draw_cell(const RenderableCell& cell, CellFlags flags, GlyphSource& glyphs) {
-  for_each_cell_glyph(cell, flags, glyphs, bound_,
-                      [&](const glyphs::Glyph& glyph) { add_render_item(cell, flags, glyph); });
+  for_each_cell_glyph(cell, flags, glyphs, bound_, [&](const Glyph& glyph) { add_render_item(cell, flags, glyph); });
 }
 
-void Glsl3Renderer::add_render_item(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph) {
+void Glsl3Renderer::add_render_item(const RenderableCell& cell, CellFlags flags, const Glyph& glyph) {
   const std::optional<InstanceData> instance = make_instance(cell, flags, glyph);
   if (!instance) return;
   if (batch_.empty()) {

@@ -26,7 +26,7 @@ class Glsl3Renderer final : public TextRenderer {
   void begin(const DisplaySize& size);
   void end();
   void draw_cell(const RenderableCell& cell, CellFlags flags, GlyphSource& glyphs);
-  void add_render_item(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph);
+  void add_render_item(const RenderableCell& cell, CellFlags flags, const Glyph& glyph);
   void render_batch();
 
   const gl::GlFunctions& gl_;

@@ -21,7 +21,7 @@ class GlyphSource {
   // The glyph of `character` in the face that `face` selects (its BOLD and ITALIC bits). Without
   // `show_missing` a character the font lacks gives an empty glyph instead of the missing-glyph
   // image. A source that uploads into a texture calls `bound.forget()`.
-  virtual glyphs::Glyph glyph(char32_t character, terminal::CellFlags face, bool show_missing, BoundTexture& bound) = 0;
+  virtual Glyph glyph(char32_t character, terminal::CellFlags face, bool show_missing, BoundTexture& bound) = 0;
 };
 
 }  // namespace vozizu::renderer

@@ -8,7 +8,7 @@
 
 namespace vozizu::renderer {
 
-std::optional<InstanceData> make_instance(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph) {
+std::optional<InstanceData> make_instance(const RenderableCell& cell, CellFlags flags, const Glyph& glyph) {
   constexpr std::size_t kMax = std::numeric_limits<std::uint16_t>::max();
   if (cell.point.column > kMax || cell.point.line > kMax) return std::nullopt;
   std::uint8_t glyph_flags = glyph.multicolor ? COLORED : 0;
@@ -35,8 +35,8 @@ std::optional<InstanceData> make_instance(const RenderableCell& cell, CellFlags 
   };
 }
 
-void make_quad(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph, float cell_width,
-               float cell_height, TextVertex out[4]) {
+void make_quad(const RenderableCell& cell, CellFlags flags, const Glyph& glyph, float cell_width, float cell_height,
+               TextVertex out[4]) {
   // Whole pixels, as the instanced program places cells at column x cell width.
   const float cw = std::trunc(cell_width);
   const float ch = std::trunc(cell_height);

@@ -61,10 +61,10 @@ static_assert(sizeof(TextVertex) == 32);
 
 // The instance of `glyph` in `cell` drawn with `flags`; none when the cell lies beyond 65535 columns
 // or lines.
-std::optional<InstanceData> make_instance(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph);
+std::optional<InstanceData> make_instance(const RenderableCell& cell, CellFlags flags, const Glyph& glyph);
 
 // The four corners (bottom-left, top-left, top-right, bottom-right) of `glyph` in `cell`.
-void make_quad(const RenderableCell& cell, CellFlags flags, const glyphs::Glyph& glyph, float cell_width,
-               float cell_height, TextVertex out[4]);
+void make_quad(const RenderableCell& cell, CellFlags flags, const Glyph& glyph, float cell_width, float cell_height,
+               TextVertex out[4]);
 
 }  // namespace vozizu::renderer

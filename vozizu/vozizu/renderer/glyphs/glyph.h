@@ -1,29 +1,31 @@
 #pragma once
-// A glyph as placed in a texture atlas: which texture holds it, where its bitmap sits in the cell
-// and which part of the texture it samples.
+// A glyph placed in a texture atlas: what the glyph cache keeps per character and what the text
+// renderers draw a cell from (bind `tex_id`, sample the uv rectangle).
 
 #include <cstdint>
 
-namespace vozizu::renderer::glyphs {
+namespace vozizu::renderer {
 
 struct Glyph {
-  // The atlas texture that holds the bitmap.
-  std::uint32_t tex_id = 0;
-  // A colour (RGBA) bitmap: the shaders take its colours instead of the text colour.
-  bool multicolor = false;
-  // Pixels of the bitmap's top row above the cell's bottom edge.
-  std::int16_t top = 0;
-  // Pixels from the cell's left edge to the bitmap's left column.
-  std::int16_t left = 0;
+  std::uint32_t tex_id = 0;  // GL texture name of the atlas holding the bitmap
+  bool multicolor = false;   // a colour (RGBA) glyph: drawn with its own colours, not the text colour
+  std::int16_t top = 0;      // top row, in pixels above the bottom of the cell
+  std::int16_t left = 0;     // left column, in pixels right of the cell's left edge
   std::int16_t width = 0;
   std::int16_t height = 0;
-  // The bitmap's rectangle in the atlas, as fractions of the atlas size; uv_bot is its top row.
-  float uv_bot = 0;
-  float uv_left = 0;
-  float uv_width = 0;
-  float uv_height = 0;
+  float uv_bot = 0.0F;  // y of the bitmap's top row in the atlas / atlas height
+  float uv_left = 0.0F;
+  float uv_width = 0.0F;
+  float uv_height = 0.0F;
 
-  friend bool operator==(const Glyph&, const Glyph&) = default;
+  bool operator==(const Glyph&) const = default;
 };
 
-}  // namespace vozizu::renderer::glyphs
+// The glyph that draws nothing: zero size, in the atlas `tex_id`.
+inline Glyph empty_glyph(std::uint32_t tex_id) {
+  Glyph glyph;
+  glyph.tex_id = tex_id;
+  return glyph;
+}
+
+}  // namespace vozizu::renderer

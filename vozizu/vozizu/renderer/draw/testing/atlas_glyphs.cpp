@@ -44,11 +44,11 @@ const GlyphBitmap* AtlasGlyphs::bitmap(char32_t character) {
   return &(bitmaps_[character] = std::move(*painted));
 }
 
-glyphs::Glyph AtlasGlyphs::glyph(char32_t character, terminal::CellFlags, bool, BoundTexture& bound) {
+Glyph AtlasGlyphs::glyph(char32_t character, terminal::CellFlags, bool, BoundTexture& bound) {
   auto found = placed_.find(character);
   if (found != placed_.end()) return found->second;
   const GlyphBitmap* source = bitmap(character);
-  glyphs::Glyph placed;
+  Glyph placed;
   if (source == nullptr || source->width == 0 || source->height == 0) {
     placed.tex_id = textures_.back();
   } else {
@@ -58,7 +58,7 @@ glyphs::Glyph AtlasGlyphs::glyph(char32_t character, terminal::CellFlags, bool, 
   return placed;
 }
 
-glyphs::Glyph AtlasGlyphs::place(const GlyphBitmap& bitmap, BoundTexture& bound) {
+Glyph AtlasGlyphs::place(const GlyphBitmap& bitmap, BoundTexture& bound) {
   if (row_x_ + bitmap.width > size_) {
     row_y_ += row_height_;
     row_x_ = row_height_ = 0;
@@ -84,7 +84,7 @@ glyphs::Glyph AtlasGlyphs::place(const GlyphBitmap& bitmap, BoundTexture& bound)
   gl_.glTexSubImage2D(gl::GL_TEXTURE_2D, 0, row_x_, row_y_, bitmap.width, bitmap.height, gl::GL_RGBA,
                       gl::GL_UNSIGNED_BYTE, rgba.data());
 
-  glyphs::Glyph glyph;
+  Glyph glyph;
   glyph.tex_id = textures_.back();
   glyph.multicolor = colored;
   glyph.top = static_cast<std::int16_t>(bitmap.top);

@@ -21,14 +21,14 @@ class AtlasGlyphs : public GlyphSource {
   // A bitmap for `character` whose `top` counts from the cell's bottom edge.
   void add(char32_t character, GlyphBitmap bitmap);
 
-  glyphs::Glyph glyph(char32_t character, terminal::CellFlags face, bool show_missing, BoundTexture& bound) override;
+  Glyph glyph(char32_t character, terminal::CellFlags face, bool show_missing, BoundTexture& bound) override;
 
   // The bitmap a character was drawn from (top counted from the cell's bottom), if any.
   const GlyphBitmap* bitmap(char32_t character);
   std::size_t textures() const { return textures_.size(); }
 
  private:
-  glyphs::Glyph place(const GlyphBitmap& bitmap, BoundTexture& bound);
+  Glyph place(const GlyphBitmap& bitmap, BoundTexture& bound);
   void new_texture();
 
   const gl::GlFunctions& gl_;
@@ -39,7 +39,7 @@ class AtlasGlyphs : public GlyphSource {
   int row_y_ = 0;
   int row_height_ = 0;
   std::map<char32_t, GlyphBitmap> bitmaps_;
-  std::map<char32_t, glyphs::Glyph> placed_;
+  std::map<char32_t, Glyph> placed_;
 };
 
 }  // namespace vozizu::renderer::testing

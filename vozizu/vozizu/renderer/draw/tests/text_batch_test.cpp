@@ -27,9 +27,9 @@ constexpr Rgb kBlack{0, 0, 0};
 // Glyphs by character: texture 1 for letters, texture 2 for digits; records every request.
 class TableGlyphs : public GlyphSource {
  public:
-  glyphs::Glyph glyph(char32_t character, CellFlags face, bool show_missing, BoundTexture&) override {
+  Glyph glyph(char32_t character, CellFlags face, bool show_missing, BoundTexture&) override {
     requests.push_back({character, face, show_missing});
-    glyphs::Glyph g;
+    Glyph g;
     g.tex_id = character >= U'0' && character <= U'9' ? 2 : 1;
     g.width = 6;
     g.height = 10;
@@ -65,8 +65,8 @@ RenderableCell cell(std::size_t line, std::size_t column, char32_t c, CellFlags 
 
 TextProgram program() { return TextProgram{{9}, 1, 2, 3}; }
 
-glyphs::Glyph make_glyph(bool multicolor, float uv_bot, float uv_left, float uv_width, float uv_height) {
-  glyphs::Glyph g;
+Glyph make_glyph(bool multicolor, float uv_bot, float uv_left, float uv_width, float uv_height) {
+  Glyph g;
   g.tex_id = 1;
   g.multicolor = multicolor;
   g.top = 12;
@@ -111,7 +111,7 @@ TEST(InstanceRecord, BackgroundAlphaClampsAndIgnoresNan) {
 // Coordinates never wrap: a cell beyond the 16-bit instance range is left out instead of drawn at a
 // wrapped column, and ES 2.0 vertices past 32767 pixels keep their exact position.
 TEST(TextRecords, CoordinatesNeverWrap) {
-  const glyphs::Glyph glyph = make_glyph(false, 0, 0, 0, 0);
+  const Glyph glyph = make_glyph(false, 0, 0, 0, 0);
   EXPECT_TRUE(make_instance(cell(65535, 65535, U'a'), CellFlags::None, glyph));
   EXPECT_FALSE(make_instance(cell(0, 65536, U'a'), CellFlags::None, glyph));
   EXPECT_FALSE(make_instance(cell(65536, 0, U'a'), CellFlags::None, glyph));
@@ -129,7 +129,7 @@ TEST(TextRecords, CoordinatesNeverWrap) {
 }
 
 TEST(TextRecords, QuadTextureCorners) {
-  const glyphs::Glyph glyph = make_glyph(true, 0.5F, 0.25F, 0.125F, 0.0625F);
+  const Glyph glyph = make_glyph(true, 0.5F, 0.25F, 0.125F, 0.0625F);
   TextVertex quad[4];
   make_quad(cell(0, 0, U'a'), CellFlags::None, glyph, 8.9F, 16.2F, quad);
   EXPECT_EQ(quad[2].x, 8);  // whole pixels per cell
