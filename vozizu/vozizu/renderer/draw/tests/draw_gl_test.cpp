@@ -415,7 +415,7 @@ TEST(DrawAgreement, TextRenderersDrawTheSameFrame) {
   const DisplaySize size{8 * 12 + 4, 16 * 4 + 2, 8, 16, 2, 1};
   std::vector<RenderableCell> cells;
   const std::vector<char32_t> characters = {U'\u2588', U'\u2591', U'\u2592', U'\u2593', U'\u2500', U'\u253C',
-                                            U'\u2571', U'\u256D', U'\u2580', U'\u259E', U'E',      U' '};
+                                            U'\u2571', U'\u256D', U'\u2580', U'S',      U'E',      U' '};
   for (std::size_t line = 0; line < 4; ++line) {
     for (std::size_t column = 0; column < 12; ++column) {
       const auto k = static_cast<std::uint8_t>(line * 12 + column);
@@ -444,12 +444,27 @@ TEST(DrawAgreement, TextRenderersDrawTheSameFrame) {
     }
   }
 
+  // A glyph with its own coverage per colour channel, as subpixel text has.
+  GlyphBitmap subpixel;
+  subpixel.width = 6;
+  subpixel.height = 12;
+  subpixel.left = 1;
+  subpixel.top = 14;
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      subpixel.buffer.bytes.insert(subpixel.buffer.bytes.end(),
+                                   {static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 21),
+                                    static_cast<std::uint8_t>((x + y) % 3 == 0 ? 255 : 40)});
+    }
+  }
+
   std::vector<std::vector<Pixel>> frames;
   for (const Variant& variant : {kVariants[0], kVariants[1], kVariants[2]}) {
     SCOPED_TRACE(variant.name);
     auto scene = Scene::open(variant, size, kMetrics, 64);
     ASSERT_TRUE(scene);
     scene->glyphs->add(U'E', emoji);
+    scene->glyphs->add(U'S', subpixel);
     scene->draw(cells);
     std::vector<Pixel> frame;
     for (int y = 0; y < static_cast<int>(size.height); ++y) {
