@@ -1,5 +1,6 @@
 #include "vozizu/renderer/draw/hint_highlight.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 

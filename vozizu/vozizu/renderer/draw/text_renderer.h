@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "vozizu/platform/gl_api.h"
 #include "vozizu/renderer/draw/glyph_source.h"

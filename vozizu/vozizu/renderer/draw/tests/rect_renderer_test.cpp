@@ -14,9 +14,9 @@
 namespace vozizu::renderer {
 namespace {
 
+using terminal::Rgb;
 using testing::calls_starting;
 using ::testing::ElementsAre;
-using terminal::Rgb;
 using testing::RecordingGl;
 
 std::array<RectShaderProgram, kRectKindCount> programs() {
