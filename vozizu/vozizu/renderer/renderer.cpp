@@ -23,8 +23,16 @@ constexpr std::string_view kGles2Target = "vozizu::renderer::text::gles2";
 // entry of the table must resolve.
 bool is_optional_entry(std::string_view name) {
   static const std::set<std::string_view> optional{
-      "glDebugMessageCallback", "glGetGraphicsResetStatus", "glGetStringi", "glGenVertexArrays",
-      "glBindVertexArray",      "glDeleteVertexArrays",     "glReadPixels",
+      "glDebugMessageCallback",
+      "glGetGraphicsResetStatus",
+      "glGetStringi",
+      "glGenVertexArrays",
+      "glBindVertexArray",
+      "glDeleteVertexArrays",
+      "glReadPixels",
+      // Instancing: only the OpenGL 3.3 text renderer calls these (checked when it is chosen).
+      "glVertexAttribDivisor",
+      "glDrawElementsInstanced",
   };
   return optional.contains(name);
 }
@@ -189,6 +197,12 @@ Expected<std::unique_ptr<Renderer>, RendererError> Renderer::create(const GlEnvi
         "GL_OES_vertex_array_object");
   }
 
+  if (choice.kind == TextRendererKind::Glsl3) {
+    for (auto [entry, name] : {std::pair{gl.glVertexAttribDivisor != nullptr, "glVertexAttribDivisor"},
+                               std::pair{gl.glDrawElementsInstanced != nullptr, "glDrawElementsInstanced"}}) {
+      if (!entry) return RendererError::from_text(fmt::format("The OpenGL function {} is not available", name));
+    }
+  }
   renderer->kind_ = choice.kind;
   ShaderVersion version = ShaderVersion::Glsl3;
   if (choice.kind == TextRendererKind::Glsl3) {

@@ -101,50 +101,78 @@ inline constexpr GLenum GL_TEXTURE_WRAP_S = 0x2802;
 inline constexpr GLenum GL_TEXTURE_WRAP_T = 0x2803;
 inline constexpr GLint GL_LINEAR = 0x2601;
 inline constexpr GLint GL_CLAMP_TO_EDGE = 0x812F;
+inline constexpr GLint GL_NEAREST = 0x2600;
+inline constexpr GLenum GL_TEXTURE0 = 0x84C0;
+
+inline constexpr GLenum GL_SHORT = 0x1402;
+inline constexpr GLenum GL_UNSIGNED_SHORT = 0x1403;
+inline constexpr GLenum GL_UNSIGNED_INT = 0x1405;
+inline constexpr GLenum GL_FLOAT = 0x1406;
+inline constexpr GLenum GL_TRIANGLES = 0x0004;
+inline constexpr GLenum GL_ARRAY_BUFFER = 0x8892;
+inline constexpr GLenum GL_ELEMENT_ARRAY_BUFFER = 0x8893;
+inline constexpr GLenum GL_STREAM_DRAW = 0x88E0;
+inline constexpr GLenum GL_STATIC_DRAW = 0x88E4;
 // clang-format on
 
 // Every entry point the program calls: X(return type, name, parameter types, alternative name).
-#define VOZIZU_GL_FUNCTIONS(X)                                                                                 \
-  X(const GLubyte*, glGetString, (GLenum), nullptr)                                                            \
-  X(const GLubyte*, glGetStringi, (GLenum, GLuint), nullptr)                                                   \
-  X(void, glGetIntegerv, (GLenum, GLint*), nullptr)                                                            \
-  X(GLenum, glGetError, (), nullptr)                                                                           \
-  X(void, glEnable, (GLenum), nullptr)                                                                         \
-  X(void, glDebugMessageCallback, (GLDEBUGPROC, const void*), "glDebugMessageCallbackKHR")                     \
-  X(GLenum, glGetGraphicsResetStatus, (), "glGetGraphicsResetStatusKHR")                                       \
-  X(GLuint, glCreateShader, (GLenum), nullptr)                                                                 \
-  X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*), nullptr)                      \
-  X(void, glCompileShader, (GLuint), nullptr)                                                                  \
-  X(void, glGetShaderiv, (GLuint, GLenum, GLint*), nullptr)                                                    \
-  X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)                                   \
-  X(void, glDeleteShader, (GLuint), nullptr)                                                                   \
-  X(GLuint, glCreateProgram, (), nullptr)                                                                      \
-  X(void, glAttachShader, (GLuint, GLuint), nullptr)                                                           \
-  X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*), nullptr)                                      \
-  X(void, glLinkProgram, (GLuint), nullptr)                                                                    \
-  X(void, glGetProgramiv, (GLuint, GLenum, GLint*), nullptr)                                                   \
-  X(void, glGetProgramInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)                                  \
-  X(void, glDeleteProgram, (GLuint), nullptr)                                                                  \
-  X(void, glUseProgram, (GLuint), nullptr)                                                                     \
-  X(GLint, glGetUniformLocation, (GLuint, const GLchar*), nullptr)                                             \
-  X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                                   \
-  X(void, glGenVertexArrays, (GLsizei, GLuint*), "glGenVertexArraysOES")                                       \
-  X(void, glBindVertexArray, (GLuint), "glBindVertexArrayOES")                                                 \
-  X(void, glDeleteVertexArrays, (GLsizei, const GLuint*), "glDeleteVertexArraysOES")                           \
-  X(void, glClearColor, (GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                                         \
-  X(void, glClear, (GLbitfield), nullptr)                                                                      \
-  X(void, glViewport, (GLint, GLint, GLsizei, GLsizei), nullptr)                                               \
-  X(void, glBlendFunc, (GLenum, GLenum), nullptr)                                                              \
-  X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), nullptr)                                      \
-  X(void, glFinish, (), nullptr)                                                                               \
-  X(void, glPixelStorei, (GLenum, GLint), nullptr)                                                             \
-  X(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*), nullptr)                      \
-  X(void, glGenTextures, (GLsizei, GLuint*), nullptr)                                                          \
-  X(void, glBindTexture, (GLenum, GLuint), nullptr)                                                            \
-  X(void, glDeleteTextures, (GLsizei, const GLuint*), nullptr)                                                 \
-  X(void, glTexParameteri, (GLenum, GLenum, GLint), nullptr)                                                   \
-  X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), nullptr) \
-  X(void, glTexSubImage2D, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*), nullptr)
+#define VOZIZU_GL_FUNCTIONS(X)                                                                                    \
+  X(const GLubyte*, glGetString, (GLenum), nullptr)                                                               \
+  X(const GLubyte*, glGetStringi, (GLenum, GLuint), nullptr)                                                      \
+  X(void, glGetIntegerv, (GLenum, GLint*), nullptr)                                                               \
+  X(GLenum, glGetError, (), nullptr)                                                                              \
+  X(void, glEnable, (GLenum), nullptr)                                                                            \
+  X(void, glDebugMessageCallback, (GLDEBUGPROC, const void*), "glDebugMessageCallbackKHR")                        \
+  X(GLenum, glGetGraphicsResetStatus, (), "glGetGraphicsResetStatusKHR")                                          \
+  X(GLuint, glCreateShader, (GLenum), nullptr)                                                                    \
+  X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*), nullptr)                         \
+  X(void, glCompileShader, (GLuint), nullptr)                                                                     \
+  X(void, glGetShaderiv, (GLuint, GLenum, GLint*), nullptr)                                                       \
+  X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)                                      \
+  X(void, glDeleteShader, (GLuint), nullptr)                                                                      \
+  X(GLuint, glCreateProgram, (), nullptr)                                                                         \
+  X(void, glAttachShader, (GLuint, GLuint), nullptr)                                                              \
+  X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*), nullptr)                                         \
+  X(void, glLinkProgram, (GLuint), nullptr)                                                                       \
+  X(void, glGetProgramiv, (GLuint, GLenum, GLint*), nullptr)                                                      \
+  X(void, glGetProgramInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*), nullptr)                                     \
+  X(void, glDeleteProgram, (GLuint), nullptr)                                                                     \
+  X(void, glUseProgram, (GLuint), nullptr)                                                                        \
+  X(GLint, glGetUniformLocation, (GLuint, const GLchar*), nullptr)                                                \
+  X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                                      \
+  X(void, glGenVertexArrays, (GLsizei, GLuint*), "glGenVertexArraysOES")                                          \
+  X(void, glBindVertexArray, (GLuint), "glBindVertexArrayOES")                                                    \
+  X(void, glDeleteVertexArrays, (GLsizei, const GLuint*), "glDeleteVertexArraysOES")                              \
+  X(void, glClearColor, (GLfloat, GLfloat, GLfloat, GLfloat), nullptr)                                            \
+  X(void, glClear, (GLbitfield), nullptr)                                                                         \
+  X(void, glViewport, (GLint, GLint, GLsizei, GLsizei), nullptr)                                                  \
+  X(void, glBlendFunc, (GLenum, GLenum), nullptr)                                                                 \
+  X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum), nullptr)                                         \
+  X(void, glFinish, (), nullptr)                                                                                  \
+  X(void, glPixelStorei, (GLenum, GLint), nullptr)                                                                \
+  X(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*), nullptr)                         \
+  X(void, glGenTextures, (GLsizei, GLuint*), nullptr)                                                             \
+  X(void, glBindTexture, (GLenum, GLuint), nullptr)                                                               \
+  X(void, glDeleteTextures, (GLsizei, const GLuint*), nullptr)                                                    \
+  X(void, glTexParameteri, (GLenum, GLenum, GLint), nullptr)                                                      \
+  X(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), nullptr)    \
+  X(void, glTexSubImage2D, (GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*), nullptr) \
+  X(void, glActiveTexture, (GLenum), nullptr)                                                                     \
+  X(void, glUniform1i, (GLint, GLint), nullptr)                                                                   \
+  X(void, glUniform1f, (GLint, GLfloat), nullptr)                                                                 \
+  X(void, glUniform2f, (GLint, GLfloat, GLfloat), nullptr)                                                        \
+  X(void, glGenBuffers, (GLsizei, GLuint*), nullptr)                                                              \
+  X(void, glDeleteBuffers, (GLsizei, const GLuint*), nullptr)                                                     \
+  X(void, glBindBuffer, (GLenum, GLuint), nullptr)                                                                \
+  X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum), nullptr)                                       \
+  X(void, glBufferSubData, (GLenum, GLintptr, GLsizeiptr, const void*), nullptr)                                  \
+  X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*), nullptr)               \
+  X(void, glEnableVertexAttribArray, (GLuint), nullptr)                                                           \
+  X(void, glVertexAttribDivisor, (GLuint, GLuint), nullptr)                                                       \
+  X(void, glDrawArrays, (GLenum, GLint, GLsizei), nullptr)                                                        \
+  X(void, glDrawElements, (GLenum, GLsizei, GLenum, const void*), nullptr)                                        \
+  X(void, glDrawElementsInstanced, (GLenum, GLsizei, GLenum, const void*, GLsizei), nullptr)                      \
+  X(void, glDepthMask, (GLboolean), nullptr)
 
 #define VOZIZU_GL_MEMBER(ret, name, params, alternative) ret(VOZIZU_GL_APIENTRY* name) params = nullptr;
 
