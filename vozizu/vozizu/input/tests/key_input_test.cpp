@@ -9,6 +9,7 @@
 
 #include "input/tests/fake_key_input_context.h"
 #include "input/tests/key_event_builders.h"
+#include "vozizu/config/hints.h"
 #include "vozizu/input/key_input.h"
 
 namespace vozizu::input {
@@ -262,10 +263,11 @@ TEST(KeyInputTest, BindingsComeFirst) {
 TEST(KeyInputTest, HintBindingsRunAfterTheKeyBindings) {
   FakeKeyInputContext context;
   context.bindings = {key_binding(bindings::CharacterKey{"h"}, UnitAction::Copy, kControl)};
-  context.hints = {key_binding(bindings::CharacterKey{"h"}, bindings::HintAction{2}, kControl)};
+  const config::HintPtr hint = config::default_url_hint();
+  context.hints = {key_binding(bindings::CharacterKey{"h"}, bindings::HintRef{hint}, kControl)};
   context.mods = kControl;
   key_input(context, char_key("h", "\x08"));
-  EXPECT_THAT(context.journal, ElementsAre("execute:Copy", "execute:Hint(#2)"));
+  EXPECT_THAT(context.journal, ElementsAre("execute:Copy", "execute:Hint(..)"));
 }
 
 TEST(KeyInputTest, CompositionSwallowsPressesAndReleases) {

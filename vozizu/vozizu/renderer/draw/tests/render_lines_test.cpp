@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "vozizu/base/fatal.h"
 #include "vozizu/renderer/draw/cursor_rects.h"
 #include "vozizu/renderer/draw/render_lines.h"
 
@@ -119,17 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
             "Dashed", CellFlags::DASHED_UNDERLINE, {10, 20, -4, -2, 1, 5, 2}, {{-2, 1}}, RectKind::DashedUnderline}),
     [](const ::testing::TestParamInfo<LineCase>& param_info) { return std::string(param_info.param.name); });
 
-#if !defined(_WIN32)
-// (Not under Wine: a death test there re-runs the whole program in a child process.)
-TEST(LineRectsDeathTest, AnyOtherFlagIsAnInternalError) {
+// An internal error ends the thread through the fatal-error path (the thread's wrapper reports it).
+TEST(LineRects, AnyOtherFlagIsAnInternalError) {
   std::vector<RenderRect> rects;
   const DisplaySize size{200, 100, 10, 20, 0, 0};
   for (CellFlags flag : {CellFlags::None, CellFlags::BOLD, CellFlags::UNDERLINE | CellFlags::STRIKEOUT}) {
-    EXPECT_DEATH(line_rects(RenderLine{}, flag, FontMetrics{}, size, rects),
-                 "not implemented: Invalid flag for cell line drawing specified");
+    try {
+      line_rects(RenderLine{}, flag, FontMetrics{}, size, rects);
+      ADD_FAILURE() << "no fatal error";
+    } catch (const FatalError& error) {
+      EXPECT_THAT(error.what(), ::testing::EndsWith("\nnot implemented: Invalid flag for cell line drawing specified"));
+    }
   }
 }
-#endif
 
 struct CursorCase {
   const char* name;
