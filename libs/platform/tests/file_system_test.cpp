@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -50,7 +50,7 @@ bool make_link(const std::filesystem::path& target, const std::filesystem::path&
 }
 
 TEST(FileSystem, EntryKinds) {
-  const testing::TempFolder folder;
+  const vozizu::TempFolder folder;
   const std::filesystem::path file = folder.write("sub/file.toml", "x");
   struct Case {
     const char* name;
@@ -73,7 +73,7 @@ TEST(FileSystem, EntryKinds) {
 }
 
 TEST(FileSystem, CanonicalPathIsOneSpellingPerFile) {
-  const testing::TempFolder folder;
+  const vozizu::TempFolder folder;
   const std::filesystem::path file = folder.write("sub/file.toml", "x");
   const std::optional<std::filesystem::path> canonical = canonical_path(file);
   ASSERT_TRUE(canonical.has_value());
@@ -100,7 +100,7 @@ TEST(FileSystem, CanonicalPathIsOneSpellingPerFile) {
 }
 
 TEST(FileSystem, LinksAreSeenAndResolved) {
-  const testing::TempFolder folder;
+  const vozizu::TempFolder folder;
   const std::filesystem::path target = folder.write("real/file.toml", "x");
   const std::filesystem::path link = folder.path() / "link.toml";
   const std::filesystem::path folder_link = folder.path() / "folder-link";

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::platform {
@@ -76,7 +76,7 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 }
 
 struct WatchedFolder {
-  testing::TempFolder temp;
+  vozizu::TempFolder temp;
   std::filesystem::path folder = canonical_path(temp.path()).value();
   Recorder recorder;
   std::unique_ptr<FileWatcher> watcher;

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "config/temp_folder.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/base/quoted.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/config/builtin_config.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/load.h"
@@ -23,7 +23,7 @@
 namespace vozizu::config {
 namespace {
 
-using testing::TempFolder;
+using vozizu::TempFolder;
 using Paths = std::vector<std::filesystem::path>;
 
 std::string q(const std::filesystem::path& path) { return vozizu::quoted(platform::path_text(path)); }

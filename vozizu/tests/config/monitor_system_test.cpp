@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "config/monitor_test_support.h"
-#include "config/temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/config/monitor.h"
 #include "vozizu/platform/file_system.h"
 
@@ -31,7 +31,7 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 }
 
 struct SystemHarness {
-  testing::TempFolder temp;
+  vozizu::TempFolder temp;
   std::filesystem::path folder = platform::canonical_path(temp.path()).value();
   std::filesystem::path main = folder / "vozizu.toml";
   testing::FakeMonitorClock clock;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "config/monitor_test_support.h"
-#include "config/temp_folder.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/base/quoted.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/config/sip_hash.h"
 #include "vozizu/platform/file_system.h"
 
@@ -43,7 +43,7 @@ log::CapturedRecord monitor_debug(std::string text) {
 // A folder with a main file, an import in a subfolder and a sibling of the main file, and a monitor
 // over them fed by a fake watcher.
 struct Harness {
-  testing::TempFolder folder;
+  vozizu::TempFolder folder;
   std::filesystem::path main = canonical_of(folder.write("vozizu.toml", "a = 1\n"));
   std::filesystem::path import = canonical_of(folder.write("sub/import.toml", "b = 1\n"));
   std::filesystem::path sibling = canonical_of(folder.write("other.toml", "c = 1\n"));

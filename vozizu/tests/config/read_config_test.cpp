@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "config/temp_folder.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/base/quoted.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/read_config.h"
 #include "vozizu/config/toml.h"
@@ -18,7 +18,7 @@
 namespace vozizu::config {
 namespace {
 
-using testing::TempFolder;
+using vozizu::TempFolder;
 
 Table toml(std::string_view text) {
   Result<Table> parsed = parse_toml(text);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vozizu/display/display_size.h"
+#include "vozizu/renderer/draw/renderable.h"
 #include "vozizu/terminal/index.h"
 #include "vozizu/terminal/selection/selection_range.h"
 #include "vozizu/terminal/term/damage.h"
@@ -36,12 +37,7 @@ struct DamageRect {
 };
 
 // A point of the viewport: line 0 at the top.
-struct ViewportPoint {
-  std::size_t line = 0;
-  std::size_t column = 0;
-
-  friend bool operator==(const ViewportPoint&, const ViewportPoint&) = default;
-};
+using renderer::ViewportPoint;
 
 struct FrameDamage {
   // One entry per viewport line, index = line.

@@ -41,41 +41,10 @@ namespace vozizu::display {
 using terminal::CellFlags;
 using terminal::CursorShape;
 
-struct RenderableCellExtra {
-  // Drawn over the cell's character, in order.
-  std::vector<char32_t> zerowidth;
-  std::optional<terminal::CellHyperlink> hyperlink;
-
-  friend bool operator==(const RenderableCellExtra&, const RenderableCellExtra&) = default;
-};
-
-struct RenderableCell {
-  ViewportPoint point;
-  // A hint label's character replaces the cell's own.
-  char32_t character = U' ';
-  // Present exactly when the terminal cell has extras.
-  std::optional<RenderableCellExtra> extra;
-  // The cell's flags; hint underlining adds UNDERLINE.
-  CellFlags flags = CellFlags::None;
-  // Background opacity; 0 draws no background.
-  float bg_alpha = 0.0f;
-  Rgb fg;
-  Rgb bg;
-  // Underlines and strikeout.
-  Rgb underline;
-};
-
-struct RenderableCursor {
-  ViewportPoint point;
-  CursorShape shape = CursorShape::Hidden;
-  // 2 on a wide character.
-  std::size_t width = 1;
-  Rgb cursor_color;
-  // The character's colour under a block cursor.
-  Rgb text_color;
-
-  friend bool operator==(const RenderableCursor&, const RenderableCursor&) = default;
-};
+// The records the renderers draw.
+using renderer::RenderableCell;
+using renderer::RenderableCellExtra;
+using renderer::RenderableCursor;
 
 // The display's state that decides what this frame draws, beside the terminal.
 struct FrameInputs {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "config/temp_folder.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/base/quoted.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/cli/after_loading.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::cli {
 namespace {
 
-using config::testing::TempFolder;
+using vozizu::TempFolder;
 
 TEST(ParseEmbed, DecimalOrHexadecimalFittingIn32Bits) {
   struct Case {

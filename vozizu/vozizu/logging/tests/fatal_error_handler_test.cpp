@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/logging/fatal_error_handler.h"
 
 namespace vozizu::logging {
@@ -35,7 +35,7 @@ std::string read_all(std::FILE* file) {
 
 TEST(FatalErrorHandler, WritesStandardErrorThenShowsTheBox) {
   boxes.clear();
-  config::testing::TempFolder folder;
+  vozizu::TempFolder folder;
   std::FILE* err = std::fopen((folder.path() / "err.txt").string().c_str(), "w+b");
   ASSERT_NE(err, nullptr);
   fatal_error_handler("src/x.cpp:10:5\nsomething broke", err, record_box);

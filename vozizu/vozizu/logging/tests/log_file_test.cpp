@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "config/temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/logging/log_file.h"
 #include "vozizu/logging/log_file_guard.h"
 #include "vozizu/platform/file_system.h"
@@ -35,7 +35,7 @@ class LogFileTest : public ::testing::Test {
 
   std::string deleted_line() const { return "Deleted log file at \"" + platform::path_text(path_) + "\"\n"; }
 
-  config::testing::TempFolder folder_;
+  vozizu::TempFolder folder_;
   std::filesystem::path path_ = folder_.path() / "Vozizu-99.log";
   std::shared_ptr<LogFile> file_ = std::make_shared<LogFile>(path_);
   std::string notice_;

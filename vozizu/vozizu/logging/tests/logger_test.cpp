@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "config/temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/logging/logger.h"
 #include "vozizu/platform/file_system.h"
 
@@ -75,7 +75,7 @@ class LoggerTest : public ::testing::Test {
   std::string created_line() const { return "Created log file at \"" + platform::path_text(path_) + "\"\n"; }
 
   log::Level previous_level_ = log::max_level();
-  config::testing::TempFolder folder_;
+  vozizu::TempFolder folder_;
   std::filesystem::path path_ = folder_.path() / "Vozizu-1234.log";
   std::shared_ptr<LogFile> file_ = std::make_shared<LogFile>(path_);
   RecordingPoster poster_;

@@ -8,16 +8,16 @@
 #include <sstream>
 #include <string>
 
-#include "config/temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/config/toml.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::migrate {
 namespace {
 
-using config::testing::TempFolder;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using vozizu::TempFolder;
 
 std::string read(const std::filesystem::path& path) { return platform::read_file(path).bytes; }
 std::string text(const std::filesystem::path& path) { return platform::path_text(path); }

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "config/temp_folder.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::migrate {
@@ -18,8 +18,8 @@ cli::MigrateOptions dry_run(bool silent) {
   return options;
 }
 
-using config::testing::TempFolder;
 using ::testing::StartsWith;
+using vozizu::TempFolder;
 
 TEST(ReplaceFileAtomically, ADryRunPrintsTheTextBetweenMarkersAndWritesNothing) {
   TempFolder folder;

@@ -1,9 +1,9 @@
 #pragma once
 // What one frame draws: the renderable cells and the cursor as the renderers take them.
 //
-// These are the minimal records the text and rect renderers need. The display builds them from the
-// locked terminal once per frame (its renderable content) and may extend them; the renderers only
-// read the fields below.
+// The display builds them from the locked terminal once per frame (display/renderable_content.h);
+// the renderers only read them. Header-only, so the display's portable logic shares them without
+// linking the renderer.
 
 #include <cstddef>
 #include <optional>
@@ -32,6 +32,8 @@ struct RenderableCellExtra {
   // Drawn over the cell's character, in order.
   std::vector<char32_t> zerowidth;
   std::optional<terminal::CellHyperlink> hyperlink;
+
+  friend bool operator==(const RenderableCellExtra&, const RenderableCellExtra&) = default;
 };
 
 struct RenderableCell {
@@ -54,7 +56,10 @@ struct RenderableCursor {
   // Cells covered: 2 on a double-width character.
   std::size_t width = 1;
   Rgb cursor_color;
+  // The character's colour under a block cursor.
   Rgb text_color;
+
+  friend bool operator==(const RenderableCursor&, const RenderableCursor&) = default;
 };
 
 }  // namespace vozizu::renderer

@@ -1,5 +1,5 @@
 #pragma once
-// A folder of its own for a test, removed with everything in it when the test ends.
+// For tests: a folder of its own, removed with everything in it when the test ends.
 
 #include <atomic>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vozizu::config::testing {
+namespace vozizu {
 
 class TempFolder {
  public:
@@ -42,4 +42,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace vozizu::config::testing
+}  // namespace vozizu
