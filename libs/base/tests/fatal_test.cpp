@@ -53,10 +53,10 @@ class FatalTest : public ::testing::Test {
 };
 
 TEST_F(FatalTest, DescriptionIsLocationThenMessage) {
-  const auto location = std::source_location::current();
-  EXPECT_EQ(fatal_description("it broke", location), std::string(location.file_name()) + ":" +
-                                                         std::to_string(location.line()) + ":" +
-                                                         std::to_string(location.column()) + "\nit broke");
+  const auto location = SourceLocation::current();
+  EXPECT_EQ(location.line, static_cast<unsigned>(__LINE__ - 1));
+  EXPECT_EQ(fatal_description("it broke", location), std::string(location.file) + ":" + std::to_string(location.line) +
+                                                         ":" + std::to_string(location.column) + "\nit broke");
 }
 
 TEST_F(FatalTest, TheFailingThreadReleasesItsLocksBeforeTheReport) {

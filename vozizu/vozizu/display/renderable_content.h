@@ -33,7 +33,7 @@
 #include "vozizu/terminal/term/cursor_style.h"
 
 namespace vozizu::terminal {
-class RegexSearch;
+struct RegexSearch;
 }
 
 namespace vozizu::display {

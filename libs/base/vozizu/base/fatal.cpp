@@ -18,11 +18,11 @@ void default_handler(std::string_view description) {
 
 }  // namespace
 
-std::string fatal_description(std::string_view message, const std::source_location& location) {
-  return fmt::format("{}:{}:{}\n{}", location.file_name(), location.line(), location.column(), message);
+std::string fatal_description(std::string_view message, const SourceLocation& location) {
+  return fmt::format("{}:{}:{}\n{}", location.file, location.line, location.column, message);
 }
 
-void fatal(std::string_view message, std::source_location location) {
+void fatal(std::string_view message, SourceLocation location) {
   throw FatalError(fatal_description(message, location));
 }
 

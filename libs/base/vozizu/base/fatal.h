@@ -10,7 +10,6 @@
 // the wrapper reports any other exception that escapes a body the same way.
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -29,10 +28,22 @@ class FatalError : public std::exception {
   std::string description_;
 };
 
-// "{file}:{line}:{column}\n{message}".
-std::string fatal_description(std::string_view message, const std::source_location& location);
+// Where `fatal` was called. (std::source_location is not available to every compiler the builds use.)
+struct SourceLocation {
+  const char* file = "";
+  unsigned line = 0;
+  unsigned column = 0;
 
-[[noreturn]] void fatal(std::string_view message, std::source_location location = std::source_location::current());
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                          unsigned column = __builtin_COLUMN()) noexcept {
+    return {file, line, column};
+  }
+};
+
+// "{file}:{line}:{column}\n{message}".
+std::string fatal_description(std::string_view message, const SourceLocation& location);
+
+[[noreturn]] void fatal(std::string_view message, SourceLocation location = SourceLocation::current());
 
 // Reports a fatal error's description. Called on the failing thread after it has unwound; may be
 // called on several threads at once.
