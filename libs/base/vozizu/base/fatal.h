@@ -28,14 +28,23 @@ class FatalError : public std::exception {
   std::string description_;
 };
 
-// Where `fatal` was called. (std::source_location is not available to every compiler the builds use.)
+// Where `fatal` was called. (std::source_location is not available to every compiler the builds use;
+// a compiler without a column builtin reports column 0.)
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_COLUMN)
+#define VOZIZU_BUILTIN_COLUMN() __builtin_COLUMN()
+#endif
+#endif
+#ifndef VOZIZU_BUILTIN_COLUMN
+#define VOZIZU_BUILTIN_COLUMN() 0u
+#endif
 struct SourceLocation {
   const char* file = "";
   unsigned line = 0;
   unsigned column = 0;
 
   static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
-                                          unsigned column = __builtin_COLUMN()) noexcept {
+                                          unsigned column = VOZIZU_BUILTIN_COLUMN()) noexcept {
     return {file, line, column};
   }
 };
