@@ -57,4 +57,6 @@ std::optional<std::string> home_dir() {
   return std::nullopt;
 }
 
+std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
 }  // namespace vozizu::platform

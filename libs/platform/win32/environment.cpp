@@ -66,4 +66,6 @@ std::optional<std::string> home_dir() {
   return std::nullopt;
 }
 
+std::uint32_t current_process_id() { return ::GetCurrentProcessId(); }
+
 }  // namespace vozizu::platform

@@ -4,7 +4,6 @@
 
 #include "vozizu/base/log.h"
 #include "vozizu/base/quoted.h"
-#include "vozizu/platform/file_ops.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::cli {

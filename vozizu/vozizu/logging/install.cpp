@@ -6,7 +6,6 @@
 #include "vozizu/base/fatal.h"
 #include "vozizu/logging/logger.h"
 #include "vozizu/platform/environment.h"
-#include "vozizu/platform/file_ops.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::logging {

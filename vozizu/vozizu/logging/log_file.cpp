@@ -1,6 +1,5 @@
 #include "vozizu/logging/log_file.h"
 
-#include "vozizu/platform/file_ops.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::logging {

@@ -1,9 +1,10 @@
 #pragma once
-// The process's environment variables and the user's home directory.
+// The process's environment variables, its id and the user's home directory.
 //
 // Names and values are UTF-8 on our side. On Windows they are converted from and to UTF-16 (the
 // environment block that child processes inherit); on Linux they are the process's `environ`.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,8 @@ std::vector<std::pair<std::string, std::string>> environment();
 
 // The user's home directory, when one is known.
 std::optional<std::string> home_dir();
+
+// This process's id.
+std::uint32_t current_process_id();
 
 }  // namespace vozizu::platform

@@ -1,6 +1,7 @@
 #pragma once
-// Files and file-system entries: reading, the files the program writes for itself, what an entry is,
-// and the one spelling of a path that names a file.
+// Files and file-system entries: reading, the files the program writes, appends to and removes for
+// itself (the log file), what an entry is, the temporary folder, and the one spelling of a path that
+// names a file.
 //
 // Paths are `std::filesystem::path` (UTF-16 on Windows, bytes on Linux); texts are UTF-8.
 
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "vozizu/base/result.h"
 
 namespace vozizu::platform {
 
@@ -57,5 +60,18 @@ bool is_absolute_path(const std::filesystem::path& path);
 std::string path_text(const std::filesystem::path& path);
 // The path of a UTF-8 text.
 std::filesystem::path path_from_text(const std::string& text);
+
+// Whether the path names an existing folder (links followed).
+bool is_directory(const std::filesystem::path& path);
+
+// Creates a new file and opens it for appending in binary mode; an existing entry of that name makes
+// it fail. The file is never inherited by child processes.
+Result<std::FILE*> create_new_file_for_append(const std::filesystem::path& path);
+
+// Removes the file; false when it cannot be removed (also when it does not exist).
+bool delete_file(const std::filesystem::path& path);
+
+// The system's folder for temporary files.
+std::filesystem::path temp_directory();
 
 }  // namespace vozizu::platform

@@ -1,4 +1,4 @@
-#include "vozizu/platform/file_ops.h"
+#include "vozizu/platform/environment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,21 +13,21 @@
 namespace vozizu::platform {
 namespace {
 
-class FileOpsTest : public ::testing::Test {
+class FileSystemFilesTest : public ::testing::Test {
  protected:
-  FileOpsTest() {
+  FileSystemFilesTest() {
     folder_ = temp_directory() / ("vozizu-file-ops-" + std::to_string(current_process_id()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
-  ~FileOpsTest() override {
+  ~FileSystemFilesTest() override {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
   std::filesystem::path folder_;
 };
 
-TEST_F(FileOpsTest, IsDirectoryOnlyForFolders) {
+TEST_F(FileSystemFilesTest, IsDirectoryOnlyForFolders) {
   const auto file = folder_ / "f.txt";
   std::ofstream(file) << "x";
   EXPECT_TRUE(platform::is_directory(folder_));
@@ -35,7 +35,7 @@ TEST_F(FileOpsTest, IsDirectoryOnlyForFolders) {
   EXPECT_FALSE(platform::is_directory(folder_ / "missing"));
 }
 
-TEST_F(FileOpsTest, CreateNewAppendsAndRefusesAnExistingFile) {
+TEST_F(FileSystemFilesTest, CreateNewAppendsAndRefusesAnExistingFile) {
   const auto path = folder_ / "new.log";
   auto created = create_new_file_for_append(path);
   ASSERT_TRUE(created.ok()) << created.error().message;
@@ -49,7 +49,7 @@ TEST_F(FileOpsTest, CreateNewAppendsAndRefusesAnExistingFile) {
   EXPECT_EQ(read_file(path).bytes, "a\n");
 }
 
-TEST_F(FileOpsTest, DeleteFileReportsWhetherItRemovedOne) {
+TEST_F(FileSystemFilesTest, DeleteFileReportsWhetherItRemovedOne) {
   const auto path = folder_ / "gone.txt";
   std::ofstream(path) << "x";
   EXPECT_TRUE(delete_file(path));
