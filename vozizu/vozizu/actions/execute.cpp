@@ -69,9 +69,38 @@ std::optional<Match> search_from_vi_cursor(ActionContext& context, Point origin,
   return search_next(context.terminal(), context.search_state(), origin, direction, side);
 }
 
-// The semantic word at `point` (the cells between the semantic escape characters around it).
+// The word at `point` for the word search: the semantic word there, or, when the point is on a
+// semantic escape character, the next semantic word after it (wrapping around the grid; empty when
+// the grid holds none).
 std::string semantic_word_at(const Term& term, Point point) {
-  const Point end = terminal::semantic_search_right(term, point);
+  using terminal::CellFlags;
+  const auto dimensions = term.grid().dimensions();
+  const CellFlags flags = term.grid()[point].flags;
+  if (terminal::contains(flags, CellFlags::WIDE_CHAR)) {
+    point = point.grid_add(dimensions);
+  } else if (terminal::contains(flags, CellFlags::LEADING_WIDE_CHAR_SPACER)) {
+    point = point.grid_add(dimensions).grid_add(dimensions);
+  }
+  const std::u32string_view escapes = term.options().semantic_escape_chars;
+  auto is_escape = [&](Point cell) {
+    if (terminal::contains(term.grid()[cell].flags, CellFlags::WIDE_CHAR_SPACER)) {
+      cell = cell.grid_sub(dimensions);
+    }
+    return escapes.find(term.grid()[cell].c) != std::u32string_view::npos;
+  };
+  Point end = terminal::semantic_search_right(term, point);
+  // Every cell is visited at most once: the walk stops when it comes back around.
+  const std::size_t cells = dimensions.total_lines * dimensions.columns;
+  for (std::size_t steps = 0; is_escape(end); ++steps) {
+    const Point next = end.grid_add(dimensions);
+    if (next == point || steps > cells) {
+      return {};
+    }
+    end = terminal::semantic_search_right(term, next);
+    if (end == point) {
+      return {};
+    }
+  }
   const Point start = terminal::semantic_search_left(term, end);
   return terminal::bounds_to_string(term, start, end);
 }

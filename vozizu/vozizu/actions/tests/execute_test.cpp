@@ -279,6 +279,50 @@ TEST(Execute, WordSearchFindsTheWordLiterally) {
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 0));  // wraps around
 }
 
+TEST(Execute, WordSearchFromAnEscapeCharacterTakesTheNextWord) {
+  FakeActionContext context(30, 5);
+  context.print(U"(foo) bar foo");
+  execute(Action(UnitAction::ToggleViMode), context);
+  context.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
+  execute(Action(bindings::ViAction::SemanticSearchForward), context);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 10));
+  // A grid of nothing but escape characters and blanks has no word: nothing moves.
+  FakeActionContext empty(10, 2);
+  empty.print(U"(( ))");
+  execute(Action(UnitAction::ToggleViMode), empty);
+  empty.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 1)});
+  execute(Action(bindings::ViAction::SemanticSearchForward), empty);
+  EXPECT_EQ(empty.term->vi_mode_cursor().point, pt(0, 1));
+  EXPECT_FALSE(empty.search.active());
+}
+
+TEST(Execute, ToggleViModeAndScrollToTheEnds) {
+  FakeActionContext context(10, 5);
+  for (int i = 0; i < 20; ++i) {
+    context.print(U"  x\n");
+  }
+  context.print(U"last");
+  execute(Action(UnitAction::ScrollPageUp), context);
+  ASSERT_EQ(context.term->grid().display_offset(), 5U);
+  // The terminal cursor lies below the viewport: the vi cursor starts at its top-left cell.
+  execute(Action(UnitAction::ToggleViMode), context);
+  EXPECT_TRUE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
+  EXPECT_TRUE(context.ime_inhibited);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(-5, 0));
+
+  execute(Action(UnitAction::ScrollToTop), context);
+  EXPECT_EQ(context.term->grid().display_offset(), context.term->grid().history_size());
+  // On the topmost line, at its first occupied cell.
+  EXPECT_EQ(context.term->vi_mode_cursor().point, Point(context.term->grid().topmost_line(), Column(2)));
+  execute(Action(UnitAction::ScrollToBottom), context);
+  EXPECT_EQ(context.term->grid().display_offset(), 0U);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(4, 0));
+
+  execute(Action(UnitAction::ToggleViMode), context);
+  EXPECT_FALSE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
+  EXPECT_FALSE(context.ime_inhibited);
+}
+
 TEST(Execute, HintTextGoesThroughTheCheckedLaunch) {
   FakeActionContext context(20, 5);
   const config::HintPtr hint = config::default_url_hint();
