@@ -34,15 +34,19 @@ std::string child_program() {
   return path;
 }
 
-// The child's report once it has appeared (it is renamed into place complete), or empty after
-// a generous deadline.
+// The child's report once it has appeared (it is renamed into place complete, and is never empty),
+// or empty after a generous deadline. A report that cannot be read yet (the rename still holds it) is
+// read again.
 std::string wait_for_report(const std::filesystem::path& report) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code ignored;
     if (std::filesystem::exists(report, ignored)) {
       std::ifstream in(report, std::ios::binary);
-      return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      if (!contents.empty()) {
+        return contents;
+      }
     }
     std::this_thread::yield();
   }

@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
 #include "vozizu/platform/windows_command_line.h"
 #include "win32/system_error.h"
 #include "win32/wide_string.h"
@@ -40,21 +42,43 @@ Result<void> spawn_command_line(const std::string& command_line_text) {
     return make_error(last_error_text());
   }
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null_device.get();
-  startup.hStdOutput = null_device.get();
-  startup.hStdError = null_device.get();
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = null_device.get();
+  startup.StartupInfo.hStdOutput = null_device.get();
+  startup.StartupInfo.hStdError = null_device.get();
+
+  // The child inherits the null device and nothing else of ours, whatever else is inheritable.
+  SIZE_T list_size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+  std::vector<unsigned char> list_storage(list_size);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_storage.data());
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &list_size)) {
+    return make_error(last_error_text());
+  }
+  HANDLE inherited = null_device.get();
+  const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited,
+                                                sizeof(inherited), nullptr, nullptr);
+  if (!listed) {
+    auto error = make_error(last_error_text());
+    DeleteProcThreadAttributeList(attributes);
+    return error;
+  }
+  startup.lpAttributeList = attributes;
 
   std::wstring command_line = to_wide(command_line_text);
   command_line.push_back(L'\0');  // CreateProcessW may write into the buffer
   PROCESS_INFORMATION process{};
-  // No console window, and outside this console's process group so it never sees its Ctrl+C.
-  constexpr DWORD kFlags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP;
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, kFlags, nullptr, nullptr, &startup,
-                      &process)) {
-    return make_error(last_error_text());
+  // No console window, and outside this console's process group so it never sees its Ctrl+C
+  // (EXTENDED_STARTUPINFO_PRESENT only says that the attribute list above is there).
+  constexpr DWORD kFlags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | EXTENDED_STARTUPINFO_PRESENT;
+  const bool created = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, kFlags, nullptr, nullptr,
+                                      &startup.StartupInfo, &process);
+  const DWORD error = GetLastError();
+  DeleteProcThreadAttributeList(attributes);
+  if (!created) {
+    return make_error(system_error_text(error));
   }
   // The child is never waited for.
   CloseHandle(process.hThread);

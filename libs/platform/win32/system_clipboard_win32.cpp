@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "win32/event_loop_win32.h"
 #include "win32/system_error.h"
 #include "win32/wide_string.h"
 
@@ -15,9 +16,9 @@ namespace {
 // Another program may hold the clipboard for a moment (clipboard managers read every change).
 constexpr int kOpenAttempts = 10;
 
-Result<void> open_clipboard() {
+Result<void> open_clipboard(HWND owner) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    if (OpenClipboard(nullptr)) {
+    if (OpenClipboard(owner)) {
       return {};
     }
     std::this_thread::yield();
@@ -31,10 +32,10 @@ struct ClipboardCloser {
 
 }  // namespace
 
-SystemClipboard::SystemClipboard(ActiveEventLoop& /*loop*/) {}
+SystemClipboard::SystemClipboard(ActiveEventLoop& loop) : owner_(loop.state().message_window) {}
 
 Result<std::string> SystemClipboard::get_text() {
-  if (auto opened = open_clipboard(); !opened) {
+  if (auto opened = open_clipboard(static_cast<HWND>(owner_)); !opened) {
     return opened.error();
   }
   const ClipboardCloser closer;
@@ -74,7 +75,7 @@ Result<void> SystemClipboard::set_text(std::string_view text) {
   std::memcpy(target, wide.c_str(), bytes);
   GlobalUnlock(memory);
 
-  if (auto opened = open_clipboard(); !opened) {
+  if (auto opened = open_clipboard(static_cast<HWND>(owner_)); !opened) {
     GlobalFree(memory);
     return opened.error();
   }

@@ -25,6 +25,10 @@ class SystemClipboard {
   Result<std::string> get_text();
   // Replaces the clipboard's contents by `text`.
   Result<void> set_text(std::string_view text);
+
+ private:
+  // Windows: the loop's message window, which owns the clipboard's contents while they are ours.
+  [[maybe_unused]] void* owner_ = nullptr;
 };
 
 }  // namespace vozizu::platform
