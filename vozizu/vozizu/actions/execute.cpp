@@ -413,7 +413,7 @@ std::vector<std::string> paste_writes(std::string_view text, bool bracketed) {
   return {std::move(converted)};
 }
 
-void paste(ActionContext& context, std::string_view text, bool paste) {
+void paste(ActionContext& context, std::string_view text, bool as_paste) {
   Term& term = context.terminal();
   SearchState& state = context.search_state();
   if (state.active()) {
@@ -435,7 +435,7 @@ void paste(ActionContext& context, std::string_view text, bool paste) {
     return;
   }
   on_terminal_input_start(context);
-  if (!paste) {
+  if (!as_paste) {
     context.write_to_pty(std::string(text));
     return;
   }

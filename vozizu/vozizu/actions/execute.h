@@ -16,9 +16,9 @@ namespace vozizu::actions {
 
 void execute(const bindings::Action& action, ActionContext& context);
 
-// Writes text to the peer as a paste (`paste` true) or as raw bytes, or into the open search bar,
+// Writes text to the peer as a paste (`as_paste` true) or as raw bytes, or into the open search bar,
 // or as the character of a waiting inline search.
-void paste(ActionContext& context, std::string_view text, bool paste);
+void paste(ActionContext& context, std::string_view text, bool as_paste);
 // The writes of a paste: bracketed (start marker, the text without ESC and ETX, end marker) or with
 // line ends turned into CR.
 std::vector<std::string> paste_writes(std::string_view text, bool bracketed);
