@@ -323,6 +323,45 @@ TEST(Execute, ToggleViModeAndScrollToTheEnds) {
   EXPECT_FALSE(context.ime_inhibited);
 }
 
+TEST(Execute, WindowActionsAndClearHistory) {
+  FakeActionContext context(10, 3);
+  for (int i = 0; i < 10; ++i) {
+    context.print(U"x\n");
+  }
+  ASSERT_GT(context.term->grid().history_size(), 0U);
+  execute(Action(UnitAction::ClearHistory), context);
+  EXPECT_EQ(context.term->grid().history_size(), 0U);
+  execute(Action(UnitAction::Hide), context);
+  EXPECT_FALSE(context.visible);
+  execute(Action(UnitAction::Quit), context);
+  EXPECT_TRUE(context.quit_requested);
+  // Actions without an effect on this system change nothing.
+  for (const UnitAction action : {UnitAction::CopySelection, UnitAction::SelectTab3, UnitAction::CreateNewTab,
+                                  UnitAction::ToggleSimpleFullscreen, UnitAction::ReceiveChar, UnitAction::None}) {
+    execute(Action(action), context);
+  }
+  EXPECT_TRUE(context.pty.empty());
+  EXPECT_EQ(context.system_clipboard->stores, 0);
+}
+
+TEST(Execute, HintSelectAndMoveViModeCursor) {
+  FakeActionContext context(20, 3);
+  context.print(U"see https://x.example now");
+  config::Hint select_hint;
+  select_hint.action = config::HintInternalAction::Select;
+  context.save_selection_to_clipboard = true;
+  // The URL wraps after "https://x.exampl".
+  trigger_hint_action(context, select_hint, Match{pt(0, 4), pt(1, 0)}, "https://x.example");
+  EXPECT_EQ(terminal::selection_to_string(*context.term), "https://x.example");
+  EXPECT_EQ(context.system_clipboard->text, "https://x.example");
+
+  config::Hint move_hint;
+  move_hint.action = config::HintInternalAction::MoveViModeCursor;
+  trigger_hint_action(context, move_hint, Match{pt(1, 2), pt(1, 4)}, "now");
+  EXPECT_TRUE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(1, 2));
+}
+
 TEST(Execute, HintTextGoesThroughTheCheckedLaunch) {
   FakeActionContext context(20, 5);
   const config::HintPtr hint = config::default_url_hint();
