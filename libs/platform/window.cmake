@@ -10,6 +10,7 @@ if(WIN32)
     win32/window_win32.cpp
     win32/keyboard_layout_win32.cpp
     win32/window_monitor_win32.cpp
+    win32/system_clipboard_win32.cpp
   )
   target_link_libraries(vozizu_platform_window PRIVATE dwmapi imm32)
 else()
@@ -20,6 +21,7 @@ else()
     linux/window_glfw.cpp
     linux/glfw_keys.cpp
     linux/window_monitor_glfw.cpp
+    linux/system_clipboard_glfw.cpp
   )
   target_link_libraries(vozizu_platform_window PRIVATE glfw X11::X11)
 endif()
@@ -33,7 +35,7 @@ else()
   set(window_test_driver tests/window_test_driver_linux.cpp)
 endif()
 vozizu_add_test(vozizu_platform_window_tests
-  SOURCES tests/event_loop_test.cpp tests/window_test.cpp tests/window_event_test.cpp ${window_test_driver}
+  SOURCES tests/event_loop_test.cpp tests/window_test.cpp tests/window_event_test.cpp tests/system_clipboard_test.cpp ${window_test_driver}
   LIBS vozizu_platform_window
 )
 if(TARGET vozizu_platform_window_tests)

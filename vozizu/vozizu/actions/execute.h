@@ -1,0 +1,48 @@
+#pragma once
+// Running a bound action against a window (`execute`), and the operations of the action context
+// that actions share with mouse, key and hint handling: paste, scrolling, font size, selections,
+// copying, hint launch, the second instance and the vi-mode toggle.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vozizu/actions/action_context.h"
+#include "vozizu/bindings/action.h"
+#include "vozizu/terminal/grid/scroll_request.h"
+
+namespace vozizu::actions {
+
+void execute(const bindings::Action& action, ActionContext& context);
+
+// Writes text to the peer as a paste (`as_paste` true) or as raw bytes, or into the open search bar,
+// or as the character of a waiting inline search.
+void paste(ActionContext& context, std::string_view text, bool as_paste);
+// The writes of a paste: bracketed (start marker, the text without ESC and ETX, end marker) or with
+// line ends turned into CR.
+std::vector<std::string> paste_writes(std::string_view text, bool bracketed);
+
+void scroll(ActionContext& context, terminal::ScrollRequest request);
+
+// The font size after one step of `delta`: in pixels at 96 dpi, rounded, plus delta, back in points,
+// clamped to 1..3999 points; all in millionths of a point.
+std::uint32_t stepped_font_size(std::uint32_t millionths, float delta);
+void change_font_size(ActionContext& context, float delta);
+void reset_font_size(ActionContext& context);
+
+void start_selection(ActionContext& context, terminal::SelectionKind kind, Point point, Side side);
+void update_selection(ActionContext& context, Point point, Side side);
+void toggle_selection(ActionContext& context, terminal::SelectionKind kind, Point point, Side side);
+void clear_selection(ActionContext& context);
+// True when text was stored.
+bool copy_selection(ActionContext& context, ClipboardType type);
+
+// What a chosen hint match does with its text (the match still there, `text` its current text).
+void trigger_hint_action(ActionContext& context, const config::Hint& hint, const Match& match, std::string_view text);
+
+void spawn_new_instance(ActionContext& context);
+void on_terminal_input_start(ActionContext& context);
+void toggle_vi_mode(ActionContext& context);
+
+}  // namespace vozizu::actions

@@ -1,0 +1,123 @@
+#include "vozizu/actions/hint_launch.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "vozizu/base/log.h"
+#include "vozizu/base/quoted.h"
+
+namespace vozizu::actions {
+
+namespace {
+
+constexpr std::string_view kTarget = "vozizu::event";
+
+constexpr std::array<std::string_view, 13> kUrlSchemes = {
+    "ipfs:",   "ipns:", "magnet:", "mailto:", "gemini://", "gopher://", "https://",
+    "http://", "news:", "file:",   "git://",  "ssh:",      "ftp://",
+};
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// C0 controls, DEL and the C1 controls U+0080 to U+009F (encoded as C2 80 to C2 9F).
+bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) {
+      return true;
+    }
+    if (byte == 0xc2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The command interpreter, named with or without a folder and with or without ".exe".
+bool is_command_interpreter(std::string_view program) {
+  const std::size_t slash = program.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? program : program.substr(slash + 1);
+  return equals_ignoring_ascii_case(name, "cmd") || equals_ignoring_ascii_case(name, "cmd.exe");
+}
+
+// `cmd /c start ""`: hand the last argument to the shell's "open".
+bool is_url_opener(const config::Program& program) {
+  const auto args = program.args();
+  return is_command_interpreter(program.program()) && args.size() == 3 && equals_ignoring_ascii_case(args[0], "/c") &&
+         equals_ignoring_ascii_case(args[1], "start") && args[2].empty();
+}
+
+void open_url_checked(Launcher& launcher, std::string_view text) {
+  if (has_control_character(text)) {
+    log::warn(kTarget, "Not opening {}: it holds control characters", quoted(text));
+    return;
+  }
+  if (!has_known_url_scheme(text)) {
+    log::warn(kTarget, "Not opening {}: it is not a URL of a known scheme", quoted(text));
+    return;
+  }
+  if (auto opened = launcher.open_url(text); opened) {
+    log::debug(kTarget, "Opened {}", quoted(text));
+  } else {
+    log::warn(kTarget, "Unable to open {}: {}", quoted(text), opened.error().message);
+  }
+}
+
+void spawn_interpreter_checked(Launcher& launcher, const config::Program& program, std::string_view text) {
+  if (text.find_first_of("\"%") != std::string_view::npos || has_control_character(text)) {
+    log::warn(kTarget, "Not launching {} with {}: the text holds a double quote, a percent sign or a control character",
+              program.program(), quoted(text));
+    return;
+  }
+  std::vector<std::string> shown(program.args().begin(), program.args().end());
+  shown.push_back("\"" + std::string(text) + "\"");
+  if (auto launched = launcher.spawn_with_literal(program.program(), program.args(), text); launched) {
+    log::debug(kTarget, "Launched {} with args {}", program.program(), argument_list(shown));
+  } else {
+    log::warn(kTarget, "Unable to launch {} with args {}: {}", program.program(), argument_list(shown),
+              launched.error().message);
+  }
+}
+
+}  // namespace
+
+bool has_known_url_scheme(std::string_view text) {
+  for (const std::string_view scheme : kUrlSchemes) {
+    if (text.size() > scheme.size() && equals_ignoring_ascii_case(text.substr(0, scheme.size()), scheme)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void launch_hint_text(Launcher& launcher, const config::Program& program, std::string_view text) {
+  if (is_url_opener(program)) {
+    open_url_checked(launcher, text);
+    return;
+  }
+  if (is_command_interpreter(program.program())) {
+    spawn_interpreter_checked(launcher, program, text);
+    return;
+  }
+  std::vector<std::string> args(program.args().begin(), program.args().end());
+  args.emplace_back(text);
+  spawn_logged(launcher, program.program(), args);
+}
+
+}  // namespace vozizu::actions

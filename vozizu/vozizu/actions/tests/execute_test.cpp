@@ -1,0 +1,380 @@
+#include "vozizu/actions/execute.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actions/tests/fake_clipboard.h"
+#include "actions/tests/fake_launcher.h"
+#include "support/null_listener.h"
+#include "vozizu/base/log_capture.h"
+#include "vozizu/terminal/selection/selection_text.h"
+
+namespace vozizu::actions {
+namespace {
+
+using bindings::Action;
+using bindings::SearchAction;
+using bindings::UnitAction;
+using fakes::FakeClipboardProvider;
+using fakes::FakeClipboardState;
+using fakes::FakeLauncher;
+using terminal::Column;
+using terminal::Line;
+using terminal::SelectionKind;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+Point pt(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+
+// A window around a real terminal: records what reaches the PTY, the notices and the font size.
+class FakeActionContext final : public ActionContext {
+ public:
+  FakeActionContext(std::size_t columns, std::size_t lines)
+      : system_clipboard(std::make_shared<FakeClipboardState>()),
+        clipboard_(std::make_unique<FakeClipboardProvider>(system_clipboard)) {
+    terminal::TermOptions options;
+    options.scrolling_history = 100;
+    term = std::make_unique<Term>(terminal::TermSize{columns, lines}, options,
+                                  std::make_shared<terminal::testing::NullListener>());
+  }
+
+  void print(std::u32string_view text) {
+    for (const char32_t c : text) {
+      if (c == U'\n') {
+        term->carriage_return();
+        term->linefeed();
+      } else {
+        term->input(c);
+      }
+    }
+  }
+
+  Term& terminal() override { return *term; }
+  SearchState& search_state() override { return search; }
+  input::InlineSearchState& inline_search_state() override { return inline_state; }
+  Clipboard& clipboard() override { return clipboard_; }
+  Launcher& launcher() override { return launcher_; }
+  void write_to_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
+  void copy_feedback(std::string_view text) override { notices.emplace_back(text); }
+  void on_typing_start() override { ++typing_starts; }
+  std::uint32_t font_size() const override { return font; }
+  void set_font_size(std::uint32_t millionths) override { font = millionths; }
+  float configured_font_size() const override { return 11.25F; }
+  double scale_factor() const override { return 2.0; }
+  bool save_to_clipboard() const override { return save_selection_to_clipboard; }
+  Point mouse_point() const override { return {}; }
+  Side mouse_side() const override { return Side::Left; }
+  bool mouse_selecting_button_held() const override { return false; }
+  std::optional<SelectionKind> click_selection_kind() const override { return std::nullopt; }
+  bool control_held() const override { return false; }
+  void start_hint(const config::HintPtr& hint) override { started_hint = hint; }
+  void open_vi_highlighted_hint() override {}
+  void set_visible(bool shown) override { visible = shown; }
+  void minimize() override {}
+  void toggle_fullscreen() override {}
+  void toggle_maximized() override {}
+  void quit() override { quit_requested = true; }
+  void clear_log_notice() override {}
+  void create_new_window() override {}
+  std::string own_executable() const override { return "C:\\Programs\\vozizu.exe"; }
+  std::vector<std::string> own_arguments() const override { return {"-o", "x=1", "-e", "cmd"}; }
+  // SearchHost
+  void set_ime_inhibitor_vi(bool inhibit) override { ime_inhibited = inhibit; }
+  void redraw_fully() override {}
+  void set_dirty() override { dirty = true; }
+  bool hide_mouse_when_typing() const override { return false; }
+  void set_mouse_visible(bool) override {}
+  bool delayed_search_scheduled() const override { return false; }
+  void schedule_delayed_search() override {}
+  void cancel_delayed_search() override {}
+  void select_match(const Match& match) override {
+    start_selection(*this, SelectionKind::Simple, match.start, Side::Left);
+    update_selection(*this, match.end, Side::Right);
+    copy_selection(*this, ClipboardType::Selection);
+  }
+
+  std::unique_ptr<Term> term;
+  SearchState search;
+  input::InlineSearchState inline_state;
+  std::shared_ptr<FakeClipboardState> system_clipboard;
+  FakeLauncher launcher_;
+  std::vector<std::string> pty;
+  std::vector<std::string> notices;
+  int typing_starts = 0;
+  std::uint32_t font = 12'000'000;
+  bool save_selection_to_clipboard = false;
+  config::HintPtr started_hint;
+  bool visible = true;
+  bool quit_requested = false;
+  bool ime_inhibited = false;
+  bool dirty = false;
+
+ private:
+  Clipboard clipboard_;
+};
+
+TEST(PasteWrites, BracketedPasteDropsEscAndEtxAndAlwaysWritesTheMarkers) {
+  EXPECT_THAT(paste_writes("a\x1b"
+                           "b\x03"
+                           "c",
+                           true),
+              ElementsAre("\x1b[200~", "abc", "\x1b[201~"));
+  EXPECT_THAT(paste_writes("", true), ElementsAre("\x1b[200~", "", "\x1b[201~"));
+  // An embedded end marker cannot close the bracket early.
+  EXPECT_THAT(paste_writes("x\x1b[201~rm -rf ~\n", true), ElementsAre("\x1b[200~", "x[201~rm -rf ~\n", "\x1b[201~"));
+}
+
+TEST(PasteWrites, PlainPasteTurnsLineEndsIntoCarriageReturns) {
+  EXPECT_THAT(paste_writes("a\r\nb\nc", false), ElementsAre("a\rb\rc"));
+  EXPECT_THAT(paste_writes("\n\n\r\r\n", false), ElementsAre("\r\r\r\r"));
+}
+
+TEST(Execute, PasteAndPasteSelectionReadTheSystemClipboard) {
+  FakeActionContext context(20, 5);
+  context.term->set_private_mode(2004);  // bracketed paste
+  execute(Action(UnitAction::Paste), context);
+  EXPECT_THAT(context.pty, ElementsAre("\x1b[200~", "", "\x1b[201~"));
+  EXPECT_TRUE(context.notices.empty());
+
+  context.pty.clear();
+  context.system_clipboard->text = "ls\x1b\n";
+  execute(Action(UnitAction::PasteSelection), context);
+  EXPECT_THAT(context.pty, ElementsAre("\x1b[200~", "ls\n", "\x1b[201~"));
+  EXPECT_THAT(context.notices, ElementsAre("PASTED"));
+}
+
+TEST(Execute, EscWritesItsTextUnchanged) {
+  FakeActionContext context(20, 5);
+  execute(Action(bindings::Esc{"\x1b[A\n"}), context);
+  EXPECT_THAT(context.pty, ElementsAre("\x1b[A\n"));
+}
+
+TEST(Execute, CopyStoresOnlyANonEmptySelection) {
+  FakeActionContext context(20, 5);
+  context.print(U"hello world");
+  execute(Action(UnitAction::Copy), context);
+  EXPECT_EQ(context.system_clipboard->stores, 0);
+  EXPECT_TRUE(context.notices.empty());
+
+  start_selection(context, SelectionKind::Simple, pt(0, 0), Side::Left);
+  update_selection(context, pt(0, 4), Side::Right);
+  execute(Action(UnitAction::Copy), context);
+  EXPECT_EQ(context.system_clipboard->text, "hello");
+  EXPECT_THAT(context.notices, ElementsAre("COPIED"));
+}
+
+TEST(Execute, SelectionsGoToTheSystemClipboardOnlyWhenConfigured) {
+  FakeActionContext context(20, 5);
+  context.print(U"hello world");
+  start_selection(context, SelectionKind::Semantic, pt(0, 7), Side::Left);
+  EXPECT_EQ(context.system_clipboard->stores, 0);  // no selection clipboard on this system
+  context.save_selection_to_clipboard = true;
+  start_selection(context, SelectionKind::Semantic, pt(0, 7), Side::Left);
+  EXPECT_EQ(context.system_clipboard->text, "world");
+}
+
+TEST(Execute, ToggleSelectionReanchorsAnEmptySelectionOfTheSameKind) {
+  FakeActionContext context(20, 5);
+  context.print(U"abcdef");
+  start_selection(context, SelectionKind::Simple, pt(0, 1), Side::Left);
+  toggle_selection(context, SelectionKind::Simple, pt(0, 4), Side::Left);
+  ASSERT_TRUE(context.term->selection());
+  EXPECT_EQ(context.term->selection()->start().point, pt(0, 4));
+  update_selection(context, pt(0, 5), Side::Right);
+  // Not empty now: the same kind removes it.
+  toggle_selection(context, SelectionKind::Simple, pt(0, 0), Side::Left);
+  EXPECT_FALSE(context.term->selection());
+}
+
+TEST(FontSize, StepsAreThreeQuartersOfAPointWithinTheLimits) {
+  struct Case {
+    std::uint32_t from;
+    float delta;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {12'000'000, 1.0F, 12'750'000},                                        // 16 px + 1
+      {12'000'000, -1.0F, 11'250'000},      {1'000'000, -1.0F, 1'000'000},   // clamped at 1 pt
+      {3'999'000'000, 1.0F, 3'999'000'000}, {11'000'000, 1.0F, 12'000'000},  // 14.67 px rounds to 15
+      {1'125'000, 0.0F, 1'500'000},                                          // 1.5 px: halves round away from zero
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stepped_font_size(c.from, c.delta), c.expected) << c.from << " " << c.delta;
+  }
+  FakeActionContext context(20, 5);
+  execute(Action(UnitAction::IncreaseFontSize), context);
+  EXPECT_EQ(context.font, 12'750'000U);
+  execute(Action(UnitAction::ResetFontSize), context);
+  EXPECT_EQ(context.font, 22'500'000U);  // configured 11.25 pt at scale 2
+}
+
+TEST(Execute, HalfPageScrollsByHalfTheScreenRoundedDown) {
+  FakeActionContext context(10, 25);
+  for (int i = 0; i < 60; ++i) {
+    context.print(U"x\n");
+  }
+  execute(Action(UnitAction::ScrollHalfPageUp), context);
+  EXPECT_EQ(context.term->grid().display_offset(), 12U);
+  execute(Action(UnitAction::ScrollLineUp), context);
+  EXPECT_EQ(context.term->grid().display_offset(), 13U);
+  // Typing returns to the bottom.
+  paste(context, "a", false);
+  EXPECT_EQ(context.term->grid().display_offset(), 0U);
+}
+
+TEST(Execute, CommandAndNewInstanceLaunchDetached) {
+  FakeActionContext context(20, 5);
+  execute(Action(config::Program::with_args("notepad", {"a b"})), context);
+  execute(Action(UnitAction::SpawnNewInstance), context);
+  EXPECT_THAT(
+      context.launcher_.calls,
+      ElementsAre(FakeLauncher::Call{FakeLauncher::Kind::Spawn, "notepad", {"a b"}, {}},
+                  FakeLauncher::Call{FakeLauncher::Kind::Spawn, "C:\\Programs\\vozizu.exe", {"-o", "x=1"}, {}}));
+}
+
+TEST(Execute, SearchAndViActionsOutsideTheirModesAreOnlyLogged) {
+  FakeActionContext context(20, 5);
+  log::ScopedCapture capture;
+  execute(Action(SearchAction::SearchConfirm), context);
+  execute(Action(bindings::ViAction::ToggleNormalSelection), context);
+  const auto records = capture.sink().records_at(log::Level::Debug);
+  ASSERT_EQ(records.size(), 2U);
+  EXPECT_THAT(records[0].text, HasSubstr("Search mode inactive"));
+  EXPECT_THAT(records[1].text, HasSubstr("Vi mode inactive"));
+  EXPECT_FALSE(context.term->selection());
+}
+
+TEST(Execute, PasteGoesIntoTheOpenSearchOrTheWaitingInlineSearch) {
+  FakeActionContext context(20, 5);
+  context.print(U"one two");
+  execute(Action(UnitAction::SearchForward), context);
+  paste(context, "two", true);
+  EXPECT_EQ(context.search.history[0], "two");
+  EXPECT_TRUE(context.pty.empty());
+  execute(Action(SearchAction::SearchCancel), context);
+  // Outside vi mode the focused match is left selected.
+  EXPECT_EQ(terminal::selection_to_string(*context.term), "two");
+
+  execute(Action(UnitAction::ToggleViMode), context);
+  context.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
+  execute(Action(bindings::ViAction::InlineSearchForward), context);
+  paste(context, "tx", true);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 4));
+  EXPECT_TRUE(context.ime_inhibited);
+  EXPECT_TRUE(context.pty.empty());
+}
+
+TEST(Execute, WordSearchFindsTheWordLiterally) {
+  FakeActionContext context(30, 5);
+  context.print(U"a+b aab a+b");
+  execute(Action(UnitAction::ToggleViMode), context);
+  context.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
+  execute(Action(bindings::ViAction::SemanticSearchForward), context);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 8));
+  execute(Action(bindings::ViAction::SemanticSearchForward), context);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 0));  // wraps around
+}
+
+TEST(Execute, WordSearchFromAnEscapeCharacterTakesTheNextWord) {
+  FakeActionContext context(30, 5);
+  context.print(U"(foo) bar foo");
+  execute(Action(UnitAction::ToggleViMode), context);
+  context.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
+  execute(Action(bindings::ViAction::SemanticSearchForward), context);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 10));
+  // A grid of nothing but escape characters and blanks has no word: nothing moves.
+  FakeActionContext empty(10, 2);
+  empty.print(U"(( ))");
+  execute(Action(UnitAction::ToggleViMode), empty);
+  empty.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 1)});
+  execute(Action(bindings::ViAction::SemanticSearchForward), empty);
+  EXPECT_EQ(empty.term->vi_mode_cursor().point, pt(0, 1));
+  EXPECT_FALSE(empty.search.active());
+}
+
+TEST(Execute, ToggleViModeAndScrollToTheEnds) {
+  FakeActionContext context(10, 5);
+  for (int i = 0; i < 20; ++i) {
+    context.print(U"  x\n");
+  }
+  context.print(U"last");
+  execute(Action(UnitAction::ScrollPageUp), context);
+  ASSERT_EQ(context.term->grid().display_offset(), 5U);
+  // The terminal cursor lies below the viewport: the vi cursor starts at its top-left cell.
+  execute(Action(UnitAction::ToggleViMode), context);
+  EXPECT_TRUE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
+  EXPECT_TRUE(context.ime_inhibited);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(-5, 0));
+
+  execute(Action(UnitAction::ScrollToTop), context);
+  EXPECT_EQ(context.term->grid().display_offset(), context.term->grid().history_size());
+  // On the topmost line, at its first occupied cell.
+  EXPECT_EQ(context.term->vi_mode_cursor().point, Point(context.term->grid().topmost_line(), Column(2)));
+  execute(Action(UnitAction::ScrollToBottom), context);
+  EXPECT_EQ(context.term->grid().display_offset(), 0U);
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(4, 0));
+
+  execute(Action(UnitAction::ToggleViMode), context);
+  EXPECT_FALSE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
+  EXPECT_FALSE(context.ime_inhibited);
+}
+
+TEST(Execute, WindowActionsAndClearHistory) {
+  FakeActionContext context(10, 3);
+  for (int i = 0; i < 10; ++i) {
+    context.print(U"x\n");
+  }
+  ASSERT_GT(context.term->grid().history_size(), 0U);
+  execute(Action(UnitAction::ClearHistory), context);
+  EXPECT_EQ(context.term->grid().history_size(), 0U);
+  execute(Action(UnitAction::Hide), context);
+  EXPECT_FALSE(context.visible);
+  execute(Action(UnitAction::Quit), context);
+  EXPECT_TRUE(context.quit_requested);
+  // Actions without an effect on this system change nothing.
+  for (const UnitAction action : {UnitAction::CopySelection, UnitAction::SelectTab3, UnitAction::CreateNewTab,
+                                  UnitAction::ToggleSimpleFullscreen, UnitAction::ReceiveChar, UnitAction::None}) {
+    execute(Action(action), context);
+  }
+  EXPECT_TRUE(context.pty.empty());
+  EXPECT_EQ(context.system_clipboard->stores, 0);
+}
+
+TEST(Execute, HintSelectAndMoveViModeCursor) {
+  FakeActionContext context(20, 3);
+  context.print(U"see https://x.example now");
+  config::Hint select_hint;
+  select_hint.action = config::HintInternalAction::Select;
+  context.save_selection_to_clipboard = true;
+  // The URL wraps after "https://x.exampl".
+  trigger_hint_action(context, select_hint, Match{pt(0, 4), pt(1, 0)}, "https://x.example");
+  EXPECT_EQ(terminal::selection_to_string(*context.term), "https://x.example");
+  EXPECT_EQ(context.system_clipboard->text, "https://x.example");
+
+  config::Hint move_hint;
+  move_hint.action = config::HintInternalAction::MoveViModeCursor;
+  trigger_hint_action(context, move_hint, Match{pt(1, 2), pt(1, 4)}, "now");
+  EXPECT_TRUE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
+  EXPECT_EQ(context.term->vi_mode_cursor().point, pt(1, 2));
+}
+
+TEST(Execute, HintTextGoesThroughTheCheckedLaunch) {
+  FakeActionContext context(20, 5);
+  const config::HintPtr hint = config::default_url_hint();
+  trigger_hint_action(context, *hint, Match{pt(0, 0), pt(0, 10)}, "https://a.example/&calc");
+  trigger_hint_action(context, *hint, Match{pt(0, 0), pt(0, 10)}, "calc.exe");
+  EXPECT_THAT(context.launcher_.calls,
+              ElementsAre(FakeLauncher::Call{FakeLauncher::Kind::OpenUrl, "https://a.example/&calc", {}, {}}));
+
+  config::Hint copy_hint;
+  copy_hint.action = config::HintInternalAction::Copy;
+  trigger_hint_action(context, copy_hint, Match{pt(0, 0), pt(0, 2)}, "abc");
+  EXPECT_EQ(context.system_clipboard->text, "abc");
+}
+
+}  // namespace
+}  // namespace vozizu::actions

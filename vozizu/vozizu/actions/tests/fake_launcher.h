@@ -1,0 +1,51 @@
+#pragma once
+// A launcher that records what it was asked to start and fails when told to.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vozizu/actions/launcher.h"
+
+namespace vozizu::actions::fakes {
+
+class FakeLauncher final : public Launcher {
+ public:
+  enum class Kind { Spawn, SpawnWithLiteral, OpenUrl };
+  struct Call {
+    Kind kind;
+    std::string program;  // the URL for OpenUrl
+    std::vector<std::string> args;
+    std::string literal;
+    bool operator==(const Call&) const = default;
+  };
+
+  Result<void> spawn(std::string_view program, std::span<const std::string> args) override {
+    calls.push_back({Kind::Spawn, std::string(program), {args.begin(), args.end()}, {}});
+    return outcome();
+  }
+  Result<void> spawn_with_literal(std::string_view program, std::span<const std::string> args,
+                                  std::string_view literal) override {
+    calls.push_back({Kind::SpawnWithLiteral, std::string(program), {args.begin(), args.end()}, std::string(literal)});
+    return outcome();
+  }
+  Result<void> open_url(std::string_view url) override {
+    calls.push_back({Kind::OpenUrl, std::string(url), {}, {}});
+    return outcome();
+  }
+
+  std::vector<Call> calls;
+  std::optional<std::string> failure;
+
+ private:
+  Result<void> outcome() const {
+    if (failure) {
+      return make_error(*failure);
+    }
+    return {};
+  }
+};
+
+}  // namespace vozizu::actions::fakes
