@@ -113,7 +113,15 @@ void LazyDfa::compute_byte_classes() {
   stride_ = class_count_ + 2;
 }
 
+void LazyDfa::build_loop_bytes(State state) {
+  for (unsigned b = 0; b < 256; ++b) {
+    loop_bytes_[b] = table_[state + classes_[b]] == state;
+  }
+  loop_state_ = state;
+}
+
 void LazyDfa::clear_cache() {
+  loop_state_ = kUnknown;
   ids_.clear();
   keys_.clear();
   table_.clear();

@@ -103,6 +103,15 @@ class LazyDfa {
 
   Result<State> next_eoi(State state);
 
+  // Feeds bytes in one loop: `byte_at(i)` for i = 0, 1, ... below `count` gives the next byte, or
+  // a negative value to stop before it. Stops after the first byte that leads to a match state or
+  // the dead state, or when the input ends. Returns how many bytes were fed; `state` is the state
+  // after the last of them. Equivalent to calling `next` once per byte (same states, same cache,
+  // same give-up), only without the call per byte: while a state loops to itself, the bytes that
+  // keep it there are skipped by a check of each byte alone, with no table step between them.
+  template <typename ByteAt>
+  Result<std::size_t> run(State& state, std::size_t count, ByteAt&& byte_at);
+
   bool is_match(State state) const { return table_[state + match_column_] != 0; }
   bool is_dead(State state) const { return state == kDead; }
   bool can_match_empty() const { return nfa_.can_match_empty(); }
@@ -156,6 +165,8 @@ class LazyDfa {
   };
 
   void compute_byte_classes();
+  // Marks the bytes that lead `state` back to itself (transitions already in the cache only).
+  void build_loop_bytes(State state);
   void clear_cache();
   Result<State> next_slow(State state, std::uint8_t byte);
   Result<State> intern(const StateKey& key);
@@ -191,11 +202,50 @@ class LazyDfa {
   std::size_t memory_used_ = 0;
   std::size_t clears_ = 0;
   std::size_t bytes_since_clear_ = 0;
+  // The state whose self-loop bytes `loop_bytes_` marks (kUnknown: none); reset with the cache.
+  State loop_state_ = kUnknown;
+  std::array<bool, 256> loop_bytes_{};
 
   // Scratch space of the closure.
   std::vector<std::uint32_t> seen_;
   std::uint32_t generation_ = 0;
   std::vector<InstId> stack_;
 };
+
+template <typename ByteAt>
+Result<std::size_t> LazyDfa::run(State& state, std::size_t count, ByteAt&& byte_at) {
+  State current = state;
+  std::size_t fed = 0;
+  std::size_t counted = 0;  // bytes already added to bytes_since_clear_
+  while (fed < count) {
+    const int byte = byte_at(fed);
+    if (byte < 0) break;
+    const auto b = static_cast<std::uint8_t>(byte);
+    State target = table_[current + classes_[b]];
+    ++fed;
+    if (target == kUnknown) [[unlikely]] {
+      bytes_since_clear_ += fed - counted;
+      counted = fed;
+      Result<State> slow = next_slow(current, b);
+      if (!slow) return slow.error();
+      target = *slow;
+      if (current == loop_state_) loop_state_ = kUnknown;  // a new transition: mark the bytes afresh
+    }
+    const bool loops = target == current;
+    current = target;
+    if (current == kDead || table_[current + match_column_] != 0) break;
+    if (loops) {
+      if (loop_state_ != current) build_loop_bytes(current);
+      while (fed < count) {
+        const int next_byte = byte_at(fed);
+        if (next_byte < 0 || !loop_bytes_[static_cast<std::uint8_t>(next_byte)]) break;
+        ++fed;
+      }
+    }
+  }
+  bytes_since_clear_ += fed - counted;
+  state = current;
+  return fed;
+}
 
 }  // namespace vozizu::regex

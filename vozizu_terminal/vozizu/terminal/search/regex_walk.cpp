@@ -61,6 +61,9 @@ namespace {
 
 constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
 
+// How far ahead of the walk the next lines' cells are asked for.
+constexpr std::int32_t kPrefetchLines = 4;
+
 // The UTF-8 bytes of a character, in the order a walk in `direction` feeds them.
 struct CharBytes {
   std::array<std::uint8_t, 4> bytes{};
@@ -167,7 +170,55 @@ class Walker {
       const bool end_here =
           end_.line == point.line && (rightward ? end_.column >= point.column : end_.column <= point.column);
       const std::size_t stop = end_here ? end_.column.value : edge;
+      const Cell* const cells = row.cells().data();
+      const std::size_t occupied = row.occ();  // cells from here on are blank: spaces, no flags
+      // Asks the processor for the occupied cells of a line a few lines ahead in walk order, and
+      // for its last cell (whether it wraps), so that the walk does not wait for memory at every
+      // line start: rows are separate allocations, which the hardware's prefetch does not follow.
+      // (Written out here: in a function of its own the compiler drops it, having no effect.)
+      if (const Line ahead = rightward ? point.line + kPrefetchLines : point.line - kPrefetchLines;
+          ahead >= grid_.grid().topmost_line() && ahead <= grid_.grid().bottommost_line()) {
+        const Row& ahead_row = grid_.grid()[ahead];
+        const char* const begin = reinterpret_cast<const char*>(ahead_row.cells().data());
+        const std::size_t size = ahead_row.occ() * sizeof(Cell);
+        for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(begin + offset);
+        __builtin_prefetch(begin + (ahead_row.len() - 1) * sizeof(Cell));
+      }
       for (std::size_t column = point.column.value;; column = rightward ? column + 1 : column - 1) {
+        // The stretch of plain ASCII cells from here goes through the automaton in one loop; it
+        // stops after the cell that makes a match visible or kills the automaton.
+        const std::size_t remaining = (rightward ? stop - column : column - stop) + 1;
+        const auto ascii_at = [cells, column, rightward, occupied](std::size_t i) -> int {
+          const std::size_t index = rightward ? column + i : column - i;
+          if (index >= occupied) return ' ';
+          const Cell& cell = cells[index];
+          return cell.c < 0x80 && !intersects(cell.flags, kSpacers) ? static_cast<int>(cell.c) : -1;
+        };
+        Result<std::size_t> fed = dfa_.run(state, remaining, ascii_at);
+        if (!fed) return fed.error();
+        if (*fed > 0) {
+          const bool event = dfa_.is_dead(state) || dfa_.is_match(state);
+          const std::size_t quiet = event ? *fed - 1 : *fed;  // cells fed with no match and alive
+          if (quiet > 0) {
+            if (!first) first = Point(point.line, Column(column));
+            column = rightward ? column + (quiet - 1) : column - (quiet - 1);
+            position = Point(point.line, Column(column));
+            if (!event && column == stop) break;
+            column = rightward ? column + 1 : column - 1;
+          }
+          if (event) {
+            const Point here(point.line, Column(column));
+            if (dfa_.is_match(state) && position) match = position;
+            if (dfa_.is_dead(state)) {
+              if (match) return Attempt{match, std::nullopt, std::nullopt};
+              return anchored_ ? retry_after(first ? first : std::optional<Point>(here), here) : Attempt{};
+            }
+            if (!first) first = here;
+            position = here;
+            if (column == stop) break;
+            continue;
+          }
+        }
         const Cell& cell = row[Column(column)];
         if (!intersects(cell.flags, kSpacers)) [[likely]] {
           bool matched = false;
