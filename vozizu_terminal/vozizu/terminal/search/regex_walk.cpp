@@ -39,6 +39,16 @@
 // the walk finds the first position with a non-empty match and the longest match there, even when
 // the failed attempt read several characters before it died.
 //
+// FEEDING IN BULK
+// The cells of a line are read in stretches: from the current cell on, as long as cells hold an
+// ASCII character and are no spacer, their bytes go to the automaton's bulk loop (`LazyDfa::run`)
+// in one call, which stops after the first byte that leads to a match state or the dead state. The
+// walk then handles that cell as it handles any other (match bookkeeping, death, attempts), and
+// feeds non-ASCII characters and spacers one cell at a time. Same states, same order, same rules:
+// only the calls per byte are gone. Cells past a row's occupied count are blank by the row's
+// invariant and are fed as spaces without being read. Rows are separate allocations, so the walk
+// asks the processor for the cells of the line a few lines ahead while it reads the current one.
+//
 // GIVING UP
 // When the engine's cache gives up, the walk logs "Regex exceeded complexity limit" (and the engine's
 // reason at debug level, indented four spaces) and reports no match. The give-up counters restart
