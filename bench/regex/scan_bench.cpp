@@ -1,10 +1,12 @@
 // Forward scan throughput of the lazy DFA over a 10 MB log-like text, line by line as the
 // terminal's search walks it (end of input and a restart at every line end, a restart after every
-// match), byte by byte (`next`) and in bulk (`run`), next to PCRE2 (JIT) and std::regex_search
+// match), byte by byte (`next`) and in bulk (`run`), next to RE2, PCRE2 (JIT) and std::regex_search
 // finding every match of the same pattern in the same text.
 
 #include <benchmark/benchmark.h>
+#include <re2/re2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <regex>
@@ -148,6 +150,32 @@ void BM_LazyDfaRun(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+void BM_Re2Search(benchmark::State& state) {
+  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
+  RE2::Options options;
+  options.set_max_mem(std::int64_t{64} << 20);
+  const RE2 regex(pattern.ours, options);
+  if (!regex.ok()) {
+    state.SkipWithError(regex.error().c_str());
+    return;
+  }
+  const std::string& input = text();
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    re2::StringPiece rest(input);
+    re2::StringPiece found;
+    while (regex.Match(rest, 0, rest.size(), RE2::UNANCHORED, &found, 1)) {
+      ++matches;
+      const std::size_t end = static_cast<std::size_t>(found.data() + found.size() - rest.data());
+      rest.remove_prefix(std::max<std::size_t>(end, 1));
+      if (rest.empty()) break;
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetLabel(kNames[state.range(0)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 void BM_Pcre2JitSearch(benchmark::State& state) {
   const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
   vozizu::bench::Pcre2Jit regex(pattern.ours, false);
@@ -183,6 +211,7 @@ void BM_StdRegexSearch(benchmark::State& state) {
 
 BENCHMARK(BM_LazyDfaScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LazyDfaRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Re2Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pcre2JitSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdRegexSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

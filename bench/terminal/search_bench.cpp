@@ -1,6 +1,6 @@
 // Regex search over a long history with no match: `Term::search_from` for a literal and for the
 // default URL hint pattern, against the same patterns run over the grid's text extracted into one
-// string (PCRE2 with its JIT, std::regex, and the engine's reference PikeVM), and the cost of only
+// string (RE2, PCRE2 with its JIT, std::regex, and the engine's reference PikeVM), and the cost of only
 // reading the cells.
 //
 // The grid is 80 columns by 24 lines with 100000 lines of history, every line holding 72 characters
@@ -9,6 +9,7 @@
 // the text for the comparison runs is not timed.
 
 #include <benchmark/benchmark.h>
+#include <re2/re2.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +98,24 @@ void BM_SearchFrom(benchmark::State& state) {
   state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SearchFrom)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// RE2 as it searches text: UTF-8, case-insensitive as the search's smart case makes it here.
+void BM_Re2OnExtractedText(benchmark::State& state) {
+  const std::string& text = extracted_text();
+  RE2::Options options;
+  options.set_case_sensitive(false);
+  options.set_max_mem(std::int64_t{64} << 20);
+  const RE2 regex(pattern_for(static_cast<int>(state.range(0))), options);
+  if (!regex.ok()) {
+    state.SkipWithError(regex.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (RE2::PartialMatch(text, regex)) state.SkipWithError("unexpected match");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Re2OnExtractedText)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Smart case as the search applies it: both patterns are lower case, so case-insensitive.
 void BM_Pcre2JitOnExtractedText(benchmark::State& state) {
