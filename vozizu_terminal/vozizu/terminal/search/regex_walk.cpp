@@ -198,13 +198,18 @@ class Walker {
         // The stretch of plain ASCII cells from here goes through the automaton in one loop; it
         // stops after the cell that makes a match visible or kills the automaton.
         const std::size_t remaining = (rightward ? stop - column : column - stop) + 1;
-        const auto ascii_at = [cells, column, rightward, occupied](std::size_t i) -> int {
-          const std::size_t index = rightward ? column + i : column - i;
-          if (index >= occupied) return ' ';
-          const Cell& cell = cells[index];
+        const auto ascii = [](const Cell& cell) -> int {
           return cell.c < 0x80 && !intersects(cell.flags, kSpacers) ? static_cast<int>(cell.c) : -1;
         };
-        Result<std::size_t> fed = dfa_.run(state, remaining, ascii_at);
+        // One loop per direction, so that the loop does not choose the direction at every cell.
+        Result<std::size_t> fed =
+            rightward ? dfa_.run(state, remaining,
+                                 [&ascii, at = cells + column, left = occupied > column ? occupied - column : 0](
+                                     std::size_t i) { return i < left ? ascii(at[i]) : int{' '}; })
+                      : dfa_.run(state, remaining, [&ascii, cells, column, occupied](std::size_t i) {
+                          const std::size_t index = column - i;
+                          return index < occupied ? ascii(cells[index]) : int{' '};
+                        });
         if (!fed) return fed.error();
         if (*fed > 0) {
           const bool event = dfa_.is_dead(state) || dfa_.is_match(state);
