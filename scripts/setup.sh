@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev python3 ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-  libtomlplusplus-dev nlohmann-json3-dev libfmt-dev libyaml-cpp-dev unicode-data libpcre2-dev
+  libtomlplusplus-dev nlohmann-json3-dev libfmt-dev libyaml-cpp-dev unicode-data libpcre2-dev libre2-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 lld
   wine wine64 xvfb xauth xdotool imagemagick
   libglfw3-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback

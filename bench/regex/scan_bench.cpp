@@ -1,14 +1,18 @@
 // Forward scan throughput of the lazy DFA over a 10 MB log-like text, line by line as the
 // terminal's search walks it (end of input and a restart at every line end, a restart after every
-// match), next to std::regex_search finding every match of the same pattern in the same text.
+// match), byte by byte (`next`) and in bulk (`run`), next to RE2, PCRE2 (JIT) and std::regex_search
+// finding every match of the same pattern in the same text.
 
 #include <benchmark/benchmark.h>
+#include <re2/re2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <regex>
 #include <string>
 
+#include "support/pcre2_jit.h"
 #include "vozizu/regex/lazy_dfa.h"
 
 namespace {
@@ -108,6 +112,88 @@ void BM_LazyDfaScan(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// The same scan through `run`: a line's bytes in one loop, stopping at a match or a dead state.
+void BM_LazyDfaRun(benchmark::State& state) {
+  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
+  auto built = LazyDfa::build(pattern.ours, vozizu::regex::DfaOptions{});
+  if (!built) {
+    state.SkipWithError(built.error().to_string().c_str());
+    return;
+  }
+  LazyDfa dfa = std::move(built).value();
+  const std::string& input = text();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    dfa.reset_search_counters();
+    const LazyDfa::State start = *dfa.start(false);
+    LazyDfa::State s = start;
+    std::size_t at = 0;
+    while (at < input.size()) {
+      const std::uint8_t* from = bytes + at;
+      const std::size_t fed =
+          *dfa.run(s, input.size() - at, [from](std::size_t i) { return from[i] == '\n' ? -1 : int{from[i]}; });
+      at += fed;
+      if (fed > 0 && (dfa.is_match(s) || dfa.is_dead(s))) {
+        matches += dfa.is_match(s) ? 1 : 0;
+        s = start;
+        continue;
+      }
+      if (at == input.size()) break;
+      matches += dfa.is_match(*dfa.next_eoi(s)) ? 1 : 0;  // the line end
+      s = start;
+      ++at;
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetLabel(kNames[state.range(0)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+void BM_Re2Search(benchmark::State& state) {
+  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
+  RE2::Options options;
+  options.set_max_mem(std::int64_t{64} << 20);
+  const RE2 regex(pattern.ours, options);
+  if (!regex.ok()) {
+    state.SkipWithError(regex.error().c_str());
+    return;
+  }
+  const std::string& input = text();
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    re2::StringPiece rest(input);
+    re2::StringPiece found;
+    while (regex.Match(rest, 0, rest.size(), RE2::UNANCHORED, &found, 1)) {
+      ++matches;
+      const std::size_t end = static_cast<std::size_t>(found.data() + found.size() - rest.data());
+      rest.remove_prefix(std::max<std::size_t>(end, 1));
+      if (rest.empty()) break;
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetLabel(kNames[state.range(0)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
+void BM_Pcre2JitSearch(benchmark::State& state) {
+  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
+  vozizu::bench::Pcre2Jit regex(pattern.ours, false);
+  const std::string& input = text();
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    std::size_t at = 0;
+    while (const auto found = regex.find(input, at)) {
+      ++matches;
+      at = found->second > found->first ? found->second : found->second + 1;
+      if (at > input.size()) break;
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetLabel(kNames[state.range(0)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 void BM_StdRegexSearch(benchmark::State& state) {
   const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
   const std::regex regex(pattern.std_regex);
@@ -124,6 +210,9 @@ void BM_StdRegexSearch(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LazyDfaScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LazyDfaRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Re2Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pcre2JitSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdRegexSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

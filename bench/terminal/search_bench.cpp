@@ -1,6 +1,7 @@
 // Regex search over a long history with no match: `Term::search_from` for a literal and for the
 // default URL hint pattern, against the same patterns run over the grid's text extracted into one
-// string (std::regex, and the engine's reference PikeVM).
+// string (RE2, PCRE2 with its JIT, std::regex, and the engine's reference PikeVM), and the cost of only
+// reading the cells.
 //
 // The grid is 80 columns by 24 lines with 100000 lines of history, every line holding 72 characters
 // of prose and every fifth line soft-wrapping into the next. Nothing matches, so every search reads
@@ -8,6 +9,7 @@
 // the text for the comparison runs is not timed.
 
 #include <benchmark/benchmark.h>
+#include <re2/re2.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "support/null_listener.h"
+#include "support/pcre2_jit.h"
 #include "support/term_test_peer.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
@@ -96,6 +99,35 @@ void BM_SearchFrom(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchFrom)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// RE2 as it searches text: UTF-8, case-insensitive as the search's smart case makes it here.
+void BM_Re2OnExtractedText(benchmark::State& state) {
+  const std::string& text = extracted_text();
+  RE2::Options options;
+  options.set_case_sensitive(false);
+  options.set_max_mem(std::int64_t{64} << 20);
+  const RE2 regex(pattern_for(static_cast<int>(state.range(0))), options);
+  if (!regex.ok()) {
+    state.SkipWithError(regex.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (RE2::PartialMatch(text, regex)) state.SkipWithError("unexpected match");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Re2OnExtractedText)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Smart case as the search applies it: both patterns are lower case, so case-insensitive.
+void BM_Pcre2JitOnExtractedText(benchmark::State& state) {
+  const std::string& text = extracted_text();
+  vozizu::bench::Pcre2Jit regex(pattern_for(static_cast<int>(state.range(0))), true);
+  for (auto _ : state) {
+    if (regex.find(text, 0)) state.SkipWithError("unexpected match");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Pcre2JitOnExtractedText)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_StdRegexOnExtractedText(benchmark::State& state) {
   const std::string& text = extracted_text();
   const std::regex regex(state.range(0) == 0 ? "xylophone" : kStdUrlPattern);
@@ -119,5 +151,31 @@ void BM_PikeVmOnExtractedText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_PikeVmOnExtractedText)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor of any walk over the cells: every occupied cell of the grid read once (its character
+// and flags), line after line, with the walk's prefetch of the line four ahead (arg 4) or none.
+void BM_ReadOccupiedCells(benchmark::State& state) {
+  const Grid& grid = shared_term().grid();
+  const auto ahead = static_cast<std::int32_t>(state.range(0));
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    for (std::int32_t line = grid.topmost_line().value; line <= grid.bottommost_line().value; ++line) {
+      if (ahead > 0 && line + ahead <= grid.bottommost_line().value) {
+        const Row& next = grid[Line(line + ahead)];
+        const char* const begin = reinterpret_cast<const char*>(next.cells().data());
+        for (std::size_t offset = 0; offset < next.occ() * sizeof(Cell); offset += 64)
+          __builtin_prefetch(begin + offset);
+      }
+      const Row& row = grid[Line(line)];
+      for (const Cell& cell : row.cells().first(row.occ())) {
+        sum += cell.c + static_cast<std::size_t>(cell.flags);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  const auto cells = static_cast<double>(grid.total_lines() * kColumns);
+  state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ReadOccupiedCells)->ArgName("ahead")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -307,5 +307,91 @@ TEST(RegexLazyDfa, SmallCacheThatClearsStillFindsTheRightMatches) {
   EXPECT_EQ(walk.ends, testing::PikeVm(nfa.value()).match_ends(text, false, MatchKind::All));
 }
 
+// Feeds `text` to two equal automata, one byte at a time with `next` and in bulk with `run` (in
+// random slices, some cut short by a refused byte that is then fed with `next`, as the search walk
+// does with the cells it cannot feed in bulk), and checks that they agree after every call: where
+// `run` stopped, the state, the cache and the give-up.
+void expect_run_agrees_with_next(std::string_view pattern, const DfaOptions& options, std::string_view text,
+                                 std::mt19937& rng) {
+  SCOPED_TRACE(std::string(pattern));
+  LazyDfa stepped = must_build(pattern, options);
+  LazyDfa bulk = must_build(pattern, options);
+  for (bool anchored : {false, true}) {
+    stepped.reset_search_counters();
+    bulk.reset_search_counters();
+    LazyDfa::State by_step = *stepped.start(anchored);
+    LazyDfa::State by_run = *bulk.start(anchored);
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t slice = 1 + rng() % (text.size() - at);
+      const std::size_t refused = rng() % 3 == 0 ? rng() % slice : slice;  // index of a refused byte
+      Result<std::size_t> fed = bulk.run(by_run, slice, [&](std::size_t i) {
+        return i == refused ? -1 : int{static_cast<std::uint8_t>(text[at + i])};
+      });
+      // The same bytes one by one, up to the first match or dead state.
+      std::size_t expected = 0;
+      bool failed = false;
+      while (expected < std::min(slice, refused)) {
+        Result<LazyDfa::State> next = stepped.next(by_step, static_cast<std::uint8_t>(text[at + expected]));
+        ++expected;
+        if (!next) {
+          failed = true;
+          break;
+        }
+        by_step = *next;
+        if (stepped.is_match(by_step) || stepped.is_dead(by_step)) break;
+      }
+      ASSERT_EQ(fed.ok(), !failed) << "at " << at;
+      if (failed) {
+        EXPECT_EQ(fed.error().message,
+                  "gave up: the lazy DFA cache was cleared 3 times and fewer than 10 bytes "
+                  "were searched per cached state");
+        break;
+      }
+      ASSERT_EQ(*fed, expected) << "at " << at;
+      ASSERT_EQ(by_run, by_step) << "at " << at;
+      ASSERT_EQ(bulk.state_count(), stepped.state_count());
+      ASSERT_EQ(bulk.cache_clears(), stepped.cache_clears());
+      at += *fed;
+      if (bulk.is_match(by_run) || bulk.is_dead(by_run)) {
+        by_step = *stepped.start(anchored);
+        by_run = *bulk.start(anchored);
+      } else if (*fed == refused && at < text.size()) {
+        by_step = *stepped.next(by_step, static_cast<std::uint8_t>(text[at]));
+        by_run = *bulk.next(by_run, static_cast<std::uint8_t>(text[at]));
+        ++at;
+      }
+    }
+  }
+}
+
+TEST(RegexLazyDfa, RunFeedsBytesInBulkExactlyAsNextDoes) {
+  std::mt19937 rng(20261213);
+  const std::string prose = "see https://example.org/a?b=c, caf\xc3\xa9 \xe4\xb8\xad mail me@x.org ok\n";
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += prose.substr(rng() % prose.size()) + prose;
+  for (const char* pattern : {"xylophone", "mail", "\\w+@\\w+\\.[a-z]{2,}", "\\b\\w+\\b", "https?://[^ ]+", "[a-z]*",
+                              "(?m)^\\w", "a|\\xc3\\xa9$", "\\B."}) {
+    for (MatchKind kind : {MatchKind::LeftmostFirst, MatchKind::All}) {
+      DfaOptions options;
+      options.match_kind = kind;
+      expect_run_agrees_with_next(pattern, options, text, rng);
+      options.reversed = true;
+      expect_run_agrees_with_next(pattern, options, text, rng);
+    }
+  }
+}
+
+TEST(RegexLazyDfa, RunClearsTheCacheAndGivesUpExactlyAsNextDoes) {
+  std::mt19937 rng(5);
+  DfaOptions clearing;
+  clearing.cache_capacity = 2 * 1024;
+  clearing.min_cache_clears = 1000000;
+  expect_run_agrees_with_next("[ab]*a[ab]{3}", clearing, random_ab(20000, 11), rng);
+  DfaOptions giving_up;
+  giving_up.cache_capacity = 8 * 1024;
+  expect_run_agrees_with_next(kPathological, giving_up, random_ab(100000, 3), rng);
+}
+
 }  // namespace
 }  // namespace vozizu::regex

@@ -39,6 +39,15 @@
 // automaton is rebuilding states faster than it uses them. `reset_search_counters` starts the
 // count afresh for a new search.
 //
+// Bulk feeding (`run`): the step above, inlined into one loop over the caller's bytes, with the
+// give-up count kept in a local and the slow path (building a state) out of line. A DFA step is a
+// chain of dependent loads, so the loop also skips: when a step leads a state back to itself, the
+// bytes that keep it there are passed over by testing each byte in a per-state set, with no table
+// lookup between them (no dependency from one byte to the next). The set is filled from the
+// transitions the cache knows when the state first loops, and completed when a byte outside it
+// turns out to loop too; it lives beside the cache, is cleared with it and is not counted in its
+// memory, so bulk and byte-by-byte feeding build, clear and give up alike.
+//
 // An automaton is used by one thread at a time; its cache is its own mutable state.
 
 #include <array>
@@ -103,6 +112,15 @@ class LazyDfa {
 
   Result<State> next_eoi(State state);
 
+  // Feeds bytes in one loop: `byte_at(i)` for i = 0, 1, ... below `count` gives the next byte, or
+  // a negative value to stop before it. Stops after the first byte that leads to a match state or
+  // the dead state, or when the input ends. Returns how many bytes were fed; `state` is the state
+  // after the last of them. Equivalent to calling `next` once per byte (same states, same cache,
+  // same give-up), only without the call per byte: while a state loops to itself, the bytes that
+  // keep it there are skipped by a check of each byte alone, with no table step between them.
+  template <typename ByteAt>
+  Result<std::size_t> run(State& state, std::size_t count, ByteAt&& byte_at);
+
   bool is_match(State state) const { return table_[state + match_column_] != 0; }
   bool is_dead(State state) const { return state == kDead; }
   bool can_match_empty() const { return nfa_.can_match_empty(); }
@@ -156,6 +174,11 @@ class LazyDfa {
   };
 
   void compute_byte_classes();
+  // The bytes that lead `state` back to itself, as far as the cache knows its transitions: marked
+  // on the state's first self-loop, completed as further self-loops are seen.
+  // One flag per byte value, so that the skip tests a byte with one load.
+  using ByteSet = std::array<bool, 256>;
+  ByteSet& loop_bytes(State state);
   void clear_cache();
   Result<State> next_slow(State state, std::uint8_t byte);
   Result<State> intern(const StateKey& key);
@@ -191,11 +214,67 @@ class LazyDfa {
   std::size_t memory_used_ = 0;
   std::size_t clears_ = 0;
   std::size_t bytes_since_clear_ = 0;
+  // The self-loop bytes of the states seen looping: `loop_index_` by state index (beside keys_)
+  // gives 1 + the state's set in `loop_sets_`, or 0. Not counted in the cache's memory, so that
+  // the bulk loop and `next` fill and clear the cache alike.
+  std::vector<std::uint32_t> loop_index_;
+  std::vector<ByteSet> loop_sets_;
 
   // Scratch space of the closure.
   std::vector<std::uint32_t> seen_;
   std::uint32_t generation_ = 0;
   std::vector<InstId> stack_;
 };
+
+template <typename ByteAt>
+Result<std::size_t> LazyDfa::run(State& state, std::size_t count, ByteAt&& byte_at) {
+  State current = state;
+  std::size_t fed = 0;
+  std::size_t counted = 0;      // bytes already added to bytes_since_clear_
+  State loop_state = kUnknown;  // the state whose self-loop bytes `loop` points to
+  ByteSet* loop = nullptr;
+  while (fed < count) {
+    const int byte = byte_at(fed);
+    if (byte < 0) break;
+    const auto b = static_cast<std::uint8_t>(byte);
+    State target = table_[current + classes_[b]];
+    ++fed;
+    bool loops = target == current;
+    if (target == kUnknown) [[unlikely]] {
+      bytes_since_clear_ += fed - counted;
+      counted = fed;
+      const std::size_t clears_before = clears_;
+      Result<State> slow = next_slow(current, b);
+      if (!slow) return slow.error();
+      target = *slow;
+      loop_state = kUnknown;  // the cache may have grown or been cleared
+      // After a cache clear the ids start afresh: an equal id is not the same state.
+      loops = target == current && clears_ == clears_before;
+    }
+    current = target;
+    if (current == kDead || table_[current + match_column_] != 0) break;
+    if (loops) {
+      if (current != loop_state) {
+        loop = &loop_bytes(current);
+        loop_state = current;
+      }
+      ByteSet& set = *loop;
+      set[b] = true;
+      while (fed < count) {
+        const int next_byte = byte_at(fed);
+        if (next_byte < 0) break;
+        const auto nb = static_cast<std::uint8_t>(next_byte);
+        if (!set[nb]) [[unlikely]] {
+          if (table_[current + classes_[nb]] != current) break;
+          set[nb] = true;  // a self-loop learnt since the set was made
+        }
+        ++fed;
+      }
+    }
+  }
+  bytes_since_clear_ += fed - counted;
+  state = current;
+  return fed;
+}
 
 }  // namespace vozizu::regex

@@ -39,6 +39,16 @@
 // the walk finds the first position with a non-empty match and the longest match there, even when
 // the failed attempt read several characters before it died.
 //
+// FEEDING IN BULK
+// The cells of a line are read in stretches: from the current cell on, as long as cells hold an
+// ASCII character and are no spacer, their bytes go to the automaton's bulk loop (`LazyDfa::run`)
+// in one call, which stops after the first byte that leads to a match state or the dead state. The
+// walk then handles that cell as it handles any other (match bookkeeping, death, attempts), and
+// feeds non-ASCII characters and spacers one cell at a time. Same states, same order, same rules:
+// only the calls per byte are gone. Cells past a row's occupied count are blank by the row's
+// invariant and are fed as spaces without being read. Rows are separate allocations, so the walk
+// asks the processor for the cells of the line a few lines ahead while it reads the current one.
+//
 // GIVING UP
 // When the engine's cache gives up, the walk logs "Regex exceeded complexity limit" (and the engine's
 // reason at debug level, indented four spaces) and reports no match. The give-up counters restart
@@ -60,6 +70,9 @@ namespace vozizu::terminal {
 namespace {
 
 constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
+
+// How far ahead of the walk the next lines' cells are asked for.
+constexpr std::int32_t kPrefetchLines = 4;
 
 // The UTF-8 bytes of a character, in the order a walk in `direction` feeds them.
 struct CharBytes {
@@ -167,7 +180,60 @@ class Walker {
       const bool end_here =
           end_.line == point.line && (rightward ? end_.column >= point.column : end_.column <= point.column);
       const std::size_t stop = end_here ? end_.column.value : edge;
+      const Cell* const cells = row.cells().data();
+      const std::size_t occupied = row.occ();  // cells from here on are blank: spaces, no flags
+      // Asks the processor for the occupied cells of a line a few lines ahead in walk order, and
+      // for its last cell (whether it wraps), so that the walk does not wait for memory at every
+      // line start: rows are separate allocations, which the hardware's prefetch does not follow.
+      // (Written out here: in a function of its own the compiler drops it, having no effect.)
+      if (const Line ahead = rightward ? point.line + kPrefetchLines : point.line - kPrefetchLines;
+          ahead >= grid_.grid().topmost_line() && ahead <= grid_.grid().bottommost_line()) {
+        const Row& ahead_row = grid_.grid()[ahead];
+        const char* const begin = reinterpret_cast<const char*>(ahead_row.cells().data());
+        const std::size_t size = ahead_row.occ() * sizeof(Cell);
+        for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(begin + offset);
+        __builtin_prefetch(begin + (ahead_row.len() - 1) * sizeof(Cell));
+      }
       for (std::size_t column = point.column.value;; column = rightward ? column + 1 : column - 1) {
+        // The stretch of plain ASCII cells from here goes through the automaton in one loop; it
+        // stops after the cell that makes a match visible or kills the automaton.
+        const std::size_t remaining = (rightward ? stop - column : column - stop) + 1;
+        const auto ascii = [](const Cell& cell) -> int {
+          return cell.c < 0x80 && !intersects(cell.flags, kSpacers) ? static_cast<int>(cell.c) : -1;
+        };
+        // One loop per direction, so that the loop does not choose the direction at every cell.
+        Result<std::size_t> fed =
+            rightward ? dfa_.run(state, remaining,
+                                 [&ascii, at = cells + column, left = occupied > column ? occupied - column : 0](
+                                     std::size_t i) { return i < left ? ascii(at[i]) : int{' '}; })
+                      : dfa_.run(state, remaining, [&ascii, cells, column, occupied](std::size_t i) {
+                          const std::size_t index = column - i;
+                          return index < occupied ? ascii(cells[index]) : int{' '};
+                        });
+        if (!fed) return fed.error();
+        if (*fed > 0) {
+          const bool event = dfa_.is_dead(state) || dfa_.is_match(state);
+          const std::size_t quiet = event ? *fed - 1 : *fed;  // cells fed with no match and alive
+          if (quiet > 0) {
+            if (!first) first = Point(point.line, Column(column));
+            column = rightward ? column + (quiet - 1) : column - (quiet - 1);
+            position = Point(point.line, Column(column));
+            if (!event && column == stop) break;
+            column = rightward ? column + 1 : column - 1;
+          }
+          if (event) {
+            const Point here(point.line, Column(column));
+            if (dfa_.is_match(state) && position) match = position;
+            if (dfa_.is_dead(state)) {
+              if (match) return Attempt{match, std::nullopt, std::nullopt};
+              return anchored_ ? retry_after(first ? first : std::optional<Point>(here), here) : Attempt{};
+            }
+            if (!first) first = here;
+            position = here;
+            if (column == stop) break;
+            continue;
+          }
+        }
         const Cell& cell = row[Column(column)];
         if (!intersects(cell.flags, kSpacers)) [[likely]] {
           bool matched = false;
