@@ -24,9 +24,6 @@
 
 namespace vozizu::display {
 
-// Height of the title bar the program draws over the top padding, in physical pixels.
-inline constexpr float kTitleBarHeight = 36.0f;
-
 struct CellSize {
   float width = 1;
   float height = 1;
