@@ -45,7 +45,7 @@ void draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const 
   canvas.clear(contents.background, config.window.opacity);
 
   const FrameTimer::TimePoint cells_start = now();
-  std::vector<OverlayRect> rects = canvas.draw_cells(contents.cells, damage.frame());
+  canvas.draw_cells(contents.cells, damage.frame());
   meter.record(now() - cells_start);
 
   if (contents.line_indicator) {
@@ -54,7 +54,7 @@ void draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const 
                         config.colors);
   }
 
-  append(rects, canvas.cursor_rects(contents.cursor, size, config.cursor.thickness));
+  std::vector<OverlayRect> rects = canvas.cursor_rects(contents.cursor, size, config.cursor.thickness);
 
   if (contents.bell_intensity != 0) {
     rects.push_back(

@@ -53,9 +53,9 @@ class FrameCanvas : public OverlayRenderer {
  public:
   // Clears the window to `color` premultiplied by `alpha`.
   virtual void clear(Rgb color, float alpha) = 0;
-  // Draws the cells through the text renderer (which damages highlighted hint cells); the underline
-  // and strikeout rectangles the cells need.
-  virtual std::vector<OverlayRect> draw_cells(std::span<const RenderableCell> cells, FrameDamage& damage) = 0;
+  // Draws the cells through the text renderer (which damages highlighted hint cells). The underline
+  // and strikeout lines the cells need are drawn at the start of the frame's first rectangle batch.
+  virtual void draw_cells(std::span<const RenderableCell> cells, FrameDamage& damage) = 0;
   virtual std::vector<OverlayRect> cursor_rects(const RenderableCursor& cursor, const DisplaySize& size,
                                                 float thickness) = 0;
   virtual void notify_before_present() = 0;

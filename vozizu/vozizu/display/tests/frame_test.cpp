@@ -24,10 +24,10 @@ class RecordingCanvas final : public FrameCanvas {
     log.push_back("clear " + std::to_string(color.r) + "," + std::to_string(color.g) + "," + std::to_string(color.b) +
                   " " + std::to_string(alpha));
   }
-  std::vector<OverlayRect> draw_cells(std::span<const RenderableCell> cells, FrameDamage&) override {
+  void draw_cells(std::span<const RenderableCell> cells, FrameDamage&) override {
     log.push_back("cells " + std::to_string(cells.size()));
     if (advance_clock) advance_clock();
-    return line_rects;
+    pending_lines = line_rects;
   }
   std::vector<OverlayRect> cursor_rects(const RenderableCursor&, const DisplaySize&, float) override {
     return {kCursorRect};
@@ -38,7 +38,10 @@ class RecordingCanvas final : public FrameCanvas {
     if (swap_error) return make_error(*swap_error);
     return {};
   }
+  // The cells' lines open the first batch, as the GL canvas draws them.
   void draw_rects(std::vector<OverlayRect> rects) override {
+    rects.insert(rects.begin(), pending_lines.begin(), pending_lines.end());
+    pending_lines.clear();
     log.push_back("rects " + std::to_string(rects.size()));
     batches.push_back(std::move(rects));
   }
@@ -49,6 +52,7 @@ class RecordingCanvas final : public FrameCanvas {
 
   static constexpr OverlayRect kCursorRect{5, 6, 7, 8, Rgb{1, 2, 3}, 1};
   std::vector<OverlayRect> line_rects;
+  std::vector<OverlayRect> pending_lines;
   std::function<void()> advance_clock;
   std::optional<std::string> swap_error;
   std::vector<std::string> log;
