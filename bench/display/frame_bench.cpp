@@ -25,8 +25,8 @@ constexpr std::size_t kLines = 50;
 
 DisplaySize screen_size() {
   const ClientSize client = window_size_for_cells(kColumns, kLines, {8, 16}, {2, 2}, 1.0f);
-  return compute_layout({static_cast<float>(client.width), static_cast<float>(client.height), 1.0f, {8, 16}, {2, 2},
-                         false});
+  return compute_layout(
+      {static_cast<float>(client.width), static_cast<float>(client.height), 1.0f, {8, 16}, {2, 2}, false});
 }
 
 std::vector<RenderableCell> screen() {
