@@ -1,6 +1,7 @@
 // A display's window on the real window system (Win32 under Wine, the stand-in on Xvfb): opened with
 // the display's attributes, given a GL context and surface, cleared to the background and drawn with
-// a static screen, then resized and drawn again; each frame is read back before it is presented.
+// a static screen, paced at the monitor's rate, then resized and drawn again; each frame is read back
+// before it is presented.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,9 @@ class WindowScene final : public platform::EventHandler<int> {
 
   std::string failure;
   std::vector<Frame> frames;
+  // The delay before the second frame, paced by the window's monitor.
+  std::chrono::microseconds first_timeout{-1};
+  FrameTimer frame_timer{FrameTimer::Clock::now()};
 
   void on_wake(platform::ActiveEventLoop& loop, platform::StartCause cause) override {
     if (cause == platform::StartCause::Init) {
@@ -84,6 +88,8 @@ class WindowScene final : public platform::EventHandler<int> {
       }
       draw(window_->inner_size());
       window_->set_visible(true);
+      first_timeout = next_frame_timeout(frame_timer, platform::pacing_refresh_millihertz(window_->current_monitor()),
+                                         FrameTimer::Clock::now());
       window_->request_inner_size(kResized);
       loop.wait_until(platform::LoopClock::now() + std::chrono::seconds(10));
     } else if (cause == platform::StartCause::ResumeTimeReached) {
@@ -235,6 +241,10 @@ TEST(DisplayWindow, ClearsDrawsResizesAndRedraws) {
   EXPECT_EQ(first.cell_centre(3, 15), pixel(kBlue));
   EXPECT_EQ(first.cell_centre(2, 7), pixel(kBackground));
   EXPECT_EQ(first.at(1, 100), pixel(kBackground));
+
+  // Xvfb reports a refresh rate of 0 and Wine's virtual screen 60 Hz: both pace at 60 Hz, and the
+  // first frame waits one whole interval.
+  EXPECT_EQ(scene.first_timeout, std::chrono::microseconds(16'666));
 
   // After the resize the grid is larger and the last cell moved with it.
   const WindowScene::Frame& second = scene.frames[1];
