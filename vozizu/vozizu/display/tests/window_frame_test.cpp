@@ -1,7 +1,7 @@
 // A display's window on the real window system (Win32 under Wine, the stand-in on Xvfb): opened with
 // the display's attributes, given a GL context and surface, cleared to the background and drawn with
-// a static screen, paced at the monitor's rate, then resized and drawn again; each frame is read back
-// before it is presented.
+// a static screen, paced at the monitor's rate, then resized, recovered from a faked context reset
+// and drawn again; each frame is read back before it is presented.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@
 
 #include "vozizu/display/frame.h"
 #include "vozizu/display/gl_frame_canvas.h"
+#include "vozizu/display/gl_session.h"
 #include "vozizu/display/layout.h"
+#include "vozizu/display/window_gl.h"
 #include "vozizu/display/window_setup.h"
 #include "vozizu/platform/event_loop.h"
 #include "vozizu/platform/gl_display.h"
@@ -76,6 +78,8 @@ class WindowScene final : public platform::EventHandler<int> {
 
   std::string failure;
   std::vector<Frame> frames;
+  int glyph_refills = 0;
+  int full_damages = 0;
   // The delay before the second frame, paced by the window's monitor.
   std::chrono::microseconds first_timeout{-1};
   FrameTimer frame_timer{FrameTimer::Clock::now()};
@@ -104,6 +108,7 @@ class WindowScene final : public platform::EventHandler<int> {
     const auto* resized = std::get_if<platform::window_events::Resized>(&event);
     if (resized == nullptr || frames.size() != 1) return;
     if (resized->width != kResized.width || resized->height != kResized.height) return;
+    fake_context_reset();
     draw({resized->width, resized->height});
     close();
     loop.exit();
@@ -126,46 +131,60 @@ class WindowScene final : public platform::EventHandler<int> {
     auto window = platform::Window::create(loop, attributes);
     if (!window) return fail("window: " + window.error().message);
     window_ = std::move(*window);
-    native_ = gl_window(window_->native_handle());
-    auto display = platform::create_gl_display(&native_, false);
+    const platform::GlNativeWindow native = gl_window(window_->native_handle());
+    auto display = platform::create_gl_display(&native, false);
     if (!display) return fail("display: " + display.error().message);
     gl_display_ = std::move(*display);
-    auto config = platform::pick_gl_config(*gl_display_, &native_);
+    auto config = platform::pick_gl_config(*gl_display_, &native);
     if (!config) return fail("config: " + config.error().message);
-    auto context = platform::create_gl_context(*gl_display_, *config, &native_);
+    auto context = platform::create_gl_context(*gl_display_, *config, &native);
     if (!context) return fail("context: " + context.error().message);
-    context_ = std::move(*context);
-    const platform::PhysicalSize inner = window_->inner_size();
-    auto surface = platform::create_gl_surface(*config, inner.width, inner.height, native_);
-    if (!surface) return fail("surface: " + surface.error().message);
-    surface_ = std::move(*surface);
-    if (auto current = context_->make_current(*surface_); !current) return fail("current: " + current.error().message);
-    auto created = renderer::Renderer::create(*context_, std::nullopt);
-    if (!created) return fail("renderer: " + created.error().message());
-    renderer_ = std::move(*created);
-    const gl::GlFunctions& gl = renderer::process_gl_functions(*gl_display_);
-    gl_ = &gl;
-    text_ = renderer::create_text_renderer(gl, *renderer_);
-    rects_ = std::make_unique<renderer::RectRenderer>(gl, renderer_->rect_programs());
     metrics_.average_advance = kCell.width;
     metrics_.line_height = kCell.height;
     metrics_.descent = -4;
-    glyphs_ = std::make_unique<renderer::testing::AtlasGlyphs>(gl, 256, metrics_);
+
+    WindowGl::Setup setup;
+    setup.display = gl_display_.get();
+    setup.config = *config;
+    setup.window = native;
+    setup.window_id = "WindowId(1)";
+    // The glyphs lived in the old context's textures: new ones for the new context.
+    setup.refill_glyphs = [this](renderer::TextRenderer&) {
+      glyphs_ = std::make_unique<renderer::testing::AtlasGlyphs>(gl_->gl(), 256, metrics_);
+      ++glyph_refills;
+    };
+    setup.mark_fully_damaged = [this] { ++full_damages; };
+    const platform::PhysicalSize inner = window_->inner_size();
+    auto gl = WindowGl::create(std::move(setup), std::move(*context),
+                               compute_layout({static_cast<float>(inner.width), static_cast<float>(inner.height), 1.0f,
+                                               kCell, config_.window.padding, false}));
+    if (!gl) return fail("gl: " + gl.error().message);
+    gl_ = std::move(*gl);
+    glyphs_ = std::make_unique<renderer::testing::AtlasGlyphs>(gl_->gl(), 256, metrics_);
     return true;
+  }
+
+  // A reset as the driver reports it: the next frame's make-current replaces the context and the
+  // renderer and refills the glyphs.
+  void fake_context_reset() {
+    gl_->fake_context_reset();
+    make_current(*gl_);
   }
 
   void draw(platform::PhysicalSize inner) {
     Frame frame;
     frame.size = compute_layout({static_cast<float>(inner.width), static_cast<float>(inner.height), 1.0f, kCell,
                                  config_.window.padding, false});
-    renderer_->resize(renderer_size(frame.size));
+    gl_->set_size(frame.size);
+    std::optional<RendererUpdate> update = RendererUpdate{true, false};
+    process_renderer_update(*gl_, update);
     FrameContents contents;
     contents.config = &config_;
     contents.size = frame.size;
     contents.background = kBackground;
     contents.cells = {cell(0, 0, kRed), cell(frame.size.screen_lines - 1, frame.size.columns - 1, kBlue)};
-    GlFrameCanvas canvas({renderer_.get(), text_.get(), rects_.get(), glyphs_.get(), metrics_, [this] { read_back(); },
-                          [this] { return surface_->swap_buffers(); }},
+    GlFrameCanvas canvas({&gl_->renderer(), &gl_->text(), &gl_->rects(), glyphs_.get(), metrics_,
+                          [this] { read_back(); }, [this] { return gl_->surface().swap_buffers(); }},
                          frame.size);
     DamageTracker damage(frame.size.screen_lines, frame.size.columns);
     Meter meter;
@@ -178,20 +197,16 @@ class WindowScene final : public platform::EventHandler<int> {
     Frame& frame = frames.back();
     const int width = static_cast<int>(frame.size.width);
     const int height = static_cast<int>(frame.size.height);
-    renderer_->finish();
+    gl_->renderer().finish();
     frame.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    gl_->glPixelStorei(gl::GL_PACK_ALIGNMENT, 1);
-    gl_->glReadPixels(0, 0, width, height, gl::GL_RGBA, gl::GL_UNSIGNED_BYTE, frame.pixels.data());
+    gl_->gl().glPixelStorei(gl::GL_PACK_ALIGNMENT, 1);
+    gl_->gl().glReadPixels(0, 0, width, height, gl::GL_RGBA, gl::GL_UNSIGNED_BYTE, frame.pixels.data());
   }
 
   void close() {
+    make_current(*gl_);
     glyphs_.reset();
-    rects_.reset();
-    text_.reset();
-    renderer_.reset();
-    if (context_) (void)context_->make_not_current();
-    context_.reset();
-    surface_.reset();
+    gl_.reset();
     // The GL display stays open until the process ends, as the program's does: closing Mesa's last
     // display unloads its driver and leaves its allocations without a module to name them by.
     static auto* open_displays = new std::vector<std::unique_ptr<platform::GlDisplay>>;
@@ -209,19 +224,13 @@ class WindowScene final : public platform::EventHandler<int> {
 
   config::UiConfig config_;
   std::unique_ptr<platform::Window> window_;
-  platform::GlNativeWindow native_;
   std::unique_ptr<platform::GlDisplay> gl_display_;
-  std::unique_ptr<platform::GlContext> context_;
-  std::unique_ptr<platform::GlSurface> surface_;
-  std::unique_ptr<renderer::Renderer> renderer_;
-  const gl::GlFunctions* gl_ = nullptr;
-  std::unique_ptr<renderer::TextRenderer> text_;
-  std::unique_ptr<renderer::RectRenderer> rects_;
+  std::unique_ptr<WindowGl> gl_;
   renderer::FontMetrics metrics_;
   std::unique_ptr<renderer::testing::AtlasGlyphs> glyphs_;
 };
 
-TEST(DisplayWindow, ClearsDrawsResizesAndRedraws) {
+TEST(DisplayWindow, ClearsDrawsResizesRecoversAndRedraws) {
   if (!window_system_available()) GTEST_SKIP() << "no window system (DISPLAY unset)";
   auto loop = platform::EventLoop<int>::create();
   ASSERT_TRUE(loop) << loop.error().message;
@@ -245,6 +254,11 @@ TEST(DisplayWindow, ClearsDrawsResizesAndRedraws) {
   // Xvfb reports a refresh rate of 0 and Wine's virtual screen 60 Hz: both pace at 60 Hz, and the
   // first frame waits one whole interval.
   EXPECT_EQ(scene.first_timeout, std::chrono::microseconds(16'666));
+
+  // Before the second frame the context was reset: replaced, the glyphs refilled once, the frame
+  // fully damaged, and the new renderer draws the same screen.
+  EXPECT_EQ(scene.glyph_refills, 1);
+  EXPECT_EQ(scene.full_damages, 1);
 
   // After the resize the grid is larger and the last cell moved with it.
   const WindowScene::Frame& second = scene.frames[1];
