@@ -5,6 +5,9 @@
 
 namespace vozizu::display {
 
+// Height of the title bar the program draws at the top of the window, inside the vertical padding.
+inline constexpr float kTitleBarHeight = 36;
+
 struct DisplaySize {
   // Window client area.
   float width = 0;

@@ -65,7 +65,6 @@ void draw_render_timer(OverlayRenderer& renderer, DamageTracker& damage, double 
 
 // --- Title bar -------------------------------------------------------------------------------------
 
-inline constexpr float kTitleBarHeight = 36;
 inline constexpr float kTitleButtonWidth = 44;
 
 enum class TitleButton { Minimize, Maximize, Close };

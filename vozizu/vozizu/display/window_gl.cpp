@@ -1,0 +1,89 @@
+#include "vozizu/display/window_gl.h"
+
+#include "vozizu/display/gl_frame_canvas.h"
+
+namespace vozizu::display {
+
+Result<std::unique_ptr<WindowGl>> WindowGl::create(Setup setup, std::unique_ptr<platform::GlContext> context,
+                                                   const DisplaySize& size) {
+  std::unique_ptr<WindowGl> gl(new WindowGl(std::move(setup), size));
+  gl->context_ = std::move(context);
+  auto surface = platform::create_gl_surface(gl->setup_.config, static_cast<std::uint32_t>(size.width),
+                                             static_cast<std::uint32_t>(size.height), gl->setup_.window);
+  if (!surface) return surface.error();
+  gl->surface_ = std::move(*surface);
+  if (Result<void> current = gl->context_->make_current(*gl->surface_); !current) return current.error();
+  gl->current_ = true;
+  if (Result<void> built = gl->recreate_renderer(); !built) return built.error();
+  gl->resize_renderer();
+  return gl;
+}
+
+WindowGl::~WindowGl() {
+  if (context_ && surface_ && !current_) current_ = context_->make_current(*surface_).ok();
+  drop_renderers();
+  context_.reset();
+  surface_.reset();
+}
+
+void WindowGl::drop_renderers() {
+  text_.reset();
+  rects_.reset();
+  renderer_.reset();
+}
+
+bool WindowGl::was_context_reset() {
+  if (std::exchange(fake_reset_, false)) return true;
+  return renderer_ && renderer_->was_context_reset();
+}
+
+std::optional<GlSession::MakeCurrentFailure> WindowGl::make_current() {
+  if (Result<void> current = context_->make_current(*surface_); !current) return MakeCurrentFailure::Other;
+  current_ = true;
+  return std::nullopt;
+}
+
+Result<void> WindowGl::make_not_current() {
+  Result<void> released = context_->make_not_current();
+  if (released) current_ = false;
+  return released;
+}
+
+Result<void> WindowGl::recreate_context() {
+  auto context = platform::create_gl_context(*setup_.display, setup_.config, &setup_.window);
+  if (!context) return context.error();
+  drop_renderers();
+  context_ = std::move(*context);
+  current_ = false;
+  return {};
+}
+
+Result<void> WindowGl::make_new_context_current() {
+  Result<void> current = context_->make_current(*surface_);
+  current_ = current.ok();
+  return current;
+}
+
+Result<void> WindowGl::recreate_renderer() {
+  drop_renderers();
+  auto created = renderer::Renderer::create(*context_, setup_.preference);
+  if (!created) return make_error(created.error().message());
+  renderer_ = std::move(*created);
+  gl_ = &renderer::process_gl_functions(context_->display());
+  text_ = renderer::create_text_renderer(*gl_, *renderer_);
+  rects_ = std::make_unique<renderer::RectRenderer>(*gl_, renderer_->rect_programs());
+  return {};
+}
+
+void WindowGl::resize_renderer() { renderer_->resize(renderer_size(size_)); }
+
+void WindowGl::reset_glyph_cache() {
+  gl_->glActiveTexture(gl::GL_TEXTURE0);
+  if (setup_.refill_glyphs) setup_.refill_glyphs(*text_);
+}
+
+void WindowGl::mark_fully_damaged() {
+  if (setup_.mark_fully_damaged) setup_.mark_fully_damaged();
+}
+
+}  // namespace vozizu::display
