@@ -8,6 +8,7 @@ if(WIN32)
   target_sources(vozizu_platform_window PRIVATE
     win32/event_loop_win32.cpp
     win32/window_win32.cpp
+    win32/window_mouse_win32.cpp
     win32/keyboard_layout_win32.cpp
     win32/window_monitor_win32.cpp
   )
