@@ -19,6 +19,9 @@ using terminal::TermMode;
 using Kind = MouseButton::Kind;
 
 constexpr auto kClickThreshold = std::chrono::milliseconds(400);
+// One wheel event never scrolls more than this many lines or columns (a bound on the reports and
+// arrow keys a single absurd delta could write).
+constexpr std::int64_t kMaxCellsPerEvent = 100'000;
 
 bool shift_held(const MouseContext& context) { return (context.modifiers() & platform::modifiers::kShift) != 0; }
 
@@ -361,12 +364,20 @@ void scroll_terminal(MouseContext& context, Mouse& mouse, double x, double y, do
   if (in_mouse_mode) {
     multiplier = 1.0;
   }
+  // Without cells, or with a delta that is no number, nothing scrolls and the accumulator stays usable.
+  if (!(g.cell_width > 0.0F && g.cell_height > 0.0F) || !std::isfinite(multiplier * x) ||
+      !std::isfinite(multiplier * y)) {
+    return;
+  }
   mouse.wheel_accumulator_x += multiplier * x;
   mouse.wheel_accumulator_y += multiplier * y;
   const double accumulated_x = mouse.wheel_accumulator_x;
   const double accumulated_y = mouse.wheel_accumulator_y;
-  const auto lines = static_cast<std::int64_t>(std::abs(accumulated_y / g.cell_height));
-  const auto columns = static_cast<std::int64_t>(std::abs(accumulated_x / g.cell_width));
+  const auto whole_cells = [](double cells) {
+    return static_cast<std::int64_t>(std::min(std::abs(cells), static_cast<double>(kMaxCellsPerEvent)));
+  };
+  const std::int64_t lines = whole_cells(accumulated_y / g.cell_height);
+  const std::int64_t columns = whole_cells(accumulated_x / g.cell_width);
 
   bool bound = false;
   if (lines > 0) {

@@ -4,6 +4,9 @@
 
 #include "vozizu/mouse/mouse_input.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -330,6 +333,14 @@ TEST_F(MouseInputTest, WheelPixelsFollowThePhasesAndLockTheAxis) {
   wheel_pixels(0.0, -400.0, TouchPhase::Ended);
   wheel_pixels(0.0, -400.0, TouchPhase::Cancelled);
   EXPECT_THAT(context.calls, ElementsAre("scroll Delta(2)"));
+}
+
+TEST_F(MouseInputTest, DeltasThatAreNoNumberLeaveTheWheelWorking) {
+  wheel_pixels(0.0, std::nan(""), TouchPhase::Moved);
+  wheel_pixels(0.0, std::numeric_limits<double>::infinity(), TouchPhase::Moved);
+  EXPECT_THAT(context.calls, IsEmpty());
+  wheel_lines(0.0F, 1.0F);
+  EXPECT_THAT(context.calls, ElementsAre("scroll Delta(3)"));
 }
 
 TEST_F(MouseInputTest, WheelInMouseModeAndAlternateScroll) {
