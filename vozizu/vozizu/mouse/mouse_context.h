@@ -65,7 +65,9 @@ class MouseContext {
   virtual bool message_queued() const = 0;
   virtual void dismiss_message() = 0;
 
-  // The hint highlighted under the mouse, if any, covers `point`; launching runs it.
+  // The hint highlighted under the mouse, if any, covers `point` (hints::HintMatch::covers with the
+  // cell's hyperlink: the same hyperlink for a hyperlink hint, inside the bounds and without a
+  // hyperlink for a regex hint); launching runs it.
   virtual bool hint_highlight_covers(terminal::Point point) const = 0;
   virtual bool hint_highlighted() const = 0;
   virtual void launch_highlighted_hint() = 0;
