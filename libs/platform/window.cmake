@@ -8,6 +8,7 @@ if(WIN32)
   target_sources(vozizu_platform_window PRIVATE
     win32/event_loop_win32.cpp
     win32/window_win32.cpp
+    win32/window_mouse_win32.cpp
     win32/keyboard_layout_win32.cpp
     win32/window_monitor_win32.cpp
     win32/system_clipboard_win32.cpp
@@ -29,19 +30,24 @@ target_include_directories(vozizu_platform_window PUBLIC "${CMAKE_CURRENT_SOURCE
 # vozizu_platform brings the Win32 text helpers (wide strings, system error texts).
 target_link_libraries(vozizu_platform_window PUBLIC vozizu_base vozizu_platform Threads::Threads)
 
-if(WIN32)
-  set(window_test_driver tests/window_test_driver_win32.cpp)
-else()
-  set(window_test_driver tests/window_test_driver_linux.cpp)
+# The test driver: real system messages and X events for windows, shared by the window tests here and
+# the tests of the components that handle window events (included as "tests/window_test_driver.h").
+if(VOZIZU_BUILD_TESTS)
+  if(WIN32)
+    add_library(vozizu_platform_window_test_driver STATIC tests/window_test_driver_win32.cpp)
+    target_link_libraries(vozizu_platform_window_test_driver PRIVATE imm32)
+  else()
+    add_library(vozizu_platform_window_test_driver STATIC tests/window_test_driver_linux.cpp)
+    target_link_libraries(vozizu_platform_window_test_driver PRIVATE X11::X11)
+  endif()
+  target_include_directories(vozizu_platform_window_test_driver PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(vozizu_platform_window_test_driver PUBLIC vozizu_platform_window)
 endif()
 vozizu_add_test(vozizu_platform_window_tests
-  SOURCES tests/event_loop_test.cpp tests/window_test.cpp tests/window_event_test.cpp tests/system_clipboard_test.cpp ${window_test_driver}
-  LIBS vozizu_platform_window
+  SOURCES tests/event_loop_test.cpp tests/window_test.cpp tests/window_event_test.cpp tests/system_clipboard_test.cpp
+  LIBS vozizu_platform_window vozizu_platform_window_test_driver
 )
 if(TARGET vozizu_platform_window_tests)
-  if(NOT WIN32)
-    target_link_libraries(vozizu_platform_window_tests PRIVATE X11::X11)
-  endif()
   # Windows open on an X server: Xvfb under scripts/test.sh; the tests skip without one.
   set_tests_properties(vozizu_platform_window_tests PROPERTIES TIMEOUT 120)
 endif()

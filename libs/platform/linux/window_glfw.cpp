@@ -72,6 +72,40 @@ void on_iconify(GLFWwindow* window, int iconified) { emit(window, window_events:
 
 void on_refresh(GLFWwindow* window) { impl_of(window).redraw_requested = true; }
 
+void on_cursor_position(GLFWwindow* window, double x, double y) { emit(window, window_events::CursorMoved{x, y}); }
+
+void on_cursor_enter(GLFWwindow* window, int entered) {
+  if (entered == GLFW_FALSE) {
+    emit(window, window_events::CursorLeft{});
+  }
+}
+
+// GLFW numbers X buttons 8 and 9 (back and forward) as its buttons 4 and 5.
+window_events::MouseButton mouse_button_of(int button) {
+  using Kind = window_events::MouseButton::Kind;
+  switch (button) {
+    case GLFW_MOUSE_BUTTON_LEFT: return {Kind::Left, 0};
+    case GLFW_MOUSE_BUTTON_RIGHT: return {Kind::Right, 0};
+    case GLFW_MOUSE_BUTTON_MIDDLE: return {Kind::Middle, 0};
+    case GLFW_MOUSE_BUTTON_4: return {Kind::Back, 0};
+    case GLFW_MOUSE_BUTTON_5: return {Kind::Forward, 0};
+    default: return {Kind::Other, static_cast<std::uint16_t>(button)};
+  }
+}
+
+void on_mouse_button(GLFWwindow* window, int button, int action, int /*mods*/) {
+  emit(window, window_events::MouseInput{action == GLFW_RELEASE ? KeyState::Released : KeyState::Pressed,
+                                         mouse_button_of(button)});
+}
+
+// GLFW's offsets are wheel notches: positive y up, positive x left (X buttons 4 to 7). The stand-in
+// has no touchpad pixel deltas and no touch screen.
+void on_scroll(GLFWwindow* window, double x_offset, double y_offset) {
+  emit(window,
+       window_events::MouseWheel{window_events::LineDelta{static_cast<float>(x_offset), static_cast<float>(y_offset)},
+                                 window_events::TouchPhase::Moved});
+}
+
 PhysicalPosition window_position(GLFWwindow* window) {
   int x = 0;
   int y = 0;
@@ -203,6 +237,10 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   glfwSetWindowContentScaleCallback(window, on_content_scale);
   glfwSetWindowIconifyCallback(window, on_iconify);
   glfwSetWindowRefreshCallback(window, on_refresh);
+  glfwSetCursorPosCallback(window, on_cursor_position);
+  glfwSetCursorEnterCallback(window, on_cursor_enter);
+  glfwSetMouseButtonCallback(window, on_mouse_button);
+  glfwSetScrollCallback(window, on_scroll);
   loop.windows.emplace(impl->id, impl.get());
 
   if (attributes.position) {

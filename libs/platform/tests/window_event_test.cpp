@@ -32,6 +32,18 @@ TEST(WindowEvent, DebugForms) {
       {window_events::Ime{window_events::Ime::Kind::Commit, "\xe3\x81\x8b", std::nullopt},
        "Ime(Commit(\"\xe3\x81\x8b\"))"},
       {window_events::Ime{window_events::Ime::Kind::Disabled, "", std::nullopt}, "Ime(Disabled)"},
+      {window_events::CursorMoved{10.0, -20.5}, "CursorMoved { x: 10.0, y: -20.5 }"},
+      {window_events::CursorLeft{}, "CursorLeft"},
+      {window_events::MouseInput{KeyState::Pressed, {window_events::MouseButton::Kind::Back, 0}},
+       "MouseInput { state: Pressed, button: Back }"},
+      {window_events::MouseInput{KeyState::Released, {window_events::MouseButton::Kind::Other, 8}},
+       "MouseInput { state: Released, button: Other(8) }"},
+      {window_events::MouseWheel{window_events::LineDelta{0.0F, -1.5F}, window_events::TouchPhase::Moved},
+       "MouseWheel { delta: LineDelta(0.0, -1.5), phase: Moved }"},
+      {window_events::MouseWheel{window_events::PixelDelta{3.0, 0.25}, window_events::TouchPhase::Started},
+       "MouseWheel { delta: PixelDelta(3.0, 0.25), phase: Started }"},
+      {window_events::Touch{2, 10.0, 20.5, window_events::TouchPhase::Cancelled},
+       "Touch { id: 2, location: (10.0, 20.5), phase: Cancelled }"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(debug_form(c.event), c.expected);

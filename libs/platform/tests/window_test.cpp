@@ -351,6 +351,61 @@ TEST(Window, KeysBecomeKeyEventsWithModifiers) {
   EXPECT_EQ(script.run(), "");
 }
 
+TEST(Window, MouseMovesButtonsWheelsAndLeaving) {
+  REQUIRE_WINDOW_SYSTEM();
+  using window_events::MouseButton;
+  using Kind = MouseButton::Kind;
+  WindowScript script(small_window());
+  script.step(
+      "moved", [](Window& w) { testing::move_mouse(w, 30, 40); },
+      [&](Window&) {
+        return script.seen(window_events::CursorMoved{30.0, 40.0});
+      });
+  const struct {
+    testing::TestButton button;
+    Kind kind;
+  } buttons[] = {
+      {testing::TestButton::Left, Kind::Left},       {testing::TestButton::Right, Kind::Right},
+      {testing::TestButton::Middle, Kind::Middle},   {testing::TestButton::Back, Kind::Back},
+      {testing::TestButton::Forward, Kind::Forward},
+  };
+  for (const auto& b : buttons) {
+    script.step(
+        debug_form(window_events::MouseInput{KeyState::Pressed, MouseButton{b.kind, 0}}) + " and release",
+        [b](Window& w) {
+          testing::press_button(w, b.button, true, 30, 40);
+          testing::press_button(w, b.button, false, 30, 40);
+        },
+        [&script, b](Window&) {
+          return script.seen(window_events::MouseInput{KeyState::Pressed, MouseButton{b.kind, 0}}) &&
+                 script.seen(window_events::MouseInput{KeyState::Released, MouseButton{b.kind, 0}});
+        });
+  }
+  script.step(
+      "wheel up, down and left",
+      [](Window& w) {
+        testing::turn_wheel(w, 1, false, 30, 40);
+        testing::turn_wheel(w, -1, false, 30, 40);
+        testing::turn_wheel(w, 1, true, 30, 40);
+      },
+      [&](Window&) {
+        const auto wheel = [](float columns, float lines) {
+          return window_events::MouseWheel{window_events::LineDelta{columns, lines}, window_events::TouchPhase::Moved};
+        };
+        return script.seen(wheel(0.0F, 1.0F)) && script.seen(wheel(0.0F, -1.0F)) && script.seen(wheel(1.0F, 0.0F));
+      });
+  script.step(
+      "moved again and left",
+      [](Window& w) {
+        testing::move_mouse(w, 50, 60);
+        testing::mouse_leaves(w);
+      },
+      [&](Window&) {
+        return script.seen(window_events::CursorMoved{50.0, 60.0}) && script.seen(window_events::CursorLeft{});
+      });
+  EXPECT_EQ(script.run(), "");
+}
+
 TEST(Window, ScaleFactorMonitorAndNativeHandle) {
   REQUIRE_WINDOW_SYSTEM();
   WindowScript script(small_window());

@@ -37,6 +37,14 @@ void end_modal_move(Window& window);
 enum class TestKey { Shift, Control, A, C, Enter };
 void send_key(Window& window, TestKey key, bool pressed);
 
+// The mouse over the window, as the mouse driver reports it: positions in client pixels, wheel
+// steps in notches (positive: up, or left for the horizontal wheel).
+enum class TestButton { Left, Right, Middle, Back, Forward };
+void move_mouse(Window& window, int x, int y);
+void press_button(Window& window, TestButton button, bool pressed, int x, int y);
+void turn_wheel(Window& window, int notches, bool horizontal, int x, int y);
+void mouse_leaves(Window& window);
+
 // Whether windows can be minimized here (the stand-in's X server runs without a window manager).
 bool can_minimize();
 

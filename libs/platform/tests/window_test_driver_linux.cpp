@@ -43,6 +43,81 @@ void send_key(Window& window, TestKey key, bool pressed) {
   XFlush(display);
 }
 
+namespace {
+
+void send_button_event(Window& window, unsigned int x_button, bool pressed, int x, int y) {
+  const NativeWindowHandle handle = window.native_handle();
+  auto* display = static_cast<Display*>(handle.x11_display);
+  XEvent event{};
+  event.xbutton.type = pressed ? ButtonPress : ButtonRelease;
+  event.xbutton.display = display;
+  event.xbutton.window = handle.x11_window;
+  event.xbutton.root = DefaultRootWindow(display);
+  event.xbutton.time = CurrentTime;
+  event.xbutton.same_screen = True;
+  event.xbutton.button = x_button;
+  event.xbutton.x = x;
+  event.xbutton.y = y;
+  XSendEvent(display, handle.x11_window, True, pressed ? ButtonPressMask : ButtonReleaseMask, &event);
+  XFlush(display);
+}
+
+}  // namespace
+
+void move_mouse(Window& window, int x, int y) {
+  const NativeWindowHandle handle = window.native_handle();
+  auto* display = static_cast<Display*>(handle.x11_display);
+  XEvent event{};
+  event.xmotion.type = MotionNotify;
+  event.xmotion.display = display;
+  event.xmotion.window = handle.x11_window;
+  event.xmotion.root = DefaultRootWindow(display);
+  event.xmotion.time = CurrentTime;
+  event.xmotion.same_screen = True;
+  event.xmotion.x = x;
+  event.xmotion.y = y;
+  XSendEvent(display, handle.x11_window, True, PointerMotionMask, &event);
+  XFlush(display);
+}
+
+// X numbers the buttons 1 left, 2 middle, 3 right, 8 back, 9 forward; the wheel is buttons 4 to 7.
+void press_button(Window& window, TestButton button, bool pressed, int x, int y) {
+  unsigned int x_button = Button1;
+  switch (button) {
+    case TestButton::Left: x_button = Button1; break;
+    case TestButton::Middle: x_button = Button2; break;
+    case TestButton::Right: x_button = Button3; break;
+    case TestButton::Back: x_button = 8; break;
+    case TestButton::Forward: x_button = 9; break;
+  }
+  send_button_event(window, x_button, pressed, x, y);
+}
+
+void turn_wheel(Window& window, int notches, bool horizontal, int x, int y) {
+  const unsigned int up_or_left = horizontal ? 6 : Button4;
+  const unsigned int down_or_right = horizontal ? 7 : Button5;
+  for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+    send_button_event(window, notches > 0 ? up_or_left : down_or_right, true, x, y);
+    send_button_event(window, notches > 0 ? up_or_left : down_or_right, false, x, y);
+  }
+}
+
+void mouse_leaves(Window& window) {
+  const NativeWindowHandle handle = window.native_handle();
+  auto* display = static_cast<Display*>(handle.x11_display);
+  XEvent event{};
+  event.xcrossing.type = LeaveNotify;
+  event.xcrossing.display = display;
+  event.xcrossing.window = handle.x11_window;
+  event.xcrossing.root = DefaultRootWindow(display);
+  event.xcrossing.time = CurrentTime;
+  event.xcrossing.mode = NotifyNormal;
+  event.xcrossing.detail = NotifyAncestor;
+  event.xcrossing.same_screen = True;
+  XSendEvent(display, handle.x11_window, True, LeaveWindowMask, &event);
+  XFlush(display);
+}
+
 void request_close(Window& window) {
   const NativeWindowHandle handle = window.native_handle();
   auto* display = static_cast<Display*>(handle.x11_display);

@@ -29,6 +29,52 @@ void send_key(Window& window, TestKey key, bool pressed) {
   PostMessageW(hwnd_of(window), pressed ? WM_KEYDOWN : WM_KEYUP, virtual_key, lparam);
 }
 
+namespace {
+
+// The button flags of wparam for the mouse messages of `button` held.
+WPARAM held_flag(TestButton button) {
+  switch (button) {
+    case TestButton::Left: return MK_LBUTTON;
+    case TestButton::Right: return MK_RBUTTON;
+    case TestButton::Middle: return MK_MBUTTON;
+    case TestButton::Back: return MK_XBUTTON1;
+    case TestButton::Forward: return MK_XBUTTON2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void move_mouse(Window& window, int x, int y) { PostMessageW(hwnd_of(window), WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
+
+void press_button(Window& window, TestButton button, bool pressed, int x, int y) {
+  UINT message = 0;
+  WPARAM wparam = pressed ? held_flag(button) : 0;
+  switch (button) {
+    case TestButton::Left: message = pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case TestButton::Right: message = pressed ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case TestButton::Middle: message = pressed ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+    case TestButton::Back:
+    case TestButton::Forward:
+      message = pressed ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+      wparam |= static_cast<WPARAM>(button == TestButton::Back ? XBUTTON1 : XBUTTON2) << 16;
+      break;
+  }
+  PostMessageW(hwnd_of(window), message, wparam, MAKELPARAM(x, y));
+}
+
+// Wheel messages carry the pointer's screen position.
+void turn_wheel(Window& window, int notches, bool horizontal, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(hwnd_of(window), &point);
+  // The horizontal wheel counts to the right, the test's notches to the left.
+  const int delta = (horizontal ? -notches : notches) * WHEEL_DELTA;
+  PostMessageW(hwnd_of(window), horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+               MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), MAKELPARAM(point.x, point.y));
+}
+
+void mouse_leaves(Window& window) { PostMessageW(hwnd_of(window), WM_MOUSELEAVE, 0, 0); }
+
 void focus(Window& window) {
   SetForegroundWindow(hwnd_of(window));
   SetFocus(hwnd_of(window));

@@ -91,6 +91,10 @@ struct Window::Impl {
   bool minimized = false;
   double scale_factor = 1.0;
 
+  // The mouse: whether WM_MOUSELEAVE is armed, and the last position reported (none after leaving).
+  bool tracking_mouse_leave = false;
+  std::optional<PhysicalPosition> last_mouse_position;
+
   // Borderless fullscreen, and what to restore when leaving it.
   bool fullscreen = false;
   LONG_PTR saved_style = 0;

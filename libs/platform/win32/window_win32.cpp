@@ -17,6 +17,7 @@
 #include "win32/keyboard_layout_win32.h"
 #include "win32/system_error.h"
 #include "win32/wide_string.h"
+#include "win32/window_mouse_win32.h"
 
 namespace vozizu::platform {
 
@@ -297,7 +298,13 @@ LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam,
       return TRUE;
     case WM_ENTERSIZEMOVE: loop.enter_modal_loop(); break;
     case WM_EXITSIZEMOVE: loop.leave_modal_loop(); break;
-    default: break;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP: handle_mouse_message(window, message, wparam, lparam); return TRUE;
+    default:
+      if (handle_mouse_message(window, message, wparam, lparam)) {
+        return 0;
+      }
+      break;
   }
   handled = false;
   return 0;

@@ -1,8 +1,8 @@
 #pragma once
 // What the window system reports about one window.
 //
-// Mouse, touch and dropped-file events join this variant later; code that visits a WindowEvent
-// should keep a fallback branch so that new kinds do not break it.
+// Dropped-file events join this variant later; code that visits a WindowEvent should keep a
+// fallback branch so that new kinds do not break it.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,17 +77,80 @@ struct Ime {
   bool operator==(const Ime&) const = default;
 };
 
+// The mouse pointer moved over the window (also outside it while a button is held): the position
+// in physical pixels from the client area's top-left corner, possibly negative or beyond its size.
+struct CursorMoved {
+  double x = 0.0;
+  double y = 0.0;
+  bool operator==(const CursorMoved&) const = default;
+};
+
+// The mouse pointer left the window.
+struct CursorLeft {
+  bool operator==(const CursorLeft&) const = default;
+};
+
+// A mouse button; `other` numbers the buttons beyond the five named ones.
+struct MouseButton {
+  enum class Kind : std::uint8_t { Left, Right, Middle, Back, Forward, Other };
+  Kind kind = Kind::Left;
+  std::uint16_t other = 0;  // only for Kind::Other
+  bool operator==(const MouseButton&) const = default;
+};
+
+struct MouseInput {
+  KeyState state = KeyState::Pressed;
+  MouseButton button;
+  bool operator==(const MouseInput&) const = default;
+};
+
+// Where a scroll gesture (wheel, touchpad) or a touch stands. Wheels report every notch as Moved.
+enum class TouchPhase : std::uint8_t { Started, Moved, Ended, Cancelled };
+
+// Wheel distance in lines and columns (notched wheels) or in pixels (touchpads). Positive `lines`
+// and `y` scroll up (towards the history); positive `columns` and `x` scroll left.
+struct LineDelta {
+  float columns = 0.0F;
+  float lines = 0.0F;
+  bool operator==(const LineDelta&) const = default;
+};
+struct PixelDelta {
+  double x = 0.0;
+  double y = 0.0;
+  bool operator==(const PixelDelta&) const = default;
+};
+
+struct MouseWheel {
+  std::variant<LineDelta, PixelDelta> delta;
+  TouchPhase phase = TouchPhase::Moved;
+  bool operator==(const MouseWheel&) const = default;
+};
+
+// One finger on a touch screen: `id` tells fingers apart while they are down.
+struct Touch {
+  std::uint64_t id = 0;
+  double x = 0.0;
+  double y = 0.0;
+  TouchPhase phase = TouchPhase::Started;
+  bool operator==(const Touch&) const = default;
+};
+
 }  // namespace window_events
 
 using WindowEvent =
     std::variant<window_events::Resized, window_events::CloseRequested, window_events::Focused,
                  window_events::ScaleFactorChanged, window_events::Occluded, window_events::RedrawRequested,
-                 window_events::KeyboardInput, window_events::ModifiersChanged, window_events::Ime>;
+                 window_events::KeyboardInput, window_events::ModifiersChanged, window_events::Ime,
+                 window_events::CursorMoved, window_events::CursorLeft, window_events::MouseInput,
+                 window_events::MouseWheel, window_events::Touch>;
 
 // The form printed with the program's event printing: "Resized { width: 800, height: 600 }",
 // "CloseRequested", "Focused(true)", "ScaleFactorChanged(1.25)", "Occluded(false)", "RedrawRequested",
 // "KeyboardInput { event: KeyEvent { ... }, is_synthetic: false }", "ModifiersChanged(SHIFT | CONTROL)",
-// "Ime(Enabled)", "Ime(Preedit(\"ka\", Some((0, 2))))", "Ime(Commit(\"か\"))", "Ime(Disabled)".
+// "Ime(Enabled)", "Ime(Preedit(\"ka\", Some((0, 2))))", "Ime(Commit(\"か\"))", "Ime(Disabled)",
+// "CursorMoved { x: 10.0, y: 20.5 }", "CursorLeft", "MouseInput { state: Pressed, button: Other(8) }",
+// "MouseWheel { delta: LineDelta(0.0, 1.0), phase: Moved }",
+// "Touch { id: 1, location: (10.0, 20.0), phase: Started }".
 std::string debug_form(const WindowEvent& event);
 
 }  // namespace vozizu::platform
