@@ -38,6 +38,7 @@ struct Script {
   bool ended = false;
   std::string failure;
   int reads_after_end = 0;
+  bool source_released = false;  // the reader thread has closed its pipe end and let the source go
 
   void push(std::string bytes) {
     std::lock_guard lock(mutex);
@@ -68,6 +69,11 @@ struct Script {
 class FakeSource final : public iopoll::BlockingSource {
  public:
   explicit FakeSource(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+  ~FakeSource() override {
+    std::lock_guard lock(script_->mutex);
+    script_->source_released = true;
+    script_->changed.notify_all();
+  }
   iopoll::IoResult read(std::span<std::byte> out) override {
     std::unique_lock lock(script_->mutex);
     script_->changed.wait(lock,
@@ -159,6 +165,15 @@ bool eventually(const std::function<bool()>& done) {
   return true;
 }
 
+// Waits until the reader thread has put bytes into the pipe: a registration with readable interest is
+// told at once while the pipe holds bytes. Leaves that registration in place with its event taken.
+bool wait_for_bytes(PipedReader& reader, const std::shared_ptr<iopoll::Poller>& poller) {
+  return eventually([&] {
+    reader.register_with(poller, kReadable, PollMode::Level);
+    return !wait_events(*poller, 0ms).empty();
+  });
+}
+
 TEST(PipedReader, FirstRegistrationPostsEvenWhenEmptyLaterOnesOnlyForWaitingBytes) {
   auto script = std::make_shared<Script>();
   auto poller = std::make_shared<iopoll::Poller>();
@@ -170,9 +185,7 @@ TEST(PipedReader, FirstRegistrationPostsEvenWhenEmptyLaterOnesOnlyForWaitingByte
   EXPECT_THAT(wait_events(*poller, 0ms), IsEmpty());
 
   script->push("abc");
-  ASSERT_TRUE(script->wait_until([&] { return script->chunks.empty(); }));
-  std::this_thread::sleep_for(20ms);                         // the reader thread commits the bytes
-  wait_events(*poller, 0ms);                                 // whatever the thread's wake posted
+  ASSERT_TRUE(wait_for_bytes(reader, poller));
   reader.register_with(poller, kWritable, PollMode::Level);  // bytes waiting, but no readable interest
   EXPECT_THAT(wait_events(*poller, 0ms), IsEmpty());
   reader.register_with(poller, kReadable, PollMode::Level);
@@ -216,8 +229,8 @@ TEST(PipedReader, LevelRegistrationIsToldAgainWhileBytesRemainOneshotIsNot) {
     wait_events(*poller, 0ms);
     script->push("0123456789");
     script->end();
-    ASSERT_TRUE(script->wait_until([&] { return script->reads_after_end > 0; }));
-    std::this_thread::sleep_for(20ms);
+    // The thread has put every byte into the pipe and closed its end (whose wake is taken here).
+    ASSERT_TRUE(script->wait_until([&] { return script->source_released; }));
     wait_events(*poller, 0ms);
 
     EXPECT_EQ(read_string(reader, 4), "0123");  // a reader that stops early
