@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +38,35 @@ TEST(Channel, SendAfterTheReceiverIsGoneDropsTheValue) {
   Sender<std::vector<int>> sender = pair.first;
   { auto receiver = std::move(pair.second); }
   EXPECT_FALSE(sender.send({1, 2, 3}));
+}
+
+// A waiting receive is woken by a value and by the last sender going away, and gives up when its
+// wait says so.
+TEST(Channel, WaitingReceiveWakesForAValueForTheLastSenderAndStopsWhenTheWaitGivesUp) {
+  const auto wait = [](std::unique_lock<std::mutex>& lock, std::condition_variable& changed) {
+    changed.wait(lock);
+    return true;
+  };
+  {
+    auto [sender, receiver] = make_channel<int>();
+    std::thread producer([tx = std::move(sender)] { tx.send(7); });
+    const auto received = receiver.recv_waiting(wait);
+    producer.join();
+    ASSERT_EQ(received.status, RecvStatus::Value);
+    EXPECT_EQ(*received.value, 7);
+  }
+  {
+    auto [sender, receiver] = make_channel<int>();
+    std::thread closer([tx = std::move(sender)] {});
+    EXPECT_EQ(receiver.recv_waiting(wait).status, RecvStatus::Disconnected);
+    closer.join();
+  }
+  auto [sender, receiver] = make_channel<int>();
+  int waits = 0;
+  EXPECT_EQ(receiver.recv_waiting([&](std::unique_lock<std::mutex>&, std::condition_variable&) { return ++waits < 3; })
+                .status,
+            RecvStatus::Empty);
+  EXPECT_EQ(waits, 3);
 }
 
 TEST(Channel, ManyProducersLoseNothingAndKeepEachProducersOrder) {

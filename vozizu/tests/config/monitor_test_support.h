@@ -40,7 +40,7 @@ class FakeMonitorClock final : public MonitorClock {
       std::lock_guard lock(mutex_);
       // Time may have moved since the caller looked: then there is nothing to wait for.
       if (deadline && now_ >= *deadline) return;
-      waiters_.push_back(Waiter{channel_lock.mutex(), &changed});
+      waiters_.push_back(Waiter{channel_lock.mutex(), &changed, deadline});
       ++waits_;
       last_deadline_ = deadline;
       waits_changed_.notify_all();
@@ -51,13 +51,16 @@ class FakeMonitorClock final : public MonitorClock {
                                 [&](const Waiter& waiter) { return waiter.changed == &changed; }));
   }
 
-  // Moves time on and wakes the waiting thread.
+  // Moves time on and wakes a waiting thread whose deadline it reaches. (Waking any other waiter would
+  // only make it wait again, a wait the test could mistake for the answer to its next step.)
   void advance(std::chrono::nanoseconds step) {
     std::vector<Waiter> waiters;
     {
       std::lock_guard lock(mutex_);
       now_ += step;
-      waiters = waiters_;
+      for (const Waiter& waiter : waiters_) {
+        if (waiter.deadline && now_ >= *waiter.deadline) waiters.push_back(waiter);
+      }
     }
     for (const Waiter& waiter : waiters) {
       std::lock_guard channel_lock(*waiter.channel_mutex);
@@ -85,6 +88,7 @@ class FakeMonitorClock final : public MonitorClock {
   struct Waiter {
     std::mutex* channel_mutex;
     std::condition_variable* changed;
+    std::optional<TimePoint> deadline;
   };
 
   mutable std::mutex mutex_;

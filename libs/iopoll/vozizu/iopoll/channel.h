@@ -1,10 +1,12 @@
 #pragma once
 // An unbounded multi-producer, single-consumer channel that keeps the order of sending.
 //
-// Senders are counted: when the last `Sender` is gone and the queue is empty, `try_recv` reports
-// `Disconnected`. When the `Receiver` is gone, `send` drops the value and returns false. Neither side
-// ever blocks for longer than the queue's mutex is held.
+// Senders are counted: when the last `Sender` is gone and the queue is empty, a receive reports
+// `Disconnected`. When the `Receiver` is gone, `send` drops the value and returns false. Senders never
+// block for longer than the queue's mutex is held; the receiver blocks only in `recv_waiting`, through
+// the wait its caller gives (a thread with an injected clock waits through that clock).
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -26,6 +28,7 @@ namespace detail {
 template <typename T>
 struct ChannelState {
   std::mutex mutex;
+  std::condition_variable changed;  // a value queued, or the last sender gone
   std::deque<T> queue;
   std::size_t senders = 0;
   bool receiver_alive = true;
@@ -48,7 +51,7 @@ class Sender {
   ~Sender() {
     if (state_) {
       std::lock_guard lock(state_->mutex);
-      --state_->senders;
+      if (--state_->senders == 0) state_->changed.notify_all();
     }
   }
 
@@ -59,6 +62,7 @@ class Sender {
       return false;
     }
     state_->queue.push_back(std::move(value));
+    state_->changed.notify_all();
     return true;
   }
 
@@ -89,6 +93,23 @@ class Receiver {
       return received;
     }
     return {state_->senders == 0 ? RecvStatus::Disconnected : RecvStatus::Empty, std::nullopt};
+  }
+
+  // The next value, waiting while the queue is empty and senders remain. `wait(lock, changed)` blocks
+  // on `changed` with the queue's mutex held by `lock` and may return early (the queue is checked
+  // again); it returns false to stop waiting, and the receive then reports `Empty`.
+  template <typename Wait>
+  Received<T> recv_waiting(Wait&& wait) {
+    std::unique_lock lock(state_->mutex);
+    for (;;) {
+      if (!state_->queue.empty()) {
+        Received<T> received{RecvStatus::Value, std::move(state_->queue.front())};
+        state_->queue.pop_front();
+        return received;
+      }
+      if (state_->senders == 0) return {RecvStatus::Disconnected, std::nullopt};
+      if (!wait(lock, state_->changed)) return {RecvStatus::Empty, std::nullopt};
+    }
   }
 
  private:
