@@ -86,6 +86,15 @@ TEST(Utf8Lossy, OneReplacementPerMaximalSubpart) {
   EXPECT_EQ(utf8_lossy(bytes_of("x\xF0\x9F\x98")), "x\xEF\xBF\xBD");  // unfinished at the end
 }
 
+TEST(Utf32Lossy, ScalarsWithOneReplacementPerMaximalSubpart) {
+  EXPECT_EQ(utf32_lossy("a\xC3\xA9\xF0\x9F\x98\x80"), U"a\u00E9\U0001F600");
+  EXPECT_EQ(utf32_lossy("\xE2\x94"
+                        "A\xC0\xAF"),
+            U"\uFFFDA\uFFFD\uFFFD");
+  EXPECT_EQ(utf32_lossy("x\xF0\x9F\x98"), U"x\uFFFD");
+  EXPECT_EQ(utf32_lossy(""), U"");
+}
+
 TEST(Utf8Encode, RoundTripsThroughTheDecoder) {
   for (const char32_t c :
        {U'\0', U'a', char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800}, char32_t{0xD7FF},

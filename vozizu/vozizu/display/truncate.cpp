@@ -60,16 +60,7 @@ std::u32string truncate_with_ellipsis(std::u32string_view text, std::size_t widt
   return out;
 }
 
-std::u32string to_u32(std::string_view text) {
-  std::u32string out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const unicode::Utf8Step step = unicode::decode_utf8(text, pos);
-    out.push_back(step.status == unicode::Utf8Status::complete ? step.code_point : U'\uFFFD');
-    pos += step.length > 0 ? step.length : 1;
-  }
-  return out;
-}
+std::u32string to_u32(std::string_view text) { return unicode::utf32_lossy(text); }
 
 std::string to_utf8(std::u32string_view text) {
   std::string out;

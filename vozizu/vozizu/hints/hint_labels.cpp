@@ -4,12 +4,7 @@
 
 namespace vozizu::hints {
 
-HintLabels::HintLabels(std::string_view alphabet) : indices_{0} {
-  for (std::size_t pos = 0; pos < alphabet.size();) {
-    const unicode::Utf8Step step = unicode::decode_utf8(alphabet, pos);
-    alphabet_.push_back(step.status == unicode::Utf8Status::complete ? step.code_point : U'\uFFFD');
-    pos += step.length;
-  }
+HintLabels::HintLabels(std::string_view alphabet) : alphabet_(unicode::utf32_lossy(alphabet)), indices_{0} {
   // The configuration never gives fewer than two characters; shorter alphabets repeat their character.
   if (alphabet_.empty()) alphabet_.push_back(U'\uFFFD');
   if (alphabet_.size() == 1) alphabet_.push_back(alphabet_[0]);

@@ -21,17 +21,7 @@ using terminal::TermMode;
 constexpr std::uint32_t kModifierBits = platform::modifiers::kShift | platform::modifiers::kControl |
                                         platform::modifiers::kAlt | platform::modifiers::kSuper;
 
-// The scalar values of `text`; an ill-formed sequence becomes U+FFFD.
-std::vector<char32_t> scalars(std::string_view text) {
-  std::vector<char32_t> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const unicode::Utf8Step step = unicode::decode_utf8(text, pos);
-    out.push_back(step.status == unicode::Utf8Status::complete ? step.code_point : char32_t{0xFFFD});
-    pos += step.length;
-  }
-  return out;
-}
+using unicode::utf32_lossy;
 
 const NamedKey* named(const platform::Key& key) { return std::get_if<NamedKey>(&key); }
 const CharacterKey* character(const platform::Key& key) { return std::get_if<CharacterKey>(&key); }
@@ -209,7 +199,7 @@ char32_t first_lowercase(char32_t c) {
   }
   std::string encoded;
   unicode::append_utf8(encoded, c);
-  const std::vector<char32_t> lower = scalars(unicode::to_lowercase(encoded));
+  const std::u32string lower = utf32_lossy(unicode::to_lowercase(encoded));
   return lower.empty() ? c : lower.front();
 }
 
@@ -222,7 +212,7 @@ Payload character_payload(char32_t c, const KeyEvent& key, std::uint32_t mods, T
       code = lower;
     } else if (const CharacterKey* base = character(key.key_without_modifiers);
                base != nullptr && !base->text.empty()) {
-      code = scalars(base->text).front();
+      code = utf32_lossy(base->text).front();
     }
   }
   if (terminal::contains(mode, TermMode::REPORT_ALTERNATE_KEYS) && code != c) {
@@ -233,7 +223,7 @@ Payload character_payload(char32_t c, const KeyEvent& key, std::uint32_t mods, T
 
 }  // namespace
 
-std::size_t scalar_count(std::string_view text) { return scalars(text).size(); }
+std::size_t scalar_count(std::string_view text) { return utf32_lossy(text).size(); }
 
 bool alt_sends_esc(std::uint32_t mods, const platform::Key& logical_key, std::string_view text) {
   return platform::alt_held(mods) && (named(logical_key) != nullptr || scalar_count(text) == 1);
@@ -281,13 +271,13 @@ std::string build_sequence(KeyEvent key, std::uint32_t mods, TermMode mode) {
   const bool released = key.state == KeyState::Released;
   const bool event_flag = terminal::contains(mode, TermMode::REPORT_EVENT_TYPES) && (key.repeat || released);
 
-  std::vector<char32_t> associated;
+  std::u32string associated;
   if (terminal::contains(mode, TermMode::REPORT_ASSOCIATED_TEXT) && !released && key.text && !key.text->empty()) {
     const std::string& text = *key.text;
     const bool lone_control =
         text.size() == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || static_cast<unsigned char>(text[0]) == 0x7F);
     if (!lone_control) {
-      associated = scalars(text);
+      associated = utf32_lossy(text);
     }
   }
   std::uint32_t modifier_value = wire_modifiers(mods);
@@ -319,7 +309,7 @@ std::string build_sequence(KeyEvent key, std::uint32_t mods, TermMode mode) {
     }
   }
   if (!payload && protocol && chars != nullptr) {
-    const std::vector<char32_t> logical = scalars(chars->text);
+    const std::u32string logical = utf32_lossy(chars->text);
     if (logical.size() == 1) {
       payload = character_payload(logical.front(), key, mods, mode);
     } else if (terminal::contains(mode, TermMode::REPORT_ALL_KEYS_AS_ESC) && !associated.empty()) {

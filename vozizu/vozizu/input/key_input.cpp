@@ -18,17 +18,6 @@ using terminal::TermMode;
 
 constexpr std::uint32_t kControlAlt = platform::modifiers::kControl | platform::modifiers::kAlt;
 
-std::vector<char32_t> characters_of(std::string_view text) {
-  std::vector<char32_t> out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const unicode::Utf8Step step = unicode::decode_utf8(text, pos);
-    out.push_back(step.status == unicode::Utf8Status::complete ? step.code_point : char32_t{0xFFFD});
-    pos += step.length;
-  }
-  return out;
-}
-
 bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 // Text that AltGr typed: not empty and free of control characters.
@@ -36,7 +25,7 @@ bool is_printable_text(std::string_view text) {
   if (text.empty()) {
     return false;
   }
-  for (const char32_t c : characters_of(text)) {
+  for (const char32_t c : unicode::utf32_lossy(text)) {
     if (is_control_character(c)) {
       return false;
     }
@@ -58,7 +47,7 @@ void key_press(KeyInputContext& context, const KeyEvent& key) {
   const std::string text = key.text.value_or(std::string());
 
   if (context.hint_selection_active()) {
-    for (const char32_t c : characters_of(text)) {
+    for (const char32_t c : unicode::utf32_lossy(text)) {
       context.hint_input(c);
     }
     return;
@@ -67,7 +56,7 @@ void key_press(KeyInputContext& context, const KeyEvent& key) {
   InlineSearchState& inline_search = context.inline_search_state();
   if (inline_search.awaiting_char) {
     if (!text.empty()) {
-      inline_search.inline_char = characters_of(text).front();
+      inline_search.inline_char = unicode::utf32_lossy(text).front();
       inline_search.awaiting_char = false;
       context.set_ime_inhibitor_vi(true);
       context.inline_search(inline_search.inline_direction);
@@ -92,7 +81,7 @@ void key_press(KeyInputContext& context, const KeyEvent& key) {
   }
 
   if (search_active) {
-    for (const char32_t c : characters_of(text)) {
+    for (const char32_t c : unicode::utf32_lossy(text)) {
       context.search_input(c);
     }
     return;

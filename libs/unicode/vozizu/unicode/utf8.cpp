@@ -28,4 +28,15 @@ std::string utf8_lossy(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+std::u32string utf32_lossy(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Step step = decode_utf8(text, pos);
+    out.push_back(step.status == Utf8Status::complete ? step.code_point : U'\uFFFD');
+    pos += step.length;
+  }
+  return out;
+}
+
 }  // namespace vozizu::unicode

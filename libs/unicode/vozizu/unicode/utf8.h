@@ -93,6 +93,9 @@ inline bool is_valid_utf8(std::span<const std::uint8_t> bytes) {
 // The bytes as text, each maximal subpart of an ill-formed sequence replaced by one U+FFFD.
 std::string utf8_lossy(std::span<const std::uint8_t> bytes);
 
+// The scalar values of the text, each maximal subpart of an ill-formed sequence as one U+FFFD.
+std::u32string utf32_lossy(std::string_view text);
+
 // Writes `c` (a Unicode scalar value) encoded as UTF-8 to `out[0, 4)` and returns the number of
 // bytes written.
 inline std::size_t encode_utf8(char32_t c, std::uint8_t* out) {
