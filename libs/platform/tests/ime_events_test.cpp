@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vozizu/platform/internal/utf16.h"
+#include "vozizu/unicode/utf16.h"
 
 namespace vozizu::platform {
 namespace {
@@ -37,7 +37,7 @@ TEST(ImeEvents, PreeditCursorIsAUtf8ByteOffset) {
 TEST(ImeEvents, CommitTextWithUnpairedSurrogatesReplaced) {
   EXPECT_EQ(ime_commit(u"\u65e5\u672c"), (Ime{Ime::Kind::Commit, "\xe6\x97\xa5\xe6\x9c\xac", std::nullopt}));
   const std::u16string lone{u'a', static_cast<char16_t>(0xD800), u'b'};
-  EXPECT_EQ(utf16_to_utf8(lone),
+  EXPECT_EQ(unicode::utf16_to_utf8(lone),
             "a\xef\xbf\xbd"
             "b");
 }

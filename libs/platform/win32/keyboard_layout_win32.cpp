@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "vozizu/platform/internal/utf16.h"
+#include "vozizu/unicode/utf16.h"
 
 namespace vozizu::platform {
 
@@ -40,11 +40,11 @@ LayoutCharacters SystemKeyboardLayout::characters(const KeyStroke& key) const {
   const int count = to_unicode(key, buffer.data(), static_cast<int>(buffer.size()));
   if (count < 0) {
     flush_dead_key();
-    return LayoutCharacters{utf16_to_utf32(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), 1)),
-                            true};
+    return LayoutCharacters{
+        unicode::utf16_to_utf32(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), 1)), true};
   }
   const auto length = static_cast<std::size_t>(count);
-  LayoutCharacters result{utf16_to_utf32({reinterpret_cast<const char16_t*>(buffer.data()), length}), false};
+  LayoutCharacters result{unicode::utf16_to_utf32({reinterpret_cast<const char16_t*>(buffer.data()), length}), false};
   // Keys without modifiers give control characters only for keys the translation names itself.
   if (result.text.size() == 1 && result.text[0] < 0x20) {
     return {};
@@ -62,9 +62,9 @@ std::u32string SystemKeyboardLayout::after_dead_key(const KeyStroke& dead, const
   const int count = to_unicode(key, buffer.data(), static_cast<int>(buffer.size()));
   if (count < 0) {
     flush_dead_key();
-    return utf16_to_utf32(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), 1));
+    return unicode::utf16_to_utf32(std::u16string_view(reinterpret_cast<const char16_t*>(buffer.data()), 1));
   }
-  return utf16_to_utf32({reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(count)});
+  return unicode::utf16_to_utf32({reinterpret_cast<const char16_t*>(buffer.data()), static_cast<std::size_t>(count)});
 }
 
 }  // namespace vozizu::platform

@@ -1,12 +1,12 @@
 #pragma once
-// UTF-16 from the window system (key layouts, input-method strings) to UTF-32 and UTF-8. Unpaired
+// UTF-16 (the window system's key layouts and input-method strings) to UTF-32 and UTF-8. Unpaired
 // surrogates become U+FFFD.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace vozizu::platform {
+namespace vozizu::unicode {
 
 std::u32string utf16_to_utf32(std::u16string_view text);
 std::string utf16_to_utf8(std::u16string_view text);
@@ -14,4 +14,4 @@ std::string utf16_to_utf8(std::u16string_view text);
 // counts the whole pair.
 std::size_t utf8_offset_of(std::u16string_view text, std::size_t units);
 
-}  // namespace vozizu::platform
+}  // namespace vozizu::unicode

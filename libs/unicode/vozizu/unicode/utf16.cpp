@@ -1,8 +1,8 @@
-#include "vozizu/platform/internal/utf16.h"
+#include "vozizu/unicode/utf16.h"
 
 #include "vozizu/unicode/utf8.h"
 
-namespace vozizu::platform {
+namespace vozizu::unicode {
 
 std::u32string utf16_to_utf32(std::u16string_view text) {
   std::u32string out;
@@ -23,7 +23,7 @@ std::u32string utf16_to_utf32(std::u16string_view text) {
 std::string utf16_to_utf8(std::u16string_view text) {
   std::string out;
   for (const char32_t c : utf16_to_utf32(text)) {
-    unicode::append_utf8(out, c);
+    append_utf8(out, c);
   }
   return out;
 }
@@ -40,4 +40,4 @@ std::size_t utf8_offset_of(std::u16string_view text, std::size_t units) {
   return utf16_to_utf8(text.substr(0, units)).size();
 }
 
-}  // namespace vozizu::platform
+}  // namespace vozizu::unicode
