@@ -11,6 +11,10 @@
 //     characters, the pending wrap, the insert-mode shift, then one cell or the two cells of a wide
 //     character.
 //
+// The parser hands over runs of ASCII text, and `input_ascii_run` writes the part of a run that lands
+// on one line in one pass over that line's cells (one row lookup, the template's colours and flags
+// read once); the characters around a pending wrap, in insert mode, and DEL go through `input`.
+//
 // Wide characters occupy a WIDE_CHAR cell followed by a WIDE_CHAR_SPACER cell. A wide character that
 // does not fit in the last column leaves a LEADING_WIDE_CHAR_SPACER blank there and goes to the next
 // line. Every write goes through `write_cell`, which keeps these pairs whole: overwriting either half
@@ -27,7 +31,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "vozizu/base/log.h"
@@ -99,6 +105,57 @@ void Term::input_slow(char32_t c) {
     ++cursor.point.column;
   } else {
     cursor.input_needs_wrap = true;
+  }
+}
+
+void Term::input_ascii_run(std::string_view run) {
+  GridCursor& cursor = grid_.cursor;
+  const std::size_t columns = grid_.columns();
+  std::size_t next = 0;
+  while (next < run.size()) {
+    const auto first = static_cast<unsigned char>(run[next]);
+    const std::size_t column = cursor.point.column.value;
+    if (first == 0x7F || cursor.input_needs_wrap || contains(mode_, TermMode::INSERT) || column >= columns) {
+      input(first);
+      ++next;
+      continue;
+    }
+
+    // The characters that land on this line before its end (or the next DEL, which `input` drops) are
+    // written in one pass, each exactly as `input` writes it.
+    const std::string_view chunk = run.substr(next, std::min(columns - column, run.size() - next));
+    const void* del = std::memchr(chunk.data(), 0x7F, chunk.size());
+    const std::size_t count =
+        del == nullptr ? chunk.size() : static_cast<std::size_t>(static_cast<const char*>(del) - chunk.data());
+    const std::span<Cell> cells = grid_.row_mut(cursor.point.line).cells_mut(Column(column), Column(column + count));
+    const Charset charset = cursor.charsets[active_charset_];
+    const Cell& tmpl = cursor.template_;
+    const Color fg = tmpl.fg;
+    const Color bg = tmpl.bg;
+    const CellFlags flags = tmpl.flags;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char32_t c = map_charset(charset, static_cast<unsigned char>(chunk[i]));
+      Cell& cell = cells[i];
+      if (intersects(cell.flags, kWideHalves)) [[unlikely]] {
+        // Half of a wide character: the other half is repaired as for any overwrite.
+        cursor.point.column = Column(column + i);
+        write_cell(c, CellFlags::None);
+        continue;
+      }
+      cell.c = c;
+      cell.fg = fg;
+      cell.bg = bg;
+      cell.flags = flags;
+      cell.extra = tmpl.extra;
+    }
+
+    if (column + count < columns) {
+      cursor.point.column = Column(column + count);
+    } else {
+      cursor.point.column = Column(columns - 1);
+      cursor.input_needs_wrap = true;
+    }
+    next += count;
   }
 }
 
