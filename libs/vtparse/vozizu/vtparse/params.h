@@ -7,10 +7,8 @@
 // [1] [2 3 4] [5].
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 namespace vozizu::vtparse {
@@ -79,37 +77,20 @@ class Params {
   // Reads the parameter bytes of `bytes` from `begin` on: digits build up `value` (saturating at
   // 65535), and each ':' or ';' pushes it (as `push(value, byte == ';')`) and starts a new one at 0.
   // Stops at the first other byte and returns its index; `value` is left with the number being read.
-  // Sets `dropped` when a value had no room.
-  //
-  // The counts stay in registers meanwhile, and where eight bytes are at hand, a number of up to four
-  // digits is read in one step (`leading_digits`, `digits_value`) instead of a branch per digit.
+  // Sets `dropped` when a value had no room. The counts stay in registers meanwhile, which makes this
+  // faster than a `push` per separator.
   std::size_t read(std::span<const std::uint8_t> bytes, std::size_t begin, std::uint32_t& value, bool& dropped) {
     std::size_t size = size_;
     std::size_t group_count = group_count_;
     std::size_t closed = group_count == 0 ? 0 : group_ends_[group_count - 1];
     std::uint32_t number = value;
     std::size_t pos = begin;
-    while (pos < bytes.size()) {
-      std::uint8_t byte = bytes[pos];
-      if constexpr (std::endian::native == std::endian::little) {
-        if (number == 0 && bytes.size() - pos >= 8) {
-          std::uint64_t word;
-          std::memcpy(&word, bytes.data() + pos, sizeof word);
-          const std::size_t digits = leading_digits(word);
-          if (digits <= 4) {
-            number = digits_value(word, digits);
-            pos += digits;
-            byte = bytes[pos];  // not a digit, and within the eight bytes
-          }
-        }
-      }
+    for (; pos < bytes.size(); ++pos) {
+      const std::uint8_t byte = bytes[pos];
       const auto digit = static_cast<std::uint8_t>(byte - '0');
       if (digit <= 9) {
         number = number * 10 + digit;
-        if (number > 0xFFFF) {
-          number = 0xFFFF;
-        }
-        ++pos;
+        number = number > 0xFFFF ? 0xFFFF : number;
         continue;
       }
       if (digit > ';' - '0') {
@@ -125,7 +106,6 @@ class Params {
         closed = size;
       }
       number = 0;
-      ++pos;
     }
     size_ = static_cast<std::uint8_t>(size);
     group_count_ = static_cast<std::uint8_t>(group_count);
@@ -134,34 +114,6 @@ class Params {
   }
 
  private:
-  static constexpr std::uint64_t ones = 0x0101010101010101u;
-
-  // How many of the eight bytes of `word` (the first in its lowest byte) are digits before the first
-  // byte that is not; 8 when all are.
-  static std::size_t leading_digits(std::uint64_t word) {
-    // A byte is a digit when its high nibble is 3 and stays 3 after adding 6. An add that carries out
-    // of a byte (0xFA..0xFF) only disturbs later bytes, after a byte already found not to be a digit.
-    const std::uint64_t high = 0xF0 * ones;
-    const std::uint64_t off = ((word & high) ^ (0x30 * ones)) | (((word + 0x06 * ones) & high) ^ (0x30 * ones));
-    // Gather each byte's high-nibble bits in its top bit (the shifts stay within the byte there).
-    const std::uint64_t flags = (off | (off << 1) | (off << 2) | (off << 3)) & (0x80 * ones);
-    return flags == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-  }
-
-  // The value of the first `digits` (0 to 4) bytes of `word`, all of them digits.
-  static std::uint32_t digits_value(std::uint64_t word, std::size_t digits) {
-    if (digits == 0) {
-      return 0;
-    }
-    // Keep the digits' values, moved to the top bytes so that zeros lead: eight digits, read at once by
-    // pairing neighbours (x10), then pairs (x100) and quadruples (x10000).
-    std::uint64_t value = (word - 0x30 * ones) << (8 * (8 - digits));
-    value = value * 10 + (value >> 8);
-    const std::uint64_t pairs = 0x000000FF000000FFu;
-    value = (((value & pairs) * (100 + (1000000ull << 32))) + (((value >> 16) & pairs) * (1 + (10000ull << 32)))) >> 32;
-    return static_cast<std::uint32_t>(value);
-  }
-
   std::array<std::uint16_t, capacity> values_{};
   // group_ends_[g] is one past the last value of group g.
   std::array<std::uint8_t, capacity> group_ends_{};

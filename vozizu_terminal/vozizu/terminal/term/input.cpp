@@ -96,9 +96,27 @@ void Term::input_slow(char32_t c) {
       write_cell(U' ', CellFlags::LEADING_WIDE_CHAR_SPACER);
       wrapline();
     }
-    write_cell(map_charset(cursor.charsets[active_charset_], c), CellFlags::WIDE_CHAR);
-    ++cursor.point.column;
-    write_cell(U' ', CellFlags::WIDE_CHAR_SPACER);
+    const char32_t mapped = map_charset(cursor.charsets[active_charset_], c);
+    const std::size_t column = cursor.point.column.value;
+    const std::span<Cell> pair = grid_.row_mut(cursor.point.line).cells_mut(Column(column), Column(column + 2));
+    if (!intersects(pair[0].flags | pair[1].flags, kWideHalves)) {
+      // Nothing to repair: both cells are written straight from the template.
+      const Cell& tmpl = cursor.template_;
+      pair[0].c = mapped;
+      pair[1].c = U' ';
+      for (Cell& cell : pair) {
+        cell.fg = tmpl.fg;
+        cell.bg = tmpl.bg;
+        cell.extra = tmpl.extra;
+      }
+      pair[0].flags = tmpl.flags | CellFlags::WIDE_CHAR;
+      pair[1].flags = tmpl.flags | CellFlags::WIDE_CHAR_SPACER;
+      ++cursor.point.column;
+    } else {
+      write_cell(mapped, CellFlags::WIDE_CHAR);
+      ++cursor.point.column;
+      write_cell(U' ', CellFlags::WIDE_CHAR_SPACER);
+    }
   }
 
   if (cursor.point.column.value + 1 < columns) {
