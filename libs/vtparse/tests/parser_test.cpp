@@ -398,6 +398,44 @@ TEST(ParserTrace, EveryCaseInEveryFeed) {
   }
 }
 
+// A control sequence that follows ESC whole within a slice is read straight through; fed one byte at a
+// time, every byte goes through the state machine. Random runs of sequences (markers, parameters with
+// both separators and overflowing values, intermediates, controls and ESC inside, odd finals) between
+// text must give the same trace both ways, and at random cuts, with and without stops.
+TEST(ParserTrace, ControlSequencesReadWholeMatchTheStateMachine) {
+  std::uint32_t state = 777;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  const std::string_view parameter_bytes[] = {"0", "1", "38", "5", "255", "65535", "70000", ";", ";", ":", "::"};
+  const std::string_view odd_bytes[] = {"?", ">", " ", "$", "\n", "\x18", "\x1b", "\x7f", "\x9b", "\xe2\x94"};
+  const std::string_view finals = "mHJKhlq@~`";
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    const std::uint32_t sequences = 1 + next(12);
+    for (std::uint32_t i = 0; i < sequences; ++i) {
+      input += next(3) == 0 ? "ab" : "";
+      input += "\x1b[";
+      if (next(4) == 0) input += static_cast<char>("<=>?"[next(4)]);
+      const std::uint32_t parts = next(round % 10 == 0 ? 40 : 8);
+      for (std::uint32_t p = 0; p < parts; ++p) {
+        input +=
+            next(12) == 0 ? odd_bytes[next(std::size(odd_bytes))] : parameter_bytes[next(std::size(parameter_bytes))];
+      }
+      input += finals[next(static_cast<std::uint32_t>(finals.size()))];
+    }
+    SCOPED_TRACE(input);
+    const std::vector<std::string> whole = trace<PerCharacter>(input, {});
+    std::vector<std::size_t> every_byte;
+    for (std::size_t cut = 1; cut < input.size(); ++cut) every_byte.push_back(cut);
+    EXPECT_EQ(trace<PerCharacter>(input, every_byte), whole) << "one byte at a time";
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = next(9); cut < input.size(); cut += 1 + next(9)) cuts.push_back(cut);
+    EXPECT_EQ(trace<AsciiRunsStopping>(input, cuts, 1 + next(3)), whole) << "cut and stopped";
+  }
+}
+
 // The state after a stop carries on: the rest of the slice, fed later, continues the same sequence.
 TEST(ParserStop, StopsRightAfterTheRequestingEventAndResumes) {
   struct StopAfterCsi : TraceRecorder<> {
