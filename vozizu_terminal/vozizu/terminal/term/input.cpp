@@ -17,9 +17,10 @@
 //
 // Wide characters occupy a WIDE_CHAR cell followed by a WIDE_CHAR_SPACER cell. A wide character that
 // does not fit in the last column leaves a LEADING_WIDE_CHAR_SPACER blank there and goes to the next
-// line. Every write goes through `write_cell`, which keeps these pairs whole: overwriting either half
-// turns the other half into a plain cell, and overwriting the start of a line whose wide character came
-// from the line above drops that line's leading spacer.
+// line. Every write over a cell that holds half of such a pair goes through `write_cell`, which keeps
+// the pairs whole: overwriting either half turns the other half into a plain cell, and overwriting the
+// start of a line whose wide character came from the line above drops that line's leading spacer. The
+// fast paths write plain cells directly (a plain cell has nothing to repair).
 //
 // Zero-width characters (combining marks and the like) are attached to the cell before the cursor, or
 // to the cursor cell when a wrap is pending; at most `ZeroWidthChars::kCapacity` per cell.
