@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/points.h"
@@ -434,6 +436,67 @@ TEST(Input, WrapInsideAScrollingRegion) {
   feed(g.term, U"0123456789ab");
   EXPECT_EQ(line_text(g.term, 4), "ab23456789");
   EXPECT_EQ(g.term.grid().cursor.point, at(4, 2));
+}
+
+// `input_ascii_run` writes the characters of one line in a single pass. From any starting state it
+// must leave the grid (cells and occupied counts, history included) and the cursor exactly as one
+// `input` per character: wide characters, spacers and zero-width characters under the run, a pending
+// wrap, insert mode, no line wrap, line drawing, a template with an extra, DEL inside the run, runs
+// longer than a line and than the screen.
+TEST(Input, AsciiRunMatchesOneInputPerCharacter) {
+  std::mt19937 rng(2024);
+  const auto chance = [&rng](unsigned one_in) { return rng() % one_in == 0; };
+  const std::string_view run_bytes = "ab~q_ \x7f";
+  for (int round = 0; round < 1500; ++round) {
+    SCOPED_TRACE(round);
+    const TermSize size{1 + rng() % 12, 1 + rng() % 4};
+    TermFixture per_char(size);
+    TermFixture at_once(size);
+    const auto both = [&](auto&& change) {
+      change(per_char.term);
+      change(at_once.term);
+    };
+
+    const unsigned setup_steps = rng() % 12;
+    for (unsigned step = 0; step < setup_steps; ++step) {
+      const Point point = at(static_cast<std::int32_t>(rng() % size.screen_lines), rng() % size.columns);
+      const char32_t c = chance(3) ? kWide : chance(3) ? kAcute : U'x';
+      both([&](Term& term) {
+        TermTestPeer::grid(term).cursor.point = point;
+        TermTestPeer::grid(term).cursor.input_needs_wrap = false;
+        term.input(c);
+      });
+    }
+    const Point start = at(static_cast<std::int32_t>(rng() % size.screen_lines), rng() % size.columns);
+    const bool wrap_pending = chance(4);
+    const bool insert = chance(4);
+    const bool no_line_wrap = chance(5);
+    const bool line_drawing = chance(4);
+    const bool linked = chance(4);
+    both([&](Term& term) {
+      GridCursor& cursor = TermTestPeer::grid(term).cursor;
+      cursor.point = start;
+      cursor.input_needs_wrap = wrap_pending;
+      if (insert) TermTestPeer::mode(term) |= TermMode::INSERT;
+      if (no_line_wrap) TermTestPeer::mode(term) &= ~TermMode::LINE_WRAP;
+      if (line_drawing) cursor.charsets[CharsetSlot::G0] = Charset::SpecialCharacterAndLineDrawing;
+      if (linked) cursor.template_.set_hyperlink(CellHyperlink("id", "https://example.com"));
+    });
+
+    std::string run;
+    const std::size_t length = 1 + rng() % 40;
+    for (std::size_t i = 0; i < length; ++i) run += run_bytes[rng() % run_bytes.size()];
+    for (const char c : run) per_char.term.input(static_cast<unsigned char>(c));
+    at_once.term.input_ascii_run(run);
+
+    const Grid& expected = per_char.term.grid();
+    const Grid& actual = at_once.term.grid();
+    EXPECT_TRUE(actual.cursor == expected.cursor) << run;
+    ASSERT_EQ(actual.history_size(), expected.history_size()) << run;
+    for (Line line = expected.topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines); ++line) {
+      EXPECT_TRUE(actual[line] == expected[line]) << run << " line " << line.value;
+    }
+  }
 }
 
 TEST(Input, OneColumnGridNeverWritesOutside) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -397,6 +398,44 @@ TEST(ParserTrace, EveryCaseInEveryFeed) {
   }
 }
 
+// A control sequence that follows ESC whole within a slice is read straight through; fed one byte at a
+// time, every byte goes through the state machine. Random runs of sequences (markers, parameters with
+// both separators and overflowing values, intermediates, controls and ESC inside, odd finals) between
+// text must give the same trace both ways, and at random cuts, with and without stops.
+TEST(ParserTrace, ControlSequencesReadWholeMatchTheStateMachine) {
+  std::uint32_t state = 777;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  const std::string_view parameter_bytes[] = {"0", "1", "38", "5", "255", "65535", "70000", ";", ";", ":", "::"};
+  const std::string_view odd_bytes[] = {"?", ">", " ", "$", "\n", "\x18", "\x1b", "\x7f", "\x9b", "\xe2\x94"};
+  const std::string_view finals = "mHJKhlq@~`";
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    const std::uint32_t sequences = 1 + next(12);
+    for (std::uint32_t i = 0; i < sequences; ++i) {
+      input += next(3) == 0 ? "ab" : "";
+      input += "\x1b[";
+      if (next(4) == 0) input += static_cast<char>("<=>?"[next(4)]);
+      const std::uint32_t parts = next(round % 10 == 0 ? 40 : 8);
+      for (std::uint32_t p = 0; p < parts; ++p) {
+        input +=
+            next(12) == 0 ? odd_bytes[next(std::size(odd_bytes))] : parameter_bytes[next(std::size(parameter_bytes))];
+      }
+      input += finals[next(static_cast<std::uint32_t>(finals.size()))];
+    }
+    SCOPED_TRACE(input);
+    const std::vector<std::string> whole = trace<PerCharacter>(input, {});
+    std::vector<std::size_t> every_byte;
+    for (std::size_t cut = 1; cut < input.size(); ++cut) every_byte.push_back(cut);
+    EXPECT_EQ(trace<PerCharacter>(input, every_byte), whole) << "one byte at a time";
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = next(9); cut < input.size(); cut += 1 + next(9)) cuts.push_back(cut);
+    EXPECT_EQ(trace<AsciiRunsStopping>(input, cuts, 1 + next(3)), whole) << "cut and stopped";
+  }
+}
+
 // The state after a stop carries on: the rest of the slice, fed later, continues the same sequence.
 TEST(ParserStop, StopsRightAfterTheRequestingEventAndResumes) {
   struct StopAfterCsi : TraceRecorder<> {
@@ -464,6 +503,79 @@ TEST(Params, GroupsAndFlatValues) {
   params.clear();
   EXPECT_TRUE(params.empty());
   EXPECT_EQ(params.group_count(), 0u);
+}
+
+// `Params::read` reads whole numbers at a time where it can; it must store exactly what a `push` per
+// separator stores, for any split of the bytes into two reads (the value carried across), whatever
+// follows the parameter bytes, and with the store overflowing.
+TEST(Params, ReadMatchesOnePushPerSeparator) {
+  struct Reference {
+    Params params;
+    std::uint32_t value = 0;
+    bool dropped = false;
+    std::size_t read(std::span<const std::uint8_t> bytes, std::size_t pos) {
+      for (; pos < bytes.size(); ++pos) {
+        const std::uint8_t byte = bytes[pos];
+        if (byte >= '0' && byte <= '9') {
+          value = std::min<std::uint32_t>(value * 10 + (byte - '0'), 0xFFFF);
+        } else if (byte == ':' || byte == ';') {
+          dropped |= !params.push(static_cast<std::uint16_t>(value), byte == ';');
+          value = 0;
+        } else {
+          break;
+        }
+      }
+      return pos;
+    }
+  };
+  const auto contents = [](const Params& params) {
+    std::vector<std::vector<std::uint16_t>> groups;
+    for (std::span<const std::uint16_t> group : params.groups()) groups.emplace_back(group.begin(), group.end());
+    return groups;
+  };
+
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  const std::string_view tails[] = {"",
+                                    "m",
+                                    "m\x1b[0m word",
+                                    "\x80\xff\xfa"
+                                    "9",
+                                    "/0123456789",
+                                    "?1"};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const std::uint32_t count = 1 + next(round % 10 == 0 ? 40 : 6);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t digits = next(8);  // none, up to four (read at once) and more
+      for (std::uint32_t d = 0; d < digits; ++d)
+        text += static_cast<char>('0' + (d == 0 && next(4) == 0 ? 0 : next(10)));
+      if (i + 1 < count || next(3) == 0) text += next(3) == 0 ? ':' : ';';
+    }
+    text += tails[next(std::size(tails))];
+    const std::span<const std::uint8_t> bytes = as_bytes(text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      SCOPED_TRACE(text + " cut at " + std::to_string(cut));
+      Reference expected;
+      const std::size_t expected_first_end = expected.read(bytes.first(cut), 0);
+      const std::size_t expected_end = expected.read(bytes, expected_first_end);
+
+      Params params;
+      std::uint32_t value = 0;
+      bool dropped = false;
+      const std::size_t first_end = params.read(bytes.first(cut), 0, value, dropped);
+      ASSERT_EQ(first_end, expected_first_end);
+      const std::size_t end = params.read(bytes, first_end, value, dropped);
+      EXPECT_EQ(end, expected_end);
+      EXPECT_EQ(value, expected.value);
+      EXPECT_EQ(dropped, expected.dropped);
+      EXPECT_EQ(contents(params), contents(expected.params));
+      EXPECT_THAT(params.values(), ::testing::ElementsAreArray(expected.params.values()));
+    }
+  }
 }
 
 }  // namespace

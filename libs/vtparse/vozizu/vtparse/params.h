@@ -74,6 +74,45 @@ class Params {
     return stored;
   }
 
+  // Reads the parameter bytes of `bytes` from `begin` on: digits build up `value` (saturating at
+  // 65535), and each ':' or ';' pushes it (as `push(value, byte == ';')`) and starts a new one at 0.
+  // Stops at the first other byte and returns its index; `value` is left with the number being read.
+  // Sets `dropped` when a value had no room. The counts stay in registers meanwhile, which makes this
+  // faster than a `push` per separator.
+  std::size_t read(std::span<const std::uint8_t> bytes, std::size_t begin, std::uint32_t& value, bool& dropped) {
+    std::size_t size = size_;
+    std::size_t group_count = group_count_;
+    std::size_t closed = group_count == 0 ? 0 : group_ends_[group_count - 1];
+    std::uint32_t number = value;
+    std::size_t pos = begin;
+    for (; pos < bytes.size(); ++pos) {
+      const std::uint8_t byte = bytes[pos];
+      const auto digit = static_cast<std::uint8_t>(byte - '0');
+      if (digit <= 9) {
+        number = number * 10 + digit;
+        number = number > 0xFFFF ? 0xFFFF : number;
+        continue;
+      }
+      if (digit > ';' - '0') {
+        break;
+      }
+      if (size < capacity) [[likely]] {
+        values_[size++] = static_cast<std::uint16_t>(number);
+      } else {
+        dropped = true;
+      }
+      if (byte == ';' && size > closed) {
+        group_ends_[group_count++] = static_cast<std::uint8_t>(size);
+        closed = size;
+      }
+      number = 0;
+    }
+    size_ = static_cast<std::uint8_t>(size);
+    group_count_ = static_cast<std::uint8_t>(group_count);
+    value = number;
+    return pos;
+  }
+
  private:
   std::array<std::uint16_t, capacity> values_{};
   // group_ends_[g] is one past the last value of group g.

@@ -36,7 +36,9 @@
 // ESC [ or ESC P and is stored as the first intermediate; a marker later on, or a parameter byte after
 // an intermediate, turns the sequence into one that is read to its final byte and dropped. ESC with
 // a backslash and no intermediates (the string terminator) dispatches nothing. The digits and
-// separators of control-sequence parameters, and OSC text, are read a run at a time.
+// separators of control-sequence parameters, and OSC text, are read a run at a time
+// (`Params::read`), and a control sequence that follows an ESC in text whole within the slice (no
+// intermediates) is read and dispatched straight from there, without a state change per byte.
 //
 // Limits (fixed storage in the parser, but for the OSC bytes, which are capped):
 //   parameters     32 values of 16 bits (sub-parameters included) that saturate at 65535; a value
@@ -147,6 +149,8 @@ class Parser {
   bool finish_carry(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos);
   template <typename H>
   bool ground(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos);
+  template <typename H>
+  bool control_sequence_at_once(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos);
   template <typename H>
   bool step(H& handler, std::uint8_t byte);
   template <typename H>
@@ -291,7 +295,13 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
       ++pos;
       if (byte == 0x1B) {
         enter_escape();
-        return false;
+        if (!control_sequence_at_once(handler, data, size, pos)) {
+          return false;
+        }
+        if (stop_requested(handler)) {
+          return true;
+        }
+        continue;
       }
       handler.execute(byte);
       if (stop_requested(handler)) {
@@ -320,6 +330,31 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
     }
   }
   return false;
+}
+
+// Right after an ESC in ground-state text: reads a control sequence that follows whole within the
+// slice (a private marker, parameter bytes and the final byte) and dispatches it without a trip
+// through `step` per byte. Returns whether it was dispatched (the parser is back in the ground state);
+// otherwise `pos` and the state are wherever those bytes took the state machine, which reads on.
+template <typename H>
+bool Parser::control_sequence_at_once(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos) {
+  if (pos == size || data[pos] != '[') {
+    return false;
+  }
+  ++pos;
+  state_ = State::csi_entry;
+  if (pos < size && data[pos] >= 0x3C && data[pos] <= 0x3F) {
+    collect(data[pos++]);
+    state_ = State::csi_param;
+  }
+  pos = csi_param_run(data, pos, size);
+  if (pos == size || data[pos] < 0x40 || data[pos] > 0x7E) {
+    return false;
+  }
+  store_param(true);
+  state_ = State::ground;
+  handler.csi_dispatch(params_, intermediates(), ignore_, static_cast<char>(data[pos++]));
+  return true;
 }
 
 template <typename H>
@@ -539,29 +574,17 @@ inline void Parser::param(std::uint8_t byte) {
   }
 }
 
-// Reads the parameter bytes 0x30..0x3B from `pos` on and returns where they end. The value being
-// read stays in a register until a separator stores it.
+// Reads the parameter bytes 0x30..0x3B from `pos` on and returns where they end.
 inline std::size_t Parser::csi_param_run(const std::uint8_t* data, std::size_t pos, std::size_t size) {
-  const std::size_t begin = pos;
-  std::uint32_t value = current_param_;
-  for (; pos < size; ++pos) {
-    const std::uint8_t digit = static_cast<std::uint8_t>(data[pos] - '0');
-    if (digit <= 9) {
-      value = value * 10 + digit;
-      value = value > 0xFFFF ? 0xFFFF : value;
-    } else if (digit <= ';' - '0') {
-      current_param_ = value;
-      store_param(data[pos] == ';');
-      value = 0;
-    } else {
-      break;
-    }
+  bool dropped = false;
+  const std::size_t end = params_.read(std::span<const std::uint8_t>(data, size), pos, current_param_, dropped);
+  if (dropped) {
+    ignore_ = true;
   }
-  current_param_ = value;
-  if (pos != begin) {
+  if (end != pos) {
     state_ = State::csi_param;
   }
-  return pos;
+  return end;
 }
 
 inline void Parser::store_param(bool ends_group) {

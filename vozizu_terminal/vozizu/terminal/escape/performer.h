@@ -37,7 +37,7 @@ class Performer {
     spend(1);
   }
   void print_ascii_run(std::string_view run) {
-    for (const char c : run) term_.input(static_cast<char32_t>(static_cast<unsigned char>(c)));
+    term_.input_ascii_run(run);
     state_.last_printed = static_cast<char32_t>(static_cast<unsigned char>(run.back()));
     spend(run.size());
   }

@@ -27,7 +27,7 @@ struct Cell {
     fg = ColorSlot::Foreground;
     bg = tmpl.bg;
     flags = CellFlags::None;
-    extra.reset();
+    if (extra) extra.reset();  // most cells have none: no store then
   }
 
   // A blank cell: space or tab, default colours, none of the visible or structural flags (INVERSE, the

@@ -11,11 +11,16 @@
 //     characters, the pending wrap, the insert-mode shift, then one cell or the two cells of a wide
 //     character.
 //
+// The parser hands over runs of ASCII text, and `input_ascii_run` writes the part of a run that lands
+// on one line in one pass over that line's cells (one row lookup, the template's colours and flags
+// read once); the characters around a pending wrap, in insert mode, and DEL go through `input`.
+//
 // Wide characters occupy a WIDE_CHAR cell followed by a WIDE_CHAR_SPACER cell. A wide character that
 // does not fit in the last column leaves a LEADING_WIDE_CHAR_SPACER blank there and goes to the next
-// line. Every write goes through `write_cell`, which keeps these pairs whole: overwriting either half
-// turns the other half into a plain cell, and overwriting the start of a line whose wide character came
-// from the line above drops that line's leading spacer.
+// line. Every write over a cell that holds half of such a pair goes through `write_cell`, which keeps
+// the pairs whole: overwriting either half turns the other half into a plain cell, and overwriting the
+// start of a line whose wide character came from the line above drops that line's leading spacer. The
+// fast paths write plain cells directly (a plain cell has nothing to repair).
 //
 // Zero-width characters (combining marks and the like) are attached to the cell before the cursor, or
 // to the cursor cell when a wrap is pending; at most `ZeroWidthChars::kCapacity` per cell.
@@ -27,7 +32,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "vozizu/base/log.h"
@@ -90,15 +97,84 @@ void Term::input_slow(char32_t c) {
       write_cell(U' ', CellFlags::LEADING_WIDE_CHAR_SPACER);
       wrapline();
     }
-    write_cell(map_charset(cursor.charsets[active_charset_], c), CellFlags::WIDE_CHAR);
-    ++cursor.point.column;
-    write_cell(U' ', CellFlags::WIDE_CHAR_SPACER);
+    const char32_t mapped = map_charset(cursor.charsets[active_charset_], c);
+    const std::size_t column = cursor.point.column.value;
+    const std::span<Cell> pair = grid_.row_mut(cursor.point.line).cells_mut(Column(column), Column(column + 2));
+    if (!intersects(pair[0].flags | pair[1].flags, kWideHalves)) {
+      // Nothing to repair: both cells are written straight from the template.
+      const Cell& tmpl = cursor.template_;
+      pair[0].c = mapped;
+      pair[1].c = U' ';
+      for (Cell& cell : pair) {
+        cell.fg = tmpl.fg;
+        cell.bg = tmpl.bg;
+        cell.extra = tmpl.extra;
+      }
+      pair[0].flags = tmpl.flags | CellFlags::WIDE_CHAR;
+      pair[1].flags = tmpl.flags | CellFlags::WIDE_CHAR_SPACER;
+      ++cursor.point.column;
+    } else {
+      write_cell(mapped, CellFlags::WIDE_CHAR);
+      ++cursor.point.column;
+      write_cell(U' ', CellFlags::WIDE_CHAR_SPACER);
+    }
   }
 
   if (cursor.point.column.value + 1 < columns) {
     ++cursor.point.column;
   } else {
     cursor.input_needs_wrap = true;
+  }
+}
+
+void Term::input_ascii_run(std::string_view run) {
+  GridCursor& cursor = grid_.cursor;
+  const std::size_t columns = grid_.columns();
+  std::size_t next = 0;
+  while (next < run.size()) {
+    const auto first = static_cast<unsigned char>(run[next]);
+    const std::size_t column = cursor.point.column.value;
+    if (first == 0x7F || cursor.input_needs_wrap || contains(mode_, TermMode::INSERT) || column >= columns) {
+      input(first);
+      ++next;
+      continue;
+    }
+
+    // The characters that land on this line before its end (or the next DEL, which `input` drops) are
+    // written in one pass, each exactly as `input` writes it.
+    const std::string_view chunk = run.substr(next, std::min(columns - column, run.size() - next));
+    const void* del = std::memchr(chunk.data(), 0x7F, chunk.size());
+    const std::size_t count =
+        del == nullptr ? chunk.size() : static_cast<std::size_t>(static_cast<const char*>(del) - chunk.data());
+    const std::span<Cell> cells = grid_.row_mut(cursor.point.line).cells_mut(Column(column), Column(column + count));
+    const Charset charset = cursor.charsets[active_charset_];
+    const Cell& tmpl = cursor.template_;
+    const Color fg = tmpl.fg;
+    const Color bg = tmpl.bg;
+    const CellFlags flags = tmpl.flags;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char32_t c = map_charset(charset, static_cast<unsigned char>(chunk[i]));
+      Cell& cell = cells[i];
+      if (intersects(cell.flags, kWideHalves)) [[unlikely]] {
+        // Half of a wide character: the other half is repaired as for any overwrite.
+        cursor.point.column = Column(column + i);
+        write_cell(c, CellFlags::None);
+        continue;
+      }
+      cell.c = c;
+      cell.fg = fg;
+      cell.bg = bg;
+      cell.flags = flags;
+      cell.extra = tmpl.extra;
+    }
+
+    if (column + count < columns) {
+      cursor.point.column = Column(column + count);
+    } else {
+      cursor.point.column = Column(columns - 1);
+      cursor.input_needs_wrap = true;
+    }
+    next += count;
   }
 }
 
