@@ -83,7 +83,7 @@ class WindowEventContext {
 
   // --- The window --------------------------------------------------------------------------------
   virtual double scale_factor() const = 0;
-  virtual void set_scale_factor(double scale_factor) = 0;
+  virtual void set_scale_factor(double factor) = 0;
   virtual void set_title(std::string_view title) = 0;
   // Asks for the user's attention (on) or withdraws the request (off).
   virtual void set_urgent(bool on) = 0;
@@ -105,7 +105,7 @@ class WindowEventContext {
   // mouse::handle_mouse_event for cursor moved, cursor left, wheel and button events.
   virtual void mouse_event(const platform::WindowEvent& event) = 0;
   // mouse::touch.
-  virtual void touch(const platform::window_events::Touch& touch) = 0;
+  virtual void touch(const platform::window_events::Touch& event) = 0;
   // mouse::on_focus_change: the focus report to the peer when it asked for one.
   virtual void report_focus(bool focused) = 0;
   // Chooses the mouse cursor icon again and sets it when it changed (mouse::cursor_icon).
