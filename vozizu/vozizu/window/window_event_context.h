@@ -116,7 +116,8 @@ class WindowEventContext {
   virtual void scroll(terminal::ScrollRequest request) = 0;
   // The delayed search step without a line limit (actions::goto_match, unbounded).
   virtual void goto_match_unbounded() = 0;
-  // Cursor blinking re-evaluated: the blink timers restarted or removed, the timed-out flag cleared.
+  // Cursor blinking re-evaluated: the blink timers restarted or removed, the timed-out flag cleared
+  // (window::update_cursor_blinking, cursor_blinking.h, over this same context).
   virtual void update_cursor_blinking() = 0;
 };
 

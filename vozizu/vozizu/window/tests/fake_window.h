@@ -37,6 +37,9 @@ class FakeWindow final : public WindowEventContext {
     size.cell_width = 9.5F;
     size.cell_height = 19.75F;
   }
+  // The scheduler's clock refers to this object.
+  FakeWindow(const FakeWindow&) = delete;
+  FakeWindow& operator=(const FakeWindow&) = delete;
 
   // Advances the injected clock.
   void advance(std::chrono::milliseconds step) { clock += step; }
