@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "hints/tests/screen.h"
 #include "vozizu/cli/options.h"
 #include "vozizu/display/layout.h"
 
@@ -266,6 +267,28 @@ TEST(ConfigUpdate, WindowSettingsFollowTheNewConfiguration) {
   EXPECT_EQ(window.bell.animation(), config::BellAnimation::EaseOut);
   EXPECT_EQ(window.hints.alphabet(), "asdf");
   EXPECT_EQ(*window.config_, new_config);
+}
+
+TEST(ConfigUpdate, TypedHintKeysSurviveAReloadUnlessTheAlphabetChanges) {
+  for (const bool new_alphabet : {false, true}) {
+    SCOPED_TRACE(new_alphabet ? "new alphabet" : "same alphabet");
+    // Ten matches: two-character labels, so one typed key stays pending.
+    hints::testing::Screen screen(10, 12);
+    for (int i = 0; i < 10; ++i) screen.feed(fmt::format("{}w{}", i > 0 ? "\r\n" : "", i));
+    config::UiConfig old_config;
+    FakeConfigWindow window(old_config);
+    window.hints.start(hints::testing::HintBuilder("w[0-9]+"));
+    window.hints.update_matches(screen.term);
+    ASSERT_FALSE(window.hints.keyboard_input(screen.term, U'g').has_value());
+    ASSERT_EQ(window.hints.keys().size(), 1u);
+    config::UiConfig new_config = old_config;
+    if (new_alphabet) new_config.hints.alphabet = "asdf";
+
+    update_config(window, std::make_shared<const config::UiConfig>(new_config));
+
+    EXPECT_EQ(window.hints.keys().size(), new_alphabet ? 0u : 1u);
+    EXPECT_EQ(window.hints.alphabet(), new_config.hints.alphabet);
+  }
 }
 
 TEST(ConfigUpdate, TheWindowsOwnOverridesStayOnTopOfTheNewConfiguration) {
