@@ -13,7 +13,7 @@ if(WIN32)
     win32/window_monitor_win32.cpp
     win32/system_clipboard_win32.cpp
   )
-  target_link_libraries(vozizu_platform_window PRIVATE dwmapi imm32 vozizu_unicode)
+  target_link_libraries(vozizu_platform_window PRIVATE dwmapi imm32 shell32 vozizu_unicode)
 else()
   find_package(glfw3 3.3 REQUIRED)
   find_package(X11 REQUIRED)

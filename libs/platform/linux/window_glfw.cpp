@@ -106,6 +106,13 @@ void on_scroll(GLFWwindow* window, double x_offset, double y_offset) {
                                  window_events::TouchPhase::Moved});
 }
 
+// GLFW hands over the dropped files' paths as UTF-8, decoded from the drag's file URIs.
+void on_drop(GLFWwindow* window, int count, const char** paths) {
+  for (int i = 0; i < count; ++i) {
+    emit(window, window_events::DroppedFile{paths[i]});
+  }
+}
+
 PhysicalPosition window_position(GLFWwindow* window) {
   int x = 0;
   int y = 0;
@@ -241,6 +248,7 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   glfwSetCursorEnterCallback(window, on_cursor_enter);
   glfwSetMouseButtonCallback(window, on_mouse_button);
   glfwSetScrollCallback(window, on_scroll);
+  glfwSetDropCallback(window, on_drop);
   loop.windows.emplace(impl->id, impl.get());
 
   if (attributes.position) {

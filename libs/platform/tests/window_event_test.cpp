@@ -44,6 +44,7 @@ TEST(WindowEvent, DebugForms) {
        "MouseWheel { delta: PixelDelta(3.0, 0.25), phase: Started }"},
       {window_events::Touch{2, 10.0, 20.5, window_events::TouchPhase::Cancelled},
        "Touch { id: 2, location: (10.0, 20.5), phase: Cancelled }"},
+      {window_events::DroppedFile{"C:\\My Files\\a.txt"}, "DroppedFile(\"C:\\\\My Files\\\\a.txt\")"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(debug_form(c.event), c.expected);

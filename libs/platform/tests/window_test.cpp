@@ -303,6 +303,28 @@ TEST(Window, RedrawFocusAndCloseRequestsArrive) {
   EXPECT_EQ(script.run(), "");
 }
 
+TEST(Window, DroppedFilesArriveOneEventEachInOrder) {
+  REQUIRE_WINDOW_SYSTEM();
+  if (!testing::can_drop_files()) {
+    GTEST_SKIP() << "no drag and drop source on this window system";
+  }
+  const std::string first = "C:\\Users\\me\\My Documents\\notes.txt";
+  const std::string second = "C:\\temp\\\xE6\x97\xA5\xE6\x9C\xAC.txt";  // CJK
+  WindowScript script(small_window());
+  script.step(
+      "files dropped",
+      [&](Window& w) {
+        testing::drop_files(w, {first, second});
+      },
+      [&](Window&) { return script.seen(window_events::DroppedFile{second}); });
+  EXPECT_EQ(script.run(), "");
+  const auto dropped_at = [&](const std::string& path) {
+    return std::find(script.events().begin(), script.events().end(), WindowEvent{window_events::DroppedFile{path}});
+  };
+  ASSERT_NE(dropped_at(first), script.events().end());
+  EXPECT_LT(dropped_at(first), dropped_at(second));
+}
+
 // Whether a key event with this logical key, text and state arrived.
 bool seen_key(const std::vector<WindowEvent>& events, const Key& logical, std::optional<std::string> text,
               KeyState state) {

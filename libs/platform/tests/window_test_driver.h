@@ -3,6 +3,8 @@
 // produces the real system message or X event, not a call into the window's own code.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "vozizu/platform/window.h"
 
@@ -44,6 +46,11 @@ void move_mouse(Window& window, int x, int y);
 void press_button(Window& window, TestButton button, bool pressed, int x, int y);
 void turn_wheel(Window& window, int notches, bool horizontal, int x, int y);
 void mouse_leaves(Window& window);
+
+// Files dropped on the window, as the shell's drag and drop delivers them (Windows only: the
+// stand-in would need a whole drag-and-drop source on the X server). Paths are UTF-8.
+bool can_drop_files();
+void drop_files(Window& window, const std::vector<std::string>& paths);
 
 // Whether windows can be minimized here (the stand-in's X server runs without a window manager).
 bool can_minimize();

@@ -170,4 +170,8 @@ void start_modal_move(Window& /*window*/) {}
 bool in_modal_move(Window& /*window*/) { return false; }
 void end_modal_move(Window& /*window*/) {}
 
+bool can_drop_files() { return false; }
+
+void drop_files(Window& /*window*/, const std::vector<std::string>& /*paths*/) {}
+
 }  // namespace vozizu::platform::testing

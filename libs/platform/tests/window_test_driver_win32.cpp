@@ -1,8 +1,12 @@
 #include <windows.h>
 
 #include <imm.h>
+#include <shlobj.h>
+
+#include <cstring>
 
 #include "tests/window_test_driver.h"
+#include "win32/wide_string.h"
 
 namespace vozizu::platform::testing {
 
@@ -141,5 +145,26 @@ bool in_modal_move(Window& /*window*/) {
 }
 
 void end_modal_move(Window& window) { PostMessageW(hwnd_of(window), WM_KEYDOWN, VK_RETURN, 0); }
+
+bool can_drop_files() { return true; }
+
+void drop_files(Window& window, const std::vector<std::string>& paths) {
+  // A DROPFILES header followed by the wide paths, each ended by a NUL, and a final NUL.
+  std::wstring list;
+  for (const std::string& path : paths) {
+    list += to_wide(path);
+    list.push_back(L'\0');
+  }
+  list.push_back(L'\0');
+  const std::size_t bytes = list.size() * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(memory));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), list.data(), bytes);
+  GlobalUnlock(memory);
+  // The window releases the memory (DragFinish).
+  PostMessageW(hwnd_of(window), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
 
 }  // namespace vozizu::platform::testing

@@ -10,6 +10,7 @@
 
 #include <dwmapi.h>
 #include <imm.h>
+#include <shellapi.h>
 
 #include "vozizu/base/log.h"
 #include "vozizu/platform/internal/ime_events.h"
@@ -186,6 +187,21 @@ void handle_composition(Window::Impl& window, LPARAM lparam) {
   ImmReleaseContext(window.hwnd, context);
 }
 
+// One event per dropped file, in the order the system lists them.
+void emit_dropped_files(Window::Impl& window, HDROP drop) {
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    if (length == 0) {
+      continue;
+    }
+    std::wstring path(length + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+    window.loop->emit(window.id, window_events::DroppedFile{from_wide(path)});
+  }
+  DragFinish(drop);
+}
+
 }  // namespace
 
 LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam, LPARAM lparam, bool& handled) {
@@ -268,6 +284,7 @@ LRESULT handle_window_message(Window::Impl& window, UINT message, WPARAM wparam,
       emit_ime(window, window_events::Ime{window_events::Ime::Kind::Disabled, {}, std::nullopt});
       return 0;
     case WM_CLOSE: loop.emit(window.id, window_events::CloseRequested{}); return 0;
+    case WM_DROPFILES: emit_dropped_files(window, reinterpret_cast<HDROP>(wparam)); return 0;
     case WM_PAINT:
       ValidateRect(window.hwnd, nullptr);
       loop.emit(window.id, window_events::RedrawRequested{});
@@ -359,6 +376,7 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
     return make_error(last_error_text());
   }
   loop.windows.emplace(impl->id, impl.get());
+  DragAcceptFiles(hwnd, TRUE);
   impl->scale_factor = dpi_scale(hwnd);
   impl->last_size = client_size(hwnd);
 

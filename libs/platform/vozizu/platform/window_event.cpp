@@ -97,6 +97,9 @@ struct DebugForm {
     return fmt::format("Touch {{ id: {}, location: ({}, {}), phase: {} }}", e.id, float_form(e.x), float_form(e.y),
                        phase_form(e.phase));
   }
+  std::string operator()(const window_events::DroppedFile& e) const {
+    return "DroppedFile(" + vozizu::quoted(e.path) + ")";
+  }
 };
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
 // What the window system reports about one window.
 //
-// Dropped-file events join this variant later; code that visits a WindowEvent should keep a
-// fallback branch so that new kinds do not break it.
+// Code that visits a WindowEvent should keep a fallback branch so that new kinds do not break it.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +37,13 @@ struct Focused {
 struct ScaleFactorChanged {
   double scale_factor = 1.0;
   bool operator==(const ScaleFactorChanged&) const = default;
+};
+
+// A file was dropped on the window: its full path as text (UTF-16 the system cannot convert is
+// replaced by U+FFFD). Several files dropped at once give one event each, in order.
+struct DroppedFile {
+  std::string path;
+  bool operator==(const DroppedFile&) const = default;
 };
 
 // The window cannot be seen (minimized) or can be seen again.
@@ -142,7 +148,7 @@ using WindowEvent =
                  window_events::ScaleFactorChanged, window_events::Occluded, window_events::RedrawRequested,
                  window_events::KeyboardInput, window_events::ModifiersChanged, window_events::Ime,
                  window_events::CursorMoved, window_events::CursorLeft, window_events::MouseInput,
-                 window_events::MouseWheel, window_events::Touch>;
+                 window_events::MouseWheel, window_events::Touch, window_events::DroppedFile>;
 
 // The form printed with the program's event printing: "Resized { width: 800, height: 600 }",
 // "CloseRequested", "Focused(true)", "ScaleFactorChanged(1.25)", "Occluded(false)", "RedrawRequested",
@@ -150,7 +156,7 @@ using WindowEvent =
 // "Ime(Enabled)", "Ime(Preedit(\"ka\", Some((0, 2))))", "Ime(Commit(\"か\"))", "Ime(Disabled)",
 // "CursorMoved { x: 10.0, y: 20.5 }", "CursorLeft", "MouseInput { state: Pressed, button: Other(8) }",
 // "MouseWheel { delta: LineDelta(0.0, 1.0), phase: Moved }",
-// "Touch { id: 1, location: (10.0, 20.0), phase: Started }".
+// "Touch { id: 1, location: (10.0, 20.0), phase: Started }", "DroppedFile(\"C:\\\\x.txt\")".
 std::string debug_form(const WindowEvent& event);
 
 }  // namespace vozizu::platform

@@ -1,0 +1,70 @@
+#pragma once
+// What bringing one window in line with a reloaded configuration reads and drives: the window's
+// configuration and its own overrides, the display, the terminal's options, the window and the
+// window context's event queue. The window context implements it (outside a batch: the terminal is
+// not locked by the caller); tests use a fake that records the calls. Members named as in
+// WindowEventContext mean the same, so one implementation serves both.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vozizu/cli/parsed_options.h"
+#include "vozizu/color/color_list.h"
+#include "vozizu/config/ui_config.h"
+#include "vozizu/display/display_update.h"
+#include "vozizu/display/visual_bell.h"
+#include "vozizu/event/event.h"
+#include "vozizu/hints/hint_state.h"
+#include "vozizu/platform/window_types.h"
+#include "vozizu/terminal/term/options.h"
+
+namespace vozizu::window {
+
+class ConfigUpdateContext {
+ public:
+  virtual ~ConfigUpdateContext() = default;
+
+  virtual platform::WindowId window_id() const = 0;
+
+  // --- The configuration -------------------------------------------------------------------------
+  virtual std::shared_ptr<const config::UiConfig> shared_config() const = 0;
+  virtual void set_config(std::shared_ptr<const config::UiConfig> config) = 0;
+  // The window's own `-o` overrides, put over every new configuration.
+  virtual cli::ParsedOptions& window_overrides() = 0;
+  // The window was opened with its own title, which reloads do not change.
+  virtual bool preserve_title() const = 0;
+
+  // --- The display -------------------------------------------------------------------------------
+  virtual void set_highlight_damage(bool on) = 0;
+  virtual display::VisualBell& visual_bell() = 0;
+  virtual void set_colors(ColorList colors) = 0;
+  virtual display::DisplayUpdate& pending_update() = 0;
+  virtual hints::HintState& hint_state() = 0;
+  // The window's font size in millionths of a point; setting it stores it and records a font change
+  // for the next display update: a copy of the window's configured font section with this size.
+  virtual std::uint32_t font_size() const = 0;
+  virtual void set_font_size(std::uint32_t millionths) = 0;
+
+  // --- The terminal ------------------------------------------------------------------------------
+  // Term::set_options under the terminal lock.
+  virtual void set_terminal_options(terminal::TermOptions options) = 0;
+
+  // --- The window --------------------------------------------------------------------------------
+  virtual double scale_factor() const = 0;
+  // The title the window shows.
+  virtual std::string window_title() const = 0;
+  virtual void set_title(std::string_view title) = 0;
+  virtual void set_theme(std::optional<platform::Theme> theme) = 0;
+  virtual void set_transparent(bool on) = 0;
+  virtual void set_blur(bool on) = 0;
+
+  // --- The window context ------------------------------------------------------------------------
+  // Appends a user event to the window's event queue (handled with the next batch).
+  virtual void queue_event(event::Event event) = 0;
+  virtual void mark_dirty() = 0;
+};
+
+}  // namespace vozizu::window

@@ -1,0 +1,124 @@
+#pragma once
+// What the handling of one window's events reads and drives: the window context's own state, the
+// terminal (locked by the caller for the whole batch), the display, the window, the application's
+// services and the input handlers that already exist. The window context implements it for a batch
+// of queued events; tests use a fake that records the calls.
+//
+// Plain state of the window context and its display is reached by reference, so an implementation
+// returns its fields. Operations with effects beyond this window's state are calls; the input hooks
+// at the end are filled with the existing functions named beside them. Names and signatures match
+// the other context interfaces of the window (actions::ActionContext, input::KeyInputContext,
+// mouse::MouseContext) where the meaning is the same, so one implementation serves them all.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vozizu/actions/clipboard.h"
+#include "vozizu/actions/launcher.h"
+#include "vozizu/color/color_list.h"
+#include "vozizu/config/ui_config.h"
+#include "vozizu/display/display_size.h"
+#include "vozizu/display/display_update.h"
+#include "vozizu/display/message_bar.h"
+#include "vozizu/display/overlays.h"
+#include "vozizu/display/visual_bell.h"
+#include "vozizu/event/scheduler.h"
+#include "vozizu/platform/key_event.h"
+#include "vozizu/platform/window_event.h"
+#include "vozizu/platform/window_types.h"
+#include "vozizu/terminal/grid/scroll_request.h"
+#include "vozizu/terminal/term/term.h"
+
+namespace vozizu::window {
+
+using TimePoint = std::chrono::steady_clock::time_point;
+
+class WindowEventContext {
+ public:
+  virtual ~WindowEventContext() = default;
+
+  // --- The window context ------------------------------------------------------------------------
+  virtual platform::WindowId window_id() const = 0;
+  // The window's configuration (the shared one, or its copy with the window's own overrides).
+  virtual const config::UiConfig& config() const = 0;
+  // The monotonic clock (the bell command's pause).
+  virtual TimePoint now() const = 0;
+  // The window needs a new frame.
+  virtual void mark_dirty() = 0;
+  // Nothing is drawn while the window is hidden.
+  virtual bool& occluded() = 0;
+  // Blinking was stopped by the blink timeout.
+  virtual bool& cursor_blink_timed_out() = 0;
+  // When the bell command last started.
+  virtual std::optional<TimePoint>& prev_bell_cmd() = 0;
+  // The window was opened with its own title, which the peer may not change.
+  virtual bool preserve_title() const = 0;
+
+  // --- The terminal and the peer -----------------------------------------------------------------
+  virtual terminal::Term& terminal() = 0;
+  // Bytes for the peer, sent to the PTY thread.
+  virtual void notify_pty(std::string bytes) = 0;
+
+  // --- The display -------------------------------------------------------------------------------
+  // Changes of font, size or message bar for the display's next update.
+  virtual display::DisplayUpdate& pending_update() = 0;
+  virtual const display::DisplaySize& size_info() const = 0;
+  virtual const ColorList& colors() const = 0;
+  virtual display::MessageBuffer& message_buffer() = 0;
+  virtual display::VisualBell& visual_bell() = 0;
+  // The blinking cursor is in its hidden phase.
+  virtual bool& cursor_hidden() = 0;
+  // The clipboard notice being shown.
+  virtual std::optional<display::Toast>& toast() = 0;
+  // The input method: enabled, and the composition shown (none when nothing is composed).
+  virtual bool& ime_enabled() = 0;
+  virtual std::optional<display::Preedit>& preedit() = 0;
+  // The window's font size in millionths of a point; setting it stores it and records a font change
+  // for the next display update: a copy of the window's configured font section with this size.
+  virtual std::uint32_t font_size() const = 0;
+  virtual void set_font_size(std::uint32_t millionths) = 0;
+
+  // --- The window --------------------------------------------------------------------------------
+  virtual double scale_factor() const = 0;
+  virtual void set_scale_factor(double factor) = 0;
+  virtual void set_title(std::string_view title) = 0;
+  // Asks for the user's attention (on) or withdraws the request (off).
+  virtual void set_urgent(bool on) = 0;
+  // Input methods are off while the focus reason is set (the window is not focused).
+  virtual void set_ime_inhibitor_focus(bool inhibit) = 0;
+  // Clears the window's hold flag and posts its Exit.
+  virtual void close_window() = 0;
+
+  // --- The application's services ----------------------------------------------------------------
+  virtual actions::Clipboard& clipboard() = 0;
+  virtual actions::Launcher& launcher() = 0;
+  virtual event::Scheduler& scheduler() = 0;
+
+  // --- Input handling and actions (existing functions) -------------------------------------------
+  // input::key_input.
+  virtual void key_input(const platform::KeyEvent& key) = 0;
+  // Stores the modifiers, marks the hint highlight stale and sets the mouse cursor icon again.
+  virtual void modifiers_input(std::uint32_t modifiers) = 0;
+  // mouse::handle_mouse_event for cursor moved, cursor left, wheel and button events.
+  virtual void mouse_event(const platform::WindowEvent& event) = 0;
+  // mouse::touch.
+  virtual void touch(const platform::window_events::Touch& event) = 0;
+  // mouse::on_focus_change: the focus report to the peer when it asked for one.
+  virtual void report_focus(bool focused) = 0;
+  // Chooses the mouse cursor icon again and sets it when it changed (mouse::cursor_icon).
+  virtual void reset_mouse_cursor() = 0;
+  // actions::paste: as a paste (bracketed when the peer asks) or as typed text.
+  virtual void paste(std::string_view text, bool as_paste) = 0;
+  // actions::scroll.
+  virtual void scroll(terminal::ScrollRequest request) = 0;
+  // The delayed search step without a line limit (actions::goto_match, unbounded).
+  virtual void goto_match_unbounded() = 0;
+  // Cursor blinking re-evaluated: the blink timers restarted or removed, the timed-out flag cleared
+  // (window::update_cursor_blinking, cursor_blinking.h, over this same context).
+  virtual void update_cursor_blinking() = 0;
+};
+
+}  // namespace vozizu::window
