@@ -104,6 +104,7 @@ class NullCanvas final : public FrameCanvas {
   void clear(Rgb, float) override {}
   void draw_cells(std::span<const RenderableCell>, FrameDamage&) override {}
   std::vector<OverlayRect> cursor_rects(const RenderableCursor&, const DisplaySize&, float) override { return {}; }
+  std::vector<OverlayRect> underline_rects(ViewportPoint, std::size_t, Rgb, const DisplaySize&) override { return {}; }
   void draw_rects(std::vector<OverlayRect> rects) override { benchmark::DoNotOptimize(rects.data()); }
   void draw_string(TextRun run) override { benchmark::DoNotOptimize(run.text.data()); }
   void notify_before_present() override {}

@@ -99,6 +99,7 @@ struct EglFunctions {
   EGLSurface(VOZIZU_EGL_APIENTRY* eglCreatePbufferSurface)(EGLDisplay, EGLConfig, const EGLint*) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglDestroySurface)(EGLDisplay, EGLSurface) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglSwapBuffers)(EGLDisplay, EGLSurface) = nullptr;
+  EGLBoolean(VOZIZU_EGL_APIENTRY* eglSwapInterval)(EGLDisplay, EGLint) = nullptr;
   EGLint(VOZIZU_EGL_APIENTRY* eglGetError)() = nullptr;
 };
 
@@ -125,6 +126,7 @@ bool load_all(const DynamicLibrary& library, EglFunctions& egl) {
   ok = load(library, egl.eglCreatePbufferSurface, "eglCreatePbufferSurface") && ok;
   ok = load(library, egl.eglDestroySurface, "eglDestroySurface") && ok;
   ok = load(library, egl.eglSwapBuffers, "eglSwapBuffers") && ok;
+  ok = load(library, egl.eglSwapInterval, "eglSwapInterval") && ok;
   ok = load(library, egl.eglGetError, "eglGetError") && ok;
   if (ok) {
     egl.eglGetPlatformDisplayEXT =
@@ -158,6 +160,10 @@ class EglSurface final : public GlSurface {
 
   Result<void> swap_buffers() override {
     if (!egl_.eglSwapBuffers(display_, surface_)) return Error{egl_error(egl_, "eglSwapBuffers")};
+    return {};
+  }
+  Result<void> set_swap_interval(int interval) override {
+    if (!egl_.eglSwapInterval(display_, interval)) return Error{egl_error(egl_, "eglSwapInterval")};
     return {};
   }
   EGLSurface handle() const { return surface_; }

@@ -169,6 +169,13 @@ class WglSurface final : public GlSurface {
     if (!SwapBuffers(dc_)) return Error{wgl_error("SwapBuffers")};
     return {};
   }
+  Result<void> set_swap_interval(int interval) override {
+    using SwapIntervalExt = BOOL(WINAPI*)(int);
+    const auto swap_interval = wgl_entry<SwapIntervalExt>("wglSwapIntervalEXT");
+    if (swap_interval == nullptr) return Error{"WGL_EXT_swap_control is not supported"};
+    if (!swap_interval(interval)) return Error{wgl_error("wglSwapIntervalEXT")};
+    return {};
+  }
   HDC dc() const { return dc_; }
 
  private:

@@ -37,8 +37,9 @@ void force_full_damage(DamageTracker& damage, double bell_intensity, bool hint_s
   }
 }
 
-void draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const FrameContents& contents,
-                const FrameClock& now) {
+FrameOutcome draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const FrameContents& contents,
+                        const FrameClock& now) {
+  FrameOutcome outcome;
   const config::UiConfig& config = *contents.config;
   const DisplaySize& size = contents.size;
 
@@ -61,10 +62,26 @@ void draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const 
         OverlayRect{0, 0, size.width, size.height, config.bell.color, static_cast<float>(contents.bell_intensity)});
   }
 
+  // The composition draws at the search bar's cursor while searching, else where the caller says.
+  std::optional<ImeDraw> ime = contents.ime;
   if (contents.search_bar) {
     const std::optional<RenderableCursor> bar_cursor =
         draw_search_bar(canvas, *contents.search_bar, size, config.colors, contents.preedit_shown);
     if (bar_cursor) append(rects, canvas.cursor_rects(*bar_cursor, size, config.cursor.thickness));
+    if (ime) {
+      const std::size_t length = contents.search_bar->size();
+      ime->point = ViewportPoint{size.screen_lines, length > 0 ? length - 1 : 0};
+      ime->fg = footer_foreground(config.colors);
+      ime->bg = footer_background(config.colors);
+    }
+  }
+  if (ime) {
+    const ImePreview preview = draw_ime_preview(canvas, damage, ime->preedit, ime->point, ime->fg, ime->bg, size);
+    if (preview.underline) {
+      append(rects, canvas.underline_rects(preview.underline->first, preview.underline->second, ime->fg, size));
+    }
+    if (preview.cursor) append(rects, canvas.cursor_rects(*preview.cursor, size, config.cursor.thickness));
+    outcome.ime_position = preview.ime_position;
   }
 
   append(rects, title_bar_rects(size.width, contents.mouse));
@@ -92,6 +109,7 @@ void draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const 
   if (const Result<void> swapped = canvas.swap_buffers(); !swapped) {
     log::debug("vozizu::display", "error calling swap_buffers: {}", swapped.error().message);
   }
+  return outcome;
 }
 
 std::chrono::microseconds next_frame_timeout(FrameTimer& timer, std::uint32_t refresh_millihertz,

@@ -58,6 +58,9 @@ class FrameCanvas : public OverlayRenderer {
   virtual void draw_cells(std::span<const RenderableCell> cells, FrameDamage& damage) = 0;
   virtual std::vector<OverlayRect> cursor_rects(const RenderableCursor& cursor, const DisplaySize& size,
                                                 float thickness) = 0;
+  // The underline of the cells from `start` to `end_column` on its line, placed as the font places it.
+  virtual std::vector<OverlayRect> underline_rects(ViewportPoint start, std::size_t end_column, Rgb color,
+                                                   const DisplaySize& size) = 0;
   virtual void notify_before_present() = 0;
   virtual Result<void> swap_buffers() = 0;
 };
@@ -66,6 +69,15 @@ struct LineIndicator {
   std::size_t line = 0;
   std::optional<std::size_t> obstructed_column;
   std::size_t total_lines = 0;
+};
+
+// The input method's composition drawn over the grid at `point` (an enabled input method without a
+// composition only moves its candidate window there).
+struct ImeDraw {
+  const Preedit* preedit = nullptr;
+  ViewportPoint point;
+  Rgb fg;
+  Rgb bg;
 };
 
 struct HyperlinkPreviews {
@@ -88,6 +100,8 @@ struct FrameContents {
   // The search bar's text while a search is edited.
   std::optional<std::u32string> search_bar;
   bool preedit_shown = false;
+  // Present while the input method is enabled; with a search bar the composition goes to its cursor.
+  std::optional<ImeDraw> ime;
   const event::Message* message = nullptr;
   std::optional<Toast> toast;
   // Present when a hint highlight is shown.
@@ -98,10 +112,16 @@ struct FrameContents {
 
 using FrameClock = std::function<FrameTimer::TimePoint()>;
 
+// What drawing a frame leaves for the window.
+struct FrameOutcome {
+  // Where the input method's candidate window belongs (with an enabled input method).
+  std::optional<ViewportPoint> ime_position;
+};
+
 // Draws and presents `contents`, recording the cells' drawing time in `meter`. A failed swap is
 // logged and the frame goes on.
-void draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const FrameContents& contents,
-                const FrameClock& now);
+FrameOutcome draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter, const FrameContents& contents,
+                        const FrameClock& now);
 
 // After a frame: the delay until the next one may be drawn on a monitor of `refresh_millihertz`
 // (0 when unknown).

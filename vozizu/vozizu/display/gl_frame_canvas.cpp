@@ -30,6 +30,18 @@ std::vector<OverlayRect> GlFrameCanvas::cursor_rects(const RenderableCursor& cur
   return out;
 }
 
+std::vector<OverlayRect> GlFrameCanvas::underline_rects(ViewportPoint start, std::size_t end_column, Rgb color,
+                                                        const DisplaySize& size) {
+  std::vector<renderer::RenderRect> rects;
+  renderer::line_rects(renderer::RenderLine{start, ViewportPoint{start.line, end_column}, color},
+                       terminal::CellFlags::UNDERLINE, parts_.metrics, renderer_size(size), rects);
+  std::vector<OverlayRect> out;
+  for (const renderer::RenderRect& rect : rects) {
+    out.push_back(OverlayRect{rect.x, rect.y, rect.width, rect.height, rect.color, rect.alpha});
+  }
+  return out;
+}
+
 void GlFrameCanvas::draw_rects(std::vector<OverlayRect> rects) {
   std::vector<renderer::RenderRect> list = std::move(pending_lines_);
   pending_lines_.clear();

@@ -44,6 +44,8 @@ class GlFrameCanvas final : public FrameCanvas {
   void draw_cells(std::span<const RenderableCell> cells, FrameDamage& damage) override;
   std::vector<OverlayRect> cursor_rects(const RenderableCursor& cursor, const DisplaySize& size,
                                         float thickness) override;
+  std::vector<OverlayRect> underline_rects(ViewportPoint start, std::size_t end_column, Rgb color,
+                                           const DisplaySize& size) override;
   void draw_rects(std::vector<OverlayRect> rects) override;
   void draw_string(TextRun run) override;
   void notify_before_present() override;

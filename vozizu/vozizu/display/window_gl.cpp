@@ -27,6 +27,7 @@ WindowGl::~WindowGl() {
 }
 
 void WindowGl::drop_renderers() {
+  atlases_.reset();
   text_.reset();
   rects_.reset();
   renderer_.reset();
@@ -72,6 +73,7 @@ Result<void> WindowGl::recreate_renderer() {
   gl_ = &renderer::process_gl_functions(context_->display());
   text_ = renderer::create_text_renderer(*gl_, *renderer_);
   rects_ = std::make_unique<renderer::RectRenderer>(*gl_, renderer_->rect_programs());
+  atlases_ = std::make_unique<renderer::AtlasList>(*gl_, context_->is_es());
   return {};
 }
 

@@ -5,7 +5,9 @@
 // Whether the context is current is tracked here: every switch of a window's context goes through
 // its `WindowGl` (the application releases each window's context before it creates a new window), so
 // the flag follows the thread's real current context. Destruction makes the context current, drops
-// the text renderer, the rect renderer and the renderer, then the context, then the surface.
+// the glyph atlases, the text renderer, the rect renderer and the renderer, then the context, then the
+// surface. The atlases' textures belong to the context: they are made and dropped with the text
+// renderer, so a new context never sees texture names of the old one.
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "vozizu/platform/gl_display.h"
 #include "vozizu/renderer/draw/rect_renderer.h"
 #include "vozizu/renderer/draw/text_renderer.h"
+#include "vozizu/renderer/glyphs/load_glyph.h"
 #include "vozizu/renderer/renderer.h"
 
 namespace vozizu::display {
@@ -47,6 +50,8 @@ class WindowGl final : public GlSession {
   renderer::Renderer& renderer() { return *renderer_; }
   renderer::TextRenderer& text() { return *text_; }
   renderer::RectRenderer& rects() { return *rects_; }
+  // The glyph textures of the current context; replaced with the text renderer.
+  renderer::AtlasList& atlases() { return *atlases_; }
   const gl::GlFunctions& gl() const { return *gl_; }
   platform::GlSurface& surface() { return *surface_; }
   void set_size(const DisplaySize& size) { size_ = size; }
@@ -80,6 +85,7 @@ class WindowGl final : public GlSession {
   std::unique_ptr<renderer::Renderer> renderer_;
   std::unique_ptr<renderer::TextRenderer> text_;
   std::unique_ptr<renderer::RectRenderer> rects_;
+  std::unique_ptr<renderer::AtlasList> atlases_;
   bool current_ = false;
   bool fake_reset_ = false;
 };

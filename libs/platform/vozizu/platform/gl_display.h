@@ -99,6 +99,8 @@ class GlSurface {
  public:
   virtual ~GlSurface() = default;
   virtual Result<void> swap_buffers() = 0;
+  // How many vertical retraces a swap waits for (0: none). Needs the surface's context current.
+  virtual Result<void> set_swap_interval(int interval) = 0;
 };
 
 class GlContext {

@@ -32,6 +32,11 @@ class RecordingCanvas final : public FrameCanvas {
   std::vector<OverlayRect> cursor_rects(const RenderableCursor&, const DisplaySize&, float) override {
     return {kCursorRect};
   }
+  std::vector<OverlayRect> underline_rects(ViewportPoint start, std::size_t end_column, Rgb color,
+                                           const DisplaySize&) override {
+    return {OverlayRect{static_cast<float>(start.column), static_cast<float>(start.line),
+                        static_cast<float>(end_column), 1, color, 1}};
+  }
   void notify_before_present() override { log.push_back("notify"); }
   Result<void> swap_buffers() override {
     log.push_back("swap");
@@ -166,6 +171,44 @@ TEST_F(FrameTest, SearchBarTimerToastAndDamageOverlayInOrder) {
   EXPECT_EQ(canvas.log[7], "rects 1");  // a full frame is one damage rectangle
   EXPECT_EQ(canvas.batches.back().at(0).color, (Rgb{255, 0, 255}));
   EXPECT_EQ(canvas.log.back(), "swap");
+}
+
+TEST_F(FrameTest, CompositionDrawsAtItsPointOrAtTheSearchBarsCursor) {
+  const Preedit preedit = Preedit::make("abc", std::pair<std::size_t, std::size_t>{1, 1});
+  struct Case {
+    bool search;
+    ViewportPoint point;  // where the composition's text starts
+    ViewportPoint ime;    // where the candidate window goes: the composition's cursor
+  };
+  // Outside the search, at (4, 10); in the search bar "ab" (line 30, the bar), at its last column.
+  // The cursor sits two cells before the end: the width from the cursor's byte to the text's end.
+  for (const Case& c : {Case{false, {4, 10}, {4, 11}}, Case{true, {30, 1}, {30, 2}}}) {
+    SCOPED_TRACE(c.search);
+    canvas = RecordingCanvas();
+    contents.search_bar.reset();
+    if (c.search) contents.search_bar = U"ab";
+    contents.ime = ImeDraw{&preedit, ViewportPoint{4, 10}, Rgb{1, 1, 1}, Rgb{2, 2, 2}};
+    const FrameOutcome outcome = draw_frame(canvas, damage, meter, contents, [this] { return clock; });
+    ASSERT_TRUE(outcome.ime_position);
+    EXPECT_EQ(*outcome.ime_position, c.ime);
+    const auto text = std::find_if(canvas.strings.begin(), canvas.strings.end(),
+                                   [](const TextRun& run) { return run.text == U"abc"; });
+    ASSERT_NE(text, canvas.strings.end());
+    EXPECT_EQ(text->line, c.point.line);
+    EXPECT_EQ(text->column, c.point.column);
+    // The underline under the three cells (the recording canvas gives start column, line and end).
+    const Rgb fg = c.search ? footer_foreground(config.colors) : Rgb{1, 1, 1};
+    EXPECT_TRUE(
+        contains(canvas.batches.at(0), OverlayRect{static_cast<float>(c.point.column), static_cast<float>(c.point.line),
+                                                   static_cast<float>(c.point.column + 2), 1, fg, 1}));
+  }
+}
+
+TEST_F(FrameTest, EnabledInputMethodWithoutCompositionOnlyMovesItsWindow) {
+  contents.ime = ImeDraw{nullptr, ViewportPoint{7, 3}, Rgb{1, 1, 1}, Rgb{2, 2, 2}};
+  const FrameOutcome outcome = draw_frame(canvas, damage, meter, contents, [this] { return clock; });
+  EXPECT_EQ(outcome.ime_position, (ViewportPoint{7, 3}));
+  EXPECT_TRUE(canvas.strings.empty());
 }
 
 TEST_F(FrameTest, CellTimeGoesToTheMeter) {

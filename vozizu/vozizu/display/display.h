@@ -1,0 +1,125 @@
+#pragma once
+// One window's drawing state: the window, its GL objects (context, surface, renderer, glyph atlases),
+// the glyph cache and the font size, the sizes of window, cells and padding, the damage tracker, the
+// colour list, and what is drawn over the grid (hint selection and highlights, visual bell, clipboard
+// notice, input-method composition, frame timer, render-time meter).
+//
+// Life cycle: `create` opens the GL side for a window that is still hidden, clears it once, shows it
+// and fills the glyph cache; from then on the window context alternates between recording changes
+// (`pending_update`, damage) and drawing frames (`draw`), applying the pending update once per batch
+// of events (`handle_update`). A lost or reset GL context is replaced the next time the context is
+// made current. Destruction makes the context current and drops the GL objects in a fixed order
+// (atlases and text renderer, rect renderer, renderer, context, surface), then the window.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vozizu/actions/search.h"
+#include "vozizu/base/result.h"
+#include "vozizu/color/color_list.h"
+#include "vozizu/config/ui_config.h"
+#include "vozizu/display/damage_tracker.h"
+#include "vozizu/display/display_update.h"
+#include "vozizu/display/frame_timer.h"
+#include "vozizu/display/message_bar.h"
+#include "vozizu/display/meter.h"
+#include "vozizu/display/overlays.h"
+#include "vozizu/display/visual_bell.h"
+#include "vozizu/display/window.h"
+#include "vozizu/event/scheduler.h"
+#include "vozizu/hints/hint_state.h"
+#include "vozizu/mouse/hint_highlight.h"
+#include "vozizu/mouse/mouse_state.h"
+#include "vozizu/platform/gl_display.h"
+#include "vozizu/terminal/sync/fair_lock.h"
+#include "vozizu/terminal/term/term.h"
+#include "vozizu/tty/pty_message.h"
+
+namespace vozizu::renderer {
+class GlyphCache;
+}
+
+namespace vozizu::display {
+
+class WindowGl;
+
+inline constexpr std::string_view kDisplayLogTarget = "vozizu::display";
+
+// The input method's state in the window.
+struct ImeState {
+  bool enabled = false;
+  std::optional<Preedit> preedit;
+};
+
+// The GL display and configuration the window's context was made for.
+struct GlTarget {
+  platform::GlDisplay* display = nullptr;
+  platform::GlConfig config;
+};
+
+class Display {
+ public:
+  // Builds the display for `window` (hidden) with `context` (not current). The error's text is that
+  // of the failing step: the font rasterizer, the GL surface or context, or the renderer.
+  static Result<std::unique_ptr<Display>> create(std::unique_ptr<Window> window, GlTarget target,
+                                                 std::unique_ptr<platform::GlContext> context,
+                                                 const config::UiConfig& config);
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  Window& window() { return *window_; }
+  const Window& window() const { return *window_; }
+  renderer::GlyphCache& glyph_cache() { return *glyph_cache_; }
+
+  // Applies `pending_renderer_update` (surface, viewport, glyph cache) before a frame.
+  void process_renderer_update();
+  // Makes the context current, replacing it after a GPU reset or a lost context.
+  void make_current();
+  // Releases the context when it is current on this thread.
+  void make_not_current();
+
+  // Applies `pending_update`: font, window size and the lines the message bar and the search bar
+  // take; tells the PTY, the terminal (locked by the caller) and the damage tracker when the grid
+  // changed.
+  void handle_update(terminal::Term& term, terminal::PtyResizeHandle& pty, const MessageBuffer& messages,
+                     actions::SearchState& search, const config::UiConfig& config);
+
+  // Draws one frame: collects the cells and damage from the locked terminal, releases the lock, draws,
+  // presents, and schedules the window's next `Frame` event on the monitor's tick grid.
+  void draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
+            const MessageBuffer& messages, const config::UiConfig& config, const mouse::Mouse& mouse,
+            const actions::SearchState& search);
+
+  DisplaySize size_info;
+  // Millionths of a point: the configured size at the window's scale factor, later changed by font
+  // size actions and scale-factor changes.
+  std::uint32_t font_size = 0;
+  DisplayUpdate pending_update;
+  std::optional<RendererUpdate> pending_renderer_update;
+  DamageTracker damage_tracker{1, 2};
+  ColorList colors;
+  hints::HintState hint_state{""};
+  mouse::HintHighlights highlights;
+  VisualBell visual_bell;
+  FrameTimer frame_timer{FrameTimer::Clock::now()};
+  Meter meter;
+  ImeState ime;
+  bool cursor_hidden = false;
+  std::optional<Toast> toast;
+
+ private:
+  Display(std::unique_ptr<Window> window, const config::UiConfig& config);
+  void log_sizes() const;
+
+  // Declared first, destroyed last: the GL objects go before their window.
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<renderer::GlyphCache> glyph_cache_;
+  std::unique_ptr<WindowGl> gl_;
+};
+
+}  // namespace vozizu::display
