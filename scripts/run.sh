@@ -7,11 +7,17 @@ cd "$VOZIZU_ROOT"
 "$VOZIZU_ROOT/scripts/setup.sh"
 VOZIZU_MINGW_PREFIX="$(cat "$VOZIZU_MINGW_PREFIX_FILE")"
 cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" >/dev/null
-cmake --build --preset windows
+cmake --build --preset windows --target vozizu wine_console_shim
 
-exe="$VOZIZU_ROOT/build/windows/vozizu/vozizu.exe"
-if [ ! -x "$exe" ]; then
-  die "the terminal program is not part of the build yet (see README: what does not work yet)"
+if [ -z "${DISPLAY:-}" ]; then
+  die "no X display: set DISPLAY to the display the terminal should open on (for example DISPLAY=:0)"
 fi
 wine_env
+exe="$VOZIZU_ROOT/build/windows/bin/vozizu.exe"
+if [ "$#" -eq 0 ]; then
+  # Wine has no PowerShell, and a shell started in Wine's pseudoconsole does not get the console as its
+  # standard handles: without arguments the terminal runs cmd through a shim that hands them over.
+  shim="$(winepath -w "$VOZIZU_ROOT/build/windows/tools/wine_console_shim.exe" 2>/dev/null)"
+  exec wine "$exe" -e "$shim" cmd
+fi
 exec wine "$exe" "$@"

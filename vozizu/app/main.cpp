@@ -1,5 +1,5 @@
-// The program's entry point: the command line, the logger and the configuration. The terminal window
-// and its event loop join here as they are built.
+// The program's entry point: the command line, `migrate`, the event loop, the logger, the
+// configuration, the environment the shells inherit, then the application until its last window closes.
 
 #include <cstdio>
 #include <iostream>
@@ -9,18 +9,24 @@
 #include <variant>
 #include <vector>
 
+#include "vozizu/application/event_adapters.h"
+#include "vozizu/application/processor.h"
 #include "vozizu/base/fatal.h"
 #include "vozizu/base/log.h"
 #include "vozizu/base/quoted.h"
 #include "vozizu/cli/after_loading.h"
 #include "vozizu/cli/options.h"
 #include "vozizu/config/load.h"
+#include "vozizu/event/event_sender.h"
 #include "vozizu/logging/fatal_error_handler.h"
 #include "vozizu/logging/install.h"
 #include "vozizu/migrate/migrate.h"
+#include "vozizu/platform/environment.h"
+#include "vozizu/platform/event_loop.h"
 #include "vozizu/platform/file_system.h"
 #include "vozizu/platform/message_box.h"
 #include "vozizu/platform/standard_streams.h"
+#include "vozizu/tty/terminal_env.h"
 
 namespace vozizu {
 namespace {
@@ -35,7 +41,7 @@ void report_fatal_error(std::string_view description) {
   logging::fatal_error_handler(description, stderr, platform::show_error_box);
 }
 
-int run(std::vector<std::string> args) {
+int run(std::vector<std::string> args, std::string program) {
   auto parsed = cli::parse_options(args);
   if (auto* exit = std::get_if<cli::ParseExit>(&parsed)) {
     write_stream(exit->stream, exit->text);
@@ -53,14 +59,26 @@ int run(std::vector<std::string> args) {
     return status;
   }
 
-  // TODO(events): create the event loop here and hand the logger a poster into it for the message bar.
-  auto guard = logging::install_logger(options.log_level(), nullptr);
+  auto loop = platform::EventLoop<event::Event>::create();
+  if (!loop) {
+    write_stream(cli::OutputStream::Stderr, "Error: " + loop.error().message + "\n");
+    return 1;
+  }
+  auto sender = std::make_shared<event::LoopEventSender>(loop->create_proxy());
+  auto guard = logging::install_logger(options.log_level(), std::make_unique<application::LoggerMessagePoster>(sender));
   if (!guard) {
     fatal("Unable to initialize logger");
   }
+  std::optional<logging::LogFileGuard> log_file(std::move(*guard));
   log::info("vozizu", "Welcome to Vozizu");
   log::info("vozizu", "Version {}", cli::version_text());
 
+  // The file that is watched and reloaded is the one loaded, whatever the current folder becomes.
+  if (options.config_file && !platform::is_absolute_path(*options.config_file)) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(*options.config_file, error);
+    if (!error) options.config_file = absolute;
+  }
   config::UiConfig config = config::load_startup(options.config_file);
   cli::apply_to_config(options, config);
   if (!config.config_paths.empty()) {
@@ -71,16 +89,39 @@ int run(std::vector<std::string> args) {
     log::info("vozizu", "{}", text);
   }
   log::set_max_level(config.debug.log_level);
+
+  terminal::set_terminal_env();
+  for (const auto& [name, value] : config.env) {
+    if (Result<void> set = platform::set_env(name, value); !set) {
+      log::error("vozizu", "Unable to set environment variable {}: {}", vozizu::quoted(name), set.error().message);
+    }
+  }
+  if (const std::optional<platform::EnvValue> home = platform::get_env("USERPROFILE")) {
+    std::error_code ignored;
+    std::filesystem::current_path(platform::path_from_text(home->value), ignored);
+  }
   if (config.debug.persistent_logging) {
-    guard->disarm();
+    log_file->disarm();
   }
 
-  // TODO(application): terminal environment, `env`, current folder, then the application handler.
-  write_stream(cli::OutputStream::Stderr, "vozizu: the terminal window is not part of this build yet\n");
+  // What a second instance is started with: this program and its arguments.
+  std::vector<std::string> own_arguments;
+  own_arguments.push_back(std::move(program));
+  own_arguments.insert(own_arguments.end(), args.begin(), args.end());
+  auto processor =
+      std::make_unique<application::Processor>(std::move(config), std::move(options), sender, std::move(own_arguments));
+  Result<void> result = processor->run(*loop);
 
+  if (std::unique_ptr<config::ConfigMonitor> monitor = processor->take_config_monitor()) monitor->shutdown();
   platform::free_console();
   log::info("vozizu", "Goodbye");
-  return 1;
+  processor.reset();
+  log_file.reset();  // the log file goes last
+  if (!result) {
+    write_stream(cli::OutputStream::Stderr, "Error: " + result.error().message + "\n");
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -90,5 +131,11 @@ int main(int argc, char** argv) {
   vozizu::set_fatal_handler(&vozizu::report_fatal_error);
   vozizu::platform::attach_parent_console();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return vozizu::run_guarded_main([&] { return vozizu::run(std::move(args)); });
+  std::string program = argc > 0 ? std::string(argv[0]) : std::string("vozizu");
+  {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(program, error);
+    if (!error && std::filesystem::exists(absolute, error)) program = absolute.string();
+  }
+  return vozizu::run_guarded_main([&] { return vozizu::run(std::move(args), std::move(program)); });
 }

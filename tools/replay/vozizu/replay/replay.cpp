@@ -78,14 +78,7 @@ void Replay::handle_events() {
   }
 }
 
-Grid normalized_for_dump(const Grid& grid) {
-  Grid copy = grid;
-  copy.initialize_all();
-  copy.truncate();
-  return copy;
-}
-
-std::string grid_json(const Term& term) { return dump::to_json(normalized_for_dump(term.grid())); }
+std::string grid_json(const Term& term) { return dump::to_json(dump::normalized_for_dump(term.grid())); }
 
 std::string screen_text(const Term& term) {
   const Grid& grid = term.grid();

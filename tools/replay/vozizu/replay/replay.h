@@ -58,10 +58,6 @@ class Replay {
   std::vector<std::string> events_;
 };
 
-// A copy of `grid` in the form the reference-test dump writes: the ring rotated to start at 0 and
-// holding exactly the screen lines plus the whole history limit, the missing history as empty rows.
-terminal::Grid normalized_for_dump(const terminal::Grid& grid);
-
 // The reference-test JSON of the terminal's active grid (normalised as above).
 std::string grid_json(const terminal::Term& term);
 

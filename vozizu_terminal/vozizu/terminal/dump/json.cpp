@@ -191,4 +191,11 @@ void append_json(std::string& out, const TermSize& size) {
   out += '}';
 }
 
+Grid normalized_for_dump(const Grid& grid) {
+  Grid copy = grid;
+  copy.initialize_all();
+  copy.truncate();
+  return copy;
+}
+
 }  // namespace vozizu::terminal::dump

@@ -34,6 +34,10 @@ void append_json(std::string& out, const Storage& storage);
 void append_json(std::string& out, const Grid& grid);
 void append_json(std::string& out, const TermSize& size);
 
+// A copy of `grid` in the form the reference-test dump writes: the ring rotated to start at 0 and
+// holding exactly the screen lines plus the whole history limit, the missing history as empty rows.
+Grid normalized_for_dump(const Grid& grid);
+
 // The whole document as a string.
 template <typename T>
 std::string to_json(const T& value) {

@@ -1,0 +1,167 @@
+#pragma once
+// The view of one window that a batch of its queued events works on: the window context's state, the
+// locked terminal and the application's services. It implements every context interface of the
+// window's input handling (window and terminal events, actions and searches, keys, mouse and touch,
+// the hint highlight), so the handlers reach the same state through one object. It lives for one
+// batch, with the terminal locked for all of it.
+
+#include <vector>
+
+#include "vozizu/actions/action_context.h"
+#include "vozizu/application/window_context.h"
+#include "vozizu/input/key_input_context.h"
+#include "vozizu/mouse/hint_highlight.h"
+#include "vozizu/mouse/mouse_context.h"
+#include "vozizu/window/window_event_context.h"
+
+namespace vozizu::application {
+
+class BatchContext final : public window::WindowEventContext,
+                           public actions::ActionContext,
+                           public input::KeyInputContext,
+                           public mouse::MouseContext,
+                           public mouse::HintHighlightContext {
+ public:
+  BatchContext(WindowContext& window, terminal::Term& term, AppServices& services)
+      : w_(window), term_(term), services_(services) {}
+
+  // --- Shared by several interfaces --------------------------------------------------------------
+  terminal::Term& terminal() override { return term_; }
+  terminal::TermMode terminal_mode() const override { return term_.mode(); }
+  std::uint32_t modifiers() const override { return w_.modifiers; }
+  void notify_pty(std::string bytes) override;
+  double scale_factor() const override { return w_.display->window().scale_factor(); }
+  std::uint32_t font_size() const override { return w_.display->font_size; }
+  void set_font_size(std::uint32_t millionths) override;
+  void set_mouse_visible(bool visible) override;
+  bool mouse_visible() const override { return w_.display->window().mouse_visible(); }
+  void set_mouse_cursor(platform::CursorIcon icon) override { w_.display->window().set_mouse_cursor(icon); }
+  void set_ime_inhibitor_vi(bool inhibit) override;
+  bool hide_mouse_when_typing() const override { return w_.config->mouse.hide_when_typing; }
+  void scroll(terminal::ScrollRequest request) override;
+  void minimize() override { w_.display->window().set_minimized(true); }
+  void toggle_maximized() override { w_.display->window().toggle_maximized(); }
+  void mark_dirty() override { w_.dirty = true; }
+  void execute(const bindings::Action& action) override;
+  void clear_selection() override;
+  std::size_t display_offset() const override { return term_.grid().display_offset(); }
+  bool selection_nonempty() const override;
+  bool search_active() const override { return w_.search_state.active(); }
+  void close_window() override;
+  actions::Clipboard& clipboard() override { return *services_.clipboard; }
+  actions::Launcher& launcher() override { return *services_.launcher; }
+
+  // --- Window and terminal events ----------------------------------------------------------------
+  platform::WindowId window_id() const override { return w_.id(); }
+  const config::UiConfig& config() const override { return *w_.config; }
+  window::TimePoint now() const override { return std::chrono::steady_clock::now(); }
+  bool& occluded() override { return w_.occluded; }
+  bool& cursor_blink_timed_out() override { return w_.cursor_blink_timed_out; }
+  std::optional<window::TimePoint>& prev_bell_cmd() override { return w_.prev_bell_cmd; }
+  bool preserve_title() const override { return w_.preserve_title; }
+  display::DisplayUpdate& pending_update() override { return w_.display->pending_update; }
+  const display::DisplaySize& size_info() const override { return w_.display->size_info; }
+  const ColorList& colors() const override { return w_.display->colors; }
+  display::MessageBuffer& message_buffer() override { return w_.message_buffer; }
+  display::VisualBell& visual_bell() override { return w_.display->visual_bell; }
+  bool& cursor_hidden() override { return w_.display->cursor_hidden; }
+  std::optional<display::Toast>& toast() override { return w_.display->toast; }
+  bool& ime_enabled() override { return w_.display->ime.enabled; }
+  std::optional<display::Preedit>& preedit() override { return w_.display->ime.preedit; }
+  void set_scale_factor(double scale_factor) override { w_.display->window().set_scale_factor(scale_factor); }
+  void set_title(std::string_view title) override { w_.display->window().set_title(std::string(title)); }
+  void set_urgent(bool on) override { w_.display->window().set_urgent(on); }
+  void set_ime_inhibitor_focus(bool inhibit) override;
+  event::Scheduler& scheduler() override { return *services_.scheduler; }
+  void key_input(const platform::KeyEvent& key) override;
+  void modifiers_input(std::uint32_t modifiers) override;
+  void mouse_event(const platform::WindowEvent& event) override;
+  void touch(const platform::window_events::Touch& touch) override;
+  void report_focus(bool focused) override;
+  void reset_mouse_cursor() override;
+  void paste(std::string_view text, bool as_paste) override;
+  void goto_match_unbounded() override;
+  void update_cursor_blinking() override;
+
+  // --- Actions and searches ----------------------------------------------------------------------
+  actions::SearchState& search_state() override { return w_.search_state; }
+  input::InlineSearchState& inline_search_state() override { return w_.inline_search_state; }
+  void write_to_pty(std::string bytes) override { notify_pty(std::move(bytes)); }
+  void copy_feedback(std::string_view text) override;
+  void on_typing_start() override;
+  float configured_font_size() const override { return w_.config->font.size.as_points(); }
+  bool save_to_clipboard() const override { return w_.config->selection.save_to_clipboard; }
+  terminal::Point mouse_point() const override;
+  terminal::Side mouse_side() const override { return w_.mouse.cell_side; }
+  bool mouse_selecting_button_held() const override { return w_.mouse.left_button || w_.mouse.right_button; }
+  std::optional<terminal::SelectionKind> click_selection_kind() const override;
+  bool control_held() const override;
+  void start_hint(const config::HintPtr& hint) override;
+  void open_vi_highlighted_hint() override;
+  void set_visible(bool visible) override { w_.display->window().system().set_visible(visible); }
+  void toggle_fullscreen() override { w_.display->window().toggle_fullscreen(); }
+  void quit() override { close_window(); }
+  void clear_log_notice() override;
+  void create_new_window() override;
+  std::string own_executable() const override { return services_.own_executable; }
+  std::vector<std::string> own_arguments() const override { return services_.own_arguments; }
+  void redraw_fully() override;
+  void set_dirty() override { w_.dirty = true; }
+  bool delayed_search_scheduled() const override;
+  void schedule_delayed_search() override;
+  void cancel_delayed_search() override;
+  void select_match(const terminal::Match& match) override;
+
+  // --- Keys ----------------------------------------------------------------------------------------
+  bool ime_preedit_shown() const override { return w_.display->ime.preedit.has_value(); }
+  bool hint_selection_active() const override { return w_.display->hint_state.active(); }
+  void hint_input(char32_t c) override;
+  void inline_search(terminal::Direction direction) override;
+  void postpone_delayed_search() override;
+  void search_input(char32_t c) override;
+  std::span<const bindings::KeyBinding> key_bindings() const override;
+  std::span<const bindings::KeyBinding> hint_bindings() override;
+  void restart_cursor_blinking() override { on_typing_start(); }
+  void mark_hint_highlight_stale() override { w_.mouse.hint_highlight_stale = true; }
+  void scroll_to_bottom() override { scroll(terminal::ScrollRequest::bottom()); }
+
+  // --- Mouse and touch -----------------------------------------------------------------------------
+  mouse::MouseGeometry geometry() const override;
+  double scroll_multiplier() const override { return w_.config->scrolling.multiplier; }
+  void drag_window() override;
+  void drag_resize_window(platform::ResizeDirection direction) override;
+  void start_selection(terminal::SelectionKind kind, terminal::Point point, terminal::Side side) override;
+  void update_selection(terminal::Point point, terminal::Side side) override;
+  void copy_selection() override;
+  void schedule_selection_scrolling(std::int32_t lines) override;
+  void cancel_selection_scrolling() override;
+  void move_vi_cursor(terminal::Point point) override;
+  bool message_queued() const override { return !w_.message_buffer.is_empty(); }
+  void dismiss_message() override;
+  bool hint_highlight_covers(terminal::Point point) const override;
+  bool hint_highlighted() const override { return w_.display->highlights.highlighted_hint.has_value(); }
+  void launch_highlighted_hint() override;
+  std::span<const bindings::MouseBinding> mouse_bindings() const override;
+  bool terminal_focused() const override { return term_.is_focused; }
+  void set_ime_inhibitor_touch(bool inhibit) override;
+  void change_font_size(float step) override;
+
+  // --- Hint highlight ------------------------------------------------------------------------------
+  terminal::Point vi_cursor_point() const override { return term_.vi_mode_cursor().point; }
+  terminal::Point mouse_point(const mouse::Mouse& mouse) const override;
+  std::optional<hints::HintMatch> hint_match_at(terminal::Point point, std::uint32_t mods) const override;
+  void damage_full_frame() override { w_.display->damage_tracker.frame().mark_fully_damaged(); }
+
+ private:
+  event::TimerId timer(event::Topic topic) const { return event::TimerId{topic, w_.id()}; }
+  void launch_hint(const hints::HintMatch& match);
+  // The repeating `BlinkCursor` timer at the configured interval.
+  void schedule_blinking();
+
+  WindowContext& w_;
+  terminal::Term& term_;
+  AppServices& services_;
+  std::vector<bindings::KeyBinding> hint_bindings_;
+};
+
+}  // namespace vozizu::application

@@ -1,0 +1,244 @@
+#include "vozizu/application/window_context.h"
+
+#include <utility>
+
+#include "vozizu/application/batch_context.h"
+#include "vozizu/application/ref_test.h"
+#include "vozizu/base/log.h"
+#include "vozizu/cli/after_loading.h"
+#include "vozizu/display/layout.h"
+#include "vozizu/mouse/hint_highlight.h"
+#include "vozizu/tty/event_loop.h"
+#include "vozizu/tty/pseudo_console.h"
+#include "vozizu/window/config_update.h"
+#include "vozizu/window/config_update_context.h"
+#include "vozizu/window/window_events.h"
+
+namespace vozizu::application {
+namespace {
+
+platform::GlNativeWindow gl_native_window(const platform::NativeWindowHandle& handle) {
+  platform::GlNativeWindow out;
+#if defined(_WIN32)
+  out.hwnd = handle.hwnd;
+#else
+  out.x11_display = handle.x11_display;
+  out.x11_window = handle.x11_window;
+#endif
+  return out;
+}
+
+// The child's program and folder from the configuration, then the command line's.
+terminal::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalOptions& options) {
+  terminal::PtyOptions pty;
+  if (const auto& shell = config.effective_shell())
+    pty.shell = terminal::Program{shell->program(), {shell->args().begin(), shell->args().end()}};
+  if (const auto& folder = config.effective_working_directory()) pty.working_directory = folder->string();
+  cli::apply_to_pty_options(options, pty);
+  return pty;
+}
+
+// The window context's side of a configuration reload.
+class ConfigUpdater final : public window::ConfigUpdateContext {
+ public:
+  explicit ConfigUpdater(WindowContext& w) : w_(w) {}
+
+  platform::WindowId window_id() const override { return w_.id(); }
+  std::shared_ptr<const config::UiConfig> shared_config() const override { return w_.config; }
+  void set_config(std::shared_ptr<const config::UiConfig> config) override { w_.config = std::move(config); }
+  cli::ParsedOptions& window_overrides() override { return w_.window_config; }
+  bool preserve_title() const override { return w_.preserve_title; }
+  void set_highlight_damage(bool) override {}  // read from the configuration by every frame
+  display::VisualBell& visual_bell() override { return w_.display->visual_bell; }
+  void set_colors(ColorList colors) override { w_.display->colors = std::move(colors); }
+  display::DisplayUpdate& pending_update() override { return w_.display->pending_update; }
+  hints::HintState& hint_state() override { return w_.display->hint_state; }
+  std::uint32_t font_size() const override { return w_.display->font_size; }
+  void set_font_size(std::uint32_t millionths) override {
+    w_.display->font_size = millionths;
+    config::FontConfig font = w_.config->font;
+    font.size.millionths = millionths;
+    w_.display->pending_update.set_font(std::move(font));
+  }
+  void set_terminal_options(terminal::TermOptions options) override {
+    auto term = w_.terminal->lock();
+    term->set_options(std::move(options));
+  }
+  double scale_factor() const override { return w_.display->window().scale_factor(); }
+  std::string window_title() const override { return w_.display->window().title(); }
+  void set_title(std::string_view title) override { w_.display->window().set_title(std::string(title)); }
+  void set_theme(std::optional<platform::Theme> theme) override { w_.display->window().system().set_theme(theme); }
+  void set_transparent(bool on) override { w_.display->window().system().set_transparent(on); }
+  void set_blur(bool on) override { w_.display->window().system().set_blur(on); }
+  void queue_event(event::Event event) override { w_.event_queue.emplace_back(std::move(event.payload)); }
+  void mark_dirty() override { w_.dirty = true; }
+
+ private:
+  WindowContext& w_;
+};
+
+// The hint highlight's view of a batch.
+void recompute_hint_highlight(WindowContext& w, BatchContext& batch) {
+  if (mouse::update_hint_highlight(batch, w.display->highlights, w.mouse, w.modifiers)) w.dirty = true;
+  w.mouse.hint_highlight_stale = false;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WindowContext>> WindowContext::initial(platform::ActiveEventLoop& loop, AppServices& services,
+                                                              SharedConfig config, const cli::WindowOptions& options,
+                                                              GlShared& gl) {
+  return open(loop, services, std::move(config), options, gl, true);
+}
+
+Result<std::unique_ptr<WindowContext>> WindowContext::additional(platform::ActiveEventLoop& loop, AppServices& services,
+                                                                 SharedConfig config, const cli::WindowOptions& options,
+                                                                 cli::ParsedOptions overrides, GlShared& gl) {
+  auto context = open(loop, services, std::move(config), options, gl, false);
+  if (context) (*context)->window_config = std::move(overrides);
+  return context;
+}
+
+Result<std::unique_ptr<WindowContext>> WindowContext::open(platform::ActiveEventLoop& loop, AppServices& services,
+                                                           SharedConfig config, const cli::WindowOptions& options,
+                                                           GlShared& gl, bool first) {
+  config::Identity identity = config->window.identity;
+  options.window_identity.override_identity_config(identity);
+  auto window = display::Window::create(loop, *config, identity.title, options.terminal_options.hold);
+  if (!window) return window.error();
+
+  const platform::GlNativeWindow native = gl_native_window((*window)->system().native_handle());
+  if (first) {
+    auto gl_display = platform::create_gl_display(&native, config->debug.prefer_egl);
+    if (!gl_display) return gl_display.error();
+    auto gl_config = platform::pick_gl_config(**gl_display, &native);
+    if (!gl_config) return gl_config.error();
+    gl.display = std::move(*gl_display);
+    gl.config = *gl_config;
+  }
+  auto context = platform::create_gl_context(*gl.display, gl.config, &native);
+  if (!context) return context.error();
+
+  auto display = display::Display::create(std::move(*window), display::GlTarget{gl.display.get(), gl.config},
+                                          std::move(*context), *config);
+  if (!display) return display.error();
+  return create(std::move(*display), services, std::move(config), options);
+}
+
+Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<display::Display> display,
+                                                             AppServices& services, SharedConfig config,
+                                                             const cli::WindowOptions& options) {
+  std::unique_ptr<WindowContext> w(new WindowContext());
+  const terminal::PtyOptions pty = pty_options(*config, options.terminal_options);
+  w->preserve_title = options.window_identity.title.has_value();
+  const display::DisplaySize& size = display->size_info;
+  log::info(kWindowContextLogTarget, "PTY dimensions: {} x {}", size.screen_lines, size.columns);
+
+  w->event_proxy = std::make_shared<event::EventProxy>(services.sender, display->window().id());
+  w->terminal = std::make_shared<terminal::FairLock<terminal::Term>>(
+      terminal::TermSize{size.columns, size.screen_lines}, window::term_options(*config), w->event_proxy);
+
+  const terminal::WindowSize pty_size = display::pty_window_size(size);
+  auto console = terminal::PseudoConsole::create(pty, terminal::PtyWindowSize{pty_size.num_lines, pty_size.num_cols});
+  if (!console) return console.error();
+  terminal::PtyLoopOptions loop_options;
+  loop_options.drain_on_exit = pty.drain_on_exit;
+  loop_options.ref_test = config->debug.ref_test;
+  auto pty_loop = std::make_unique<terminal::PtyEventLoop>(w->terminal, w->event_proxy, std::move(*console),
+                                                           std::move(loop_options));
+  w->notifier.emplace(pty_loop->notifier());
+  terminal::PtyEventLoop::spawn(std::move(pty_loop));
+
+  const config::CursorBlinking blinking = config->cursor.style.blinking();
+  if (blinking == config::CursorBlinking::On || blinking == config::CursorBlinking::Always) {
+    w->event_proxy->send_event(terminal::events::CursorBlinkingChange{});
+  }
+  w->mouse.last_click_time = std::chrono::steady_clock::now();
+  w->display = std::move(display);
+  w->config = std::move(config);
+  return w;
+}
+
+WindowContext::~WindowContext() {
+  if (notifier) notifier->shutdown();
+}
+
+void WindowContext::handle_event(AppServices& services, std::optional<QueuedEvent> event, bool redraw_request) {
+  if (event && !redraw_request) {
+    event_queue.push_back(std::move(*event));
+    return;
+  }
+  if (event_queue.empty()) return;
+
+  auto term = terminal->lock();
+  const bool search_was_active = search_state.active();
+  BatchContext batch(*this, *term, services);
+  std::vector<QueuedEvent> queue = std::exchange(event_queue, {});
+  for (QueuedEvent& queued : queue) {
+    if (const auto* window_event = std::get_if<platform::WindowEvent>(&queued)) {
+      window::handle_event(batch, *window_event);
+    } else {
+      window::handle_event(batch, std::get<event::EventType>(queued));
+    }
+  }
+
+  if (display->pending_update.dirty) {
+    const std::size_t last_line = display->size_info.screen_lines > 0 ? display->size_info.screen_lines - 1 : 0;
+    const bool cursor_at_bottom = term->grid().cursor.point.line.value >= static_cast<std::int32_t>(last_line);
+    const bool vi_mode = terminal::contains(term->mode(), terminal::TermMode::VI);
+    const bool origin_at_bottom = vi_mode
+                                      ? term->vi_mode_cursor().point.line.value >= static_cast<std::int32_t>(last_line)
+                                      : search_state.direction == terminal::Direction::Left;
+    display->handle_update(*term, *notifier, message_buffer, search_state, *config);
+    if (!search_was_active && search_state.active()) {
+      const std::size_t offset = term->grid().display_offset();
+      if (offset == 0 && cursor_at_bottom && !origin_at_bottom) {
+        term->scroll_viewport(terminal::ScrollRequest::delta(1));
+      } else if (offset != 0 && origin_at_bottom) {
+        term->scroll_viewport(terminal::ScrollRequest::delta(-1));
+      }
+    }
+    dirty = true;
+  }
+
+  if (dirty || mouse.hint_highlight_stale) recompute_hint_highlight(*this, batch);
+
+  display::Window& window = display->window();
+  if (dirty && window.has_frame && !occluded && !redraw_request) window.request_redraw();
+}
+
+void WindowContext::draw(event::Scheduler& scheduler) {
+  display::Window& window = display->window();
+  window.requested_redraw = false;
+  if (occluded) return;
+  dirty = false;
+  display->process_renderer_update();
+
+  // A ringing bell ends once its duration has passed; another frame follows either way, so the
+  // bell's last frame, drawn without it, is shown too.
+  if (display->visual_bell.start_time()) {
+    display->visual_bell.completed(std::chrono::steady_clock::now());
+    if (window.has_frame) {
+      window.request_redraw();
+    } else {
+      dirty = true;
+    }
+  }
+
+  display->draw(terminal->lock(), scheduler, message_buffer, *config, mouse, search_state);
+}
+
+void WindowContext::update_config(SharedConfig new_config) {
+  ConfigUpdater updater(*this);
+  window::update_config(updater, std::move(new_config));
+}
+
+void WindowContext::write_ref_test_results() {
+  terminal::Grid grid = [&] {
+    auto term = terminal->lock();
+    return term->grid();
+  }();
+  write_ref_test_files(std::move(grid), display->size_info.columns, display->size_info.screen_lines);
+}
+
+}  // namespace vozizu::application
