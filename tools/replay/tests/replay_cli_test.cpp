@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/replay/replay.h"
 
 namespace vozizu::replay {
@@ -18,19 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch directory of the test's own, removed afterwards.
+// A scratch directory of the test's own (unique per run, so builds testing side by side do not share
+// it), removed afterwards.
 class ReplayCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("vozizu_replay_cli_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
 
   std::string path(std::string_view name) const { return (dir_ / name).string(); }
 
@@ -51,7 +43,8 @@ class ReplayCli : public ::testing::Test {
     return run_cli(views, out_, err_);
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
   std::ostringstream out_;
   std::ostringstream err_;
 };
