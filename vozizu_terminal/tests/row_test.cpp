@@ -206,8 +206,17 @@ void expect_reads_as(const Row& row, const FullRow& full, const std::string& tra
   const RowCells rest = cells.subspan(middle);
   ASSERT_EQ(rest.size(), full.cells.size() - middle) << trace;
   for (std::size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(rest[i], full.cells[middle + i]) << trace;
+  // The occupied cells in memory, then blanks up to `occ`.
   const std::span<const Cell> occupied = row.occupied_cells();
-  ASSERT_TRUE(std::equal(occupied.begin(), occupied.end(), full.cells.begin(), full.cells.begin() + full.occ)) << trace;
+  ASSERT_LE(occupied.size(), full.occ) << trace;
+  for (std::size_t i = 0; i < full.occ; ++i) {
+    if (i < occupied.size()) {
+      ASSERT_EQ(occupied[i], full.cells[i]) << trace << " column " << i;
+    } else {
+      ASSERT_EQ(full.cells[i].c, U' ') << trace << " column " << i;
+      ASSERT_EQ(full.cells[i].flags, CellFlags::None) << trace << " column " << i;
+    }
+  }
   ASSERT_EQ(row.is_clear(),
             std::all_of(full.cells.begin(), full.cells.end(), [](const Cell& c) { return c.is_empty(); }))
       << trace;
@@ -231,7 +240,7 @@ TEST(Row, RowStoringAPrefixReadsLikeAFullRow) {
       const std::size_t len = full.cells.size();
       const char32_t c = U'a' + static_cast<char32_t>(pick(26));
       const Color bg = backgrounds[pick(3)];
-      switch (pick(9)) {
+      switch (pick(10)) {
         case 0: {
           Cell tmpl;
           tmpl.bg = bg;
@@ -291,6 +300,16 @@ TEST(Row, RowStoringAPrefixReadsLikeAFullRow) {
           full.cells.insert(full.cells.end(), cells.begin(), cells.end());
           full.occ += cells.size();
           trace += ", append " + std::to_string(cells.size());
+          break;
+        }
+        case 8: {
+          Cell tmpl;
+          tmpl.bg = bg;
+          const std::size_t start = pick(len + 1);
+          row.blank_from(Column(start), tmpl);
+          for (std::size_t i = start; i < len; ++i) full.cells[i].reset(tmpl);
+          full.occ = len;
+          trace += ", blank from " + std::to_string(start);
           break;
         }
         default: {

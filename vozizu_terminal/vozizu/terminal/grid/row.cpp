@@ -38,7 +38,7 @@ void Row::store_more(std::size_t count) {
 
 void Row::reset(const Cell& tmpl) {
   assert(columns_ > 0);
-  if ((*this)[Column(columns_ - 1)].bg != tmpl.bg || inner_.size() == occ_) {
+  if ((*this)[Column(columns_ - 1)].bg != tmpl.bg || inner_.size() <= occ_) {
     // Either every cell changes its background or every stored cell is occupied: dropping the stored
     // cells resets them all. The allocation stays for the next writes.
     inner_.clear();
@@ -48,6 +48,16 @@ void Row::reset(const Cell& tmpl) {
     for (std::size_t i = 0; i < occ_; ++i) inner_[i].reset(tmpl);
   }
   occ_ = 0;
+}
+
+void Row::blank_from(Column start, const Cell& tmpl) {
+  assert(start.value <= columns_);
+  // The blank cells before `start` keep their background by being stored when the blank one changes.
+  if (blank_.bg != tmpl.bg) store_up_to(start.value);
+  if (inner_.size() > start.value)
+    inner_.erase(inner_.begin() + static_cast<std::ptrdiff_t>(start.value), inner_.end());
+  blank_.reset(tmpl);
+  occ_ = columns_;
 }
 
 void Row::grow(std::size_t columns) {

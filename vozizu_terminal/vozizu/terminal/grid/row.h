@@ -16,15 +16,16 @@
 // in the history costs memory for the cells written on it, not for the whole width: most lines are
 // short, and touching fresh memory is what filling a long history pays for.
 //
-// Invariants: occ <= stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand
-// when a writer asks for a cell beyond it (the new cells are copies of `blank_`), by doubling up to the
-// row's length so that printing a line cell by cell allocates a few times, not at every cell. It
-// shrinks only when the row is reset or cut. `stored` may exceed `occ` (a row cut or widened by a resize
-// keeps the cells it had), which is why `occ` is counted separately: it is what writers raised, not
-// what happens to be stored.
+// Invariants: stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand when a
+// writer asks for a cell beyond it (the new cells are copies of `blank_`), by doubling up to the row's
+// length so that printing a line cell by cell allocates a few times, not at every cell. It shrinks when
+// the row is reset, cut, or blanked to its end (`blank_from`: erasing to the end of a line stores
+// nothing, though it occupies the whole row). `occ` is counted on its own, as writers raise it, and may
+// lie above or below `stored`: a row cut or widened by a resize keeps the cells it had stored.
 //
 // Readers see every cell: `operator[]` and `cells()` hand out `blank_` beyond the stored prefix.
-// `occupied_cells()` is the contiguous run of the first `occ` cells for readers that walk raw memory.
+// `occupied_cells()` is the contiguous run of the occupied cells that are stored, for readers that walk
+// raw memory; every cell after it is blank.
 
 #include <algorithm>
 #include <cassert>
@@ -121,8 +122,11 @@ class Row {
     return column.value < inner_.size() ? inner_[column.value] : blank_;
   }
   RowCells cells() const { return RowCells(inner_, blank_, columns_); }
-  // The first `occ` cells, contiguous in memory; every cell after them is blank.
-  std::span<const Cell> occupied_cells() const { return std::span<const Cell>(inner_).first(occ_); }
+  // The stored cells among the first `occ`, contiguous in memory; every cell after them is a blank
+  // (a space without flags).
+  std::span<const Cell> occupied_cells() const {
+    return std::span<const Cell>(inner_).first(std::min(occ_, inner_.size()));
+  }
 
   // Writable cell; raises `occ` to cover it.
   Cell& cell_mut(Column column) {
@@ -149,6 +153,10 @@ class Row {
   // Resets every cell with the template's background. When the last cell already carries that
   // background, only the occupied prefix is touched. Needs at least one cell.
   void reset(const Cell& tmpl);
+
+  // Resets the cells from `start` to the end with the template's background; `occ` becomes the row
+  // length, as for any writer of the last cell.
+  void blank_from(Column start, const Cell& tmpl);
 
   // Appends default cells up to `columns` cells; nothing when the row is already that long.
   void grow(std::size_t columns);

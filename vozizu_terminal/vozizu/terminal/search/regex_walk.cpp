@@ -181,7 +181,7 @@ class Walker {
           end_.line == point.line && (rightward ? end_.column >= point.column : end_.column <= point.column);
       const std::size_t stop = end_here ? end_.column.value : edge;
       const Cell* const cells = row.occupied_cells().data();
-      const std::size_t occupied = row.occ();  // cells from here on are blank: spaces, no flags
+      const std::size_t occupied = row.occupied_cells().size();  // cells from here on are blank: spaces, no flags
       // Asks the processor for the occupied cells of a line a few lines ahead in walk order, and
       // for its last cell (whether it wraps), so that the walk does not wait for memory at every
       // line start: rows are separate allocations, which the hardware's prefetch does not follow.
