@@ -11,10 +11,11 @@
 // Storage
 // -------
 // A row of `len` cells stores only a prefix of them: `inner_` holds the cells [0, stored) and every cell
-// from `stored` to `len` equals `blank_`, a reset cell (no character, default foreground, no flags, no
-// extra) carrying the background of the last reset. A new row and a reset row store nothing, so a line
-// in the history costs memory for the cells written on it, not for the whole width: most lines are
-// short, and touching fresh memory is what filling a long history pays for.
+// from `stored` to `len` equals `blank_`, a reset cell (a space, default foreground, no flags, no extra)
+// carrying the background of the last reset or erase to the end. A new row stores nothing and a reset
+// drops what its row stored (keeping the allocation), so a line in the history costs memory for the
+// cells written on it, not for the whole width: most lines are short, and touching fresh memory is
+// what filling a long history pays for.
 //
 // Invariants: stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand when a
 // writer asks for a cell beyond it (the new cells are copies of `blank_`), by doubling up to the row's
