@@ -33,7 +33,8 @@ void Row::store_more(std::size_t count) {
   if (count > inner_.capacity()) {
     inner_.reserve(std::min(columns_, std::max({count, 2 * inner_.capacity(), kFirstAllocation})));
   }
-  inner_.resize(count, blank_);
+  // The allocation may be longer than the row (after a cut).
+  inner_.resize(std::min(inner_.capacity(), columns_), blank_);
 }
 
 void Row::reset(const Cell& tmpl) {

@@ -12,16 +12,17 @@
 // -------
 // A row of `len` cells stores only a prefix of them: `inner_` holds the cells [0, stored) and every cell
 // from `stored` to `len` equals `blank_`, a reset cell (a space, default foreground, no flags, no extra)
-// carrying the background of the last reset or erase to the end. A new row stores nothing and a reset
-// drops what its row stored (keeping the allocation), so a line in the history costs memory for the
-// cells written on it, not for the whole width: most lines are short, and touching fresh memory is
-// what filling a long history pays for.
+// carrying the background of the last reset or erase to the end. A new row stores nothing, and a
+// recycled row keeps its allocation, so a line in the history costs memory for the cells written on
+// it (rounded up to the allocation), not for the whole width: most lines are short, and touching fresh
+// memory is what filling a long history pays for.
 //
 // Invariants: stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand when a
-// writer asks for a cell beyond it (the new cells are copies of `blank_`), by doubling up to the row's
-// length so that printing a line cell by cell allocates a few times, not at every cell. It shrinks when
-// the row is reset, cut, or blanked to its end (`blank_from`: erasing to the end of a line stores
-// nothing, though it occupies the whole row). `occ` is counted on its own, as writers raise it, and may
+// writer asks for a cell beyond it: the allocation grows (doubling, up to the row's length) and all of
+// it becomes stored cells, copies of `blank_`, so that printing a line cell by cell allocates and
+// copies a few times, not at every cell. It shrinks when the row is reset with a new background or
+// with every stored cell occupied, cut, or blanked to its end (`blank_from`: erasing to the end of a
+// line stores nothing, though it occupies the whole row). `occ` is counted on its own, as writers raise it, and may
 // lie above or below `stored`: a row cut or widened by a resize keeps the cells it had stored.
 //
 // Readers see every cell: `operator[]` and `cells()` hand out `blank_` beyond the stored prefix.
@@ -180,7 +181,7 @@ class Row {
   friend bool operator==(const Row& a, const Row& b);
 
  private:
-  // Makes the first `count` cells stored (copies of `blank_` where they were not).
+  // Makes at least the first `count` cells stored (copies of `blank_` where they were not).
   void store_up_to(std::size_t count) {
     if (count > inner_.size()) store_more(count);
   }
