@@ -39,15 +39,17 @@ void Row::store_more(std::size_t count) {
 
 void Row::reset(const Cell& tmpl) {
   assert(columns_ > 0);
-  if ((*this)[Column(columns_ - 1)].bg != tmpl.bg || inner_.size() <= occ_) {
-    // Either every cell changes its background or every stored cell is occupied: dropping the stored
-    // cells resets them all. The allocation stays for the next writes.
+  if ((*this)[Column(columns_ - 1)].bg != tmpl.bg) {
+    // Every cell changes its background: dropping the stored cells resets them all. The allocation
+    // stays for the next writes.
     inner_.clear();
-    blank_.reset(tmpl);
   } else {
-    // Stored cells beyond the occupied ones are already reset with this background.
-    for (std::size_t i = 0; i < occ_; ++i) inner_[i].reset(tmpl);
+    // Cells beyond the occupied ones are already reset with this background. The stored ones stay
+    // stored, ready for the next writes.
+    const std::size_t occupied = std::min(occ_, inner_.size());
+    for (std::size_t i = 0; i < occupied; ++i) inner_[i].reset(tmpl);
   }
+  blank_.reset(tmpl);
   occ_ = 0;
 }
 

@@ -19,11 +19,12 @@
 //
 // Invariants: stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand when a
 // writer asks for a cell beyond it: the allocation grows (doubling, up to the row's length) and all of
-// it becomes stored cells, copies of `blank_`, so that printing a line cell by cell allocates and
-// copies a few times, not at every cell. It shrinks when the row is reset with a new background or
-// with every stored cell occupied, cut, or blanked to its end (`blank_from`: erasing to the end of a
-// line stores nothing, though it occupies the whole row). `occ` is counted on its own, as writers raise it, and may
-// lie above or below `stored`: a row cut or widened by a resize keeps the cells it had stored.
+// it becomes stored cells, copies of `blank_`, so that printing a line cell by cell allocates and copies
+// a few times, not at every cell. It shrinks when the row is reset with a new background (a reset with
+// the same one clears the occupied cells in place and keeps them stored for the next line), cut, or
+// blanked to its end (`blank_from`: erasing to the end of a line stores nothing, though it occupies the
+// whole row). `occ` is counted on its own, as writers raise it, and may lie above or below `stored`: a
+// row cut or widened by a resize keeps the cells it had stored.
 //
 // Readers see every cell: `operator[]` and `cells()` hand out `blank_` beyond the stored prefix.
 // `occupied_cells()` is the contiguous run of the occupied cells that are stored, for readers that walk
