@@ -112,13 +112,13 @@ void BM_LineFeedFillingHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_LineFeedFillingHistory)->ArgName("line_feeds")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Memory of a 200x50 grid with 100000 lines of history, per cell in use: cells, row headers and the
-// ring's spare rows.
+// Memory of a 200x50 grid with 100000 lines of history, per cell in use: the cells the rows hold in
+// memory, row headers and the ring's spare rows.
 void BM_MemoryPerCell(benchmark::State& state) {
   const Grid grid = grid_at_history_limit(100000, 80);
   for (auto _ : state) benchmark::DoNotOptimize(grid.total_lines());
   std::size_t bytes = sizeof(Grid);
-  for (const auto& row : grid.raw().physical_rows()) bytes += sizeof(row) + row.len() * sizeof(Cell);
+  for (const auto& row : grid.raw().physical_rows()) bytes += sizeof(row) + row.allocated_cells() * sizeof(Cell);
   const double cells = static_cast<double>(grid.total_lines() * grid.columns());
   state.counters["sizeof_cell"] = static_cast<double>(sizeof(Cell));
   state.counters["bytes_per_cell"] = static_cast<double>(bytes) / cells;

@@ -162,12 +162,12 @@ void BM_ReadOccupiedCells(benchmark::State& state) {
     for (std::int32_t line = grid.topmost_line().value; line <= grid.bottommost_line().value; ++line) {
       if (ahead > 0 && line + ahead <= grid.bottommost_line().value) {
         const Row& next = grid[Line(line + ahead)];
-        const char* const begin = reinterpret_cast<const char*>(next.cells().data());
-        for (std::size_t offset = 0; offset < next.occ() * sizeof(Cell); offset += 64)
+        const char* const begin = reinterpret_cast<const char*>(next.occupied_cells().data());
+        for (std::size_t offset = 0; offset < next.occupied_cells().size_bytes(); offset += 64)
           __builtin_prefetch(begin + offset);
       }
       const Row& row = grid[Line(line)];
-      for (const Cell& cell : row.cells().first(row.occ())) {
+      for (const Cell& cell : row.occupied_cells()) {
         sum += cell.c + static_cast<std::size_t>(cell.flags);
       }
     }

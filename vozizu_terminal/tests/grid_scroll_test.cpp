@@ -178,13 +178,13 @@ TEST(GridScroll, FullScreenScrollRotatesRowsWithoutCopyingCells) {
 
   std::vector<const Cell*> before;
   for (Line line = grid.topmost_line(); line <= grid.bottommost_line(); ++line) {
-    before.push_back(grid[line].cells().data());
+    before.push_back(&grid[line][Column(0)]);
   }
   grid.scroll_up(region(0, 8), 1);
 
   std::vector<const Cell*> after;
   for (Line line = grid.topmost_line(); line <= grid.bottommost_line(); ++line) {
-    after.push_back(grid[line].cells().data());
+    after.push_back(&grid[line][Column(0)]);
   }
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i + 1 < after.size(); ++i) EXPECT_EQ(after[i], before[i + 1]) << i;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +20,8 @@ Row row_of(const std::string& text, std::size_t occ) {
   return Row::from_vec(std::move(cells), occ);
 }
 
-std::string text_of(std::span<const Cell> cells) {
+template <typename Cells>
+std::string text_of(const Cells& cells) {
   std::string text;
   for (const Cell& cell : cells) text += static_cast<char>(cell.c);
   return text;
@@ -132,6 +138,194 @@ TEST(Row, GrowAppendsDefaultCellsOnly) {
 TEST(Row, IsClear) {
   EXPECT_TRUE(row_of("  \t ", 4).is_clear());
   EXPECT_FALSE(row_of("   x", 0).is_clear());
+}
+
+TEST(Row, NewAndResetRowsAllocateNoCells) {
+  Row row(200);
+  EXPECT_EQ(row.allocated_cells(), 0u);
+  row.reset(template_with_bg(Color::indexed(4)));
+  EXPECT_EQ(row.allocated_cells(), 0u);
+  EXPECT_EQ(row[Column(199)].bg, Color::indexed(4));
+
+  // A write stores the cells up to it, not the whole row; a reset keeps the allocation for reuse.
+  row.cell_mut(Column(2)).c = U'x';
+  EXPECT_LT(row.allocated_cells(), 200u);
+  EXPECT_EQ(row[Column(0)].bg, Color::indexed(4));
+  const std::size_t allocated = row.allocated_cells();
+  row.reset(Cell{});
+  EXPECT_EQ(row.allocated_cells(), allocated);
+  EXPECT_EQ(row[Column(2)], Cell{});
+}
+
+// The same row with every cell in memory, changed as a row with no unstored cells changes: what a row
+// that stores only a prefix of its cells must read back as.
+struct FullRow {
+  std::vector<Cell> cells;
+  std::size_t occ = 0;
+
+  void reset(const Cell& tmpl) {
+    if (cells.back().bg != tmpl.bg) occ = cells.size();
+    for (std::size_t i = 0; i < occ; ++i) cells[i].reset(tmpl);
+    occ = 0;
+  }
+  Cell& write(std::size_t column) {
+    occ = std::max(occ, column + 1);
+    return cells[column];
+  }
+  std::optional<std::vector<Cell>> shrink(std::size_t columns) {
+    if (cells.size() <= columns) return std::nullopt;
+    std::vector<Cell> tail(cells.begin() + static_cast<std::ptrdiff_t>(columns), cells.end());
+    cells.resize(columns);
+    occ = std::min(occ, columns);
+    while (!tail.empty() && tail.back().is_empty()) tail.pop_back();
+    if (tail.empty()) return std::nullopt;
+    return tail;
+  }
+  std::vector<Cell> front_split_off(std::size_t count) {
+    std::vector<Cell> front(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count));
+    cells.erase(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count));
+    occ = occ > count ? occ - count : 0;
+    return front;
+  }
+};
+
+void expect_reads_as(const Row& row, const FullRow& full, const std::string& trace) {
+  ASSERT_EQ(row.len(), full.cells.size()) << trace;
+  ASSERT_EQ(row.occ(), full.occ) << trace;
+  const RowCells cells = row.cells();
+  ASSERT_EQ(cells.size(), full.cells.size()) << trace;
+  std::size_t index = 0;
+  for (const Cell& cell : cells) {
+    ASSERT_EQ(cell, full.cells[index]) << trace << " column " << index;
+    ASSERT_EQ(row[Column(index)], full.cells[index]) << trace << " column " << index;
+    ++index;
+  }
+  ASSERT_EQ(index, full.cells.size()) << trace;
+  ASSERT_EQ(cells.back(), full.cells.back()) << trace;
+  const std::size_t middle = full.cells.size() / 2;
+  const RowCells rest = cells.subspan(middle);
+  ASSERT_EQ(rest.size(), full.cells.size() - middle) << trace;
+  for (std::size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(rest[i], full.cells[middle + i]) << trace;
+  // The occupied cells in memory, then blanks up to `occ`.
+  const std::span<const Cell> occupied = row.occupied_cells();
+  ASSERT_LE(occupied.size(), full.occ) << trace;
+  for (std::size_t i = 0; i < full.occ; ++i) {
+    if (i < occupied.size()) {
+      ASSERT_EQ(occupied[i], full.cells[i]) << trace << " column " << i;
+    } else {
+      ASSERT_EQ(full.cells[i].c, U' ') << trace << " column " << i;
+      ASSERT_EQ(full.cells[i].flags, CellFlags::None) << trace << " column " << i;
+    }
+  }
+  ASSERT_EQ(row.is_clear(),
+            std::all_of(full.cells.begin(), full.cells.end(), [](const Cell& c) { return c.is_empty(); }))
+      << trace;
+  ASSERT_EQ(row, Row::from_vec(full.cells, full.occ)) << trace;
+}
+
+// Random edits (writes, resets with changing backgrounds, widening, cutting, splitting, appending)
+// applied to a row and to its fully stored counterpart read back the same through every accessor.
+TEST(Row, RowStoringAPrefixReadsLikeAFullRow) {
+  std::mt19937 random(38);
+  const auto pick = [&random](std::size_t below) {
+    return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
+  };
+  const Color backgrounds[] = {ColorSlot::Background, Color::indexed(4), ColorSlot::Red};
+  for (int run = 0; run < 400; ++run) {
+    const std::size_t columns = 1 + pick(12);
+    Row row(columns);
+    FullRow full{std::vector<Cell>(columns), 0};
+    std::string trace = "columns " + std::to_string(columns);
+    for (int step = 0; step < 40; ++step) {
+      const std::size_t len = full.cells.size();
+      const char32_t c = U'a' + static_cast<char32_t>(pick(26));
+      const Color bg = backgrounds[pick(3)];
+      switch (pick(10)) {
+        case 0: {
+          Cell tmpl;
+          tmpl.bg = bg;
+          row.reset(tmpl);
+          full.reset(tmpl);
+          trace += ", reset";
+          break;
+        }
+        case 1: {
+          const std::size_t column = pick(len);
+          Cell& cell = row.cell_mut(Column(column));
+          cell.c = c;
+          cell.bg = bg;
+          full.write(column) = cell;
+          trace += ", write " + std::to_string(column);
+          break;
+        }
+        case 2: {
+          const std::size_t start = pick(len + 1);
+          const std::size_t end = start + pick(len - start + 1);
+          for (Cell& cell : row.cells_mut(Column(start), Column(end))) cell.c = c;
+          for (std::size_t i = start; i < end; ++i) full.cells[i].c = c;
+          full.occ = std::max(full.occ, end);
+          trace += ", write " + std::to_string(start) + ".." + std::to_string(end);
+          break;
+        }
+        case 3:
+          row.writable_last().flags |= CellFlags::WRAPLINE;
+          full.write(len - 1).flags |= CellFlags::WRAPLINE;
+          full.occ = len;
+          trace += ", wrap";
+          break;
+        case 4: {
+          const std::size_t next = len + pick(6);
+          row.grow(next);
+          if (full.cells.size() < next) full.cells.resize(next);
+          trace += ", grow " + std::to_string(next);
+          break;
+        }
+        case 5: {
+          const std::size_t next = 1 + pick(len);
+          ASSERT_EQ(row.shrink(next), full.shrink(next)) << trace << ", shrink " << next;
+          trace += ", shrink " + std::to_string(next);
+          break;
+        }
+        case 6: {
+          if (len < 2) break;
+          const std::size_t count = pick(len);
+          ASSERT_EQ(row.front_split_off(count), full.front_split_off(count)) << trace;
+          trace += ", split " + std::to_string(count);
+          break;
+        }
+        case 7: {
+          std::vector<Cell> cells(1 + pick(3));
+          for (Cell& cell : cells) cell.c = c;
+          row.append(cells);
+          full.cells.insert(full.cells.end(), cells.begin(), cells.end());
+          full.occ += cells.size();
+          trace += ", append " + std::to_string(cells.size());
+          break;
+        }
+        case 8: {
+          Cell tmpl;
+          tmpl.bg = bg;
+          const std::size_t start = pick(len + 1);
+          row.blank_from(Column(start), tmpl);
+          for (std::size_t i = start; i < len; ++i) full.cells[i].reset(tmpl);
+          full.occ = len;
+          trace += ", blank from " + std::to_string(start);
+          break;
+        }
+        default: {
+          std::vector<Cell> cells(1 + pick(3));
+          for (Cell& cell : cells) cell.bg = bg;
+          row.append_front(cells);
+          full.cells.insert(full.cells.begin(), cells.begin(), cells.end());
+          full.occ += cells.size();
+          trace += ", prepend " + std::to_string(cells.size());
+          break;
+        }
+      }
+      expect_reads_as(row, full, trace);
+      if (HasFatalFailure()) return;
+    }
+  }
 }
 
 }  // namespace

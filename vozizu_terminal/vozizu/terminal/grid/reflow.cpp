@@ -261,9 +261,8 @@ void Grid::shrink_columns(bool reflow, std::size_t columns) {
         cursor.point.line = std::max(cursor.point.line - 1, Line(0));
         cursor_here = false;
       }
-      const std::size_t occupied = wrapped.size();
-      if (wrapped.size() < columns) wrapped.resize(columns);
-      row = Row::from_vec(std::move(wrapped), occupied);
+      const std::size_t width = std::max(columns, wrapped.size());
+      row = Row::from_prefix(std::move(wrapped), width);
       if (i < display_offset_) ++display_offset_;
     }
   }

@@ -1,14 +1,39 @@
 #pragma once
 // One line of cells.
 //
+// Occupation
+// ----------
 // `occ` bounds the cells that may differ from a freshly reset cell: cells at index `occ` and beyond are
 // known to be in the reset state for the background the row was last reset with. Writers raise it
 // (`cell_mut`, `cells_mut`, `writable_last`), and `reset` uses it to clear only the occupied prefix. Reads
 // therefore go through the const accessors, which leave `occ` alone.
+//
+// Storage
+// -------
+// A row of `len` cells stores only a prefix of them: `inner_` holds the cells [0, stored) and every cell
+// from `stored` to `len` equals `blank_`, a reset cell (a space, default foreground, no flags, no extra)
+// carrying the background of the last reset or erase to the end. A new row stores nothing, and a
+// recycled row keeps its allocation, so a line in the history costs memory for the cells written on
+// it (rounded up to the allocation), not for the whole width: most lines are short, and touching fresh
+// memory is what filling a long history pays for.
+//
+// Invariants: stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand when a
+// writer asks for a cell beyond it: the allocation grows (doubling, up to the row's length) and all of
+// it becomes stored cells, copies of `blank_`, so that printing a line cell by cell allocates and copies
+// a few times, not at every cell. It shrinks when the row is reset with a new background (a reset with
+// the same one clears the occupied cells in place and keeps them stored for the next line), cut, or
+// blanked to its end (`blank_from`: erasing to the end of a line stores nothing, though it occupies the
+// whole row). `occ` is counted on its own, as writers raise it, and may lie above or below `stored`: a
+// row cut or widened by a resize keeps the cells it had stored.
+//
+// Readers see every cell: `operator[]` and `cells()` hand out `blank_` beyond the stored prefix.
+// `occupied_cells()` is the contiguous run of the occupied cells that are stored, for readers that walk
+// raw memory; every cell after it is blank.
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -19,44 +44,122 @@
 
 namespace vozizu::terminal {
 
+// Every cell of a row (or its cells from some column on) in column order, stored or not. A view, and
+// so are its iterators: valid while the row is neither written nor changed in size.
+class RowCells {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Cell;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Cell*;
+    using reference = const Cell&;
+
+    Iterator() = default;
+    Iterator(std::span<const Cell> stored, const Cell* blank, std::size_t index)
+        : stored_(stored), blank_(blank), index_(index) {}
+
+    const Cell& operator*() const { return index_ < stored_.size() ? stored_[index_] : *blank_; }
+    const Cell* operator->() const { return &**this; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++index_;
+      return old;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    // The iterator carries what it reads, so that it outlives the view it came from.
+    std::span<const Cell> stored_;
+    const Cell* blank_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  RowCells(std::span<const Cell> stored, const Cell& blank, std::size_t size)
+      : stored_(stored), blank_(&blank), size_(size) {}
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Cell& operator[](std::size_t index) const {
+    assert(index < size_);
+    return index < stored_.size() ? stored_[index] : *blank_;
+  }
+  const Cell& front() const { return (*this)[0]; }
+  const Cell& back() const { return (*this)[size_ - 1]; }
+  Iterator begin() const { return Iterator(stored_, blank_, 0); }
+  Iterator end() const { return Iterator(stored_, blank_, size_); }
+
+  // The cells from `offset` to the end.
+  RowCells subspan(std::size_t offset) const {
+    assert(offset <= size_);
+    return RowCells(stored_.subspan(std::min(offset, stored_.size())), *blank_, size_ - offset);
+  }
+
+ private:
+  std::span<const Cell> stored_;
+  const Cell* blank_;
+  std::size_t size_;
+};
+
 class Row {
  public:
-  // `columns` default cells, `occ` 0 (one allocation).
-  explicit Row(std::size_t columns);
-  // A row from given cells and occupied count.
+  // `columns` default cells, `occ` 0; allocates nothing.
+  explicit Row(std::size_t columns) : columns_(columns) {}
+  // A row of exactly the given cells (all stored) and occupied count.
   static Row from_vec(std::vector<Cell> cells, std::size_t occ);
+  // A row `columns` wide that starts with `cells` (all occupied); default cells after them.
+  static Row from_prefix(std::vector<Cell> cells, std::size_t columns);
 
-  std::size_t len() const { return inner_.size(); }
+  std::size_t len() const { return columns_; }
   std::size_t occ() const { return occ_; }
+  // The cells the row holds in memory (for measuring memory).
+  std::size_t allocated_cells() const { return inner_.capacity(); }
 
   const Cell& operator[](Column column) const {
-    assert(column.value < inner_.size());
-    return inner_[column.value];
+    assert(column.value < columns_);
+    return column.value < inner_.size() ? inner_[column.value] : blank_;
   }
-  std::span<const Cell> cells() const { return inner_; }
+  RowCells cells() const { return RowCells(inner_, blank_, columns_); }
+  // The stored cells among the first `occ`, contiguous in memory; every cell after them is a blank
+  // (a space without flags).
+  std::span<const Cell> occupied_cells() const {
+    return std::span<const Cell>(inner_).first(std::min(occ_, inner_.size()));
+  }
 
   // Writable cell; raises `occ` to cover it.
   Cell& cell_mut(Column column) {
-    assert(column.value < inner_.size());
+    assert(column.value < columns_);
+    store_up_to(column.value + 1);
     occ_ = std::max(occ_, column.value + 1);
     return inner_[column.value];
   }
   // Writable cells [start, end); raises `occ` to cover them.
   std::span<Cell> cells_mut(Column start, Column end) {
-    assert(start <= end && end.value <= inner_.size());
+    assert(start <= end && end.value <= columns_);
+    store_up_to(end.value);
     occ_ = std::max(occ_, end.value);
     return std::span<Cell>(inner_).subspan(start.value, end - start);
   }
   // Writable last cell; `occ` becomes the row length.
   Cell& writable_last() {
-    assert(!inner_.empty());
-    occ_ = inner_.size();
+    assert(columns_ > 0);
+    store_up_to(columns_);
+    occ_ = columns_;
     return inner_.back();
   }
 
   // Resets every cell with the template's background. When the last cell already carries that
   // background, only the occupied prefix is touched. Needs at least one cell.
   void reset(const Cell& tmpl);
+
+  // Resets the cells from `start` to the end with the template's background; `occ` becomes the row
+  // length, as for any writer of the last cell.
+  void blank_from(Column start, const Cell& tmpl);
 
   // Appends default cells up to `columns` cells; nothing when the row is already that long.
   void grow(std::size_t columns);
@@ -75,12 +178,19 @@ class Row {
   // Every cell is empty (`Cell::is_empty`).
   bool is_clear() const;
 
-  friend bool operator==(const Row&, const Row&) = default;
+  // The same cells and occupied count, however much of each row is stored.
+  friend bool operator==(const Row& a, const Row& b);
 
  private:
-  Row(std::vector<Cell> cells, std::size_t occ) : inner_(std::move(cells)), occ_(occ) {}
+  // Makes at least the first `count` cells stored (copies of `blank_` where they were not).
+  void store_up_to(std::size_t count) {
+    if (count > inner_.size()) store_more(count);
+  }
+  void store_more(std::size_t count);
 
   std::vector<Cell> inner_;
+  Cell blank_;
+  std::size_t columns_ = 0;
   std::size_t occ_ = 0;
 };
 

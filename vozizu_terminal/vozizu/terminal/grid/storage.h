@@ -37,7 +37,9 @@
 // `initialize(k)` makes k more rows count as in use (len += k). When the vector has no spare rows for
 // them, the ring is first rezeroed (rotated in memory so that zero == 0, which keeps the ring order
 // intact when rows are appended at the physical end) and the vector grows by max(k, 1000) default rows,
-// so growth happens at most once per 1000 lines. `shrink_lines(k)` gives back the k oldest rows in use;
+// so growth happens at most once per 1000 lines. A new row allocates no cells (see grid/row.h): a line
+// entering the history costs its row header and the cells written on it. A recycled row keeps its
+// allocation for the cells written next. `shrink_lines(k)` gives back the k oldest rows in use;
 // when more than 1000 spare rows would remain, the vector is truncated to `len`.
 //
 // Invariants (outside the middle of an operation)
@@ -76,7 +78,7 @@ class Storage {
   // Exchanges two rows.
   void swap(Line a, Line b);
 
-  // `additional` more rows in use, allocating `columns`-wide rows when no spare ones are left.
+  // `additional` more rows in use, adding `columns`-wide rows when no spare ones are left.
   void initialize(std::size_t additional, std::size_t columns);
   // `count` fewer rows in use (the oldest go); frees the spare rows beyond the cache size.
   void shrink_lines(std::size_t count);

@@ -180,8 +180,8 @@ class Walker {
       const bool end_here =
           end_.line == point.line && (rightward ? end_.column >= point.column : end_.column <= point.column);
       const std::size_t stop = end_here ? end_.column.value : edge;
-      const Cell* const cells = row.cells().data();
-      const std::size_t occupied = row.occ();  // cells from here on are blank: spaces, no flags
+      const Cell* const cells = row.occupied_cells().data();
+      const std::size_t occupied = row.occupied_cells().size();  // cells from here on are blank: spaces, no flags
       // Asks the processor for the occupied cells of a line a few lines ahead in walk order, and
       // for its last cell (whether it wraps), so that the walk does not wait for memory at every
       // line start: rows are separate allocations, which the hardware's prefetch does not follow.
@@ -189,10 +189,11 @@ class Walker {
       if (const Line ahead = rightward ? point.line + kPrefetchLines : point.line - kPrefetchLines;
           ahead >= grid_.grid().topmost_line() && ahead <= grid_.grid().bottommost_line()) {
         const Row& ahead_row = grid_.grid()[ahead];
-        const char* const begin = reinterpret_cast<const char*>(ahead_row.cells().data());
-        const std::size_t size = ahead_row.occ() * sizeof(Cell);
+        const std::span<const Cell> occupied_ahead = ahead_row.occupied_cells();
+        const char* const begin = reinterpret_cast<const char*>(occupied_ahead.data());
+        const std::size_t size = occupied_ahead.size_bytes();
         for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(begin + offset);
-        __builtin_prefetch(begin + (ahead_row.len() - 1) * sizeof(Cell));
+        __builtin_prefetch(&ahead_row[Column(ahead_row.len() - 1)]);
       }
       for (std::size_t column = point.column.value;; column = rightward ? column + 1 : column - 1) {
         // The stretch of plain ASCII cells from here goes through the automaton in one loop; it

@@ -30,6 +30,15 @@ void blank(std::span<Cell> cells, const Cell& tmpl) {
   for (Cell& cell : cells) cell.reset(tmpl);
 }
 
+// Blanks the cells [start, end) of a row; a range up to the row's end leaves those cells unstored.
+void blank(Row& row, Column start, Column end, const Cell& tmpl) {
+  if (end.value == row.len()) {
+    row.blank_from(start, tmpl);
+  } else {
+    blank(row.cells_mut(start, end), tmpl);
+  }
+}
+
 }  // namespace
 
 void Term::clear_line(LineEraseMode mode) {
@@ -50,7 +59,7 @@ void Term::clear_line(LineEraseMode mode) {
 
   const Line line = cursor.point.line;
   damage_.damage_line(static_cast<std::size_t>(line.value), start.value, end.value - 1);
-  blank(grid_.row_mut(line).cells_mut(start, end), cursor.template_);
+  blank(grid_.row_mut(line), start, end, cursor.template_);
   drop_selection_touching(selection_, line, line);
 }
 
@@ -62,7 +71,7 @@ void Term::clear_screen(ScreenEraseMode mode) {
 
   switch (mode) {
     case ScreenEraseMode::Below:
-      blank(grid_.row_mut(point.line).cells_mut(point.column, Column(columns())), cursor.template_);
+      blank(grid_.row_mut(point.line), point.column, Column(columns()), cursor.template_);
       if (point.line < bottom) grid_.reset_lines_below(point.line + 1);
       drop_selection_touching(selection_, point.line, bottom);
       break;
@@ -113,7 +122,7 @@ void Term::erase_chars(std::size_t count) {
 
   const Line line = cursor.point.line;
   damage_.damage_line(static_cast<std::size_t>(line.value), start.value, end.value - 1);
-  blank(grid_.row_mut(line).cells_mut(start, end), cursor.template_);
+  blank(grid_.row_mut(line), start, end, cursor.template_);
 }
 
 void Term::delete_chars(std::size_t count) {

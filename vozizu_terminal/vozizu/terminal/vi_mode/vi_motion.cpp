@@ -77,10 +77,7 @@ std::optional<Column> last_occupied(const Grid& grid, Line line) {
   return std::nullopt;
 }
 
-bool is_empty_line(const Grid& grid, Line line) {
-  const std::span<const Cell> cells = grid[line].cells();
-  return std::all_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.is_empty(); });
-}
+bool is_empty_line(const Grid& grid, Line line) { return grid[line].is_clear(); }
 
 // One cell in `direction` in reading order, across line ends, stopping at the grid's edges. Returns
 // false (and leaves `point` alone) at the edge.
