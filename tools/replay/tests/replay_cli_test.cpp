@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 // it), removed afterwards.
 class ReplayCli : public ::testing::Test {
  protected:
-
   std::string path(std::string_view name) const { return (dir_ / name).string(); }
 
   void write(std::string_view name, std::string_view content) const {
