@@ -17,17 +17,6 @@
 namespace vozizu::application {
 namespace {
 
-platform::GlNativeWindow gl_native_window(const platform::NativeWindowHandle& handle) {
-  platform::GlNativeWindow out;
-#if defined(_WIN32)
-  out.hwnd = handle.hwnd;
-#else
-  out.x11_display = handle.x11_display;
-  out.x11_window = handle.x11_window;
-#endif
-  return out;
-}
-
 // The child's program and folder from the configuration, then the command line's.
 terminal::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalOptions& options) {
   terminal::PtyOptions pty;
@@ -107,7 +96,7 @@ Result<std::unique_ptr<WindowContext>> WindowContext::open(platform::ActiveEvent
   auto window = display::Window::create(loop, *config, identity.title, options.terminal_options.hold);
   if (!window) return window.error();
 
-  const platform::GlNativeWindow native = gl_native_window((*window)->system().native_handle());
+  const platform::GlNativeWindow native = platform::gl_native_window((*window)->system().native_handle());
   if (first) {
     auto gl_display = platform::create_gl_display(&native, config->debug.prefer_egl);
     if (!gl_display) return gl_display.error();

@@ -20,17 +20,6 @@
 namespace vozizu::display {
 namespace {
 
-platform::GlNativeWindow gl_native_window(const platform::NativeWindowHandle& handle) {
-  platform::GlNativeWindow out;
-#if defined(_WIN32)
-  out.hwnd = handle.hwnd;
-#else
-  out.x11_display = handle.x11_display;
-  out.x11_window = handle.x11_window;
-#endif
-  return out;
-}
-
 std::optional<renderer::RendererPreference> renderer_preference(const config::UiConfig& config) {
   if (!config.debug.renderer) return std::nullopt;
   switch (*config.debug.renderer) {
@@ -106,7 +95,7 @@ Display::Display(std::unique_ptr<Window> window, const config::UiConfig& config)
 Result<std::unique_ptr<Display>> Display::create(std::unique_ptr<Window> window, GlTarget target,
                                                  std::unique_ptr<platform::GlContext> context,
                                                  const config::UiConfig& config) {
-  const platform::GlNativeWindow native = gl_native_window(window->system().native_handle());
+  const platform::GlNativeWindow native = platform::gl_native_window(window->system().native_handle());
   const double scale = window->scale_factor();
 
   auto rasterizer = platform::create_font_rasterizer();

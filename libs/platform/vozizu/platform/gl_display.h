@@ -24,6 +24,7 @@
 #include <string>
 
 #include "vozizu/base/result.h"
+#include "vozizu/platform/window_handle.h"
 
 namespace vozizu::platform {
 
@@ -36,6 +37,18 @@ struct GlNativeWindow {
   unsigned long x11_window = 0;  // Window
 #endif
 };
+
+// The GL side of a window of the window system.
+inline GlNativeWindow gl_native_window(const NativeWindowHandle& handle) {
+  GlNativeWindow out;
+#if defined(_WIN32)
+  out.hwnd = handle.hwnd;
+#else
+  out.x11_display = handle.x11_display;
+  out.x11_window = handle.x11_window;
+#endif
+  return out;
+}
 
 enum class GlDisplayApi : std::uint8_t { Wgl, Egl };
 

@@ -43,17 +43,6 @@ bool window_system_available() {
 #endif
 }
 
-platform::GlNativeWindow gl_window(const platform::NativeWindowHandle& handle) {
-  platform::GlNativeWindow out;
-#if defined(_WIN32)
-  out.hwnd = handle.hwnd;
-#else
-  out.x11_display = handle.x11_display;
-  out.x11_window = handle.x11_window;
-#endif
-  return out;
-}
-
 Pixel pixel(Rgb c) { return {c.r, c.g, c.b}; }
 
 // Runs on the event loop: opens the window and its GL objects at start, draws, asks for a new size,
@@ -131,7 +120,7 @@ class WindowScene final : public platform::EventHandler<int> {
     auto window = platform::Window::create(loop, attributes);
     if (!window) return fail("window: " + window.error().message);
     window_ = std::move(*window);
-    const platform::GlNativeWindow native = gl_window(window_->native_handle());
+    const platform::GlNativeWindow native = platform::gl_native_window(window_->native_handle());
     auto display = platform::create_gl_display(&native, false);
     if (!display) return fail("display: " + display.error().message);
     gl_display_ = std::move(*display);
