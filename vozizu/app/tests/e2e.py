@@ -113,13 +113,32 @@ class Terminal:
         self.focus()
         xdotool("key", "--delay", "20", *keys)
 
-    def wait_exit(self):
+    def expect_exit(self):
+        """Waits for the program to end on its own, with status 0."""
         try:
-            return self.process.wait(timeout=DEADLINE)
+            status = self.process.wait(timeout=DEADLINE)
         except subprocess.TimeoutExpired:
             raise Failure(f"the program did not end:\n{self.output()}")
+        if status != 0:
+            raise Failure(f"status {status}:\n{self.output()}")
 
-    def kill(self):
+    def close_after_child(self):
+        """For a program started with --hold --print-events: once the child has exited (its last output
+        read, as --hold drains it), closes the window with its drawn close button."""
+        wait_for("the child's exit", lambda: "ChildExit" in self.output())
+        if self.process.poll() is not None:
+            raise Failure("the window closed although --hold was given")
+        # The drawn close button: the last of the title bar's buttons, at the top right.
+        width = self.geometry()["WIDTH"]
+        xdotool("mousemove", "--window", self.window, str(width - 12), "18")
+        xdotool("click", "--window", self.window, "1")
+        self.expect_exit()
+
+    # Used as a context: whatever happens, the program does not outlive the scenario.
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -148,6 +167,9 @@ def expect_dump(folder, *texts):
 
 
 SMALL = ["--ref-test", "-o", "scrolling.history=10", "-o", "window.dimensions={columns=60,lines=12}"]
+# The child's last output must reach the dump: without --hold the window closes as soon as the child has
+# exited, possibly before its last output was read.
+HELD = ["--hold", "--print-events"]
 RED = (205, 49, 49)
 
 
@@ -161,71 +183,50 @@ def red_config(folder, background):
 
 def scenario_echo_and_type(program, folder, _helper):
     config = red_config(folder, "#101010")
-    term = Terminal(program, ["--config-file", config, *SMALL, "-e", "sh", "-c",
-                              r'printf "\033[41mREADY\033[0m\n"; read line; echo "got:$line"'], folder)
-    try:
+    with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-e", "sh", "-c",
+                            r'printf "\033[41mREADY\033[0m\n"; read line; echo "got:$line"'], folder) as term:
         term.find_window()
         wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.type("hello vozizu")
         term.key("Return")
-        if term.wait_exit() != 0:
-            raise Failure(f"status {term.process.returncode}:\n{term.output()}")
-    finally:
-        term.kill()
+        term.close_after_child()
     expect_dump(folder, "READY", "got:hello vozizu")
 
 
 def scenario_control_c(program, folder, _helper):
     config = red_config(folder, "#101010")
-    term = Terminal(program, ["--config-file", config, *SMALL, "-e", "sh", "-c",
-                              r'stty raw -echo; printf "\033[41mREADY\033[0m\r\n"; '
-                              r'b=$(dd bs=1 count=1 2>/dev/null | od -An -tx1 | tr -d " "); printf "byte:%s\r\n" "$b"'],
-                    folder)
-    try:
+    with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-e", "sh", "-c",
+                            r'stty raw -echo; printf "\033[41mREADY\033[0m\r\n"; '
+                            r'b=$(dd bs=1 count=1 2>/dev/null | od -An -tx1 | tr -d " "); printf "byte:%s\r\n" "$b"'],
+                    folder) as term:
         term.find_window()
         wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.key("ctrl+c")
-        if term.wait_exit() != 0:
-            raise Failure(f"status {term.process.returncode}:\n{term.output()}")
-    finally:
-        term.kill()
+        term.close_after_child()
     expect_dump(folder, "byte:03")
 
 
 def scenario_hold(program, folder, _helper):
     config = red_config(folder, "#101010")
-    term = Terminal(program, ["--config-file", config, "--hold", "--print-events", *SMALL, "-e", "sh", "-c",
-                              r'printf "\033[41mDONE\033[0m\n"'], folder)
-    try:
+    with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-e", "sh", "-c",
+                            r'printf "\033[41mDONE\033[0m\n"'], folder) as term:
         term.find_window()
         wait_for("the child's exit", lambda: "ChildExit" in term.output())
+        # The window stays and shows the child's output after its exit.
         wait_for("the red text", lambda: term.pixel_count(RED) > 20)
-        if term.process.poll() is not None:
-            raise Failure("the window closed although --hold was given")
-        # The drawn close button: the last of the title bar's buttons, at the top right.
-        width = term.geometry()["WIDTH"]
-        xdotool("mousemove", "--window", term.window, str(width - 12), "18")
-        xdotool("click", "--window", term.window, "1")
-        if term.wait_exit() != 0:
-            raise Failure(f"status {term.process.returncode}:\n{term.output()}")
-    finally:
-        term.kill()
+        term.close_after_child()
     expect_dump(folder, "DONE")
 
 
 def scenario_reload_colours(program, folder, _helper):
     config = red_config(folder, "#203040")
-    term = Terminal(program, ["--config-file", config, *SMALL, "-e", "sh", "-c", 'read line'], folder)
-    try:
+    with Terminal(program, ["--config-file", config, *SMALL, "-e", "sh", "-c", 'read line'], folder) as term:
         term.find_window()
         wait_for("the first background", lambda: term.pixel_count((0x20, 0x30, 0x40), 2) > 500)
         red_config(folder, "#5090D0")
         wait_for("the reloaded background", lambda: term.pixel_count((0x50, 0x90, 0xD0), 2) > 500)
         term.key("Return")
-        if term.wait_exit() != 0:
-            raise Failure(f"status {term.process.returncode}:\n{term.output()}")
-    finally:
-        term.kill()
+        term.expect_exit()
 
 
 def drag_across(term, matches, top, bottom):
@@ -253,17 +254,14 @@ def copy_paste_enter(term):
 def scenario_drag_copy(program, folder, _helper):
     config = red_config(folder, "#101010")
     # Padding keeps the text clear of the window's resize border, where a press resizes instead.
-    term = Terminal(program, ["--config-file", config, "-o", "window.padding={x=20,y=10}", *SMALL, "-e", "sh", "-c",
-                              r'printf "\033[41mdragme\033[0m\n"; read line; echo "got:$line"'], folder)
-    try:
+    with Terminal(program, ["--config-file", config, "-o", "window.padding={x=20,y=10}", *HELD, *SMALL, "-e", "sh",
+                            "-c",
+                            r'printf "\033[41mdragme\033[0m\n"; read line; echo "got:$line"'], folder) as term:
         term.find_window()
         wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         drag_across(term, lambda p: abs(p[0] - RED[0]) < 8 and abs(p[1] - RED[1]) < 8, 46, 90)
         copy_paste_enter(term)
-        if term.wait_exit() != 0:
-            raise Failure(f"status {term.process.returncode}:\n{term.output()}")
-    finally:
-        term.kill()
+        term.close_after_child()
     expect_dump(folder, "got:dragme")
 
 
@@ -287,36 +285,28 @@ FOREGROUND = (0xF8, 0xF8, 0xF2)  # the built-in configuration's
 
 def scenario_wine_echo(program, folder, helper):
     profile = wine_profile_folder()
-    term = Terminal(program, [*SMALL, "-e", windows_path(helper), "0", "hello-wine"], folder, emulator=("wine",))
-    try:
+    with Terminal(program, [*SMALL, "-e", windows_path(helper), "0", "hello-wine"], folder, emulator=("wine",)) as term:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         term.type("typed")
         term.key("Return")
         term.type("exit")
         term.key("Return")
-        if term.wait_exit() != 0:
-            raise Failure(f"status {term.process.returncode}:\n{term.output()}")
-    finally:
-        term.kill()
+        term.expect_exit()
     expect_dump(profile, "hello-wine", "got:typed")
 
 
 def scenario_wine_drag_copy(program, folder, helper):
     profile = wine_profile_folder()
-    term = Terminal(program, ["-o", "window.padding={x=20,y=10}", *SMALL, "-e", windows_path(helper), "0", "dragwine"],
-                    folder, emulator=("wine",))
-    try:
+    with Terminal(program, ["-o", "window.padding={x=20,y=10}", *SMALL, "-e", windows_path(helper), "0", "dragwine"],
+                    folder, emulator=("wine",)) as term:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         drag_across(term, lambda p: min(p) > 150, 46, 66)
         copy_paste_enter(term)
         term.type("exit")
         term.key("Return")
-        if term.wait_exit() != 0:
-            raise Failure(f"status {term.process.returncode}:\n{term.output()}")
-    finally:
-        term.kill()
+        term.expect_exit()
     expect_dump(profile, "got:dragwine")
 
 
