@@ -49,5 +49,7 @@ vozizu_add_test(vozizu_platform_window_tests
 )
 if(TARGET vozizu_platform_window_tests)
   # Windows open on an X server: Xvfb under scripts/test.sh; the tests skip without one.
-  set_tests_properties(vozizu_platform_window_tests PROPERTIES TIMEOUT 120)
+  # Its windows take the keyboard focus and it uses the clipboard: one at a time with the other tests
+  # that do (the end-to-end tests type into whichever window has the focus).
+  set_tests_properties(vozizu_platform_window_tests PROPERTIES TIMEOUT 120 RESOURCE_LOCK desktop_input)
 endif()

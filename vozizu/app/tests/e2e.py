@@ -28,6 +28,7 @@ import tempfile
 import time
 
 DEADLINE = 60.0
+TITLE_BAR = 36  # pixels at the top of every window, drawn by the program
 
 
 class Failure(Exception):
@@ -91,13 +92,14 @@ class Terminal:
         return g["WIDTH"], g["HEIGHT"], data
 
     def pixel_count(self, colour, tolerance=8):
+        """Pixels of about `colour` below the drawn title bar (every 7th is plenty for areas of colour)."""
         shot = self.screenshot()
         if shot is None:
             return 0
-        _, _, data = shot
+        width, _, data = shot
         r, g, b = colour
         count = 0
-        for i in range(0, len(data), 3 * 7):  # every 7th pixel is plenty for areas of colour
+        for i in range(TITLE_BAR * width * 3, len(data), 3 * 7):
             if abs(data[i] - r) <= tolerance and abs(data[i + 1] - g) <= tolerance and abs(data[i + 2] - b) <= tolerance:
                 count += 1
         return count
