@@ -16,8 +16,9 @@ wine_env
 exe="$VOZIZU_ROOT/build/windows/bin/vozizu.exe"
 if [ "$#" -eq 0 ]; then
   # Wine has no PowerShell, and a shell started in Wine's pseudoconsole does not get the console as its
-  # standard handles: without arguments the terminal runs cmd through a shim that hands them over.
+  # standard handles: without arguments the terminal runs cmd through a shim that hands them over. Wine
+  # has no Consolas either (the default font); the system's DejaVu Sans Mono is used instead.
   shim="$(winepath -w "$VOZIZU_ROOT/build/windows/tools/wine_console_shim.exe" 2>/dev/null)"
-  exec wine "$exe" -e "$shim" cmd
+  exec wine "$exe" -o 'font.normal={family="DejaVu Sans Mono",style="Book"}' -e "$shim" cmd
 fi
 exec wine "$exe" "$@"
