@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "config/section_cases.h"
 #include "vozizu/config/font.h"
 
@@ -146,6 +148,25 @@ TEST(FontSection, Replacement) {
   EXPECT_EQ(font.normal.family, "F");
   EXPECT_EQ(font.replace(value_of("{ size = nan }")).error().message,
             "invalid value: floating point `NaN`, expected f64 or i64");
+}
+
+TEST(FontSize, ScaledToTheMonitor) {
+  struct Case {
+    std::uint32_t configured;
+    double scale;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {11'250'000, 2.0, 22'500'000},
+      {10'000'000, 1.5, 15'000'000},
+      {500'000, 1.0, 1'000'000},            // at least one point
+      {3'000'000'000, 2.0, 3'999'000'000},  // at most 3999 points
+      {11'250'000, std::numeric_limits<double>::quiet_NaN(), 1'000'000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scaled_font_size(FontSize{c.configured}, c.scale).millionths, c.expected)
+        << c.configured << " at " << c.scale;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "vozizu/actions/hint_launch.h"
 #include "vozizu/base/log.h"
+#include "vozizu/config/font.h"
 #include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/selection/selection_text.h"
 #include "vozizu/terminal/term/clear_mode.h"
@@ -480,8 +481,8 @@ void change_font_size(ActionContext& context, float delta) {
 }
 
 void reset_font_size(ActionContext& context) {
-  context.set_font_size(
-      to_millionths(static_cast<float>(static_cast<double>(context.configured_font_size()) * context.scale_factor())));
+  const config::FontSize configured{to_millionths(context.configured_font_size())};
+  context.set_font_size(config::scaled_font_size(configured, context.scale_factor()).millionths);
 }
 
 void start_selection(ActionContext& context, SelectionKind kind, Point point, Side side) {

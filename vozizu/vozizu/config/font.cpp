@@ -16,6 +16,13 @@ constexpr std::string_view kThinStrokesWarning =
 
 }  // namespace
 
+FontSize scaled_font_size(FontSize configured, double scale_factor) {
+  const double points = std::min(std::max(configured.as_points() * scale_factor, 1.0), 3999.0);
+  // NaN (a broken scale factor) falls to the smallest size rather than to an undefined conversion.
+  if (std::isnan(points)) return FontSize{1'000'000};
+  return FontSize{static_cast<std::uint32_t>(points * 1'000'000.0)};
+}
+
 Result<FontSize> read_font_size(const Value& value) {
   float points = 0.0f;
   if (const std::int64_t* integer = value.as_integer()) {

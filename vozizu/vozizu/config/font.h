@@ -23,6 +23,11 @@ struct FontSize {
 // "invalid type: ..., expected f64 or i64"; NaN and infinity with "invalid value: ..., expected f64 or i64".
 Result<FontSize> read_font_size(const Value& value);
 
+// The configured size on a monitor of `scale_factor`: at least 1 and at most 3999 points, truncated to
+// millionths of a point. Every place that scales the configured size uses this one, so a window's size
+// can be compared with it (a reload keeps a size the user changed).
+FontSize scaled_font_size(FontSize configured, double scale_factor);
+
 // The regular face; `family` is always set ("none" is a family name here).
 struct FontDescription {
   std::string family = "Consolas";

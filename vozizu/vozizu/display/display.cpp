@@ -102,7 +102,7 @@ Result<std::unique_ptr<Display>> Display::create(std::unique_ptr<Window> window,
   if (!rasterizer) return make_error(rasterizer.error().message);
 
   config::FontConfig font = config.font;
-  font.size = scaled_font_size(config.font.size, scale);
+  font.size = config::scaled_font_size(config.font.size, scale);
   log::debug(kDisplayLogTarget, "Loading \"{}\" font", font.normal.family);
   auto cache = renderer::GlyphCache::create(std::move(*rasterizer), font);
   if (!cache) return make_error(cache.error().message);

@@ -67,13 +67,6 @@ ClientSize window_size_for_cells(std::uint64_t columns, std::uint64_t lines, Cel
   return {static_cast<std::uint32_t>(std::min(width, kMax)), static_cast<std::uint32_t>(std::min(height, kMax))};
 }
 
-config::FontSize scaled_font_size(config::FontSize configured, double scale_factor) {
-  const double points = std::min(std::max(configured.as_points() * scale_factor, 1.0), 3999.0);
-  // NaN (a broken scale factor) falls to the smallest size rather than to an undefined conversion.
-  if (std::isnan(points)) return config::FontSize{1'000'000};
-  return config::FontSize{static_cast<std::uint32_t>(points * 1'000'000.0)};
-}
-
 terminal::WindowSize pty_window_size(const DisplaySize& size) {
   terminal::WindowSize out;
   // Grid sizes wrap like a 16-bit truncation; a real grid is far below that.

@@ -63,10 +63,6 @@ struct ClientSize {
 ClientSize window_size_for_cells(std::uint64_t columns, std::uint64_t lines, CellSize cell,
                                  config::Delta<std::uint16_t> padding, float scale_factor);
 
-// The configured font size on a monitor of `scale_factor`: at least 1 and at most 3999 points, in
-// millionths of a point.
-config::FontSize scaled_font_size(config::FontSize configured, double scale_factor);
-
 // What the pseudoconsole is told: grid lines and columns truncated to 16 bits, cell sizes clamped.
 terminal::WindowSize pty_window_size(const DisplaySize& size);
 

@@ -11,6 +11,7 @@
 #include "actions/tests/fake_launcher.h"
 #include "support/null_listener.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/config/font.h"
 #include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::actions {
@@ -63,8 +64,8 @@ class FakeActionContext final : public ActionContext {
   void on_typing_start() override { ++typing_starts; }
   std::uint32_t font_size() const override { return font; }
   void set_font_size(std::uint32_t millionths) override { font = millionths; }
-  float configured_font_size() const override { return 11.25F; }
-  double scale_factor() const override { return 2.0; }
+  float configured_font_size() const override { return configured_points; }
+  double scale_factor() const override { return scale; }
   bool save_to_clipboard() const override { return save_selection_to_clipboard; }
   Point mouse_point() const override { return {}; }
   Side mouse_side() const override { return Side::Left; }
@@ -106,6 +107,8 @@ class FakeActionContext final : public ActionContext {
   std::vector<std::string> notices;
   int typing_starts = 0;
   std::uint32_t font = 12'000'000;
+  float configured_points = 11.25F;
+  double scale = 2.0;
   bool save_selection_to_clipboard = false;
   config::HintPtr started_hint;
   bool visible = true;
@@ -210,6 +213,13 @@ TEST(FontSize, StepsAreThreeQuartersOfAPointWithinTheLimits) {
   EXPECT_EQ(context.font, 12'750'000U);
   execute(Action(UnitAction::ResetFontSize), context);
   EXPECT_EQ(context.font, 22'500'000U);  // configured 11.25 pt at scale 2
+  // The reset size is the one the window started with (truncated to millionths, not rounded), so a
+  // reload can tell it from a size the user chose.
+  context.configured_points = 11.3F;
+  context.scale = 1.5;
+  execute(Action(UnitAction::ResetFontSize), context);
+  EXPECT_EQ(context.font, config::scaled_font_size(config::FontSize{11'300'000}, 1.5).millionths);
+  EXPECT_EQ(context.font, 16'950'000U);
 }
 
 TEST(Execute, HalfPageScrollsByHalfTheScreenRoundedDown) {

@@ -101,25 +101,6 @@ TEST(Layout, ScreenLinesAfterBars) {
   EXPECT_EQ(screen_lines_after_bars(3, 10), 1u);
 }
 
-TEST(Layout, ScaledFontSize) {
-  struct Case {
-    std::uint32_t configured;
-    double scale;
-    std::uint32_t expected;
-  };
-  const Case cases[] = {
-      {11'250'000, 2.0, 22'500'000},
-      {10'000'000, 1.5, 15'000'000},
-      {500'000, 1.0, 1'000'000},            // at least one point
-      {3'000'000'000, 2.0, 3'999'000'000},  // at most 3999 points
-      {11'250'000, std::numeric_limits<double>::quiet_NaN(), 1'000'000},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(scaled_font_size(config::FontSize{c.configured}, c.scale).millionths, c.expected)
-        << c.configured << " at " << c.scale;
-  }
-}
-
 TEST(Layout, PtyWindowSizeTruncatesAndClamps) {
   DisplaySize size;
   size.screen_lines = 24;

@@ -29,7 +29,7 @@ class FakeConfigWindow final : public ConfigUpdateContext {
       : config_(std::make_shared<const config::UiConfig>(std::move(initial))),
         bell(config_->bell),
         hints(config_->hints.alphabet),
-        font(display::scaled_font_size(config_->font.size, scale).millionths),
+        font(config::scaled_font_size(config_->font.size, scale).millionths),
         title(config_->window.identity.title) {}
 
   platform::WindowId window_id() const override { return id; }
