@@ -205,8 +205,8 @@ void Display::handle_update(terminal::Term& term, terminal::PtyResizeHandle& pty
 
 void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
                    const MessageBuffer& messages, const config::UiConfig& config, const mouse::Mouse& mouse,
-                   const actions::SearchState& search) {
-  const terminal::Term& term = *terminal;
+                   actions::SearchState& search) {
+  terminal::Term& term = *terminal;
   const bool search_active = search.active();
 
   // Hint labels while hints are being selected.
@@ -228,7 +228,7 @@ void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Sc
   inputs.cursor_hidden = cursor_hidden;
   inputs.search_active = search_active;
   inputs.preedit_shown = ime.preedit.has_value();
-  inputs.search_regex = const_cast<terminal::RegexSearch*>(search.compiled_search ? &*search.compiled_search : nullptr);
+  inputs.search_regex = search.compiled_search ? &*search.compiled_search : nullptr;
   inputs.focused_match = search.focused_match;
   if (hint_state.active()) inputs.hints = std::span<const HintLabel>(hint_labels);
 
@@ -248,8 +248,8 @@ void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Sc
   const terminal::Point cursor_point = vi_mode ? vi_point : term.grid().cursor.point;
   const std::optional<Rgb> background_override = term.colors()[terminal::ColorSlot::Background];
   const std::optional<Rgb> foreground_override = term.colors()[terminal::ColorSlot::Foreground];
-  damage_tracker.collect_terminal_damage(const_cast<terminal::Term&>(term).damage());
-  const_cast<terminal::Term&>(term).reset_damage();
+  damage_tracker.collect_terminal_damage(term.damage());
+  term.reset_damage();
 
   // 3: nothing below touches the terminal.
   { auto released = std::move(terminal); }
@@ -281,17 +281,8 @@ void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Sc
   make_current();
 
   contents.background = background_override.value_or(colors[terminal::ColorSlot::Background]);
-  if (vi_mode) {
-    const std::size_t vi_line = static_cast<std::size_t>(std::max<std::int64_t>(
-        0, static_cast<std::int64_t>(vi_point.line.value) + static_cast<std::int64_t>(display_offset)));
-    LineIndicator indicator;
-    indicator.line = display_offset;
-    if (vi_line == 0) indicator.obstructed_column = vi_point.column.value;
-    indicator.total_lines = total_lines;
-    contents.line_indicator = indicator;
-  } else if (search_active) {
-    contents.line_indicator = LineIndicator{display_offset, std::nullopt, total_lines};
-  }
+  contents.line_indicator =
+      frame_line_indicator(vi_mode, search_active, vi_point, display_offset, size_info.screen_lines, total_lines);
   if (search_active) {
     const std::string* text = search.current_text();
     contents.search_bar = search_bar_text(unicode::utf32_lossy(text ? *text : std::string()),

@@ -90,10 +90,11 @@ class Display {
                      actions::SearchState& search, const config::UiConfig& config);
 
   // Draws one frame: collects the cells and damage from the locked terminal, releases the lock, draws,
-  // presents, and schedules the window's next `Frame` event on the monitor's tick grid.
+  // presents, and schedules the window's next `Frame` event on the monitor's tick grid. The search's
+  // compiled regex is used (its automaton's cache grows) while the cells are collected.
   void draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
             const MessageBuffer& messages, const config::UiConfig& config, const mouse::Mouse& mouse,
-            const actions::SearchState& search);
+            actions::SearchState& search);
 
   DisplaySize size_info;
   // Millionths of a point: the configured size at the window's scale factor, later changed by font

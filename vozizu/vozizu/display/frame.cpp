@@ -1,5 +1,7 @@
 #include "vozizu/display/frame.h"
 
+#include <algorithm>
+
 #include "vozizu/base/log.h"
 
 namespace vozizu::display {
@@ -110,6 +112,22 @@ FrameOutcome draw_frame(FrameCanvas& canvas, DamageTracker& damage, Meter& meter
     log::debug("vozizu::display", "error calling swap_buffers: {}", swapped.error().message);
   }
   return outcome;
+}
+
+std::optional<LineIndicator> frame_line_indicator(bool vi_mode, bool search_active, terminal::Point vi_cursor,
+                                                  std::size_t display_offset, std::size_t screen_lines,
+                                                  std::size_t total_lines) {
+  if (vi_mode) {
+    const std::int64_t line = static_cast<std::int64_t>(vi_cursor.line.value);
+    LineIndicator indicator;
+    indicator.line =
+        static_cast<std::size_t>(std::max<std::int64_t>(static_cast<std::int64_t>(screen_lines) - 1 - line, 0));
+    if (line + static_cast<std::int64_t>(display_offset) == 0) indicator.obstructed_column = vi_cursor.column.value;
+    indicator.total_lines = total_lines;
+    return indicator;
+  }
+  if (search_active) return LineIndicator{display_offset, std::nullopt, total_lines};
+  return std::nullopt;
 }
 
 std::chrono::microseconds next_frame_timeout(FrameTimer& timer, std::uint32_t refresh_millihertz,

@@ -69,6 +69,8 @@ struct LineIndicator {
   std::size_t line = 0;
   std::optional<std::size_t> obstructed_column;
   std::size_t total_lines = 0;
+
+  friend bool operator==(const LineIndicator&, const LineIndicator&) = default;
 };
 
 // The input method's composition drawn over the grid at `point` (an enabled input method without a
@@ -86,6 +88,13 @@ struct HyperlinkPreviews {
   terminal::Line cursor_line;
   std::size_t display_offset = 0;
 };
+
+// The line indicator of a frame, if it shows one: in vi mode the vi cursor's grid line counted up from
+// the last screen line (hidden under the vi cursor when that sits on the top viewport line); otherwise,
+// while a search is edited, the display offset.
+std::optional<LineIndicator> frame_line_indicator(bool vi_mode, bool search_active, terminal::Point vi_cursor,
+                                                  std::size_t display_offset, std::size_t screen_lines,
+                                                  std::size_t total_lines);
 
 // Everything a frame draws, collected before drawing.
 struct FrameContents {

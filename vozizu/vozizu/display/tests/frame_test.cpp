@@ -127,6 +127,30 @@ TEST_F(FrameTest, BellFlashCoversTheWindowAndForcesFullDamage) {
   EXPECT_TRUE(damage.next_frame().full);
 }
 
+TEST(FrameLineIndicator, ViCursorLinesFromTheBottomOrTheSearchsDisplayOffset) {
+  struct Case {
+    bool vi, search;
+    int vi_line;
+    std::size_t vi_column, offset;
+    std::optional<LineIndicator> expected;
+  };
+  // 10 screen lines, 50 lines in all; grid line 0 is the top screen line, negative lines the history.
+  const Case cases[] = {
+      {true, false, 9, 3, 0, LineIndicator{0, std::nullopt, 50}},    // on the last line
+      {true, false, 0, 3, 0, LineIndicator{9, 3, 50}},               // on the top viewport line: hidden there
+      {true, false, -5, 7, 5, LineIndicator{14, 7, 50}},             // in the history, at the scrolled top
+      {true, false, -5, 7, 2, LineIndicator{14, std::nullopt, 50}},  // above the viewport
+      {true, true, 4, 0, 2, LineIndicator{5, std::nullopt, 50}},     // vi mode wins over the search
+      {false, true, 4, 0, 2, LineIndicator{2, std::nullopt, 50}},    // searching: the display offset
+      {false, false, 4, 0, 2, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const terminal::Point cursor{terminal::Line(c.vi_line), terminal::Column(c.vi_column)};
+    EXPECT_EQ(frame_line_indicator(c.vi, c.search, cursor, c.offset, 10, 50), c.expected)
+        << c.vi << c.search << " " << c.vi_line << " " << c.offset;
+  }
+}
+
 TEST(FrameDamage, ForcedOnlyByBellHintsOrSearch) {
   struct Case {
     double bell;
