@@ -14,8 +14,8 @@
 #include "vozizu/display/gl_frame_canvas.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/platform/gl_testing.h"
-#include "vozizu/renderer/builtin/builtin_font.h"
 #include "vozizu/renderer/draw/testing/atlas_glyphs.h"
+#include "vozizu/renderer/draw/testing/coloured_screen.h"
 
 namespace vozizu::display {
 namespace {
@@ -29,26 +29,7 @@ DisplaySize screen_size() {
       {static_cast<float>(client.width), static_cast<float>(client.height), 1.0f, {8, 16}, {2, 2}, false});
 }
 
-std::vector<RenderableCell> screen() {
-  const std::vector<char32_t> characters = renderer::builtin_font::builtin_characters();
-  std::vector<RenderableCell> cells;
-  cells.reserve(kColumns * kLines);
-  for (std::size_t line = 0; line < kLines; ++line) {
-    for (std::size_t column = 0; column < kColumns; ++column) {
-      const std::size_t k = line * kColumns + column;
-      RenderableCell cell;
-      cell.point = {line, column};
-      cell.character = characters[k % characters.size()];
-      cell.fg = Rgb{static_cast<std::uint8_t>(k * 37), static_cast<std::uint8_t>(k * 11), 200};
-      cell.bg = Rgb{static_cast<std::uint8_t>(line * 5), 20, static_cast<std::uint8_t>(column)};
-      cell.underline = cell.fg;
-      cell.bg_alpha = 1.0F;
-      if (k % 23 == 0) cell.flags = CellFlags::UNDERLINE;
-      cells.push_back(cell);
-    }
-  }
-  return cells;
-}
+std::vector<RenderableCell> screen() { return renderer::testing::coloured_screen(kColumns, kLines); }
 
 struct Frame {
   config::UiConfig config;

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "vozizu/platform/gl_testing.h"
-#include "vozizu/renderer/builtin/builtin_font.h"
 #include "vozizu/renderer/draw/gles2_renderer.h"
 #include "vozizu/renderer/draw/glsl3_renderer.h"
 #include "vozizu/renderer/draw/rect_renderer.h"
 #include "vozizu/renderer/draw/testing/atlas_glyphs.h"
+#include "vozizu/renderer/draw/testing/coloured_screen.h"
 
 namespace vozizu::renderer {
 namespace {
@@ -26,26 +26,7 @@ constexpr std::size_t kLines = 50;
 const DisplaySize kSize{kColumns * 8 + 4, kLines * 16 + 4, 8, 16, 2, 2};
 const FontMetrics kMetrics{8, 16, -3, -1, 1, 5, 1};
 
-std::vector<RenderableCell> screen() {
-  const std::vector<char32_t> characters = builtin_font::builtin_characters();
-  std::vector<RenderableCell> cells;
-  cells.reserve(kColumns * kLines);
-  for (std::size_t line = 0; line < kLines; ++line) {
-    for (std::size_t column = 0; column < kColumns; ++column) {
-      const std::size_t k = line * kColumns + column;
-      RenderableCell cell;
-      cell.point = {line, column};
-      cell.character = characters[k % characters.size()];
-      cell.fg = Rgb{static_cast<std::uint8_t>(k * 37), static_cast<std::uint8_t>(k * 11), 200};
-      cell.bg = Rgb{static_cast<std::uint8_t>(line * 5), 20, static_cast<std::uint8_t>(column)};
-      cell.underline = cell.fg;
-      cell.bg_alpha = 1.0F;
-      if (k % 23 == 0) cell.flags = CellFlags::UNDERLINE;
-      cells.push_back(cell);
-    }
-  }
-  return cells;
-}
+std::vector<RenderableCell> screen() { return renderer::testing::coloured_screen(kColumns, kLines); }
 
 void BM_DrawFrame(benchmark::State& state) {
   const std::optional<RendererPreference> preferences[] = {std::nullopt, RendererPreference::Gles2,
