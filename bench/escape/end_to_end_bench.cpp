@@ -1,8 +1,9 @@
 // Throughput of the whole road from the peer's bytes to the screen model: the escape-sequence parser
 // and the terminal (`EscapeProcessor` + `Term`), 80x24 with a 10000-line history, on four corpora of
 // real-looking output: plain ASCII lines, SGR-coloured lines, cursor-addressing full-screen updates
-// and CJK text. Each terminal is filled past its history limit before timing, so every line feed
-// measured recycles the oldest history row (the steady state of a long session).
+// and CJK text. Each terminal is filled past its history limit and given one pass of the corpus before
+// timing, so every line feed measured recycles the oldest history row, already holding a line of the
+// corpus (the steady state of a long session).
 //
 // When libvterm is available (VOZIZU_BENCH_LIBVTERM), the same corpora also go through libvterm's
 // screen layer with a 10000-line scrollback of its cells kept by its push-line callback, the way a
@@ -175,6 +176,10 @@ void run_vozizu(benchmark::State& state, const std::string& corpus) {
   Term term(TermSize{kColumns, kLines}, options, std::make_shared<NullListener>());
   EscapeProcessor processor;
   feed_vozizu(term, processor, bytes(corpora().filler));
+  // One untimed pass of the corpus: rows store only the cells written on them, so the first pass grows
+  // every history row from the filler's short line to the corpus's lines; timing starts at the steady
+  // state (otherwise that growth is spread over the few iterations Google Benchmark times).
+  feed_vozizu(term, processor, bytes(corpus));
   for (auto _ : state) {
     feed_vozizu(term, processor, bytes(corpus));
     benchmark::ClobberMemory();
@@ -239,6 +244,7 @@ class LibvtermTerminal {
 void run_libvterm(benchmark::State& state, const std::string& corpus) {
   LibvtermTerminal terminal;
   terminal.feed(corpora().filler);
+  terminal.feed(corpus);  // the same untimed pass as Vozizu's
   for (auto _ : state) {
     terminal.feed(corpus);
     benchmark::ClobberMemory();
