@@ -60,6 +60,7 @@ BuildResult<LazyDfa> LazyDfa::build(std::string_view pattern, const DfaOptions& 
 
 LazyDfa::LazyDfa(Nfa nfa, const DfaOptions& options)
     : nfa_(std::move(nfa)),
+      required_(RequiredBytes::of(nfa_)),
       kind_(options.match_kind),
       by_character_(nfa_.has_word_boundary()),
       capacity_(options.cache_capacity),
@@ -121,6 +122,45 @@ LazyDfa::ByteSet& LazyDfa::loop_bytes(State state) {
     index = static_cast<std::uint32_t>(loop_sets_.size());
   }
   return loop_sets_[index - 1];
+}
+
+bool LazyDfa::never_gives_up() {
+  if (never_gives_up_) return *never_gives_up_;
+  // Larger automata are not worth building twice (a few milliseconds at most): they are left to
+  // clear and give up as they may.
+  constexpr std::size_t kMaxTransitions = 20 * 1024;
+  const std::size_t max_states = kMaxTransitions / class_count_;
+  DfaOptions options;
+  options.match_kind = kind_;
+  options.cache_capacity = capacity_;
+  options.min_cache_clears = 0xFFFFFFFF;
+  LazyDfa scratch(nfa_, options);
+  std::vector<State> pending;
+  std::vector<bool> seen;
+  bool fits = true;
+  const auto reach = [&](Result<State> state) {
+    if (!state || scratch.cache_clears() > 0 || scratch.state_count() > max_states) {
+      fits = false;
+      return;
+    }
+    const std::size_t index = scratch.index_of(*state);
+    if (index >= seen.size()) seen.resize(index + 1, false);
+    if (seen[index]) return;
+    seen[index] = true;
+    pending.push_back(*state);
+  };
+  for (bool anchored : {false, true}) {
+    reach(scratch.start(anchored));
+    for (char32_t previous : {U' ', U'a', U'\n'}) reach(scratch.start_after(anchored, previous));
+  }
+  while (fits && !pending.empty()) {
+    const State state = pending.back();
+    pending.pop_back();
+    for (std::size_t c = 0; fits && c < class_count_; ++c) reach(scratch.next(state, representatives_[c]));
+    if (fits) reach(scratch.next_eoi(state));
+  }
+  never_gives_up_ = fits;
+  return fits;
 }
 
 void LazyDfa::clear_cache() {

@@ -63,6 +63,7 @@
 #include "vozizu/regex/error.h"
 #include "vozizu/regex/match_kind.h"
 #include "vozizu/regex/nfa.h"
+#include "vozizu/regex/required_bytes.h"
 
 namespace vozizu::regex {
 
@@ -128,6 +129,13 @@ class LazyDfa {
   // of the character after it, and the automaton dies only on a character's last byte.
   bool reports_by_character() const { return by_character_; }
   const Nfa& nfa() const { return nfa_; }
+  // Bytes every match holds one of (required_bytes.h): a stretch of text that a match would have to
+  // lie in and that holds none of them need not be fed.
+  const RequiredBytes& required_bytes() const { return required_; }
+  // Whether every state the automaton can reach fits in its cache together (found once, on a
+  // scratch automaton, up to a small number of states): then the cache never clears and a search
+  // never gives up, so passing over text changes nothing a search could observe.
+  bool never_gives_up();
 
   // Starts the give-up count afresh (a new search).
   void reset_search_counters();
@@ -189,6 +197,8 @@ class LazyDfa {
   bool look_holds(Look look, const Context& context) const;
 
   Nfa nfa_;
+  RequiredBytes required_;
+  std::optional<bool> never_gives_up_;
   std::optional<std::string> pattern_;
   bool case_insensitive_ = false;
   MatchKind kind_;
