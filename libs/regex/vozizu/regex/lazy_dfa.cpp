@@ -114,14 +114,12 @@ void LazyDfa::compute_byte_classes() {
   stride_ = class_count_ + 2;
 }
 
-LazyDfa::ByteSet& LazyDfa::loop_bytes(State state) {
-  std::uint32_t& index = loop_index_[index_of(state)];
-  if (index == 0) {
-    ByteSet& set = loop_sets_.emplace_back();
-    for (unsigned b = 0; b < 256; ++b) set[b] = table_[state + classes_[b]] == state;
-    index = static_cast<std::uint32_t>(loop_sets_.size());
-  }
-  return loop_sets_[index - 1];
+LazyDfa::State LazyDfa::add_loop_bytes(State state) {
+  ByteSet& set = loop_sets_.emplace_back();
+  for (unsigned b = 0; b < 256; ++b) set[b] = table_[state + classes_[b]] == state;
+  const auto number = static_cast<State>(loop_sets_.size());
+  table_[state + match_column_] |= number << 1;
+  return number;
 }
 
 bool LazyDfa::never_gives_up() {
@@ -164,7 +162,6 @@ bool LazyDfa::never_gives_up() {
 }
 
 void LazyDfa::clear_cache() {
-  loop_index_.clear();
   loop_sets_.clear();
   ids_.clear();
   keys_.clear();
@@ -174,7 +171,6 @@ void LazyDfa::clear_cache() {
   memory_used_ = 0;
   // The dead state: every step, end of input included, leads back to it.
   keys_.push_back(&ids_.emplace(StateKey{}, kDead).first->first);
-  loop_index_.push_back(0);
   table_.assign(stride_, kDead);
   table_[match_column_] = 0;
   memory_used_ += kStateOverhead + stride_ * sizeof(State);
@@ -263,7 +259,6 @@ Result<LazyDfa::State> LazyDfa::intern(const StateKey& key) {
   }
   const auto id = static_cast<State>(keys_.size() * stride_);
   keys_.push_back(&ids_.emplace(key, id).first->first);
-  loop_index_.push_back(0);
   table_.resize(table_.size() + stride_, kUnknown);
   table_[id + match_column_] = (key.flags & kMatch) != 0 ? 1 : 0;
   memory_used_ += cost;
