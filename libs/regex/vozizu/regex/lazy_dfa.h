@@ -271,18 +271,15 @@ Result<std::size_t> LazyDfa::run(State& state, std::size_t count, ByteAt&& byte_
     if (set_number == 0) {
       if (!loops) continue;
       set_number = add_loop_bytes(current);
+    } else if (loops) {
+      loop_sets_[set_number - 1][b] = true;  // a self-loop learnt since the set was made
     }
-    // The state has looped before: the bytes known to keep it are skipped without a table step,
-    // eight at a time where the caller has them, so that a stretch ends without a branch per byte.
-    ByteSet& set = loop_sets_[set_number - 1];
+    // The state has looped before: the bytes known to keep it are passed over without a table
+    // step. The first other byte goes through the step above (and is learnt there if it loops).
+    const ByteSet& set = loop_sets_[set_number - 1];
     while (fed < count) {
       const int next_byte = byte_at(fed);
-      if (next_byte < 0) break;
-      const auto nb = static_cast<std::uint8_t>(next_byte);
-      if (!set[nb]) [[unlikely]] {
-        if (table_[current + classes_[nb]] != current) break;
-        set[nb] = true;  // a self-loop learnt since the set was made
-      }
+      if (next_byte < 0 || !set[static_cast<std::uint8_t>(next_byte)]) break;
       ++fed;
     }
   }
