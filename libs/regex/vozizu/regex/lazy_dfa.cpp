@@ -118,7 +118,7 @@ LazyDfa::State LazyDfa::add_loop_bytes(State state) {
   ByteSet& set = loop_sets_.emplace_back();
   for (unsigned b = 0; b < 256; ++b) set[b] = table_[state + classes_[b]] == state;
   const auto number = static_cast<State>(loop_sets_.size());
-  table_[state + match_column_] |= number << 1;
+  table_[state + match_column_] |= number << kLoopShift;
   return number;
 }
 
@@ -172,7 +172,7 @@ void LazyDfa::clear_cache() {
   // The dead state: every step, end of input included, leads back to it.
   keys_.push_back(&ids_.emplace(StateKey{}, kDead).first->first);
   table_.assign(stride_, kDead);
-  table_[match_column_] = 0;
+  table_[match_column_] = kStopBit;
   memory_used_ += kStateOverhead + stride_ * sizeof(State);
 }
 
@@ -260,7 +260,7 @@ Result<LazyDfa::State> LazyDfa::intern(const StateKey& key) {
   const auto id = static_cast<State>(keys_.size() * stride_);
   keys_.push_back(&ids_.emplace(key, id).first->first);
   table_.resize(table_.size() + stride_, kUnknown);
-  table_[id + match_column_] = (key.flags & kMatch) != 0 ? 1 : 0;
+  table_[id + match_column_] = (key.flags & kMatch) != 0 ? kMatchBit | kStopBit : 0;
   memory_used_ += cost;
   return id;
 }

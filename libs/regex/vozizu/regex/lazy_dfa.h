@@ -156,10 +156,13 @@ class LazyDfa {
 
   // A State is the offset of the state's row in the transition table, so that a step is one
   // lookup. A row holds the transitions per byte class, then end of input, then the match column:
-  // the match flag (kMatchBit) and, above it, 1 + the number of the state's self-loop bytes in
-  // `loop_sets_` (0: none yet), so that the bulk loop finds both with one load.
+  // the match flag (kMatchBit), whether the bulk loop stops there (kStopBit: match or dead) and,
+  // above them, 1 + the number of the state's self-loop bytes in `loop_sets_` (0: none yet), so
+  // that the bulk loop finds all of it with one load.
   static constexpr State kUnknown = 0xFFFFFFFF;
   static constexpr State kMatchBit = 1;
+  static constexpr State kStopBit = 2;  // match or dead: the bulk loop stops
+  static constexpr unsigned kLoopShift = 2;
   static constexpr std::uint8_t kAtStart = 1;
   static constexpr std::uint8_t kPrevWord = 2;
   static constexpr std::uint8_t kPrevNewline = 4;
@@ -266,8 +269,8 @@ Result<std::size_t> LazyDfa::run(State& state, std::size_t count, ByteAt&& byte_
     }
     current = target;
     const State info = table_[current + match_column_];
-    if (current == kDead || (info & kMatchBit) != 0) break;
-    State set_number = info >> 1;
+    if ((info & kStopBit) != 0) break;  // a match state or the dead state
+    State set_number = info >> kLoopShift;
     if (set_number == 0) {
       if (!loops) continue;
       set_number = add_loop_bytes(current);
