@@ -44,10 +44,10 @@
 // chain of dependent loads, so the loop also skips: once a step has led a state back to itself,
 // whenever the loop is in that state the bytes that keep it there are passed over by testing each
 // byte in a per-state set, with no table lookup between them (no dependency from one byte to the
-// next), eight bytes to a branch. The set is filled from the transitions the cache knows when the
-// state first loops, and completed when a byte outside it turns out to loop too; its number sits in
-// the state's match column, it lives beside the cache, is cleared with it and is not counted in its
-// memory, so bulk and byte-by-byte feeding build, clear and give up alike.
+// next). The set is filled from the transitions the cache knows when the state first loops, and
+// completed when a byte outside it turns out to loop too; its number sits in the state's match
+// column (read with the match flag in one load), it lives beside the cache, is cleared with it and
+// is not counted in its memory, so bulk and byte-by-byte feeding build, clear and give up alike.
 //
 // An automaton is used by one thread at a time; its cache is its own mutable state.
 
@@ -121,7 +121,6 @@ class LazyDfa {
   // after the last of them. Equivalent to calling `next` once per byte (same states, same cache,
   // same give-up), only without the call per byte: once a state has looped to itself, the bytes
   // that keep it there are skipped by a check of each byte alone, with no table step between them.
-  // `byte_at` may be asked for any i below `count`, also past one that said stop.
   template <typename ByteAt>
   Result<std::size_t> run(State& state, std::size_t count, ByteAt&& byte_at);
 
