@@ -1,7 +1,8 @@
 // Forward scan throughput of the lazy DFA over a 10 MB log-like text, line by line as the
 // terminal's search walks it (end of input and a restart at every line end, a restart after every
-// match), byte by byte (`next`) and in bulk (`run`), next to RE2, PCRE2 (JIT) and std::regex_search
-// finding every match of the same pattern in the same text.
+// match), byte by byte (`next`), in bulk (`run`) and in bulk passing over the lines that hold none of
+// the pattern's required bytes (as the search passes over wrapped lines), next to RE2, PCRE2 (JIT)
+// and std::regex_search finding every match of the same pattern in the same text.
 
 #include <benchmark/benchmark.h>
 #include <re2/re2.h>
