@@ -79,20 +79,23 @@ bool RequiredBytes::found_in(const std::uint8_t* bytes, std::size_t size) const 
 RequiredBytes RequiredBytes::of(const Nfa& nfa) {
   RequiredBytes best;
   if (nfa.can_match_empty()) return best;
-  // Only bytes some transition consumes can be required.
+  // A path avoids a set unless it must take a transition that consumes only bytes of the set, so
+  // only bytes that some transition consumes alone are worth a look (a long run of [a-z] has none).
   std::array<bool, 256> consumed{};
+  std::array<bool, 256> alone{};
   for (const Inst& inst : nfa.insts()) {
     if (inst.kind != Inst::Kind::Sparse) continue;
     for (const Transition& t : nfa.transitions(inst)) {
       for (unsigned b = t.first; b <= t.last; ++b) consumed[b] = true;
+      if (t.first == t.last) alone[t.first] = true;
     }
   }
   std::vector<bool> seen;
   std::vector<InstId> stack;
   int best_frequency = 0;
   for (unsigned b = 0; b < kNonAscii; ++b) {
-    if (!consumed[b]) continue;
     const bool lower = b >= 'a' && b <= 'z';
+    if (!alone[b] && !(lower && alone[b - 32])) continue;
     std::array<bool, 256> excluded{};
     excluded[b] = true;
     std::size_t count = 1;
