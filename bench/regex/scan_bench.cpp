@@ -1,7 +1,8 @@
 // Forward scan throughput of the lazy DFA over a 10 MB log-like text, line by line as the
 // terminal's search walks it (end of input and a restart at every line end, a restart after every
-// match), byte by byte (`next`) and in bulk (`run`), next to RE2, PCRE2 (JIT) and std::regex_search
-// finding every match of the same pattern in the same text.
+// match), byte by byte (`next`), in bulk (`run`) and in bulk passing over the lines that hold none of
+// the pattern's required bytes (as the search passes over wrapped lines), next to RE2, PCRE2 (JIT)
+// and std::regex_search finding every match of the same pattern in the same text.
 
 #include <benchmark/benchmark.h>
 #include <re2/re2.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -150,6 +152,53 @@ void BM_LazyDfaRun(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+// The same bulk scan with the lines that hold none of the pattern's required bytes passed over, as
+// the terminal's search passes over wrapped lines (for automata that cannot give up).
+void BM_LazyDfaRunSkippingLines(benchmark::State& state) {
+  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
+  auto built = LazyDfa::build(pattern.ours, vozizu::regex::DfaOptions{});
+  if (!built) {
+    state.SkipWithError(built.error().to_string().c_str());
+    return;
+  }
+  LazyDfa dfa = std::move(built).value();
+  const vozizu::regex::RequiredBytes& required = dfa.required_bytes();
+  const bool skipping = required.any() && dfa.never_gives_up();
+  const std::string& input = text();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
+  std::size_t matches = 0;
+  for (auto _ : state) {
+    dfa.reset_search_counters();
+    const LazyDfa::State start = *dfa.start(false);
+    std::size_t at = 0;
+    while (at < input.size()) {
+      const void* newline = std::memchr(bytes + at, '\n', input.size() - at);
+      const std::size_t line_end = newline != nullptr
+                                       ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(newline) - bytes)
+                                       : input.size();
+      if (skipping && !required.found_in(bytes + at, line_end - at)) {
+        at = line_end + 1;
+        continue;
+      }
+      LazyDfa::State s = start;
+      while (at < line_end) {
+        const std::uint8_t* from = bytes + at;
+        const std::size_t fed = *dfa.run(s, line_end - at, [from](std::size_t i) { return int{from[i]}; });
+        at += fed;
+        if (fed > 0 && (dfa.is_match(s) || dfa.is_dead(s))) {
+          matches += dfa.is_match(s) ? 1 : 0;
+          s = start;
+        }
+      }
+      if (at == line_end) matches += dfa.is_match(*dfa.next_eoi(s)) ? 1 : 0;
+      at = line_end + 1;
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetLabel(kNames[state.range(0)]);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 void BM_Re2Search(benchmark::State& state) {
   const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
   RE2::Options options;
@@ -211,6 +260,7 @@ void BM_StdRegexSearch(benchmark::State& state) {
 
 BENCHMARK(BM_LazyDfaScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LazyDfaRun)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LazyDfaRunSkippingLines)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Re2Search)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pcre2JitSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdRegexSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);

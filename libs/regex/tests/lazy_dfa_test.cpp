@@ -393,5 +393,37 @@ TEST(RegexLazyDfa, RunClearsTheCacheAndGivesUpExactlyAsNextDoes) {
   expect_run_agrees_with_next(kPathological, giving_up, random_ab(100000, 3), rng);
 }
 
+// Passing over text is only allowed to automata whose states all fit in the cache: the answer must
+// be no where the cache would clear (too many states, or too small a cache), and asking must leave
+// the automaton's own cache as it was.
+TEST(RegexLazyDfa, NeverGivesUpOnlyWhenEveryStateFitsInTheCache) {
+  struct Case {
+    const char* pattern;
+    std::size_t cache_capacity;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"xylophone", DfaOptions{}.cache_capacity, true},
+      {"(?i)xylophone", DfaOptions{}.cache_capacity, true},
+      {"(https?|ftp)://[^ ]+", DfaOptions{}.cache_capacity, true},
+      {"\\bfoo\\b", DfaOptions{}.cache_capacity, false},   // a byte class per word range: not explored
+      {"a[ab]{14}a", DfaOptions{}.cache_capacity, false},  // a state per recent history of a and b
+      {"xylophone", 2 * 1024, false},                      // ten states that do not fit together
+  };
+  for (const Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      DfaOptions options;
+      options.cache_capacity = c.cache_capacity;
+      options.reversed = reversed;
+      LazyDfa dfa = must_build(c.pattern, options);
+      const LazyDfa::State start = *dfa.start(false);
+      const std::size_t states = dfa.state_count();
+      EXPECT_EQ(dfa.never_gives_up(), c.expected) << c.pattern << " reversed " << reversed;
+      EXPECT_EQ(dfa.state_count(), states);
+      EXPECT_EQ(*dfa.start(false), start);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vozizu::regex

@@ -60,6 +60,7 @@ BuildResult<LazyDfa> LazyDfa::build(std::string_view pattern, const DfaOptions& 
 
 LazyDfa::LazyDfa(Nfa nfa, const DfaOptions& options)
     : nfa_(std::move(nfa)),
+      required_(RequiredBytes::of(nfa_)),
       kind_(options.match_kind),
       by_character_(nfa_.has_word_boundary()),
       capacity_(options.cache_capacity),
@@ -113,18 +114,54 @@ void LazyDfa::compute_byte_classes() {
   stride_ = class_count_ + 2;
 }
 
-LazyDfa::ByteSet& LazyDfa::loop_bytes(State state) {
-  std::uint32_t& index = loop_index_[index_of(state)];
-  if (index == 0) {
-    ByteSet& set = loop_sets_.emplace_back();
-    for (unsigned b = 0; b < 256; ++b) set[b] = table_[state + classes_[b]] == state;
-    index = static_cast<std::uint32_t>(loop_sets_.size());
+LazyDfa::State LazyDfa::add_loop_bytes(State state) {
+  ByteSet& set = loop_sets_.emplace_back();
+  for (unsigned b = 0; b < 256; ++b) set[b] = table_[state + classes_[b]] == state;
+  const auto number = static_cast<State>(loop_sets_.size());
+  table_[state + match_column_] |= number << kLoopShift;
+  return number;
+}
+
+bool LazyDfa::never_gives_up() {
+  if (never_gives_up_) return *never_gives_up_;
+  // Larger automata are not worth building twice (a few milliseconds at most): they are left to
+  // clear and give up as they may.
+  constexpr std::size_t kMaxTransitions = 20 * 1024;
+  const std::size_t max_states = kMaxTransitions / class_count_;
+  DfaOptions options;
+  options.match_kind = kind_;
+  options.cache_capacity = capacity_;
+  options.min_cache_clears = 0xFFFFFFFF;
+  LazyDfa scratch(nfa_, options);
+  std::vector<State> pending;
+  std::vector<bool> seen;
+  bool fits = true;
+  const auto reach = [&](Result<State> state) {
+    if (!state || scratch.cache_clears() > 0 || scratch.state_count() > max_states) {
+      fits = false;
+      return;
+    }
+    const std::size_t index = scratch.index_of(*state);
+    if (index >= seen.size()) seen.resize(index + 1, false);
+    if (seen[index]) return;
+    seen[index] = true;
+    pending.push_back(*state);
+  };
+  for (bool anchored : {false, true}) {
+    reach(scratch.start(anchored));
+    for (char32_t previous : {U' ', U'a', U'\n'}) reach(scratch.start_after(anchored, previous));
   }
-  return loop_sets_[index - 1];
+  while (fits && !pending.empty()) {
+    const State state = pending.back();
+    pending.pop_back();
+    for (std::size_t c = 0; fits && c < class_count_; ++c) reach(scratch.next(state, representatives_[c]));
+    if (fits) reach(scratch.next_eoi(state));
+  }
+  never_gives_up_ = fits;
+  return fits;
 }
 
 void LazyDfa::clear_cache() {
-  loop_index_.clear();
   loop_sets_.clear();
   ids_.clear();
   keys_.clear();
@@ -134,9 +171,8 @@ void LazyDfa::clear_cache() {
   memory_used_ = 0;
   // The dead state: every step, end of input included, leads back to it.
   keys_.push_back(&ids_.emplace(StateKey{}, kDead).first->first);
-  loop_index_.push_back(0);
   table_.assign(stride_, kDead);
-  table_[match_column_] = 0;
+  table_[match_column_] = kStopBit;
   memory_used_ += kStateOverhead + stride_ * sizeof(State);
 }
 
@@ -223,9 +259,8 @@ Result<LazyDfa::State> LazyDfa::intern(const StateKey& key) {
   }
   const auto id = static_cast<State>(keys_.size() * stride_);
   keys_.push_back(&ids_.emplace(key, id).first->first);
-  loop_index_.push_back(0);
   table_.resize(table_.size() + stride_, kUnknown);
-  table_[id + match_column_] = (key.flags & kMatch) != 0 ? 1 : 0;
+  table_[id + match_column_] = (key.flags & kMatch) != 0 ? kMatchBit | kStopBit : 0;
   memory_used_ += cost;
   return id;
 }

@@ -41,16 +41,18 @@
 //
 // Bulk feeding (`run`): the step above, inlined into one loop over the caller's bytes, with the
 // give-up count kept in a local and the slow path (building a state) out of line. A DFA step is a
-// chain of dependent loads, so the loop also skips: when a step leads a state back to itself, the
-// bytes that keep it there are passed over by testing each byte in a per-state set, with no table
-// lookup between them (no dependency from one byte to the next). The set is filled from the
-// transitions the cache knows when the state first loops, and completed when a byte outside it
-// turns out to loop too; it lives beside the cache, is cleared with it and is not counted in its
-// memory, so bulk and byte-by-byte feeding build, clear and give up alike.
+// chain of dependent loads, so the loop also skips: once a step has led a state back to itself,
+// whenever the loop is in that state the bytes that keep it there are passed over by testing each
+// byte in a per-state set, with no table lookup between them (no dependency from one byte to the
+// next). The set is filled from the transitions the cache knows when the state first loops, and
+// completed when a byte outside it turns out to loop too; its number sits in the state's match
+// column (read with the match flag in one load), it lives beside the cache, is cleared with it and
+// is not counted in its memory, so bulk and byte-by-byte feeding build, clear and give up alike.
 //
 // An automaton is used by one thread at a time; its cache is its own mutable state.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,6 +65,7 @@
 #include "vozizu/regex/error.h"
 #include "vozizu/regex/match_kind.h"
 #include "vozizu/regex/nfa.h"
+#include "vozizu/regex/required_bytes.h"
 
 namespace vozizu::regex {
 
@@ -116,18 +119,25 @@ class LazyDfa {
   // a negative value to stop before it. Stops after the first byte that leads to a match state or
   // the dead state, or when the input ends. Returns how many bytes were fed; `state` is the state
   // after the last of them. Equivalent to calling `next` once per byte (same states, same cache,
-  // same give-up), only without the call per byte: while a state loops to itself, the bytes that
-  // keep it there are skipped by a check of each byte alone, with no table step between them.
+  // same give-up), only without the call per byte: once a state has looped to itself, the bytes
+  // that keep it there are skipped by a check of each byte alone, with no table step between them.
   template <typename ByteAt>
   Result<std::size_t> run(State& state, std::size_t count, ByteAt&& byte_at);
 
-  bool is_match(State state) const { return table_[state + match_column_] != 0; }
+  bool is_match(State state) const { return (table_[state + match_column_] & kMatchBit) != 0; }
   bool is_dead(State state) const { return state == kDead; }
   bool can_match_empty() const { return nfa_.can_match_empty(); }
   // Steps settle per character (the pattern has \b or \B): a match is reported on the last byte
   // of the character after it, and the automaton dies only on a character's last byte.
   bool reports_by_character() const { return by_character_; }
   const Nfa& nfa() const { return nfa_; }
+  // Bytes every match holds one of (required_bytes.h): a stretch of text that a match would have to
+  // lie in and that holds none of them need not be fed.
+  const RequiredBytes& required_bytes() const { return required_; }
+  // Whether every state the automaton can reach fits in its cache together (found once, on a
+  // scratch automaton, up to a small number of states): then the cache never clears and a search
+  // never gives up, so passing over text changes nothing a search could observe.
+  bool never_gives_up();
 
   // Starts the give-up count afresh (a new search).
   void reset_search_counters();
@@ -144,8 +154,14 @@ class LazyDfa {
   std::size_t index_of(State state) const { return state / stride_; }
 
   // A State is the offset of the state's row in the transition table, so that a step is one
-  // lookup. A row holds the transitions per byte class, then end of input, then the match flag.
+  // lookup. A row holds the transitions per byte class, then end of input, then the match column:
+  // the match flag (kMatchBit), whether the bulk loop stops there (kStopBit: match or dead) and,
+  // above them, 1 + the number of the state's self-loop bytes in `loop_sets_` (0: none yet), so
+  // that the bulk loop finds all of it with one load.
   static constexpr State kUnknown = 0xFFFFFFFF;
+  static constexpr State kMatchBit = 1;
+  static constexpr State kStopBit = 2;  // match or dead: the bulk loop stops
+  static constexpr unsigned kLoopShift = 2;
   static constexpr std::uint8_t kAtStart = 1;
   static constexpr std::uint8_t kPrevWord = 2;
   static constexpr std::uint8_t kPrevNewline = 4;
@@ -178,7 +194,9 @@ class LazyDfa {
   // on the state's first self-loop, completed as further self-loops are seen.
   // One flag per byte value, so that the skip tests a byte with one load.
   using ByteSet = std::array<bool, 256>;
-  ByteSet& loop_bytes(State state);
+  // Makes the state's set from the transitions the cache knows; returns its number (see the match
+  // column).
+  State add_loop_bytes(State state);
   void clear_cache();
   Result<State> next_slow(State state, std::uint8_t byte);
   Result<State> intern(const StateKey& key);
@@ -189,6 +207,8 @@ class LazyDfa {
   bool look_holds(Look look, const Context& context) const;
 
   Nfa nfa_;
+  RequiredBytes required_;
+  std::optional<bool> never_gives_up_;
   std::optional<std::string> pattern_;
   bool case_insensitive_ = false;
   MatchKind kind_;
@@ -214,10 +234,8 @@ class LazyDfa {
   std::size_t memory_used_ = 0;
   std::size_t clears_ = 0;
   std::size_t bytes_since_clear_ = 0;
-  // The self-loop bytes of the states seen looping: `loop_index_` by state index (beside keys_)
-  // gives 1 + the state's set in `loop_sets_`, or 0. Not counted in the cache's memory, so that
-  // the bulk loop and `next` fill and clear the cache alike.
-  std::vector<std::uint32_t> loop_index_;
+  // The self-loop bytes of the states seen looping, numbered from the match column. Not counted in
+  // the cache's memory, so that the bulk loop and `next` fill and clear the cache alike.
   std::vector<ByteSet> loop_sets_;
 
   // Scratch space of the closure.
@@ -230,9 +248,7 @@ template <typename ByteAt>
 Result<std::size_t> LazyDfa::run(State& state, std::size_t count, ByteAt&& byte_at) {
   State current = state;
   std::size_t fed = 0;
-  std::size_t counted = 0;      // bytes already added to bytes_since_clear_
-  State loop_state = kUnknown;  // the state whose self-loop bytes `loop` points to
-  ByteSet* loop = nullptr;
+  std::size_t counted = 0;  // bytes already added to bytes_since_clear_
   while (fed < count) {
     const int byte = byte_at(fed);
     if (byte < 0) break;
@@ -247,29 +263,26 @@ Result<std::size_t> LazyDfa::run(State& state, std::size_t count, ByteAt&& byte_
       Result<State> slow = next_slow(current, b);
       if (!slow) return slow.error();
       target = *slow;
-      loop_state = kUnknown;  // the cache may have grown or been cleared
       // After a cache clear the ids start afresh: an equal id is not the same state.
       loops = target == current && clears_ == clears_before;
     }
     current = target;
-    if (current == kDead || table_[current + match_column_] != 0) break;
-    if (loops) {
-      if (current != loop_state) {
-        loop = &loop_bytes(current);
-        loop_state = current;
-      }
-      ByteSet& set = *loop;
-      set[b] = true;
-      while (fed < count) {
-        const int next_byte = byte_at(fed);
-        if (next_byte < 0) break;
-        const auto nb = static_cast<std::uint8_t>(next_byte);
-        if (!set[nb]) [[unlikely]] {
-          if (table_[current + classes_[nb]] != current) break;
-          set[nb] = true;  // a self-loop learnt since the set was made
-        }
-        ++fed;
-      }
+    const State info = table_[current + match_column_];
+    if ((info & kStopBit) != 0) break;  // a match state or the dead state
+    State set_number = info >> kLoopShift;
+    if (set_number == 0) {
+      if (!loops) continue;
+      set_number = add_loop_bytes(current);
+    } else if (loops) {
+      loop_sets_[set_number - 1][b] = true;  // a self-loop learnt since the set was made
+    }
+    // The state has looped before: the bytes known to keep it are passed over without a table
+    // step. The first other byte goes through the step above (and is learnt there if it loops).
+    const ByteSet& set = loop_sets_[set_number - 1];
+    while (fed < count) {
+      const int next_byte = byte_at(fed);
+      if (next_byte < 0 || !set[static_cast<std::uint8_t>(next_byte)]) break;
+      ++fed;
     }
   }
   bytes_since_clear_ += fed - counted;

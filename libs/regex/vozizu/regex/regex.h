@@ -40,6 +40,13 @@
 //    a bounded cache that clears itself and gives up when it thrashes. The page at the top of
 //    lazy_dfa.h describes it.
 //
+// PASSING OVER TEXT
+// required_bytes.h finds, on the NFA, a few ASCII bytes of which every match holds one; a caller
+// may pass over a stretch of text that a match would have to lie in when it holds none of them.
+// That changes which states the cache builds, so only automata for which `never_gives_up` holds
+// (all their states, explored once on a scratch automaton, fit in the cache) do it: the outcome of
+// a search, give-up included, stays what it would be without.
+//
 // WORD BOUNDARIES
 // \b and \B are Unicode: word characters are those of \w. A byte does not decide a character, so an
 // automaton whose pattern has \b or \B runs its steps per character: it collects the bytes of a
@@ -59,8 +66,9 @@
 // PikeVM runs the same NFA, a native-only test also compares both with PCRE2, an independent
 // engine, on the syntax they share (tests/pcre2_oracle_test.cpp).
 
-#include "vozizu/regex/error.h"       // IWYU pragma: export
-#include "vozizu/regex/lazy_dfa.h"    // IWYU pragma: export
-#include "vozizu/regex/match_kind.h"  // IWYU pragma: export
-#include "vozizu/regex/pattern.h"     // IWYU pragma: export
-#include "vozizu/regex/printing.h"    // IWYU pragma: export
+#include "vozizu/regex/error.h"           // IWYU pragma: export
+#include "vozizu/regex/lazy_dfa.h"        // IWYU pragma: export
+#include "vozizu/regex/match_kind.h"      // IWYU pragma: export
+#include "vozizu/regex/pattern.h"         // IWYU pragma: export
+#include "vozizu/regex/printing.h"        // IWYU pragma: export
+#include "vozizu/regex/required_bytes.h"  // IWYU pragma: export

@@ -49,6 +49,13 @@
 // invariant and are fed as spaces without being read. Rows are separate allocations, so the walk
 // asks the processor for the cells of the line a few lines ahead while it reads the current one.
 //
+// PASSING OVER RUNS
+// Before an attempt reads a run, the rest of the run (up to the walk's end) is looked through for
+// the automaton's required bytes, a few ASCII bytes of which every match holds one. Where there is
+// none, no attempt in the run can find a match, and the walk goes on with the next run without
+// feeding the cells. Only automata whose states all fit in their cache at once do this: those never
+// clear it and never give up, so passing over cells cannot change the outcome of a walk.
+//
 // GIVING UP
 // When the engine's cache gives up, the walk logs "Regex exceeded complexity limit" (and the engine's
 // reason at debug level, indented four spaces) and reports no match. The give-up counters restart
@@ -58,6 +65,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "vozizu/base/log.h"
 #include "vozizu/terminal/char_search/char_search.h"
@@ -164,7 +172,51 @@ class Walker {
     return Attempt{std::nullopt, grid_.step(stop, direction_), std::nullopt};
   }
 
+  // Whether the cells an attempt from `from` reads before its run ends (or the walk does) hold a
+  // byte that every match holds; `last` receives the last of those cells.
+  bool may_match(Point from, Point& last) const {
+    const regex::RequiredBytes& required = dfa_.required_bytes();
+    const bool rightward = direction_ == Direction::Right;
+    const std::size_t edge = rightward ? grid_.grid().last_column().value : 0;
+    Point point = from;
+    for (;;) {
+      const Row& row = grid_.grid()[point.line];
+      const bool end_here =
+          end_.line == point.line && (rightward ? end_.column >= point.column : end_.column <= point.column);
+      const std::size_t stop = end_here ? end_.column.value : edge;
+      const std::size_t low = rightward ? point.column.value : stop;
+      const std::size_t high = rightward ? stop : point.column.value;
+      const std::span<const Cell> occupied = row.occupied_cells();
+      if (const Line ahead = rightward ? point.line + kPrefetchLines : point.line - kPrefetchLines;
+          ahead >= grid_.grid().topmost_line() && ahead <= grid_.grid().bottommost_line()) {
+        const std::span<const Cell> occupied_ahead = grid_.grid()[ahead].occupied_cells();
+        const char* const begin = reinterpret_cast<const char*>(occupied_ahead.data());
+        for (std::size_t offset = 0; offset < occupied_ahead.size_bytes(); offset += 64)
+          __builtin_prefetch(begin + offset);
+      }
+      // Spacers are looked at too: at worst they make the attempt run where it need not.
+      bool found = high >= occupied.size() && required.contains(U' ');  // the blank tail
+      for (std::size_t column = low; column <= high && column < occupied.size(); ++column) {
+        found |= required.contains(occupied[column].c);
+      }
+      if (found) return true;
+      point.column = Column(stop);
+      const Point next = grid_.step(point, direction_);
+      if (end_here || !grid_.joined(point, next, direction_)) {
+        last = point;
+        return false;
+      }
+      point = next;
+    }
+  }
+
   Result<Attempt> attempt_from(Point from, std::optional<char32_t> behind) {
+    // Every match holds a required byte; where the rest of the run has none, this attempt and the
+    // later ones in the run find nothing: the next run is where the walk goes on.
+    // (Only for automata that cannot give up, so that the walk gives up exactly where it would without.)
+    if (Point last; dfa_.required_bytes().any() && !may_match(from, last) && dfa_.never_gives_up()) {
+      return resume_after(last);
+    }
     Result<State> started = behind ? dfa_.start_after(anchored_, *behind) : dfa_.start(anchored_);
     if (!started) return started.error();
     State state = *started;
