@@ -80,6 +80,11 @@ class Params {
   // Stops at the first other byte and returns its index; `value` is left with the number being read.
   // Sets `dropped` when a value had no room. The counts stay in registers meanwhile, which makes this
   // faster than a `push` per separator.
+  //
+  // With `EndAtFinal`, a final byte of a control sequence (0x40..0x7E) where it stops also ends the
+  // list: `value` is pushed as the last value, closing its group, and left at 0, as `push(value, true)`
+  // would do after the read.
+  template <bool EndAtFinal = false>
   std::size_t read(std::span<const std::uint8_t> bytes, std::size_t begin, std::uint32_t& value, bool& dropped) {
     std::size_t size = size_;
     std::size_t group_count = group_count_;
@@ -111,6 +116,21 @@ class Params {
         }
       }
       number = 0;
+    }
+    if constexpr (EndAtFinal) {
+      if (pos < bytes.size() && bytes[pos] >= 0x40 && bytes[pos] <= 0x7E) {
+        if (size < capacity) [[likely]] {
+          values_[size++] = static_cast<std::uint16_t>(number);
+          group_ends_[group_count++] = static_cast<std::uint8_t>(size);
+        } else {
+          dropped = true;
+          size_ = static_cast<std::uint8_t>(size);
+          group_count_ = static_cast<std::uint8_t>(group_count);
+          close_full_group();
+          group_count = group_count_;
+        }
+        number = 0;
+      }
     }
     size_ = static_cast<std::uint8_t>(size);
     group_count_ = static_cast<std::uint8_t>(group_count);

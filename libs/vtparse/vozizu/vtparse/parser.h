@@ -336,8 +336,10 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
 // slice (a private marker, parameter bytes and the final byte) and dispatches it without a trip
 // through `step` per byte. Returns whether it was dispatched (the parser is back in the ground state);
 // otherwise `pos` and the state are wherever those bytes took the state machine, which reads on.
+// Always inlined into the text loop: as a call of its own it costs more than it does.
 template <typename H>
-bool Parser::control_sequence_at_once(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos) {
+[[gnu::always_inline]] inline bool Parser::control_sequence_at_once(H& handler, const std::uint8_t* data,
+                                                                    std::size_t size, std::size_t& pos) {
   if (pos == size || data[pos] != '[') {
     return false;
   }
@@ -347,11 +349,18 @@ bool Parser::control_sequence_at_once(H& handler, const std::uint8_t* data, std:
     collect(data[pos++]);
     state_ = State::csi_param;
   }
-  pos = csi_param_run(data, pos, size);
+  const std::size_t begin = pos;
+  bool dropped = false;
+  pos = params_.read<true>(std::span<const std::uint8_t>(data, size), pos, current_param_, dropped);
+  if (dropped) {
+    ignore_ = true;
+  }
   if (pos == size || data[pos] < 0x40 || data[pos] > 0x7E) {
+    if (pos != begin) {
+      state_ = State::csi_param;
+    }
     return false;
   }
-  store_param(true);
   state_ = State::ground;
   handler.csi_dispatch(params_, intermediates(), ignore_, static_cast<char>(data[pos++]));
   return true;

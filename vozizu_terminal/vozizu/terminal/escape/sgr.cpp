@@ -188,8 +188,9 @@ std::optional<CharacterAttribute> with_subparameters(std::span<const std::uint16
 }
 
 // The attribute walk of the terminal, one `CharacterAttribute` per parameter: taken while attribute
-// records are logged, since each one is.
-void select_graphic_rendition_logged(Term& term, const vtparse::Params& params) {
+// records are logged, since each one is. (Out of line, as is `walk_from`, so that the common walk
+// keeps to a few registers.)
+[[gnu::noinline]] void select_graphic_rendition_logged(Term& term, const vtparse::Params& params) {
   std::size_t next = 0;
   while (next < params.group_count()) {
     const auto group = params.group(next++);
@@ -292,19 +293,59 @@ void set_color(Cell& tmpl, AttributeKind kind, Color color) {
   }
 }
 
-}  // namespace
-
-void select_graphic_rendition(Term& term, const vtparse::Params& params) {
-  if (log::enabled(log::Level::Trace)) {
-    select_graphic_rendition_logged(term, params);
-    return;
-  }
-  Cell& tmpl = term.cursor_template();
+// The common part of the quick walk, with no calls: flags, named colours, a reset of a template
+// without extras, and foreground and background colours read from the following parameters. Returns
+// the index of the first parameter it leaves to `walk_from` (the parameter count when none).
+inline std::size_t walk_common(Cell& tmpl, const vtparse::Params& params) {
   const std::size_t groups = params.group_count();
   std::size_t next = 0;
   while (next < groups) {
+    const auto group = params.group(next);
+    if (group.size() != 1) return next;
+    const std::uint16_t value = group[0];
+    if (value >= kQuickSteps.size()) {
+      ++next;
+      continue;
+    }
+    const QuickStep step = kQuickSteps[value];
+    switch (step.action) {
+      case QuickAction::Nothing: break;
+      case QuickAction::Flags: tmpl.flags = (tmpl.flags & ~step.clear) | step.set; break;
+      case QuickAction::Foreground: tmpl.fg = step.slot; break;
+      case QuickAction::Background: tmpl.bg = step.slot; break;
+      case QuickAction::Reset:
+        if (tmpl.extra) return next;
+        tmpl.fg = ColorSlot::Foreground;
+        tmpl.bg = ColorSlot::Background;
+        tmpl.flags = CellFlags::None;
+        break;
+      case QuickAction::Color: {
+        if (step.kind == AttributeKind::UnderlineColor) return next;
+        ++next;
+        const auto color = color_from_following(params, next);
+        if (color) {
+          if (step.kind == AttributeKind::Foreground) {
+            tmpl.fg = *color;
+          } else {
+            tmpl.bg = *color;
+          }
+        }
+        continue;
+      }
+      case QuickAction::NoUnderlineColor:
+      case QuickAction::Logged: return next;
+    }
+    ++next;
+  }
+  return next;
+}
+
+// The quick walk from parameter `next` on, every kind.
+[[gnu::noinline]] void walk_from(Term& term, Cell& tmpl, const vtparse::Params& params, std::size_t next) {
+  const std::size_t groups = params.group_count();
+  while (next < groups) {
     const auto group = params.group(next++);
-    if (group.size() != 1) [[unlikely]] {
+    if (group.size() != 1) {
       if (const auto attribute = with_subparameters(group)) term.terminal_attribute(*attribute);
       continue;
     }
@@ -331,6 +372,18 @@ void select_graphic_rendition(Term& term, const vtparse::Params& params) {
       case QuickAction::Logged: term.terminal_attribute(CharacterAttribute::of(step.kind)); break;
     }
   }
+}
+
+}  // namespace
+
+void select_graphic_rendition(Term& term, const vtparse::Params& params) {
+  if (log::enabled(log::Level::Trace)) {
+    select_graphic_rendition_logged(term, params);
+    return;
+  }
+  Cell& tmpl = term.cursor_template();
+  const std::size_t next = walk_common(tmpl, params);
+  if (next < params.group_count()) walk_from(term, tmpl, params, next);
 }
 
 }  // namespace vozizu::terminal::escape
