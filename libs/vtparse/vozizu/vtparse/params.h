@@ -91,11 +91,13 @@ class Params {
     std::uint32_t number = value;
     std::size_t pos = begin;
     for (; pos < bytes.size(); ++pos) {
-      const std::uint8_t byte = bytes[pos];
-      const auto digit = static_cast<std::uint8_t>(byte - '0');
+      const std::uint32_t byte = bytes[pos];
+      const std::uint32_t digit = byte - '0';  // wraps for the bytes below '0'
       if (digit <= 9) {
         number = number * 10 + digit;
-        number = number > 0xFFFF ? 0xFFFF : number;
+        if (number > 0xFFFF) [[unlikely]] {
+          number = 0xFFFF;
+        }
         continue;
       }
       if (digit > ';' - '0') {
