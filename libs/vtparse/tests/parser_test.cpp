@@ -505,9 +505,10 @@ TEST(Params, GroupsAndFlatValues) {
   EXPECT_EQ(params.group_count(), 0u);
 }
 
-// `Params::read` reads whole numbers at a time where it can; it must store exactly what a `push` per
-// separator stores, for any split of the bytes into two reads (the value carried across), whatever
-// follows the parameter bytes, and with the store overflowing.
+// `Params::read` keeps its counts in registers; it must store exactly what a `push` per separator
+// stores, for any split of the bytes into two reads (the value carried across), whatever follows the
+// parameter bytes, and with the store overflowing; ending at a final byte, also what the last `push`
+// stores.
 TEST(Params, ReadMatchesOnePushPerSeparator) {
   struct Reference {
     Params params;
@@ -575,6 +576,23 @@ TEST(Params, ReadMatchesOnePushPerSeparator) {
       EXPECT_EQ(contents(params), contents(expected.params));
       EXPECT_THAT(params.values(), ::testing::ElementsAreArray(expected.params.values()));
     }
+
+    // Ending at a final byte: the read, then one more push that closes the last group.
+    SCOPED_TRACE(text + " ending at a final byte");
+    Reference expected;
+    const std::size_t expected_end = expected.read(bytes, 0);
+    if (expected_end < bytes.size() && bytes[expected_end] >= 0x40 && bytes[expected_end] <= 0x7E) {
+      expected.dropped |= !expected.params.push(static_cast<std::uint16_t>(expected.value), true);
+      expected.value = 0;
+    }
+    Params params;
+    std::uint32_t value = 0;
+    bool dropped = false;
+    EXPECT_EQ(params.read<true>(bytes, 0, value, dropped), expected_end);
+    EXPECT_EQ(value, expected.value);
+    EXPECT_EQ(dropped, expected.dropped);
+    EXPECT_EQ(contents(params), contents(expected.params));
+    EXPECT_THAT(params.values(), ::testing::ElementsAreArray(expected.params.values()));
   }
 }
 

@@ -61,17 +61,18 @@ class Params {
   // Appends a value to the open group and, with `ends_group`, closes that group. When all 32 values
   // are taken the value is dropped and false is returned; the open group is still closed.
   bool push(std::uint16_t value, bool ends_group) {
-    const bool stored = size_ < capacity;
-    if (stored) {
+    if (size_ < capacity) [[likely]] {
+      // A stored value always leaves the open group non-empty.
       values_[size_++] = value;
-    }
-    if (ends_group) {
-      const std::size_t closed = group_count_ == 0 ? 0 : group_ends_[group_count_ - 1];
-      if (size_ > closed) {
+      if (ends_group) {
         group_ends_[group_count_++] = size_;
       }
+      return true;
     }
-    return stored;
+    if (ends_group) {
+      close_full_group();
+    }
+    return false;
   }
 
   // Reads the parameter bytes of `bytes` from `begin` on: digits build up `value` (saturating at
@@ -79,18 +80,24 @@ class Params {
   // Stops at the first other byte and returns its index; `value` is left with the number being read.
   // Sets `dropped` when a value had no room. The counts stay in registers meanwhile, which makes this
   // faster than a `push` per separator.
+  //
+  // With `EndAtFinal`, a final byte of a control sequence (0x40..0x7E) where it stops also ends the
+  // list: `value` is pushed as the last value, closing its group, and left at 0, as `push(value, true)`
+  // would do after the read.
+  template <bool EndAtFinal = false>
   std::size_t read(std::span<const std::uint8_t> bytes, std::size_t begin, std::uint32_t& value, bool& dropped) {
     std::size_t size = size_;
     std::size_t group_count = group_count_;
-    std::size_t closed = group_count == 0 ? 0 : group_ends_[group_count - 1];
     std::uint32_t number = value;
     std::size_t pos = begin;
     for (; pos < bytes.size(); ++pos) {
-      const std::uint8_t byte = bytes[pos];
-      const auto digit = static_cast<std::uint8_t>(byte - '0');
+      const std::uint32_t byte = bytes[pos];
+      const std::uint32_t digit = byte - '0';  // wraps for the bytes below '0'
       if (digit <= 9) {
         number = number * 10 + digit;
-        number = number > 0xFFFF ? 0xFFFF : number;
+        if (number > 0xFFFF) [[unlikely]] {
+          number = 0xFFFF;
+        }
         continue;
       }
       if (digit > ';' - '0') {
@@ -98,14 +105,34 @@ class Params {
       }
       if (size < capacity) [[likely]] {
         values_[size++] = static_cast<std::uint16_t>(number);
+        if (byte == ';') {
+          group_ends_[group_count++] = static_cast<std::uint8_t>(size);
+        }
       } else {
         dropped = true;
-      }
-      if (byte == ';' && size > closed) {
-        group_ends_[group_count++] = static_cast<std::uint8_t>(size);
-        closed = size;
+        if (byte == ';') {
+          size_ = static_cast<std::uint8_t>(size);
+          group_count_ = static_cast<std::uint8_t>(group_count);
+          close_full_group();
+          group_count = group_count_;
+        }
       }
       number = 0;
+    }
+    if constexpr (EndAtFinal) {
+      if (pos < bytes.size() && bytes[pos] >= 0x40 && bytes[pos] <= 0x7E) {
+        if (size < capacity) [[likely]] {
+          values_[size++] = static_cast<std::uint16_t>(number);
+          group_ends_[group_count++] = static_cast<std::uint8_t>(size);
+        } else {
+          dropped = true;
+          size_ = static_cast<std::uint8_t>(size);
+          group_count_ = static_cast<std::uint8_t>(group_count);
+          close_full_group();
+          group_count = group_count_;
+        }
+        number = 0;
+      }
     }
     size_ = static_cast<std::uint8_t>(size);
     group_count_ = static_cast<std::uint8_t>(group_count);
@@ -114,6 +141,14 @@ class Params {
   }
 
  private:
+  // With every value taken, closes the open group unless it is empty (its values were all dropped).
+  void close_full_group() {
+    const std::size_t closed = group_count_ == 0 ? 0 : group_ends_[group_count_ - 1];
+    if (size_ > closed) {
+      group_ends_[group_count_++] = size_;
+    }
+  }
+
   std::array<std::uint16_t, capacity> values_{};
   // group_ends_[g] is one past the last value of group g.
   std::array<std::uint8_t, capacity> group_ends_{};

@@ -263,10 +263,13 @@ bool Parser::finish_carry(H& handler, const std::uint8_t* data, std::size_t size
   return false;
 }
 
-// Reads ground-state text from `pos` up to the next ESC (which it consumes, moving to the escape
+// Reads ground-state text from `position` up to the next ESC (which it consumes, moving to the escape
 // state) or the end of the slice. Returns true when the handler requested a stop.
 template <typename H>
-bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos) {
+bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& position) {
+  // Read in a local, written back on the way out: the handler could see a reference, so `pos` itself
+  // would go to memory around every event.
+  std::size_t pos = position;
   while (pos < size) {
     const std::uint8_t byte = data[pos];
     if (byte >= 0x20 && byte < 0x80) {
@@ -275,12 +278,14 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
         handler.print_ascii_run(std::string_view(reinterpret_cast<const char*>(data + pos), end - pos));
         pos = end;
         if (stop_requested(handler)) {
+          position = pos;
           return true;
         }
       } else if constexpr (HandlerWithStopRequests<H>) {
         while (pos < end) {
           handler.print(static_cast<char32_t>(data[pos++]));
           if (stop_requested(handler)) {
+            position = pos;
             return true;
           }
         }
@@ -296,15 +301,18 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
       if (byte == 0x1B) {
         enter_escape();
         if (!control_sequence_at_once(handler, data, size, pos)) {
+          position = pos;
           return false;
         }
         if (stop_requested(handler)) {
+          position = pos;
           return true;
         }
         continue;
       }
       handler.execute(byte);
       if (stop_requested(handler)) {
+        position = pos;
         return true;
       }
       continue;
@@ -315,6 +323,7 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
       std::memcpy(carry_.data(), data + pos, decoded.length);
       carry_size_ = decoded.length;
       pos = size;
+      position = pos;
       return false;
     }
     pos += decoded.length;
@@ -326,9 +335,11 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
       handler.print(U'\uFFFD');
     }
     if (stop_requested(handler)) {
+      position = pos;
       return true;
     }
   }
+  position = pos;
   return false;
 }
 
@@ -336,8 +347,10 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
 // slice (a private marker, parameter bytes and the final byte) and dispatches it without a trip
 // through `step` per byte. Returns whether it was dispatched (the parser is back in the ground state);
 // otherwise `pos` and the state are wherever those bytes took the state machine, which reads on.
+// Always inlined into the text loop: as a call of its own it costs more than it does.
 template <typename H>
-bool Parser::control_sequence_at_once(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos) {
+[[gnu::always_inline]] inline bool Parser::control_sequence_at_once(H& handler, const std::uint8_t* data,
+                                                                    std::size_t size, std::size_t& pos) {
   if (pos == size || data[pos] != '[') {
     return false;
   }
@@ -347,11 +360,18 @@ bool Parser::control_sequence_at_once(H& handler, const std::uint8_t* data, std:
     collect(data[pos++]);
     state_ = State::csi_param;
   }
-  pos = csi_param_run(data, pos, size);
+  const std::size_t begin = pos;
+  bool dropped = false;
+  pos = params_.read<true>(std::span<const std::uint8_t>(data, size), pos, current_param_, dropped);
+  if (dropped) {
+    ignore_ = true;
+  }
   if (pos == size || data[pos] < 0x40 || data[pos] > 0x7E) {
+    if (pos != begin) {
+      state_ = State::csi_param;
+    }
     return false;
   }
-  store_param(true);
   state_ = State::ground;
   handler.csi_dispatch(params_, intermediates(), ignore_, static_cast<char>(data[pos++]));
   return true;

@@ -3,7 +3,8 @@
 //
 //   print        -> Term::input; the character becomes the last printed character
 //   execute      -> the C0 dispatcher
-//   csi_dispatch -> the CSI dispatcher (which may request the start of a synchronized update)
+//   csi_dispatch -> the CSI dispatcher (which may request the start of a synchronized update); SGR
+//                   straight to its walk
 //   esc_dispatch -> the ESC dispatcher (the ignore flag is not passed on)
 //   osc_dispatch -> the OSC dispatcher
 //   hook/put/unhook -> DEBUG records only: DCS strings are consumed and dropped
@@ -20,6 +21,7 @@
 #include "vozizu/terminal/escape/dispatch_state.h"
 #include "vozizu/terminal/escape/esc_dispatch.h"
 #include "vozizu/terminal/escape/osc_dispatch.h"
+#include "vozizu/terminal/escape/sgr.h"
 #include "vozizu/terminal/term/escape_target.h"
 #include "vozizu/terminal/term/execute.h"
 #include "vozizu/terminal/term/term.h"
@@ -46,7 +48,13 @@ class Performer {
     spend(kControlWork);
   }
   void csi_dispatch(const vtparse::Params& params, vtparse::Intermediates intermediates, bool ignore, char final) {
-    escape::csi_dispatch(term_, state_, params, intermediates, ignore, final);
+    if (final == 'm' && intermediates.empty() && !ignore) {
+      // SGR, by far the most frequent sequence, goes straight to its walk (the row the CSI table
+      // would pick for it).
+      escape::select_graphic_rendition(term_, params);
+    } else {
+      escape::csi_dispatch(term_, state_, params, intermediates, ignore, final);
+    }
     spend(ParseBudget::kWorkPerClockRead);
   }
   void esc_dispatch(vtparse::Intermediates intermediates, bool /*ignore*/, std::uint8_t final) {

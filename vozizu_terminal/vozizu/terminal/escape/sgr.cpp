@@ -9,9 +9,13 @@
 // values after the 38 the second, a colour-space id, is dropped.
 //
 // Nothing here allocates: parameters are read in place from the parser's store. While attribute
-// records are not logged (the usual case), the attributes are applied straight to the cursor's
-// template cell, the same change `Term::terminal_attribute` makes without its records; the kinds the
-// terminal only logs still go through it.
+// records are logged, each parameter becomes a `CharacterAttribute` handed to
+// `Term::terminal_attribute`, which records and applies it. Otherwise (the usual case, and coloured
+// output is mostly SGR) a quick walk applies the same changes straight to the cursor's template cell:
+// a parameter standing alone is looked up by its value in a table of what it does (set and clear
+// flags, a named colour, a reset, a colour read from the following parameters), with no attribute
+// built per parameter; the kinds the terminal only logs, and the rare parameters with
+// sub-parameters, still go through the terminal.
 
 #include "vozizu/terminal/escape/sgr.h"
 
@@ -22,7 +26,9 @@
 #include <span>
 
 #include "vozizu/base/log.h"
-#include "vozizu/terminal/term/attribute_apply.h"
+#include "vozizu/terminal/term/cell.h"
+#include "vozizu/terminal/term/cell_flags.h"
+#include "vozizu/terminal/term/color.h"
 
 namespace vozizu::terminal::escape {
 namespace {
@@ -158,40 +164,6 @@ std::optional<CharacterAttribute> single(std::uint16_t value, const vtparse::Par
   return std::nullopt;
 }
 
-// What `single` selects, applied straight to the template (the fast path, taken while attribute
-// records are not logged). False, with nothing read or applied, for the kinds that must go through
-// the terminal because it logs them.
-bool apply_single(Cell& tmpl, std::uint16_t value, const vtparse::Params& params, std::size_t& next) {
-  using K = AttributeKind;
-  if (value < kPlainKinds.size()) {
-    const auto kind = kPlainKinds[value];
-    if (!kind) return true;
-    if (is_unhandled_attribute(*kind)) return false;
-    apply_attribute(tmpl, *kind, std::nullopt);
-    return true;
-  }
-  if (value >= 30 && value <= 37) {
-    tmpl.fg = slot_of(value - 30u);
-  } else if (value >= 40 && value <= 47) {
-    tmpl.bg = slot_of(value - 40u);
-  } else if (value >= 90 && value <= 97) {
-    tmpl.fg = slot_of(value - 82u);
-  } else if (value >= 100 && value <= 107) {
-    tmpl.bg = slot_of(value - 92u);
-  } else if (value == 39) {
-    tmpl.fg = ColorSlot::Foreground;
-  } else if (value == 49) {
-    tmpl.bg = ColorSlot::Background;
-  } else if (value == 38 || value == 48 || value == 58) {
-    FollowingValues following(params, next);
-    const auto color = read_color(following);
-    if (color) apply_attribute(tmpl, colour_kind(value), color);
-  } else if (value == 59) {
-    apply_attribute(tmpl, K::UnderlineColor, std::nullopt);
-  }
-  return true;
-}
-
 // A parameter with sub-parameters (written with ':').
 std::optional<CharacterAttribute> with_subparameters(std::span<const std::uint16_t> group) {
   using K = AttributeKind;
@@ -215,18 +187,203 @@ std::optional<CharacterAttribute> with_subparameters(std::span<const std::uint16
   return std::nullopt;
 }
 
-}  // namespace
-
-void select_graphic_rendition(Term& term, const vtparse::Params& params) {
-  const bool logged = log::enabled(log::Level::Trace);
-  Cell& tmpl = term.cursor_template();
+// The attribute walk of the terminal, one `CharacterAttribute` per parameter: taken while attribute
+// records are logged, since each one is. (Out of line, as is `walk_from`, so that the common walk
+// keeps to a few registers.)
+[[gnu::noinline]] void select_graphic_rendition_logged(Term& term, const vtparse::Params& params) {
   std::size_t next = 0;
   while (next < params.group_count()) {
     const auto group = params.group(next++);
-    if (!logged && group.size() == 1 && apply_single(tmpl, group[0], params, next)) continue;
     const auto attribute = group.size() == 1 ? single(group[0], params, next) : with_subparameters(group);
     if (attribute) term.terminal_attribute(*attribute);
   }
+}
+
+// The quick walk: what a parameter standing alone does to the template, looked up by its value.
+enum class QuickAction : std::uint8_t {
+  Nothing,
+  Flags,       // clears `clear`, then sets `set`
+  Foreground,  // the named colour `slot`
+  Background,
+  Reset,
+  Color,             // 38, 48, 58: a colour read from the following parameters, for `kind`
+  NoUnderlineColor,  // 59
+  Logged,            // the blinking kinds: nothing but the terminal's record of `kind`
+};
+
+struct QuickStep {
+  QuickAction action = QuickAction::Nothing;
+  AttributeKind kind = AttributeKind::Reset;
+  CellFlags clear = CellFlags::None;
+  CellFlags set = CellFlags::None;
+  ColorSlot slot = ColorSlot::Foreground;
+};
+
+constexpr std::array<QuickStep, 108> kQuickSteps = [] {
+  using A = QuickAction;
+  using F = CellFlags;
+  std::array<QuickStep, 108> steps{};
+  const auto flags = [](F clear, F set) { return QuickStep{A::Flags, AttributeKind::Reset, clear, set}; };
+  const auto colour = [](A action, unsigned slot) {
+    return QuickStep{action, AttributeKind::Reset, F::None, F::None, static_cast<ColorSlot>(slot)};
+  };
+  steps[0] = QuickStep{A::Reset};
+  steps[1] = flags(F::None, F::BOLD);
+  steps[2] = flags(F::None, F::DIM);
+  steps[3] = flags(F::None, F::ITALIC);
+  steps[4] = flags(F::ALL_UNDERLINES, F::UNDERLINE);
+  steps[5] = QuickStep{A::Logged, AttributeKind::BlinkSlow};
+  steps[6] = QuickStep{A::Logged, AttributeKind::BlinkFast};
+  steps[7] = flags(F::None, F::INVERSE);
+  steps[8] = flags(F::None, F::HIDDEN);
+  steps[9] = flags(F::None, F::STRIKEOUT);
+  steps[21] = flags(F::BOLD, F::None);
+  steps[22] = flags(F::BOLD | F::DIM, F::None);
+  steps[23] = flags(F::ITALIC, F::None);
+  steps[24] = flags(F::ALL_UNDERLINES, F::None);
+  steps[25] = QuickStep{A::Logged, AttributeKind::CancelBlink};
+  steps[27] = flags(F::INVERSE, F::None);
+  steps[28] = flags(F::HIDDEN, F::None);
+  steps[29] = flags(F::STRIKEOUT, F::None);
+  for (unsigned i = 0; i < 8; ++i) {
+    steps[30 + i] = colour(A::Foreground, i);
+    steps[40 + i] = colour(A::Background, i);
+    steps[90 + i] = colour(A::Foreground, 8 + i);
+    steps[100 + i] = colour(A::Background, 8 + i);
+  }
+  steps[38] = QuickStep{A::Color, AttributeKind::Foreground};
+  steps[39] = colour(A::Foreground, static_cast<unsigned>(ColorSlot::Foreground));
+  steps[48] = QuickStep{A::Color, AttributeKind::Background};
+  steps[49] = colour(A::Background, static_cast<unsigned>(ColorSlot::Background));
+  steps[58] = QuickStep{A::Color, AttributeKind::UnderlineColor};
+  steps[59] = QuickStep{A::NoUnderlineColor};
+  return steps;
+}();
+
+// The colour after a 38, 48 or 58 standing alone: the main values of the following parameters, each
+// one read consumed (as `read_color` reads them).
+std::optional<Color> color_from_following(const vtparse::Params& params, std::size_t& next) {
+  const std::size_t groups = params.group_count();
+  if (next >= groups) return std::nullopt;
+  const std::uint16_t selector = params.group(next++)[0];
+  if (selector == 5) {
+    if (next >= groups) return std::nullopt;
+    const std::uint16_t index = params.group(next++)[0];
+    if (index > 255) return std::nullopt;
+    return Color::indexed(static_cast<std::uint8_t>(index));
+  }
+  if (selector != 2) return std::nullopt;
+  std::uint8_t channels[3];
+  for (std::uint8_t& channel : channels) {
+    if (next >= groups) return std::nullopt;
+    const std::uint16_t value = params.group(next++)[0];
+    if (value > 255) return std::nullopt;
+    channel = static_cast<std::uint8_t>(value);
+  }
+  return Color(Rgb{channels[0], channels[1], channels[2]});
+}
+
+void set_color(Cell& tmpl, AttributeKind kind, Color color) {
+  if (kind == AttributeKind::Foreground) {
+    tmpl.fg = color;
+  } else if (kind == AttributeKind::Background) {
+    tmpl.bg = color;
+  } else {
+    tmpl.set_underline_color(color);
+  }
+}
+
+// The common part of the quick walk, with no calls: flags, named colours, a reset of a template
+// without extras, and foreground and background colours read from the following parameters. Returns
+// the index of the first parameter it leaves to `walk_from` (the parameter count when none).
+inline std::size_t walk_common(Cell& tmpl, const vtparse::Params& params) {
+  const std::size_t groups = params.group_count();
+  std::size_t next = 0;
+  while (next < groups) {
+    const auto group = params.group(next);
+    if (group.size() != 1) return next;
+    const std::uint16_t value = group[0];
+    if (value >= kQuickSteps.size()) {
+      ++next;
+      continue;
+    }
+    const QuickStep step = kQuickSteps[value];
+    switch (step.action) {
+      case QuickAction::Nothing: break;
+      case QuickAction::Flags: tmpl.flags = (tmpl.flags & ~step.clear) | step.set; break;
+      case QuickAction::Foreground: tmpl.fg = step.slot; break;
+      case QuickAction::Background: tmpl.bg = step.slot; break;
+      case QuickAction::Reset:
+        if (tmpl.extra) return next;
+        tmpl.fg = ColorSlot::Foreground;
+        tmpl.bg = ColorSlot::Background;
+        tmpl.flags = CellFlags::None;
+        break;
+      case QuickAction::Color: {
+        if (step.kind == AttributeKind::UnderlineColor) return next;
+        ++next;
+        const auto color = color_from_following(params, next);
+        if (color) {
+          if (step.kind == AttributeKind::Foreground) {
+            tmpl.fg = *color;
+          } else {
+            tmpl.bg = *color;
+          }
+        }
+        continue;
+      }
+      case QuickAction::NoUnderlineColor:
+      case QuickAction::Logged: return next;
+    }
+    ++next;
+  }
+  return next;
+}
+
+// The quick walk from parameter `next` on, every kind.
+[[gnu::noinline]] void walk_from(Term& term, Cell& tmpl, const vtparse::Params& params, std::size_t next) {
+  const std::size_t groups = params.group_count();
+  while (next < groups) {
+    const auto group = params.group(next++);
+    if (group.size() != 1) {
+      if (const auto attribute = with_subparameters(group)) term.terminal_attribute(*attribute);
+      continue;
+    }
+    const std::uint16_t value = group[0];
+    if (value >= kQuickSteps.size()) continue;
+    const QuickStep step = kQuickSteps[value];
+    switch (step.action) {
+      case QuickAction::Nothing: break;
+      case QuickAction::Flags: tmpl.flags = (tmpl.flags & ~step.clear) | step.set; break;
+      case QuickAction::Foreground: tmpl.fg = step.slot; break;
+      case QuickAction::Background: tmpl.bg = step.slot; break;
+      case QuickAction::Reset:
+        tmpl.fg = ColorSlot::Foreground;
+        tmpl.bg = ColorSlot::Background;
+        tmpl.flags = CellFlags::None;
+        if (tmpl.extra) tmpl.set_underline_color(std::nullopt);
+        break;
+      case QuickAction::Color: {
+        const auto color = color_from_following(params, next);
+        if (color) set_color(tmpl, step.kind, *color);
+        break;
+      }
+      case QuickAction::NoUnderlineColor: tmpl.set_underline_color(std::nullopt); break;
+      case QuickAction::Logged: term.terminal_attribute(CharacterAttribute::of(step.kind)); break;
+    }
+  }
+}
+
+}  // namespace
+
+void select_graphic_rendition(Term& term, const vtparse::Params& params) {
+  if (log::enabled(log::Level::Trace)) {
+    select_graphic_rendition_logged(term, params);
+    return;
+  }
+  Cell& tmpl = term.cursor_template();
+  const std::size_t next = walk_common(tmpl, params);
+  if (next < params.group_count()) walk_from(term, tmpl, params, next);
 }
 
 }  // namespace vozizu::terminal::escape

@@ -1,7 +1,7 @@
 #pragma once
-// What one character attribute does to a template cell. Shared by `Term::terminal_attribute` and the
-// SGR walk's fast path (taken while attribute records are not logged), so both change the template
-// the same way. Inline: a coloured listing applies several attributes per word.
+// What one character attribute does to a template cell, as `Term::terminal_attribute` applies it. (The
+// SGR walk's quick path, taken while attribute records are not logged, has its own table of the same
+// changes; a differential test holds the two together.)
 
 #include <optional>
 
