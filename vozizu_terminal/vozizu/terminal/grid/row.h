@@ -12,9 +12,10 @@
 // -------
 // A row of `len` cells stores only a prefix of them: `cells_` holds the cells [0, stored) and every cell
 // from `stored` to `len` equals `blank_`, a reset cell (a space, default foreground, no flags, no extra)
-// carrying the background of the last reset or erase to the end. A new row stores nothing, and a
-// recycled row keeps its allocation, so a line in the history costs memory for the cells written on
-// it (rounded up to the allocation), not for the whole width: most lines are short, and touching fresh
+// carrying the background of the last reset or erase to the end. A new row stores nothing, and a reset
+// row keeps its allocation (a row recycled for a new line keeps it only when the old line used at
+// least half of it, see `recycle`), so a line in the history costs memory for the cells written on it
+// (rounded up to the allocation), not for the whole width: most lines are short, and touching fresh
 // memory is what filling a long history pays for.
 //
 // Invariants: stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand when a

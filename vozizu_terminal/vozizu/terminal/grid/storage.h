@@ -42,7 +42,8 @@
 // `reserve` sets aside room in the vector for the rows a grid may come to hold, so that growing does
 // not move them. A new row allocates no cells (see grid/row.h): a line entering the history costs its
 // row header and the cells written on it. A recycled row keeps its allocation for the cells written
-// next. `shrink_lines(k)` gives back the k oldest rows in use; when more than 1000 spare rows would
+// next when its old line used at least half of it, and gives it back otherwise (`Row::recycle`).
+// `shrink_lines(k)` gives back the k oldest rows in use; when more than 1000 spare rows would
 // remain, the vector is truncated to `len`.
 //
 // Cell memory
