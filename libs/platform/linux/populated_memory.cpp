@@ -62,4 +62,12 @@ void free_populated(void* block, std::size_t bytes) {
   if (block != nullptr) munmap(block, bytes);
 }
 
+void populate(void* start, std::size_t bytes) {
+  // Only whole pages: the partial ones at either end may belong to memory the caller does not own.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 }  // namespace vozizu::platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vozizu::platform {
 namespace {
@@ -30,6 +31,19 @@ TEST(PopulatedMemoryTest, BlocksAreZeroedAlignedWritableAndDistinct) {
 }
 
 TEST(PopulatedMemoryTest, FreeingNothingIsHarmless) { free_populated(nullptr, 4096); }
+
+// Populating memory that is in use, at any alignment and length, leaves every byte as it was.
+TEST(PopulatedMemoryTest, PopulatingKeepsTheContents) {
+  const std::size_t size = 5 * 4096 + 123;
+  std::vector<unsigned char> buffer(size);
+  for (std::size_t i = 0; i < size; ++i) buffer[i] = static_cast<unsigned char>(i * 7 + 1);
+  const std::vector<unsigned char> before = buffer;
+  const std::size_t ranges[][2] = {{0, size}, {1, 4096}, {4095, 2 * 4096 + 2}, {100, 0}, {size - 1, 1}};
+  for (const auto& range : ranges) {
+    populate(buffer.data() + range[0], range[1]);
+    EXPECT_EQ(buffer, before) << range[0] << "+" << range[1];
+  }
+}
 
 }  // namespace
 }  // namespace vozizu::platform

@@ -14,4 +14,6 @@ void free_populated(void* block, std::size_t /*bytes*/) {
   if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
 
+void populate(void* /*start*/, std::size_t /*bytes*/) {}
+
 }  // namespace vozizu::platform

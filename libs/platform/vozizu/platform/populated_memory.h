@@ -18,4 +18,9 @@ void* allocate_populated(std::size_t bytes);
 // Gives back a block from `allocate_populated`, with the size it was allocated with.
 void free_populated(void* block, std::size_t bytes);
 
+// Best effort: maps the whole pages within [start, start + bytes) of memory the caller already owns
+// (from any allocator) before they are first written, leaving their contents as they are. Does nothing
+// where the system cannot do that in one call.
+void populate(void* start, std::size_t bytes);
+
 }  // namespace vozizu::platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "vozizu/platform/populated_memory.h"
+
 namespace vozizu::terminal {
 
 Storage::Storage(const Storage& other) : zero_(other.zero_), visible_lines_(other.visible_lines_), len_(other.len_) {
@@ -48,6 +50,11 @@ void Storage::initialize(std::size_t additional, std::size_t columns, std::size_
   if (len_ + additional > inner_.size()) {
     rezero();
     const std::size_t grow_by = std::max({additional, kMaxCacheSize, std::min(inner_.size() / 2, additional + room)});
+    // Room set aside by `reserve` has not been written yet: map it in one call rather than a page at a
+    // time as the new rows are constructed.
+    if (inner_.capacity() >= inner_.size() + grow_by) {
+      platform::populate(inner_.data() + inner_.size(), grow_by * sizeof(Row));
+    }
     for (std::size_t i = 0; i < grow_by; ++i) inner_.emplace_back(columns, arena_.get());
   }
   len_ += additional;
