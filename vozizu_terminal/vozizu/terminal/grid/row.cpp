@@ -112,7 +112,15 @@ void Row::store_more(std::size_t count) {
   }
   // The allocation may be longer than the row (after a cut).
   const std::size_t target = std::min<std::size_t>(capacity_, columns_);
-  std::uninitialized_fill(cells_ + stored_, cells_ + target, blank_);
+  if (blank_.extra) {
+    std::uninitialized_fill(cells_ + stored_, cells_ + target, blank_);
+  } else {
+    // Blank cells have no extra (a reset drops it): built field by field, the stores need no reference
+    // counting and the loop runs as plain stores.
+    for (Cell* cell = cells_ + stored_; cell != cells_ + target; ++cell) {
+      ::new (cell) Cell{blank_.c, blank_.fg, blank_.bg, blank_.flags, {}};
+    }
+  }
   stored_ = static_cast<std::uint32_t>(target);
 }
 
