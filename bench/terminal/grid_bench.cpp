@@ -113,7 +113,8 @@ void BM_LineFeedFillingHistory(benchmark::State& state) {
 BENCHMARK(BM_LineFeedFillingHistory)->ArgName("line_feeds")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Memory of a 200x50 grid with 100000 lines of history, per cell in use: the cells the rows hold in
-// memory, row headers and the ring's spare rows.
+// memory, row headers and the ring's spare rows. "arena_MiB" is the cell memory the grid took from the
+// system for them (its arena's blocks).
 void BM_MemoryPerCell(benchmark::State& state) {
   const Grid grid = grid_at_history_limit(100000, 80);
   for (auto _ : state) benchmark::DoNotOptimize(grid.total_lines());
@@ -123,6 +124,7 @@ void BM_MemoryPerCell(benchmark::State& state) {
   state.counters["sizeof_cell"] = static_cast<double>(sizeof(Cell));
   state.counters["bytes_per_cell"] = static_cast<double>(bytes) / cells;
   state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  state.counters["arena_MiB"] = static_cast<double>(grid.raw().arena_bytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_MemoryPerCell)->Iterations(1);
 

@@ -184,6 +184,39 @@ TEST(Grid, LineFeedsAtTheHistoryLimitKeepTheHistorySize) {
   EXPECT_LE(grid.raw().physical_rows().size(), 124u + Storage::kMaxCacheSize);
 }
 
+// Cells given back by rows that leave (a cleared history, a reset) or that are recycled at the history
+// limit are what the next lines are written into: once the history is full and has turned over, the
+// grid takes no more memory for new lines, and what it holds stays within twice what the lines need.
+TEST(Grid, HistoryCellMemoryIsReused) {
+  std::size_t written_cells = 0;
+  const auto fill = [&written_cells](Grid& grid, std::size_t lines) {
+    for (std::size_t i = 0; i < lines; ++i) {
+      const std::size_t written = 1 + (i * 7) % 120;
+      written_cells += written;
+      for (Cell& cell : grid.row_mut(Line(23)).cells_mut(Column(0), Column(written))) cell.c = U'x';
+      grid.scroll_up(full_screen(grid), 1);
+    }
+  };
+  Grid grid(24, 120, 3000);
+  fill(grid, 3000);
+  const std::size_t filled = grid.raw().arena_bytes();
+  EXPECT_GT(filled, written_cells * sizeof(Cell));
+  EXPECT_LT(filled, 2 * written_cells * sizeof(Cell));
+
+  fill(grid, 6000);  // at the limit: every line recycles the oldest row
+  const std::size_t turned_over = grid.raw().arena_bytes();
+  EXPECT_LT(turned_over, 2 * filled);
+  fill(grid, 6000);
+  EXPECT_EQ(grid.raw().arena_bytes(), turned_over);
+  grid.clear_history();
+  fill(grid, 3000);
+  EXPECT_EQ(grid.raw().arena_bytes(), turned_over);
+  grid.reset();
+  fill(grid, 3000);
+  EXPECT_EQ(grid.raw().arena_bytes(), turned_over);
+  EXPECT_EQ(grid[Point(Line(-1), Column(0))].c, U'x');
+}
+
 // Walks a 3-column grid of 2 screen lines and 2 history lines.
 class GridIteratorTest : public ::testing::Test {
  protected:

@@ -157,6 +157,50 @@ TEST(Row, NewAndResetRowsAllocateNoCells) {
   EXPECT_EQ(row[Column(2)], Cell{});
 }
 
+// A recycled row gives its cells back when it held much more than its line used, and keeps them when
+// the line used them well or when cells beyond the line hold something other than blanks.
+TEST(Row, RecycleGivesBackOnlyAllocationsTheLineLeftMostlyUnused) {
+  const Cell red_bg = template_with_bg(ColorSlot::Red);
+  struct Case {
+    const char* name;
+    std::size_t written;  // cells written by one run before the row is cut to `occupied`
+    std::size_t occupied;
+    bool widened;  // widened after a reset with a red background: its old blanks stay red
+    Cell tmpl;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"line filled its allocation", 80, 80, false, Cell{}, true},
+      {"line used half of it", 80, 40, false, Cell{}, true},
+      {"line used less than half", 80, 39, false, Cell{}, false},
+      {"nothing written", 80, 0, false, Cell{}, false},
+      {"new background", 80, 10, false, red_bg, false},
+      {"widened with stored blanks of another background", 80, 10, true, Cell{}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellArena arena;
+    Row row(100, &arena);
+    if (c.widened) {
+      row = Row(90, &arena);
+      row.reset(red_bg);
+    }
+    for (Cell& cell : row.cells_mut(Column(0), Column(c.written))) cell.c = U'x';
+    if (c.widened) row.grow(100);
+    // Cut the occupied count back as a reset line with fewer cells written would have it.
+    row.reset(row[Column(99)].bg == red_bg.bg ? red_bg : Cell{});
+    if (c.occupied > 0) row.cells_mut(Column(0), Column(c.occupied));
+    const std::size_t allocated = row.allocated_cells();
+    ASSERT_GE(allocated, c.written);
+
+    Row expected = row;
+    expected.reset(c.tmpl);
+    row.recycle(c.tmpl);
+    EXPECT_EQ(row, expected);
+    EXPECT_EQ(row.allocated_cells(), c.keeps ? allocated : 0u);
+  }
+}
+
 // The same row with every cell in memory, changed as a row with no unstored cells changes: what a row
 // that stores only a prefix of its cells must read back as.
 struct FullRow {
@@ -223,24 +267,44 @@ void expect_reads_as(const Row& row, const FullRow& full, const std::string& tra
   ASSERT_EQ(row, Row::from_vec(full.cells, full.occ)) << trace;
 }
 
-// Random edits (writes, resets with changing backgrounds, widening, cutting, splitting, appending)
-// applied to a row and to its fully stored counterpart read back the same through every accessor.
+void random_edits_read_like_a_full_row(CellArena* arena, std::size_t max_columns);
+
+// Random edits (writes, resets with changing backgrounds, widening, cutting, splitting, appending,
+// copying, combining characters) applied to a row and to its fully stored counterpart read back the
+// same through every accessor, for rows on the heap and rows whose cells come from an arena (narrow
+// ones, and wide ones whose cells cross the arena's size classes and its pieces from the heap).
 TEST(Row, RowStoringAPrefixReadsLikeAFullRow) {
+  struct Case {
+    bool in_arena;
+    std::size_t max_columns;
+  };
+  const Case cases[] = {{false, 12}, {true, 12}, {true, 1100}};
+  for (const Case& test_case : cases) {
+    SCOPED_TRACE(testing::Message() << "arena " << test_case.in_arena << ", up to " << test_case.max_columns);
+    CellArena arena;
+    random_edits_read_like_a_full_row(test_case.in_arena ? &arena : nullptr, test_case.max_columns);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void random_edits_read_like_a_full_row(CellArena* arena, std::size_t max_columns) {
   std::mt19937 random(38);
   const auto pick = [&random](std::size_t below) {
     return std::uniform_int_distribution<std::size_t>(0, below - 1)(random);
   };
   const Color backgrounds[] = {ColorSlot::Background, Color::indexed(4), ColorSlot::Red};
-  for (int run = 0; run < 400; ++run) {
-    const std::size_t columns = 1 + pick(12);
-    Row row(columns);
+  // Wide rows take fewer runs: each step reads every cell back.
+  const int runs = max_columns > 100 ? 40 : 400;
+  for (int run = 0; run < runs; ++run) {
+    const std::size_t columns = 1 + pick(max_columns);
+    Row row(columns, arena);
     FullRow full{std::vector<Cell>(columns), 0};
     std::string trace = "columns " + std::to_string(columns);
     for (int step = 0; step < 40; ++step) {
       const std::size_t len = full.cells.size();
       const char32_t c = U'a' + static_cast<char32_t>(pick(26));
       const Color bg = backgrounds[pick(3)];
-      switch (pick(10)) {
+      switch (pick(13)) {
         case 0: {
           Cell tmpl;
           tmpl.bg = bg;
@@ -312,7 +376,7 @@ TEST(Row, RowStoringAPrefixReadsLikeAFullRow) {
           trace += ", blank from " + std::to_string(start);
           break;
         }
-        default: {
+        case 9: {
           std::vector<Cell> cells(1 + pick(3));
           for (Cell& cell : cells) cell.bg = bg;
           row.append_front(cells);
@@ -321,9 +385,35 @@ TEST(Row, RowStoringAPrefixReadsLikeAFullRow) {
           trace += ", prepend " + std::to_string(cells.size());
           break;
         }
+        case 10: {
+          // A copy (on the heap) assigned back: the row keeps its own memory and the copy its own.
+          const Row copy = row;
+          ASSERT_EQ(copy, row) << trace;
+          row = copy;
+          trace += ", copy";
+          break;
+        }
+        case 11: {
+          // Whether or not the row gives its memory back, it reads as a reset row.
+          Cell tmpl;
+          tmpl.bg = bg;
+          row.recycle(tmpl);
+          full.reset(tmpl);
+          trace += ", recycle";
+          break;
+        }
+        default: {
+          // A combining character: the cell gets an extra, shared by the model's copy of the cell.
+          const std::size_t column = pick(len);
+          Cell& cell = row.cell_mut(Column(column));
+          cell.writable_extra().zerowidth.push(U'\u0301');
+          full.write(column) = cell;
+          trace += ", combine " + std::to_string(column);
+          break;
+        }
       }
       expect_reads_as(row, full, trace);
-      if (HasFatalFailure()) return;
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
 }

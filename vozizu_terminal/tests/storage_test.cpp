@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "vozizu/terminal/grid/storage.h"
@@ -71,6 +72,7 @@ TEST(Storage, InitializeGrowsByAtLeastTheCacheSize) {
   struct Case {
     std::size_t size, len, additional;
     std::size_t size_after;
+    std::size_t room = 0;
   };
   const Case cases[] = {
       {24, 24, 3, 1024},     // full: grows by 1000
@@ -78,13 +80,19 @@ TEST(Storage, InitializeGrowsByAtLeastTheCacheSize) {
       {24, 24, 0, 24},       // nothing requested
       {1024, 25, 3, 1024},   // spare rows cover it
       {1024, 1024, 1, 2024},
+      // With room for more rows to come the ring grows by half its size, but not beyond the room.
+      {24, 24, 1, 1024, 50000},
+      {4000, 4000, 1, 6000, 50000},
+      {4000, 4000, 1, 5000, 200},
+      {4000, 4000, 1, 5400, 1399},
+      {4000, 4000, 3000, 7000, 50000},
   };
   for (const Case& c : cases) {
     Storage storage = Storage::with_capacity(24, 80);
     if (c.len > 24) storage.initialize(c.len - 24, 80);
     ASSERT_EQ(storage.physical_rows().size(), c.size);
     ASSERT_EQ(storage.len(), c.len);
-    storage.initialize(c.additional, 80);
+    storage.initialize(c.additional, 80, c.room);
     EXPECT_EQ(storage.physical_rows().size(), c.size_after) << c.size << "+" << c.additional;
     EXPECT_EQ(storage.len(), c.len + c.additional);
     EXPECT_EQ(storage.physical_rows().back().len(), 80u);
@@ -166,6 +174,43 @@ TEST(Storage, VisibleLinesGrowAndShrink) {
   storage.shrink_visible_lines(10);
   EXPECT_EQ(storage.visible_lines(), 10u);
   EXPECT_EQ(storage.len(), 10u);
+}
+
+// A storage whose rows hold written cells, from its arena.
+Storage written_storage(std::size_t lines, std::size_t history, char32_t c) {
+  Storage storage = Storage::with_capacity(lines, 100);
+  storage.initialize(history, 100);
+  for (Line line(-static_cast<std::int32_t>(history)); line < Line(static_cast<std::int32_t>(lines)); ++line) {
+    for (Cell& cell : storage.row_mut(line).cells_mut(Column(0), Column(1 + (line.value & 63)))) cell.c = c;
+  }
+  return storage;
+}
+
+// Copies and moves keep every row's cells readable for as long as the storage holding the row lives
+// (under AddressSanitizer a row left pointing into a dropped arena fails here).
+TEST(Storage, CopiesAndMovesKeepRowsWithTheirCells) {
+  std::optional<Storage> original(written_storage(24, 500, U'o'));
+  EXPECT_GT(original->arena_bytes(), 0u);
+  Storage copy = *original;
+  original.reset();
+  for (Line line(-500); line < Line(24); ++line) {
+    ASSERT_EQ(copy.row(line)[Column(0)].c, U'o') << line.value;
+    copy.row_mut(line).cell_mut(Column(0)).c = U'c';
+  }
+  EXPECT_GT(copy.arena_bytes(), 0u);
+
+  // Moving over a storage with rows of its own drops those rows before their arena.
+  Storage target = written_storage(24, 300, U't');
+  target = std::move(copy);
+  EXPECT_EQ(target.row(Line(-500))[Column(0)].c, U'c');
+  // Copy-assigning over it too, and the rows copied out of it on their own.
+  Storage other = written_storage(10, 10, U'x');
+  const Row row_copy = other.row(Line(-3));
+  target = other;
+  other = written_storage(5, 0, U'y');
+  EXPECT_EQ(target.row(Line(-10))[Column(0)].c, U'x');
+  EXPECT_EQ(row_copy[Column(0)].c, U'x');
+  EXPECT_EQ(target.history_size(), 10u);
 }
 
 }  // namespace

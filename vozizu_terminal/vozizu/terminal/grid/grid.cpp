@@ -10,7 +10,10 @@ Grid::Grid(std::size_t lines, std::size_t columns, std::size_t max_scroll_limit)
       lines_(lines),
       max_scroll_limit_(max_scroll_limit) {
   assert(lines > 0 && columns > 0);
+  reserve_ring();
 }
+
+void Grid::reserve_ring() { raw_.reserve(lines_ + max_scroll_limit_); }
 
 void Grid::reset_lines(Line start, Line end) {
   for (Line line = start; line < end; ++line) raw_.row_mut(line).reset(cursor.template_);
@@ -37,16 +40,19 @@ void Grid::scroll_up(LineRange region, std::size_t lines) {
     // The history grows until its limit; there the oldest row is reused.
     const std::size_t room = max_scroll_limit_ > history_size() ? max_scroll_limit_ - history_size() : 0;
     const std::size_t added = std::min(room, lines);
-    if (added > 0) raw_.initialize(added, columns_);
+    if (added > 0) raw_.initialize(added, columns_, room - added);
 
     raw_.rotate(-static_cast<std::int64_t>(lines));
 
     // The rotation moved the lines below the region too: put them back.
     for (Line line = bottommost_line(); line >= region.end; --line) raw_.swap(line, line - n);
-  } else {
-    for (Line line = region.start; line < region.end - n; ++line) raw_.swap(line, line + n);
+    // The rows rotated in held the oldest lines (or none): they start over and give their cell memory
+    // back for the new lines to take what they need.
+    for (Line line = region.end - n; line < region.end; ++line) raw_.row_mut(line).recycle(cursor.template_);
+    return;
   }
 
+  for (Line line = region.start; line < region.end - n; ++line) raw_.swap(line, line + n);
   reset_lines(region.end - n, region.end);
 }
 
@@ -115,6 +121,7 @@ void Grid::update_history(std::size_t limit) {
   if (limit < history) raw_.shrink_lines(history - limit);
   display_offset_ = std::min(display_offset_, limit);
   max_scroll_limit_ = limit;
+  reserve_ring();
 }
 
 void Grid::initialize_all() {

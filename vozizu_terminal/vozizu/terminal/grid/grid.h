@@ -101,6 +101,8 @@ class Grid {
   void shrink_columns(bool reflow, std::size_t columns);
 
   void reset_lines(Line start, Line end);
+  // Sets aside room in the ring for the screen and a full history, so that filling it moves no row.
+  void reserve_ring();
 
   Storage raw_;
   std::size_t columns_;

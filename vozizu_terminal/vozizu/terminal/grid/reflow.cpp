@@ -158,7 +158,7 @@ void Grid::grow_columns(bool reflow, std::size_t columns) {
   if (rows.size() < lines_) {
     const auto shortfall = static_cast<std::int32_t>(lines_ - rows.size());
     cursor.point.line = std::max(cursor.point.line - shortfall, Line(0));
-    while (rows.size() < lines_) rows.emplace_back(columns);
+    while (rows.size() < lines_) rows.emplace_back(columns, raw_.arena());
   }
 
   // Pull the content down onto the cursor's line by dropping blank rows below it; what cannot be pulled
@@ -262,7 +262,7 @@ void Grid::shrink_columns(bool reflow, std::size_t columns) {
         cursor_here = false;
       }
       const std::size_t width = std::max(columns, wrapped.size());
-      row = Row::from_prefix(std::move(wrapped), width);
+      row = Row::from_prefix(std::move(wrapped), width, raw_.arena());
       if (i < display_offset_) ++display_offset_;
     }
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <utility>
 
 namespace vozizu::terminal {
@@ -12,29 +14,114 @@ constexpr std::size_t kFirstAllocation = 16;
 
 }  // namespace
 
-Row Row::from_vec(std::vector<Cell> cells, std::size_t occ) {
+Row Row::from_vec(std::vector<Cell> cells, std::size_t occ, CellArena* arena) {
   assert(occ <= cells.size());
-  Row row(cells.size());
-  row.inner_ = std::move(cells);
+  Row row(0, arena);
+  row.append(std::move(cells));
   row.occ_ = occ;
   return row;
 }
 
-Row Row::from_prefix(std::vector<Cell> cells, std::size_t columns) {
+Row Row::from_prefix(std::vector<Cell> cells, std::size_t columns, CellArena* arena) {
   assert(cells.size() <= columns);
-  Row row(columns);
-  row.occ_ = cells.size();
-  row.inner_ = std::move(cells);
+  const std::size_t count = cells.size();
+  Row row(0, arena);
+  row.append(std::move(cells));
+  row.columns_ = columns;
+  row.occ_ = count;
   return row;
+}
+
+Row::Row(const Row& other, CellArena* arena)
+    : arena_(arena), blank_(other.blank_), columns_(other.columns_), occ_(other.occ_) {
+  if (other.stored_ == 0) return;
+  const CellArena::Allocation memory = allocate(other.stored_);
+  std::uninitialized_copy(other.cells_, other.cells_ + other.stored_, memory.cells);
+  cells_ = memory.cells;
+  stored_ = other.stored_;
+  capacity_ = static_cast<std::uint32_t>(memory.capacity);
+}
+
+Row& Row::operator=(const Row& other) {
+  if (this != &other) *this = Row(other, arena_);
+  return *this;
+}
+
+Row::Row(Row&& other) noexcept
+    : cells_(std::exchange(other.cells_, nullptr)),
+      stored_(std::exchange(other.stored_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      arena_(other.arena_),
+      blank_(std::move(other.blank_)),
+      columns_(other.columns_),
+      occ_(other.occ_) {}
+
+Row& Row::operator=(Row&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  cells_ = std::exchange(other.cells_, nullptr);
+  stored_ = std::exchange(other.stored_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  arena_ = other.arena_;
+  blank_ = std::move(other.blank_);
+  columns_ = other.columns_;
+  occ_ = other.occ_;
+  return *this;
+}
+
+CellArena::Allocation Row::allocate(std::size_t count) const {
+  assert(count <= std::numeric_limits<std::uint32_t>::max());
+  if (arena_ != nullptr) return arena_->allocate(count);
+  return {std::allocator<Cell>().allocate(count), count};
+}
+
+void Row::release() {
+  if (cells_ == nullptr) return;
+  std::destroy(cells_, cells_ + stored_);
+  if (arena_ != nullptr) {
+    arena_->deallocate(cells_, capacity_);
+  } else {
+    std::allocator<Cell>().deallocate(cells_, capacity_);
+  }
+  cells_ = nullptr;
+  stored_ = 0;
+  capacity_ = 0;
+}
+
+void Row::reallocate(std::size_t capacity) {
+  assert(capacity >= stored_);
+  const CellArena::Allocation memory = allocate(capacity);
+  std::uninitialized_move(cells_, cells_ + stored_, memory.cells);
+  const std::uint32_t moved = stored_;
+  release();
+  cells_ = memory.cells;
+  stored_ = moved;
+  capacity_ = static_cast<std::uint32_t>(memory.capacity);
+}
+
+void Row::truncate_stored(std::size_t count) {
+  if (count >= stored_) return;
+  std::destroy(cells_ + count, cells_ + stored_);
+  stored_ = static_cast<std::uint32_t>(count);
 }
 
 void Row::store_more(std::size_t count) {
   assert(count <= columns_);
-  if (count > inner_.capacity()) {
-    inner_.reserve(std::min(columns_, std::max({count, 2 * inner_.capacity(), kFirstAllocation})));
+  if (count > capacity_) {
+    reallocate(std::min(columns_, std::max({count, std::size_t{2} * capacity_, kFirstAllocation})));
   }
   // The allocation may be longer than the row (after a cut).
-  inner_.resize(std::min(inner_.capacity(), columns_), blank_);
+  const std::size_t target = std::min<std::size_t>(capacity_, columns_);
+  if (blank_.extra) {
+    std::uninitialized_fill(cells_ + stored_, cells_ + target, blank_);
+  } else {
+    // Blank cells have no extra (a reset drops it): built field by field, the stores need no reference
+    // counting and the loop runs as plain stores.
+    for (Cell* cell = cells_ + stored_; cell != cells_ + target; ++cell) {
+      ::new (cell) Cell{blank_.c, blank_.fg, blank_.bg, blank_.flags, {}};
+    }
+  }
+  stored_ = static_cast<std::uint32_t>(target);
 }
 
 void Row::reset(const Cell& tmpl) {
@@ -42,14 +129,39 @@ void Row::reset(const Cell& tmpl) {
   if ((*this)[Column(columns_ - 1)].bg != tmpl.bg) {
     // Every cell changes its background: dropping the stored cells resets them all. The allocation
     // stays for the next writes.
-    inner_.clear();
+    truncate_stored(0);
   } else {
     // Cells beyond the occupied ones are already reset with this background. The stored ones stay
     // stored, ready for the next writes.
-    const std::size_t occupied = std::min(occ_, inner_.size());
-    for (std::size_t i = 0; i < occupied; ++i) inner_[i].reset(tmpl);
+    const std::size_t occupied = std::min<std::size_t>(occ_, stored_);
+    for (std::size_t i = 0; i < occupied; ++i) cells_[i].reset(tmpl);
   }
   blank_.reset(tmpl);
+  occ_ = 0;
+}
+
+void Row::recycle(const Cell& tmpl) {
+  assert(columns_ > 0);
+  // An allocation the old line used well enough is kept (the next line likely needs about as much, and
+  // resetting in place is cheaper than storing fresh blanks); one more than twice as long as the old
+  // line is given back.
+  if (2 * occ_ >= capacity_) {
+    reset(tmpl);
+    return;
+  }
+  Cell blank = blank_;
+  blank.reset(tmpl);
+  // With a new background every stored cell is dropped anyway. Otherwise `reset` touches the occupied
+  // cells only, and the cells stored beyond them read as the new blank cell unless a resize widened
+  // the row (its old blank cells keep their background by being stored).
+  const bool whole = (*this)[Column(columns_ - 1)].bg != tmpl.bg;
+  const std::size_t occupied = std::min<std::size_t>(occ_, stored_);
+  if (!whole && !std::all_of(cells_ + occupied, cells_ + stored_, [&](const Cell& cell) { return cell == blank; })) {
+    reset(tmpl);
+    return;
+  }
+  release();
+  blank_ = std::move(blank);
   occ_ = 0;
 }
 
@@ -57,8 +169,7 @@ void Row::blank_from(Column start, const Cell& tmpl) {
   assert(start.value <= columns_);
   // The blank cells before `start` keep their background by being stored when the blank one changes.
   if (blank_.bg != tmpl.bg) store_up_to(start.value);
-  if (inner_.size() > start.value)
-    inner_.erase(inner_.begin() + static_cast<std::ptrdiff_t>(start.value), inner_.end());
+  truncate_stored(start.value);
   blank_.reset(tmpl);
   occ_ = columns_;
 }
@@ -75,14 +186,13 @@ std::optional<std::vector<Cell>> Row::shrink(std::size_t columns) {
   if (columns_ <= columns) return std::nullopt;
 
   std::vector<Cell> tail;
-  const std::size_t stored = inner_.size();
-  if (stored > columns) {
-    const auto split = inner_.begin() + static_cast<std::ptrdiff_t>(columns);
-    tail.assign(std::make_move_iterator(split), std::make_move_iterator(inner_.end()));
-    inner_.erase(split, inner_.end());
+  const std::size_t stored_before = stored_;
+  if (stored_before > columns) {
+    tail.assign(std::make_move_iterator(cells_ + columns), std::make_move_iterator(cells_ + stored_before));
+    truncate_stored(columns);
   }
   // The cut-off cells that were not stored; empty ones would only be dropped below.
-  if (!blank_.is_empty()) tail.insert(tail.end(), columns_ - std::max(columns, stored), blank_);
+  if (!blank_.is_empty()) tail.insert(tail.end(), columns_ - std::max(columns, stored_before), blank_);
   columns_ = columns;
   occ_ = std::min(occ_, columns);
 
@@ -94,9 +204,11 @@ std::optional<std::vector<Cell>> Row::shrink(std::size_t columns) {
 std::vector<Cell> Row::front_split_off(std::size_t count) {
   assert(count <= columns_);
   store_up_to(count);
-  const auto split = inner_.begin() + static_cast<std::ptrdiff_t>(count);
-  std::vector<Cell> front(std::make_move_iterator(inner_.begin()), std::make_move_iterator(split));
-  inner_.erase(inner_.begin(), split);
+  std::vector<Cell> front(std::make_move_iterator(cells_), std::make_move_iterator(cells_ + count));
+  if (count > 0) {
+    std::move(cells_ + count, cells_ + stored_, cells_);
+    truncate_stored(stored_ - count);
+  }
   columns_ -= count;
   occ_ = occ_ > count ? occ_ - count : 0;
   return front;
@@ -104,22 +216,34 @@ std::vector<Cell> Row::front_split_off(std::size_t count) {
 
 void Row::append(std::vector<Cell> cells) {
   // The new cells follow the whole row, so every cell before them gets stored.
-  inner_.reserve(columns_ + cells.size());
-  inner_.resize(columns_, blank_);
-  inner_.insert(inner_.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
-  columns_ += cells.size();
+  const std::size_t total = columns_ + cells.size();
+  if (total > capacity_) reallocate(total);
+  std::uninitialized_fill(cells_ + stored_, cells_ + columns_, blank_);
+  std::uninitialized_move(cells.begin(), cells.end(), cells_ + columns_);
+  stored_ = static_cast<std::uint32_t>(total);
+  columns_ = total;
   occ_ += cells.size();
 }
 
 void Row::append_front(std::vector<Cell> cells) {
-  inner_.insert(inner_.begin(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
-  columns_ += cells.size();
-  occ_ += cells.size();
+  const std::size_t added = cells.size();
+  if (added == 0) return;
+  const CellArena::Allocation memory = allocate(stored_ + added);
+  std::uninitialized_move(cells.begin(), cells.end(), memory.cells);
+  std::uninitialized_move(cells_, cells_ + stored_, memory.cells + added);
+  const std::size_t total = stored_ + added;
+  release();
+  cells_ = memory.cells;
+  stored_ = static_cast<std::uint32_t>(total);
+  capacity_ = static_cast<std::uint32_t>(memory.capacity);
+  columns_ += added;
+  occ_ += added;
 }
 
 bool Row::is_clear() const {
   const auto empty = [](const Cell& cell) { return cell.is_empty(); };
-  return std::all_of(inner_.begin(), inner_.end(), empty) && (inner_.size() == columns_ || blank_.is_empty());
+  const std::span<const Cell> stored_cells = stored();
+  return std::all_of(stored_cells.begin(), stored_cells.end(), empty) && (stored_ == columns_ || blank_.is_empty());
 }
 
 bool operator==(const Row& a, const Row& b) {

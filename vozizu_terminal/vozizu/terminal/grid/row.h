@@ -10,11 +10,12 @@
 //
 // Storage
 // -------
-// A row of `len` cells stores only a prefix of them: `inner_` holds the cells [0, stored) and every cell
+// A row of `len` cells stores only a prefix of them: `cells_` holds the cells [0, stored) and every cell
 // from `stored` to `len` equals `blank_`, a reset cell (a space, default foreground, no flags, no extra)
-// carrying the background of the last reset or erase to the end. A new row stores nothing, and a
-// recycled row keeps its allocation, so a line in the history costs memory for the cells written on
-// it (rounded up to the allocation), not for the whole width: most lines are short, and touching fresh
+// carrying the background of the last reset or erase to the end. A new row stores nothing, and a reset
+// row keeps its allocation (a row recycled for a new line keeps it only when the old line used at
+// least half of it, see `recycle`), so a line in the history costs memory for the cells written on it
+// (rounded up to the allocation), not for the whole width: most lines are short, and touching fresh
 // memory is what filling a long history pays for.
 //
 // Invariants: stored <= len; the cells [stored, len) equal `blank_`. `stored` grows on demand when a
@@ -26,6 +27,11 @@
 // whole row). `occ` is counted on its own, as writers raise it, and may lie above or below `stored`: a
 // row cut or widened by a resize keeps the cells it had stored.
 //
+// The cell memory comes from the arena of the storage that made the row (grid/cell_arena.h), or from
+// the heap for a row made without one (a copy, a row built on its own). A row keeps the arena it was
+// made with for as long as it lives and gives its cells back to it, so it must not outlive that arena;
+// a copy never shares it.
+//
 // Readers see every cell: `operator[]` and `cells()` hand out `blank_` beyond the stored prefix.
 // `occupied_cells()` is the contiguous run of the occupied cells that are stored, for readers that walk
 // raw memory; every cell after it is blank.
@@ -33,12 +39,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "vozizu/terminal/grid/cell_arena.h"
 #include "vozizu/terminal/index.h"
 #include "vozizu/terminal/term/cell.h"
 
@@ -108,54 +116,69 @@ class RowCells {
 
 class Row {
  public:
-  // `columns` default cells, `occ` 0; allocates nothing.
-  explicit Row(std::size_t columns) : columns_(columns) {}
+  // `columns` default cells, `occ` 0; allocates nothing. Cells written later come from `arena` (the
+  // heap without one).
+  explicit Row(std::size_t columns, CellArena* arena = nullptr) : arena_(arena), columns_(columns) {}
   // A row of exactly the given cells (all stored) and occupied count.
-  static Row from_vec(std::vector<Cell> cells, std::size_t occ);
+  static Row from_vec(std::vector<Cell> cells, std::size_t occ, CellArena* arena = nullptr);
   // A row `columns` wide that starts with `cells` (all occupied); default cells after them.
-  static Row from_prefix(std::vector<Cell> cells, std::size_t columns);
+  static Row from_prefix(std::vector<Cell> cells, std::size_t columns, CellArena* arena = nullptr);
+
+  // The same cells, in memory from `arena` (the heap without one).
+  Row(const Row& other, CellArena* arena);
+  // A copy lives on the heap: it may outlive the arena of the row it copies.
+  Row(const Row& other) : Row(other, nullptr) {}
+  // Keeps this row's arena.
+  Row& operator=(const Row& other);
+  Row(Row&& other) noexcept;
+  Row& operator=(Row&& other) noexcept;
+  ~Row() { release(); }
 
   std::size_t len() const { return columns_; }
   std::size_t occ() const { return occ_; }
   // The cells the row holds in memory (for measuring memory).
-  std::size_t allocated_cells() const { return inner_.capacity(); }
+  std::size_t allocated_cells() const { return capacity_; }
 
   const Cell& operator[](Column column) const {
     assert(column.value < columns_);
-    return column.value < inner_.size() ? inner_[column.value] : blank_;
+    return column.value < stored_ ? cells_[column.value] : blank_;
   }
-  RowCells cells() const { return RowCells(inner_, blank_, columns_); }
+  RowCells cells() const { return RowCells(stored(), blank_, columns_); }
   // The stored cells among the first `occ`, contiguous in memory; every cell after them is a blank
   // (a space without flags).
-  std::span<const Cell> occupied_cells() const {
-    return std::span<const Cell>(inner_).first(std::min(occ_, inner_.size()));
-  }
+  std::span<const Cell> occupied_cells() const { return stored().first(std::min<std::size_t>(occ_, stored_)); }
 
   // Writable cell; raises `occ` to cover it.
   Cell& cell_mut(Column column) {
     assert(column.value < columns_);
     store_up_to(column.value + 1);
     occ_ = std::max(occ_, column.value + 1);
-    return inner_[column.value];
+    return cells_[column.value];
   }
   // Writable cells [start, end); raises `occ` to cover them.
   std::span<Cell> cells_mut(Column start, Column end) {
     assert(start <= end && end.value <= columns_);
     store_up_to(end.value);
     occ_ = std::max(occ_, end.value);
-    return std::span<Cell>(inner_).subspan(start.value, end - start);
+    return std::span<Cell>(cells_ + start.value, end - start);
   }
   // Writable last cell; `occ` becomes the row length.
   Cell& writable_last() {
     assert(columns_ > 0);
     store_up_to(columns_);
     occ_ = columns_;
-    return inner_.back();
+    return cells_[stored_ - 1];
   }
 
   // Resets every cell with the template's background. When the last cell already carries that
   // background, only the occupied prefix is touched. Needs at least one cell.
   void reset(const Cell& tmpl);
+
+  // Resets the row as `reset` does, for a line that starts over (a row rotated in at the bottom of the
+  // screen). When every cell then reads as the blank cell the row also gives its cell memory back, so
+  // that the new line takes what it needs rather than what the old one needed: rows do not keep
+  // growing to the longest line they ever held.
+  void recycle(const Cell& tmpl);
 
   // Resets the cells from `start` to the end with the template's background; `occ` becomes the row
   // length, as for any writer of the last cell.
@@ -182,13 +205,26 @@ class Row {
   friend bool operator==(const Row& a, const Row& b);
 
  private:
+  std::span<const Cell> stored() const { return std::span<const Cell>(cells_, stored_); }
+
   // Makes at least the first `count` cells stored (copies of `blank_` where they were not).
   void store_up_to(std::size_t count) {
-    if (count > inner_.size()) store_more(count);
+    if (count > stored_) store_more(count);
   }
   void store_more(std::size_t count);
+  // Moves the stored cells into new memory for at least `capacity` cells (not fewer than are stored).
+  void reallocate(std::size_t capacity);
+  // Destroys the stored cells from `count` on.
+  void truncate_stored(std::size_t count);
+  // Destroys every stored cell and gives the memory back.
+  void release();
+  CellArena::Allocation allocate(std::size_t count) const;
 
-  std::vector<Cell> inner_;
+  // `stored_` cells, then room for `capacity_ - stored_` more.
+  Cell* cells_ = nullptr;
+  std::uint32_t stored_ = 0;
+  std::uint32_t capacity_ = 0;
+  CellArena* arena_ = nullptr;
   Cell blank_;
   std::size_t columns_ = 0;
   std::size_t occ_ = 0;

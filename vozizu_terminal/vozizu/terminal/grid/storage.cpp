@@ -3,12 +3,35 @@
 #include <algorithm>
 #include <utility>
 
+#include "vozizu/platform/populated_memory.h"
+
 namespace vozizu::terminal {
+
+Storage::Storage(const Storage& other) : zero_(other.zero_), visible_lines_(other.visible_lines_), len_(other.len_) {
+  inner_.reserve(other.inner_.size());
+  for (const Row& row : other.inner_) inner_.emplace_back(row, arena_.get());
+}
+
+Storage& Storage::operator=(const Storage& other) {
+  if (this != &other) *this = Storage(other);
+  return *this;
+}
+
+Storage& Storage::operator=(Storage&& other) noexcept {
+  if (this == &other) return *this;
+  // The old rows go back to the old arena before it goes.
+  inner_ = std::move(other.inner_);
+  arena_ = std::move(other.arena_);
+  zero_ = other.zero_;
+  visible_lines_ = other.visible_lines_;
+  len_ = other.len_;
+  return *this;
+}
 
 Storage Storage::with_capacity(std::size_t lines, std::size_t columns) {
   Storage storage;
   storage.inner_.reserve(lines);
-  for (std::size_t i = 0; i < lines; ++i) storage.inner_.emplace_back(columns);
+  for (std::size_t i = 0; i < lines; ++i) storage.inner_.emplace_back(columns, storage.arena_.get());
   storage.visible_lines_ = lines;
   storage.len_ = lines;
   return storage;
@@ -23,11 +46,16 @@ void Storage::rotate(std::int64_t count) {
 
 void Storage::swap(Line a, Line b) { std::swap(inner_[physical_index(a)], inner_[physical_index(b)]); }
 
-void Storage::initialize(std::size_t additional, std::size_t columns) {
+void Storage::initialize(std::size_t additional, std::size_t columns, std::size_t room) {
   if (len_ + additional > inner_.size()) {
     rezero();
-    const std::size_t grow_by = std::max(additional, kMaxCacheSize);
-    for (std::size_t i = 0; i < grow_by; ++i) inner_.emplace_back(columns);
+    const std::size_t grow_by = std::max({additional, kMaxCacheSize, std::min(inner_.size() / 2, additional + room)});
+    // Room set aside by `reserve` has not been written yet: map it in one call rather than a page at a
+    // time as the new rows are constructed.
+    if (inner_.capacity() >= inner_.size() + grow_by) {
+      platform::populate(inner_.data() + inner_.size(), grow_by * sizeof(Row));
+    }
+    for (std::size_t i = 0; i < grow_by; ++i) inner_.emplace_back(columns, arena_.get());
   }
   len_ += additional;
 }

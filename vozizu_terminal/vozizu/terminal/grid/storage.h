@@ -37,10 +37,23 @@
 // `initialize(k)` makes k more rows count as in use (len += k). When the vector has no spare rows for
 // them, the ring is first rezeroed (rotated in memory so that zero == 0, which keeps the ring order
 // intact when rows are appended at the physical end) and the vector grows by max(k, 1000) default rows,
-// so growth happens at most once per 1000 lines. A new row allocates no cells (see grid/row.h): a line
-// entering the history costs its row header and the cells written on it. A recycled row keeps its
-// allocation for the cells written next. `shrink_lines(k)` gives back the k oldest rows in use;
-// when more than 1000 spare rows would remain, the vector is truncated to `len`.
+// or by up to half its size when the caller says that many more rows will follow (`room`): a history
+// filling up then rezeroes and grows a logarithmic number of times, not once every 1000 lines.
+// `reserve` sets aside room in the vector for the rows a grid may come to hold, so that growing does
+// not move them. A new row allocates no cells (see grid/row.h): a line entering the history costs its
+// row header and the cells written on it. A recycled row keeps its allocation for the cells written
+// next when its old line used at least half of it, and gives it back otherwise (`Row::recycle`).
+// `shrink_lines(k)` gives back the k oldest rows in use; when more than 1000 spare rows would
+// remain, the vector is truncated to `len`.
+//
+// Cell memory
+// -----------
+// The storage owns the arena its rows take their cells from (grid/cell_arena.h), behind a pointer so
+// that it stays where it is when the storage moves. Rows go back to it when they are dropped, and a
+// moved-to storage lets its old rows go before their arena. A copy gets an arena of its own and copies
+// of the rows made in it. Rows handed out by `take_all` keep using the arena and must come back through
+// `replace_inner` (or be dropped) while the storage lives; rows installed from elsewhere may hold heap
+// memory, which is fine.
 //
 // Invariants (outside the middle of an operation)
 // -----------------------------------------------
@@ -52,9 +65,11 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "vozizu/terminal/grid/cell_arena.h"
 #include "vozizu/terminal/grid/row.h"
 #include "vozizu/terminal/index.h"
 
@@ -64,6 +79,13 @@ class Storage {
  public:
   // The ring grows by at least this many rows, and keeps at most this many spare rows.
   static constexpr std::size_t kMaxCacheSize = 1000;
+
+  Storage() = default;
+  Storage(const Storage& other);
+  Storage& operator=(const Storage& other);
+  Storage(Storage&& other) noexcept = default;
+  Storage& operator=(Storage&& other) noexcept;
+  ~Storage() = default;
 
   // `lines` rows of `columns` default cells, no history.
   static Storage with_capacity(std::size_t lines, std::size_t columns);
@@ -78,8 +100,12 @@ class Storage {
   // Exchanges two rows.
   void swap(Line a, Line b);
 
-  // `additional` more rows in use, adding `columns`-wide rows when no spare ones are left.
-  void initialize(std::size_t additional, std::size_t columns);
+  // `additional` more rows in use, adding `columns`-wide rows when no spare ones are left; `room` is how
+  // many rows more may follow soon (the history's room below its limit), which lets the ring grow by
+  // more at a time.
+  void initialize(std::size_t additional, std::size_t columns, std::size_t room = 0);
+  // Room in the ring's vector for `rows` rows, so that growing up to them moves no row.
+  void reserve(std::size_t rows) { inner_.reserve(rows); }
   // `count` fewer rows in use (the oldest go); frees the spare rows beyond the cache size.
   void shrink_lines(std::size_t count);
   void grow_visible_lines(std::size_t next);
@@ -101,6 +127,10 @@ class Storage {
   std::size_t history_size() const { return len_ > visible_lines_ ? len_ - visible_lines_ : 0; }
   // Every allocated row in physical order, spare rows included.
   std::span<const Row> physical_rows() const { return inner_; }
+  // The arena new rows take their cells from.
+  CellArena* arena() { return arena_.get(); }
+  // The bytes of cell memory taken from the system for the rows (rows on the heap not counted).
+  std::size_t arena_bytes() const { return arena_ ? arena_->block_bytes() : 0; }
 
  private:
   std::size_t physical_index(Line line) const {
@@ -113,6 +143,8 @@ class Storage {
     return index;
   }
 
+  // Declared before the rows: they are destroyed first and give their cells back.
+  std::unique_ptr<CellArena> arena_ = std::make_unique<CellArena>();
   std::vector<Row> inner_;
   std::size_t zero_ = 0;
   std::size_t visible_lines_ = 0;
