@@ -124,10 +124,12 @@ void Row::store_blanks(std::size_t count) {
     std::uninitialized_fill(cells_ + stored_, cells_ + count, blank_);
   } else {
     // Blank cells have no extra (a reset drops it): built field by field, the stores need no reference
-    // counting and the loop runs as plain stores.
-    for (Cell* cell = cells_ + stored_; cell != cells_ + count; ++cell) {
-      ::new (cell) Cell{blank_.c, blank_.fg, blank_.bg, blank_.flags, {}};
-    }
+    // counting and the loop runs as plain stores. The fields are read once: the stores could alias them.
+    const char32_t c = blank_.c;
+    const Color fg = blank_.fg;
+    const Color bg = blank_.bg;
+    const CellFlags flags = blank_.flags;
+    for (Cell* cell = cells_ + stored_; cell != cells_ + count; ++cell) ::new (cell) Cell{c, fg, bg, flags, {}};
   }
   stored_ = static_cast<std::uint32_t>(count);
 }

@@ -171,7 +171,7 @@ class Row {
     assert(column.value < columns_);
     store_up_to(column.value + 1);
     occ_ = std::max(occ_, column.value + 1);
-    plain_ = plain_ && !writes_extra;
+    if (writes_extra) plain_ = false;
     return cells_[column.value];
   }
   // Writable cells [start, end); raises `occ` to cover them.
@@ -181,7 +181,7 @@ class Row {
     assert(start <= end && end.value <= columns_);
     store_up_to(end.value);
     occ_ = std::max(occ_, end.value);
-    plain_ = plain_ && !writes_extra;
+    if (writes_extra) plain_ = false;
     return std::span<Cell>(cells_ + start.value, end - start);
   }
   // The cells [start, end) for a writer that replaces every one of them whole, giving them extras only
@@ -195,7 +195,7 @@ class Row {
   CellsToOverwrite overwrite_cells(Column start, Column end, bool writes_extra) {
     assert(start <= end && end.value <= columns_);
     occ_ = std::max(occ_, end.value);
-    plain_ = plain_ && !writes_extra;
+    if (writes_extra) plain_ = false;
     if (end.value <= stored_) return {std::span<Cell>(cells_ + start.value, cells_ + end.value), {}};
     return store_before_raw(start.value, end.value);
   }
