@@ -489,13 +489,23 @@ TEST(Input, AsciiRunMatchesOneInputPerCharacter) {
     for (const char c : run) per_char.term.input(static_cast<unsigned char>(c));
     at_once.term.input_ascii_run(run);
 
-    const Grid& expected = per_char.term.grid();
-    const Grid& actual = at_once.term.grid();
-    EXPECT_TRUE(actual.cursor == expected.cursor) << run;
-    ASSERT_EQ(actual.history_size(), expected.history_size()) << run;
-    for (Line line = expected.topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines); ++line) {
-      EXPECT_TRUE(actual[line] == expected[line]) << run << " line " << line.value;
-    }
+    const auto expect_same_grids = [&](std::string_view when) {
+      const Grid& expected = per_char.term.grid();
+      const Grid& actual = at_once.term.grid();
+      EXPECT_TRUE(actual.cursor == expected.cursor) << run << when;
+      ASSERT_EQ(actual.history_size(), expected.history_size()) << run << when;
+      for (Line line = expected.topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines); ++line) {
+        EXPECT_TRUE(actual[line] == expected[line]) << run << when << " line " << line.value;
+      }
+    };
+    expect_same_grids("");
+    if (HasFatalFailure()) return;
+    // Resetting the rows the run wrote releases what their cells held (a leak under ASan otherwise).
+    both([&](Term& term) {
+      TermTestPeer::grid(term).cursor.point = at(static_cast<std::int32_t>(size.screen_lines) - 1, 0);
+      term.clear_screen(ScreenEraseMode::Above);
+    });
+    expect_same_grids(", then cleared above the last line");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <random>
 #include <span>
@@ -265,12 +266,22 @@ void expect_reads_as(const Row& row, const FullRow& full, const std::string& tra
             std::all_of(full.cells.begin(), full.cells.end(), [](const Cell& c) { return c.is_empty(); }))
       << trace;
   ASSERT_EQ(row, Row::from_vec(full.cells, full.occ)) << trace;
+  // A row a reset may drop unread holds no extra (it would leak), and its cells from `occ` on are
+  // blanks of one background (else dropping them would change what they read as).
+  if (row.plain()) {
+    for (const Cell& cell : cells) ASSERT_FALSE(cell.extra) << trace << ": a plain row holds an extra";
+    for (std::size_t i = full.occ; i < full.cells.size(); ++i) {
+      Cell blank = full.cells.back();
+      blank.reset(blank);
+      ASSERT_EQ(full.cells[i], blank) << trace << ": a plain row has a non-blank cell beyond occ, column " << i;
+    }
+  }
 }
 
 void random_edits_read_like_a_full_row(CellArena* arena, std::size_t max_columns);
 
-// Random edits (writes, resets with changing backgrounds, widening, cutting, splitting, appending,
-// copying, combining characters) applied to a row and to its fully stored counterpart read back the
+// Random edits (writes through every accessor, with and without extras, resets with changing
+// backgrounds, widening, cutting, splitting, appending, copying, combining characters) applied to a row and to its fully stored counterpart read back the
 // same through every accessor, for rows on the heap and rows whose cells come from an arena (narrow
 // ones, and wide ones whose cells cross the arena's size classes and its pieces from the heap).
 TEST(Row, RowStoringAPrefixReadsLikeAFullRow) {
@@ -304,7 +315,12 @@ void random_edits_read_like_a_full_row(CellArena* arena, std::size_t max_columns
       const std::size_t len = full.cells.size();
       const char32_t c = U'a' + static_cast<char32_t>(pick(26));
       const Color bg = backgrounds[pick(3)];
-      switch (pick(13)) {
+      // A written cell with an extra (an underline colour) or without.
+      Cell written;
+      written.c = c;
+      written.bg = bg;
+      if (pick(2) == 0) written.set_underline_color(ColorSlot::Red);
+      switch (pick(18)) {
         case 0: {
           Cell tmpl;
           tmpl.bg = bg;
@@ -402,6 +418,54 @@ void random_edits_read_like_a_full_row(CellArena* arena, std::size_t max_columns
           trace += ", recycle";
           break;
         }
+        case 12: {
+          // A writer that states it adds no extra.
+          const std::size_t column = pick(len);
+          Cell& cell = row.cell_mut(Column(column), false);
+          cell.c = c;
+          full.write(column).c = c;
+          trace += ", write without extra " + std::to_string(column);
+          break;
+        }
+        case 13: {
+          const std::size_t start = pick(len + 1);
+          const std::size_t end = start + pick(len - start + 1);
+          for (Cell& cell : row.cells_mut(Column(start), Column(end), false)) cell.flags |= CellFlags::BOLD;
+          for (std::size_t i = start; i < end; ++i) full.cells[i].flags |= CellFlags::BOLD;
+          full.occ = std::max(full.occ, end);
+          trace += ", embolden without extra " + std::to_string(start) + ".." + std::to_string(end);
+          break;
+        }
+        case 14: {
+          // Whole cells written over the stored ones and built in the raw memory after them.
+          const std::size_t start = pick(len + 1);
+          const std::size_t end = start + pick(len - start + 1);
+          const Row::CellsToOverwrite cells = row.overwrite_cells(Column(start), Column(end), bool(written.extra));
+          ASSERT_EQ(cells.stored.size() + cells.raw.size(), end - start) << trace;
+          for (Cell& cell : cells.stored) cell = written;
+          for (Cell& cell : cells.raw) ::new (&cell) Cell(written);
+          for (std::size_t i = start; i < end; ++i) full.cells[i] = written;
+          full.occ = std::max(full.occ, end);
+          trace += ", overwrite " + std::to_string(start) + ".." + std::to_string(end) +
+                   (written.extra ? " with extra" : "");
+          break;
+        }
+        case 15: {
+          const std::size_t start = pick(len + 1);
+          const std::size_t end = start + pick(len - start + 1);
+          for (Cell& cell : row.cells_mut(Column(start), Column(end))) cell = written;
+          for (std::size_t i = start; i < end; ++i) full.cells[i] = written;
+          full.occ = std::max(full.occ, end);
+          trace += ", write cells " + std::to_string(start) + ".." + std::to_string(end) +
+                   (written.extra ? " with extra" : "");
+          break;
+        }
+        case 16:
+          row.writable_last() = written;
+          full.write(len - 1) = written;
+          full.occ = len;
+          trace += std::string(", write last") + (written.extra ? " with extra" : "");
+          break;
         default: {
           // A combining character: the cell gets an extra, shared by the model's copy of the cell.
           const std::size_t column = pick(len);

@@ -33,7 +33,7 @@ Row Row::from_prefix(std::vector<Cell> cells, std::size_t columns, CellArena* ar
 }
 
 Row::Row(const Row& other, CellArena* arena)
-    : arena_(arena), blank_(other.blank_), columns_(other.columns_), occ_(other.occ_) {
+    : arena_(arena), blank_(other.blank_), columns_(other.columns_), occ_(other.occ_), plain_(other.plain_) {
   if (other.stored_ == 0) return;
   const CellArena::Allocation memory = allocate(other.stored_);
   std::uninitialized_copy(other.cells_, other.cells_ + other.stored_, memory.cells);
@@ -54,7 +54,8 @@ Row::Row(Row&& other) noexcept
       arena_(other.arena_),
       blank_(std::move(other.blank_)),
       columns_(other.columns_),
-      occ_(other.occ_) {}
+      occ_(other.occ_),
+      plain_(std::exchange(other.plain_, true)) {}
 
 Row& Row::operator=(Row&& other) noexcept {
   if (this == &other) return *this;
@@ -66,6 +67,7 @@ Row& Row::operator=(Row&& other) noexcept {
   blank_ = std::move(other.blank_);
   columns_ = other.columns_;
   occ_ = other.occ_;
+  plain_ = std::exchange(other.plain_, true);
   return *this;
 }
 
@@ -112,29 +114,54 @@ void Row::store_more(std::size_t count) {
   }
   // The allocation may be longer than the row (after a cut).
   const std::size_t target = std::min<std::size_t>(capacity_, columns_);
+  store_blanks(target);
+}
+
+void Row::store_blanks(std::size_t count) {
+  if (count <= stored_) return;
   if (blank_.extra) {
-    std::uninitialized_fill(cells_ + stored_, cells_ + target, blank_);
+    plain_ = false;
+    std::uninitialized_fill(cells_ + stored_, cells_ + count, blank_);
   } else {
     // Blank cells have no extra (a reset drops it): built field by field, the stores need no reference
-    // counting and the loop runs as plain stores.
-    for (Cell* cell = cells_ + stored_; cell != cells_ + target; ++cell) {
-      ::new (cell) Cell{blank_.c, blank_.fg, blank_.bg, blank_.flags, {}};
-    }
+    // counting and the loop runs as plain stores. The fields are read once: the stores could alias them.
+    const char32_t c = blank_.c;
+    const Color fg = blank_.fg;
+    const Color bg = blank_.bg;
+    const CellFlags flags = blank_.flags;
+    for (Cell* cell = cells_ + stored_; cell != cells_ + count; ++cell) ::new (cell) Cell{c, fg, bg, flags, {}};
   }
-  stored_ = static_cast<std::uint32_t>(target);
+  stored_ = static_cast<std::uint32_t>(count);
+}
+
+Row::CellsToOverwrite Row::store_before_raw(std::size_t start, std::size_t end) {
+  if (end > capacity_) reallocate(std::min(columns_, std::max({end, std::size_t{2} * capacity_, kFirstAllocation})));
+  store_blanks(start);
+  const std::size_t built = std::max<std::size_t>(stored_, start);
+  stored_ = static_cast<std::uint32_t>(end);
+  return {std::span<Cell>(cells_ + start, cells_ + built), std::span<Cell>(cells_ + built, cells_ + end)};
 }
 
 void Row::reset(const Cell& tmpl) {
   assert(columns_ > 0);
-  if ((*this)[Column(columns_ - 1)].bg != tmpl.bg) {
+  if (plain_) {
+    // Nothing to release, and every stored cell reads as a blank one once reset: dropping them resets
+    // the row without reading its (usually long untouched) memory. Their destructors would do nothing
+    // (no extra), so they are not run. The allocation stays for the next writes.
+    stored_ = 0;
+  } else if ((*this)[Column(columns_ - 1)].bg != tmpl.bg) {
     // Every cell changes its background: dropping the stored cells resets them all. The allocation
     // stays for the next writes.
     truncate_stored(0);
+    plain_ = true;
   } else {
     // Cells beyond the occupied ones are already reset with this background. The stored ones stay
     // stored, ready for the next writes.
     const std::size_t occupied = std::min<std::size_t>(occ_, stored_);
     for (std::size_t i = 0; i < occupied; ++i) cells_[i].reset(tmpl);
+    Cell blank = blank_;
+    blank.reset(tmpl);
+    plain_ = std::all_of(cells_ + occupied, cells_ + stored_, [&](const Cell& cell) { return cell == blank; });
   }
   blank_.reset(tmpl);
   occ_ = 0;
@@ -154,15 +181,19 @@ void Row::recycle(const Cell& tmpl) {
   // With a new background every stored cell is dropped anyway. Otherwise `reset` touches the occupied
   // cells only, and the cells stored beyond them read as the new blank cell unless a resize widened
   // the row (its old blank cells keep their background by being stored).
-  const bool whole = (*this)[Column(columns_ - 1)].bg != tmpl.bg;
+  // A plain row's stored cells from `occ` on equal the old blank cell, so they read as the new one
+  // unless the background changes, and then every stored cell is dropped anyway.
+  const bool whole = plain_ || (*this)[Column(columns_ - 1)].bg != tmpl.bg;
   const std::size_t occupied = std::min<std::size_t>(occ_, stored_);
   if (!whole && !std::all_of(cells_ + occupied, cells_ + stored_, [&](const Cell& cell) { return cell == blank; })) {
     reset(tmpl);
     return;
   }
+  if (plain_) stored_ = 0;  // nothing to release: the cells are given back unread, as `reset` drops them
   release();
   blank_ = std::move(blank);
   occ_ = 0;
+  plain_ = true;
 }
 
 void Row::blank_from(Column start, const Cell& tmpl) {
@@ -177,7 +208,10 @@ void Row::blank_from(Column start, const Cell& tmpl) {
 void Row::grow(std::size_t columns) {
   if (columns <= columns_) return;
   // The new cells are default cells: the blank cells before them keep their background by being stored.
-  if (blank_.bg != Cell{}.bg) store_up_to(columns_);
+  if (blank_.bg != Cell{}.bg) {
+    store_up_to(columns_);
+    plain_ = false;  // the stored blank cells no longer equal the blank one
+  }
   blank_ = Cell{};
   columns_ = columns;
 }
@@ -223,6 +257,7 @@ void Row::append(std::vector<Cell> cells) {
   stored_ = static_cast<std::uint32_t>(total);
   columns_ = total;
   occ_ += cells.size();
+  plain_ = false;
 }
 
 void Row::append_front(std::vector<Cell> cells) {
@@ -238,6 +273,7 @@ void Row::append_front(std::vector<Cell> cells) {
   capacity_ = static_cast<std::uint32_t>(memory.capacity);
   columns_ += added;
   occ_ += added;
+  plain_ = false;
 }
 
 bool Row::is_clear() const {

@@ -35,6 +35,22 @@
 // Readers see every cell: `operator[]` and `cells()` hand out `blank_` beyond the stored prefix.
 // `occupied_cells()` is the contiguous run of the occupied cells that are stored, for readers that walk
 // raw memory; every cell after it is blank.
+//
+// Plain rows
+// ----------
+// A line feed at the bottom of the screen resets the oldest history row, whose cells were last touched
+// a whole history ago: reading them (to release their extras) is a cache miss per cell line, and it is
+// what limits printing with a long history. `plain_` lets a reset skip them. When it is set, no stored
+// cell holds an extra and every stored cell from `occ` on equals `blank_`; a reset then drops the stored
+// cells without reading them (they have nothing to release, and the occupied ones read as blank cells
+// afterwards either way), keeping the allocation. Every writable cell handed out clears the flag
+// (`cell_mut`, `cells_mut`, `writable_last`), as do `append` and a widening that stores blank cells of an
+// old background, unless the writer states that it gives no cell an extra (the overloads taking
+// `writes_extra`, `overwrite_cells`). Writers cannot break the rest: a written cell lies below the
+// raised `occ`. A reset that leaves every stored cell reset sets the flag again.
+//
+// `overwrite_cells` also spares a writer of a fresh line the blank copies `cells_mut` would store first:
+// the cells it hands out beyond the stored prefix are raw memory, which the caller constructs at once.
 
 #include <algorithm>
 #include <cassert>
@@ -149,24 +165,46 @@ class Row {
   std::span<const Cell> occupied_cells() const { return stored().first(std::min<std::size_t>(occ_, stored_)); }
 
   // Writable cell; raises `occ` to cover it.
-  Cell& cell_mut(Column column) {
+  Cell& cell_mut(Column column) { return cell_mut(column, true); }
+  // The same for a writer that leaves the cell with an extra only when `writes_extra`.
+  Cell& cell_mut(Column column, bool writes_extra) {
     assert(column.value < columns_);
     store_up_to(column.value + 1);
     occ_ = std::max(occ_, column.value + 1);
+    if (writes_extra) plain_ = false;
     return cells_[column.value];
   }
   // Writable cells [start, end); raises `occ` to cover them.
-  std::span<Cell> cells_mut(Column start, Column end) {
+  std::span<Cell> cells_mut(Column start, Column end) { return cells_mut(start, end, true); }
+  // The same for a writer that leaves the cells with extras only when `writes_extra`.
+  std::span<Cell> cells_mut(Column start, Column end, bool writes_extra) {
     assert(start <= end && end.value <= columns_);
     store_up_to(end.value);
     occ_ = std::max(occ_, end.value);
+    if (writes_extra) plain_ = false;
     return std::span<Cell>(cells_ + start.value, end - start);
+  }
+  // The cells [start, end) for a writer that replaces every one of them whole, giving them extras only
+  // when `writes_extra`; raises `occ` to cover them. `stored` are the cells that were stored already
+  // (they may hold anything, such as half of a wide character); `raw` follows them up to `end`: memory
+  // without cells, which the caller must construct (placement new) before it uses the row again.
+  struct CellsToOverwrite {
+    std::span<Cell> stored;
+    std::span<Cell> raw;
+  };
+  CellsToOverwrite overwrite_cells(Column start, Column end, bool writes_extra) {
+    assert(start <= end && end.value <= columns_);
+    occ_ = std::max(occ_, end.value);
+    if (writes_extra) plain_ = false;
+    if (end.value <= stored_) return {std::span<Cell>(cells_ + start.value, cells_ + end.value), {}};
+    return store_before_raw(start.value, end.value);
   }
   // Writable last cell; `occ` becomes the row length.
   Cell& writable_last() {
     assert(columns_ > 0);
     store_up_to(columns_);
     occ_ = columns_;
+    plain_ = false;
     return cells_[stored_ - 1];
   }
 
@@ -201,6 +239,9 @@ class Row {
   // Every cell is empty (`Cell::is_empty`).
   bool is_clear() const;
 
+  // Whether a reset may drop the stored cells unread (for tests; see the top).
+  bool plain() const { return plain_; }
+
   // The same cells and occupied count, however much of each row is stored.
   friend bool operator==(const Row& a, const Row& b);
 
@@ -212,6 +253,10 @@ class Row {
     if (count > stored_) store_more(count);
   }
   void store_more(std::size_t count);
+  // `overwrite_cells` for a range that ends beyond the stored cells.
+  CellsToOverwrite store_before_raw(std::size_t start, std::size_t end);
+  // Stores copies of `blank_` up to `count` cells (room for them allocated).
+  void store_blanks(std::size_t count);
   // Moves the stored cells into new memory for at least `capacity` cells (not fewer than are stored).
   void reallocate(std::size_t capacity);
   // Destroys the stored cells from `count` on.
@@ -228,6 +273,8 @@ class Row {
   Cell blank_;
   std::size_t columns_ = 0;
   std::size_t occ_ = 0;
+  // No stored cell holds an extra, and the stored cells from `occ_` on equal `blank_` (see the top).
+  bool plain_ = true;
 };
 
 }  // namespace vozizu::terminal

@@ -35,7 +35,7 @@ void blank(Row& row, Column start, Column end, const Cell& tmpl) {
   if (end.value == row.len()) {
     row.blank_from(start, tmpl);
   } else {
-    blank(row.cells_mut(start, end), tmpl);
+    blank(row.cells_mut(start, end, false), tmpl);  // a reset cell has no extra
   }
 }
 

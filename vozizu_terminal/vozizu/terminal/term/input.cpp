@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -99,10 +100,11 @@ void Term::input_slow(char32_t c) {
     }
     const char32_t mapped = map_charset(cursor.charsets[active_charset_], c);
     const std::size_t column = cursor.point.column.value;
-    const std::span<Cell> pair = grid_.row_mut(cursor.point.line).cells_mut(Column(column), Column(column + 2));
+    const Cell& tmpl = cursor.template_;
+    const std::span<Cell> pair =
+        grid_.row_mut(cursor.point.line).cells_mut(Column(column), Column(column + 2), bool(tmpl.extra));
     if (!intersects(pair[0].flags | pair[1].flags, kWideHalves)) {
       // Nothing to repair: both cells are written straight from the template.
-      const Cell& tmpl = cursor.template_;
       pair[0].c = mapped;
       pair[1].c = U' ';
       for (Cell& cell : pair) {
@@ -146,15 +148,23 @@ void Term::input_ascii_run(std::string_view run) {
     const void* del = std::memchr(chunk.data(), 0x7F, chunk.size());
     const std::size_t count =
         del == nullptr ? chunk.size() : static_cast<std::size_t>(static_cast<const char*>(del) - chunk.data());
-    const std::span<Cell> cells = grid_.row_mut(cursor.point.line).cells_mut(Column(column), Column(column + count));
     const Charset charset = cursor.charsets[active_charset_];
     const Cell& tmpl = cursor.template_;
     const Color fg = tmpl.fg;
     const Color bg = tmpl.bg;
     const CellFlags flags = tmpl.flags;
-    for (std::size_t i = 0; i < count; ++i) {
+    const Row::CellsToOverwrite cells =
+        grid_.row_mut(cursor.point.line).overwrite_cells(Column(column), Column(column + count), bool(tmpl.extra));
+    // The cells the row did not store are built in place, first: a wide character repaired below may
+    // touch the cell after it. Their final contents do not depend on the cells before them.
+    const std::size_t stored = cells.stored.size();
+    for (std::size_t i = 0; i < cells.raw.size(); ++i) {
+      ::new (&cells.raw[i])
+          Cell{map_charset(charset, static_cast<unsigned char>(chunk[stored + i])), fg, bg, flags, tmpl.extra};
+    }
+    for (std::size_t i = 0; i < stored; ++i) {
       const char32_t c = map_charset(charset, static_cast<unsigned char>(chunk[i]));
-      Cell& cell = cells[i];
+      Cell& cell = cells.stored[i];
       if (intersects(cell.flags, kWideHalves)) [[unlikely]] {
         // Half of a wide character: the other half is repaired as for any overwrite.
         cursor.point.column = Column(column + i);
@@ -233,14 +243,16 @@ void Term::write_cell(char32_t c, CellFlags extra_flags) {
   const GridCursor& cursor = grid_.cursor;
   const Point point = cursor.point;
   Row& row = grid_.row_mut(point.line);
-  Cell& cell = row.cell_mut(point.column);
+  const Cell& tmpl = cursor.template_;
+  // Written from the template below; the repairs of the other half add no extra either.
+  Cell& cell = row.cell_mut(point.column, bool(tmpl.extra));
 
   if (intersects(cell.flags, kWideHalves)) {
     // Half of a wide character is overwritten: the other half becomes a plain cell.
     if (contains(cell.flags, CellFlags::WIDE_CHAR) && point.column < grid_.last_column()) {
-      row.cell_mut(point.column + 1).flags &= ~CellFlags::WIDE_CHAR_SPACER;
+      row.cell_mut(point.column + 1, false).flags &= ~CellFlags::WIDE_CHAR_SPACER;
     } else if (point.column.value > 0) {
-      row.cell_mut(point.column - 1).clear_wide();
+      row.cell_mut(point.column - 1, false).clear_wide();
     }
     // A wide character at the start of a line may have left a leading spacer on the line above.
     const bool topmost = point.line.value + static_cast<std::int64_t>(grid_.history_size()) == 0;
@@ -249,7 +261,6 @@ void Term::write_cell(char32_t c, CellFlags extra_flags) {
     }
   }
 
-  const Cell& tmpl = cursor.template_;
   cell.c = c;
   cell.fg = tmpl.fg;
   cell.bg = tmpl.bg;
@@ -262,7 +273,7 @@ void Term::wrapline() {
   log::trace(kTermLogTarget, "Wrapping input");
 
   GridCursor& cursor = grid_.cursor;
-  grid_.cell_mut(cursor.point).flags |= CellFlags::WRAPLINE;
+  grid_.row_mut(cursor.point.line).cell_mut(cursor.point.column, false).flags |= CellFlags::WRAPLINE;
 
   if (cursor.point.line + 1 < scroll_region_.end) {
     damage_.damage_point(cursor.point);

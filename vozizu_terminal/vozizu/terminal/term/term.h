@@ -107,7 +107,8 @@ class Term {
   void input(char32_t c) {
     GridCursor& cursor = grid_.cursor;
     if (c - 0x20u < 0x5Fu && !cursor.input_needs_wrap && !contains(mode_, TermMode::INSERT)) [[likely]] {
-      Cell& cell = grid_.cell_mut(cursor.point);
+      // The cell is overwritten from the template, or left as it is for `input_slow`.
+      Cell& cell = grid_.row_mut(cursor.point.line).cell_mut(cursor.point.column, bool(cursor.template_.extra));
       if (!intersects(cell.flags, CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SPACER)) [[likely]] {
         const Cell& tmpl = cursor.template_;
         cell.c = map_charset(cursor.charsets[active_charset_], c);
