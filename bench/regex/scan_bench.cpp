@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -80,14 +81,22 @@ Pattern pattern_for(int which) {
 
 const char* const kNames[] = {"literal", "class_heavy", "url_hint", "word_boundary"};
 
-void BM_LazyDfaScan(benchmark::State& state) {
+// The automaton of the benchmark's pattern (its range(0)); none, with the benchmark skipped, when the
+// pattern does not build.
+std::optional<LazyDfa> build_dfa(benchmark::State& state) {
   const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
   auto built = LazyDfa::build(pattern.ours, vozizu::regex::DfaOptions{});
   if (!built) {
     state.SkipWithError(built.error().to_string().c_str());
-    return;
+    return std::nullopt;
   }
-  LazyDfa dfa = std::move(built).value();
+  return std::move(built).value();
+}
+
+void BM_LazyDfaScan(benchmark::State& state) {
+  std::optional<LazyDfa> built = build_dfa(state);
+  if (!built) return;
+  LazyDfa& dfa = *built;
   const std::string& input = text();
   std::size_t matches = 0;
   for (auto _ : state) {
@@ -116,13 +125,9 @@ void BM_LazyDfaScan(benchmark::State& state) {
 
 // The same scan through `run`: a line's bytes in one loop, stopping at a match or a dead state.
 void BM_LazyDfaRun(benchmark::State& state) {
-  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
-  auto built = LazyDfa::build(pattern.ours, vozizu::regex::DfaOptions{});
-  if (!built) {
-    state.SkipWithError(built.error().to_string().c_str());
-    return;
-  }
-  LazyDfa dfa = std::move(built).value();
+  std::optional<LazyDfa> built = build_dfa(state);
+  if (!built) return;
+  LazyDfa& dfa = *built;
   const std::string& input = text();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
   std::size_t matches = 0;
@@ -155,13 +160,9 @@ void BM_LazyDfaRun(benchmark::State& state) {
 // The same bulk scan with the lines that hold none of the pattern's required bytes passed over, as
 // the terminal's search passes over wrapped lines (for automata that cannot give up).
 void BM_LazyDfaRunSkippingLines(benchmark::State& state) {
-  const Pattern pattern = pattern_for(static_cast<int>(state.range(0)));
-  auto built = LazyDfa::build(pattern.ours, vozizu::regex::DfaOptions{});
-  if (!built) {
-    state.SkipWithError(built.error().to_string().c_str());
-    return;
-  }
-  LazyDfa dfa = std::move(built).value();
+  std::optional<LazyDfa> built = build_dfa(state);
+  if (!built) return;
+  LazyDfa& dfa = *built;
   const vozizu::regex::RequiredBytes& required = dfa.required_bytes();
   const bool skipping = required.any() && dfa.never_gives_up();
   const std::string& input = text();

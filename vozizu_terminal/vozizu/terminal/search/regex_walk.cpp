@@ -214,7 +214,7 @@ class Walker {
     // Every match holds a required byte; where the rest of the run has none, this attempt and the
     // later ones in the run find nothing: the next run is where the walk goes on.
     // (Only for automata that cannot give up, so that the walk gives up exactly where it would without.)
-    if (Point last; dfa_.required_bytes().any() && !may_match(from, last) && dfa_.never_gives_up()) {
+    if (Point last; dfa_.required_bytes().any() && dfa_.never_gives_up() && !may_match(from, last)) {
       return resume_after(last);
     }
     Result<State> started = behind ? dfa_.start_after(anchored_, *behind) : dfa_.start(anchored_);
