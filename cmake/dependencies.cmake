@@ -1,8 +1,9 @@
 # Third-party libraries.
 #
-# The header-only libraries (fmt, toml++, nlohmann-json) come from Debian's packages and serve both
-# builds. Their headers are linked into a build-local include directory so that the cross build never
-# sees /usr/include as a whole (it would pick up Linux system headers).
+# The header-only libraries (toml++, nlohmann-json) come from Debian's packages and serve both builds.
+# Their headers are linked into a build-local include directory so that the cross build never sees
+# /usr/include as a whole (it would pick up Linux system headers). fmt is a compiled library: Debian's
+# natively, the cached mingw build (scripts/setup.sh) for Windows.
 
 find_package(Threads REQUIRED)
 
@@ -51,13 +52,13 @@ function(vozizu_copy_patched_tomlplusplus source)
 endfunction()
 
 set(VOZIZU_SYSTEM_INCLUDE "/usr/include" CACHE PATH "Where the Debian header-only libraries live")
-vozizu_link_headers(fmt "${VOZIZU_SYSTEM_INCLUDE}/fmt")
 vozizu_copy_patched_tomlplusplus("${VOZIZU_SYSTEM_INCLUDE}/toml++")
 vozizu_link_headers(nlohmann "${VOZIZU_SYSTEM_INCLUDE}/nlohmann")
 
+# Compiled once, not header-only: fmt's implementation costs seconds in every file that formats.
+find_package(fmt 9 REQUIRED)
 add_library(vozizu_fmt INTERFACE)
-target_include_directories(vozizu_fmt SYSTEM INTERFACE "${VOZIZU_THIRD_PARTY_INCLUDE}")
-target_compile_definitions(vozizu_fmt INTERFACE FMT_HEADER_ONLY)
+target_link_libraries(vozizu_fmt INTERFACE fmt::fmt)
 
 add_library(vozizu_json INTERFACE)
 target_include_directories(vozizu_json SYSTEM INTERFACE "${VOZIZU_THIRD_PARTY_INCLUDE}")

@@ -9,7 +9,7 @@ set(CMAKE_C_COMPILER ${VOZIZU_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VOZIZU_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${VOZIZU_MINGW_TRIPLE}-windres)
 
-# Libraries built for mingw by scripts/setup.sh (yaml-cpp, GoogleTest) live in this prefix.
+# Libraries built for mingw by scripts/setup.sh (fmt, yaml-cpp, GoogleTest) live in this prefix.
 if(DEFINED ENV{VOZIZU_MINGW_PREFIX})
   set(VOZIZU_MINGW_PREFIX "$ENV{VOZIZU_MINGW_PREFIX}" CACHE PATH "Prefix of the mingw-built dependencies")
 endif()

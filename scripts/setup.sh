@@ -4,7 +4,7 @@
 #   - Debian packages (installed with --no-upgrade, only those missing)
 #   - a deb-src entry for bookworm main (for yaml-cpp's source package)
 #   - the triple-prefixed ld.lld link that lets mingw GCC use lld
-#   - yaml-cpp and GoogleTest built for mingw into a cached prefix (rebuilt when versions or the
+#   - fmt, yaml-cpp and GoogleTest built for mingw into a cached prefix (rebuilt when versions or the
 #     toolchain file change)
 #   - a Wine prefix of the project's own
 set -euo pipefail
@@ -112,12 +112,23 @@ mingw_cmake_install() {
     || { tail -n 50 "$build.log"; die "building $src for mingw failed"; }
 }
 
+# Downloads and unpacks a Debian source package (the installed version when it is still offered).
+unpack_source_package() {
+  local work="$1" package="$2" version="$3" dest="$4"
+  (cd "$work" && apt-get source --download-only "$package=${version%+b*}" >/dev/null 2>&1) \
+    || (cd "$work" && apt-get source --download-only "$package" >/dev/null) \
+    || die "could not download $package's source package"
+  (cd "$work" && dpkg-source -x ./"${package}"_*.dsc "$dest" >/dev/null 2>&1) \
+    || die "could not unpack $package's source package"
+}
+
 build_mingw_dependencies() {
-  local yaml_version gtest_version toolchain_hash key prefix
+  local fmt_version yaml_version gtest_version toolchain_hash key prefix
+  fmt_version="$(dpkg-query -W -f '${Version}' libfmt-dev)"
   yaml_version="$(dpkg-query -W -f '${Version}' libyaml-cpp-dev)"
   gtest_version="$(dpkg-query -W -f '${Version}' googletest)"
   toolchain_hash="$(sha256sum "$VOZIZU_ROOT/cmake/mingw-w64.cmake" | cut -c1-12)"
-  key="$(printf '%s %s %s' "$yaml_version" "$gtest_version" "$toolchain_hash" | sha256sum | cut -c1-16)"
+  key="$(printf '%s %s %s %s' "$fmt_version" "$yaml_version" "$gtest_version" "$toolchain_hash" | sha256sum | cut -c1-16)"
   prefix="$VOZIZU_CACHE/mingw-$key"
   if [ -f "$prefix/.stamp" ]; then
     printf '%s\n' "$prefix" >"$VOZIZU_MINGW_PREFIX_FILE"
@@ -129,11 +140,13 @@ build_mingw_dependencies() {
   rm -rf "$prefix"
   mkdir -p "$prefix"
 
-  (cd "$work" && apt-get source --download-only "yaml-cpp=${yaml_version%+b*}" >/dev/null 2>&1) \
-    || (cd "$work" && apt-get source --download-only yaml-cpp >/dev/null) \
-    || die "could not download yaml-cpp's source package"
-  (cd "$work" && dpkg-source -x ./yaml-cpp_*.dsc yaml-cpp-src >/dev/null 2>&1) \
-    || die "could not unpack yaml-cpp's source package"
+  # fmt is compiled once here rather than used header-only: its implementation costs seconds in
+  # every translation unit that formats.
+  unpack_source_package "$work" fmtlib "$fmt_version" fmt-src
+  mingw_cmake_install "$work/fmt-src" "$work/fmt-build" "$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_INSTALL=ON
+
+  unpack_source_package "$work" yaml-cpp "$yaml_version" yaml-cpp-src
   mingw_cmake_install "$work/yaml-cpp-src" "$work/yaml-cpp-build" "$prefix" \
     -DYAML_BUILD_SHARED_LIBS=OFF -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF -DYAML_CPP_BUILD_CONTRIB=OFF
 

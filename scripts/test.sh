@@ -10,9 +10,21 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$VOZIZU_ROOT"
 
 failed=()
+# CPU seconds (user + system, in hundredths) of the children this script has waited for.
+children_cpu() {
+  local stat
+  read -r -a stat <"/proc/$$/stat"
+  local ticks=$(( stat[15] + stat[16] )) hz
+  hz="$(getconf CLK_TCK)"
+  echo $(( ticks * 100 / hz ))
+}
 stage_start=0
-begin_stage() { stage_start=$SECONDS; log "== $1"; }
-end_stage() { log "== $1: $(( SECONDS - stage_start )) s"; }
+stage_cpu=0
+begin_stage() { stage_start=$SECONDS; stage_cpu="$(children_cpu)"; log "== $1"; }
+end_stage() {
+  local cpu=$(( $(children_cpu) - stage_cpu ))
+  log "== $1: $(( SECONDS - stage_start )) s wall, $(( cpu / 100 )).$(printf '%02d' $(( cpu % 100 ))) s CPU"
+}
 
 # Our own X server, on a display it picks itself: sets xvfb_pid and xvfb_display.
 xvfb_pid=""

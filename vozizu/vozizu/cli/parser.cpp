@@ -177,10 +177,11 @@ class Parser {
       // An option with values takes the rest of the cluster as its first value, if there is any.
       std::optional<std::string> attached;
       if (position + 1 < arg.size()) {
-        attached = arg.substr(position + 1);
-        if (attached->starts_with('=')) {
-          attached->erase(0, 1);
+        std::string_view rest = std::string_view(arg).substr(position + 1);
+        if (rest.starts_with('=')) {
+          rest.remove_prefix(1);
         }
+        attached.emplace(rest);
       }
       return occurrence(*option, attached, args, index, matches);
     }
