@@ -9,6 +9,15 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wshadow)
 
+# lld links the native test programs in less than half of GNU ld's time (the mingw toolchain file
+# chooses it for the Windows build).
+if(NOT WIN32)
+  find_program(VOZIZU_LLD ld.lld)
+  if(VOZIZU_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Warnings as errors: CI turns this on (scripts/test.sh) so that a warning fails the build there,
 # while a local build only reports it.
 option(VOZIZU_WERROR "Treat compiler warnings as errors" OFF)

@@ -10,6 +10,14 @@ function(vozizu_add_executable name)
   endif()
 endfunction()
 
+# In optimised builds (the Windows product build) the test programs' own files are compiled with -Og and
+# line tables only: at -O2 with full debug information they cost more than twice as much, while the code
+# under test, in the libraries, keeps the build's flags.
+set(VOZIZU_TEST_COMPILE_OPTIONS "")
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(VOZIZU_TEST_COMPILE_OPTIONS -Og -g1)
+endif()
+
 # A unit-test executable: GoogleTest/GoogleMock with their main, registered with CTest as one test.
 #   vozizu_add_test(<name> SOURCES <files...> LIBS <targets...>)
 function(vozizu_add_test name)
@@ -19,6 +27,7 @@ function(vozizu_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   vozizu_add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${VOZIZU_TEST_COMPILE_OPTIONS})
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
 endfunction()
 
@@ -40,6 +49,7 @@ function(vozizu_add_fuzzer name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY VOZIZU_FUZZERS ${name})
   set(work_corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus")
   file(MAKE_DIRECTORY "${work_corpus}")
   set(seeds "")
@@ -49,4 +59,14 @@ function(vozizu_add_fuzzer name)
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${VOZIZU_FUZZ_SECONDS} -rss_limit_mb=4096 -timeout=20
                    -print_final_stats=1 "${work_corpus}" ${seeds})
+endfunction()
+
+# `vozizu_fuzzers` builds every fuzz target and only what they link (CI builds no more of the fuzz
+# preset). Called once, after every component is added.
+function(vozizu_add_fuzzers_target)
+  if(NOT VOZIZU_FUZZ)
+    return()
+  endif()
+  get_property(fuzzers GLOBAL PROPERTY VOZIZU_FUZZERS)
+  add_custom_target(vozizu_fuzzers DEPENDS ${fuzzers})
 endfunction()

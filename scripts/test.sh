@@ -83,7 +83,7 @@ begin_stage "fuzz build"
 if cmake --preset fuzz -DVOZIZU_FUZZ_SECONDS="${VOZIZU_FUZZ_SECONDS:-30}" >build-fuzz-configure.log 2>&1 \
     || { cat build-fuzz-configure.log; false; }; then
   rm -f build-fuzz-configure.log
-  if cmake --build --preset fuzz; then
+  if cmake --build --preset fuzz --target vozizu_fuzzers; then
     end_stage "fuzz build"
     begin_stage "fuzz runs"
     if ctest --preset fuzz -N | grep -q 'Total Tests: 0'; then
