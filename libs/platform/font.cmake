@@ -14,7 +14,7 @@ vozizu_add_test(vozizu_font_bitmaps_tests
 )
 
 if(WIN32)
-  add_library(vozizu_font win32/font_dwrite.cpp)
+  add_library(vozizu_font win32/font_dwrite.cpp win32/font_dwrite_color.cpp)
   target_link_libraries(vozizu_font PRIVATE dwrite vozizu_platform)
 else()
   find_package(PkgConfig REQUIRED)
@@ -31,3 +31,11 @@ vozizu_add_test(vozizu_font_tests
   LIBS vozizu_font vozizu_log_capture
 )
 
+# Colour layers from a made-up colour glyph run, rasterized by DirectWrite (under Wine, which lists
+# no colour emoji font).
+if(WIN32)
+  vozizu_add_test(vozizu_font_dwrite_color_tests
+    SOURCES tests/font_dwrite_color_test.cpp
+    LIBS vozizu_font dwrite
+  )
+endif()
