@@ -17,6 +17,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 lld
   wine wine64 xvfb xauth xdotool imagemagick
   libglfw3-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-droid-fallback
+  fonts-liberation fonts-noto-mono fonts-noto-color-emoji
   libegl-dev libgles-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   clang libclang-rt-14-dev clang-format
   golang-github-burntsushi-toml-dev

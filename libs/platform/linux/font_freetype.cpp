@@ -7,7 +7,9 @@
 // matching, and remembered per (face, character) so that a miss costs one search.
 //
 // Bitmaps: grey-scale coverage is repeated into the three channels of an RGB bitmap; colour bitmaps
-// (emoji strikes in BGRA) become straight-alpha RGBA.
+// (emoji strikes in premultiplied BGRA) become premultiplied RGBA. A face of bitmap strikes only
+// (colour emoji fonts have one strike, often of 109 pixels per em) is drawn from its nearest strike,
+// scaled to the size asked for.
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -26,6 +28,7 @@
 #include <fmt/format.h>
 
 #include "vozizu/base/log.h"
+#include "vozizu/platform/font_glyph_resample.h"
 #include "vozizu/platform/font_rasterizer.h"
 
 namespace vozizu::platform {
@@ -225,8 +228,8 @@ class FreeTypeRasterizer final : public FontRasterizer {
       const auto points_64ths = static_cast<FT_F26Dot6>(std::llround(static_cast<double>(size) / 1'000'000.0 * 64.0));
       error = FT_Set_Char_Size(face, 0, std::max<FT_F26Dot6>(points_64ths, 1), 96, 96);
     } else if (face->num_fixed_sizes > 0) {
-      // Bitmap strikes (colour emoji): the strike nearest the wanted pixel size; scaled by the
-      // renderer no further.
+      // Bitmap strikes (colour emoji): the strike nearest the wanted pixel size; `render` scales its
+      // bitmaps to that size.
       const double wanted = size_in_pixels(size);
       int best = 0;
       for (int i = 1; i < face->num_fixed_sizes; ++i) {
@@ -338,15 +341,13 @@ class FreeTypeRasterizer final : public FontRasterizer {
           const unsigned char* line = row_start(row);
           for (unsigned column = 0; column < source.width; ++column) {
             const unsigned char* bgra = line + column * 4;
-            const unsigned alpha = bgra[3];
-            // Premultiplied in FreeType; straight alpha here.
-            const auto straight = [alpha](unsigned char value) {
-              return static_cast<std::uint8_t>(alpha == 0 ? 0 : std::min(255U, value * 255U / alpha));
-            };
-            bitmap.buffer.bytes.insert(
-                bitmap.buffer.bytes.end(),
-                {straight(bgra[2]), straight(bgra[1]), straight(bgra[0]), static_cast<std::uint8_t>(alpha)});
+            bitmap.buffer.bytes.insert(bitmap.buffer.bytes.end(), {bgra[2], bgra[1], bgra[0], bgra[3]});
           }
+        }
+        // A strike drawn at another size than asked for.
+        if (!FT_IS_SCALABLE(face) && face->size->metrics.y_ppem != 0) {
+          const double factor = size_in_pixels(size) / face->size->metrics.y_ppem;
+          if (std::abs(factor - 1.0) > 0.01) return scale_glyph(bitmap, factor);
         }
         break;
       }

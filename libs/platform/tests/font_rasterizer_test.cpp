@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "vozizu/base/log_capture.h"
@@ -118,6 +119,35 @@ TEST_F(FontRasterizerTest, CjkCharacterComesFromAFallbackFace) {
   EXPECT_GE(cjk->height, 10);
   EXPECT_GE(cjk->top, 9);
   EXPECT_GT(cjk->advance[0], a.advance[0]);  // a wide character
+}
+
+// U+1F44D from the colour emoji font (Noto Color Emoji natively: one strike of 109 pixels per em)
+// at 15 pixels per em: an RGBA glyph about as large as the em, premultiplied, in colour.
+TEST_F(FontRasterizerTest, ColourEmojiIsDrawnAtTheSizeAskedFor) {
+  auto emoji = rasterizer->rasterize(GlyphKey{U'\U0001F44D', regular, kSize});
+#if defined(_WIN32)
+  if (!emoji.ok() || emoji->buffer.format != GlyphPixels::Format::Rgba) {
+    GTEST_SKIP() << "no colour font draws U+1F44D (Wine's DirectWrite lists no colour emoji font)";
+  }
+#endif
+  ASSERT_TRUE(emoji.ok()) << emoji.error().message;
+  ASSERT_EQ(emoji->buffer.format, GlyphPixels::Format::Rgba);
+  ASSERT_EQ(emoji->buffer.bytes.size(), static_cast<std::size_t>(emoji->width * emoji->height * 4));
+  EXPECT_GE(emoji->height, 12);
+  EXPECT_LE(emoji->height, 20);
+  EXPECT_GE(emoji->width, 12);
+  EXPECT_LE(emoji->width, 22);
+  EXPECT_GE(emoji->top, 10);
+  EXPECT_LE(emoji->top, 17);
+  EXPECT_GE(emoji->advance[0], 15);
+  EXPECT_LE(emoji->advance[0], 22);
+  int coloured = 0;
+  for (std::size_t i = 0; i < emoji->buffer.bytes.size(); i += 4) {
+    const std::uint8_t* p = &emoji->buffer.bytes[i];
+    ASSERT_LE(std::max({p[0], p[1], p[2]}), p[3]) << "pixel " << i / 4 << " is not premultiplied";
+    if (p[3] > 200 && p[0] > 150 && p[2] < 100) ++coloured;  // the yellow hand
+  }
+  EXPECT_GT(coloured, emoji->width * emoji->height / 5);
 }
 
 TEST_F(FontRasterizerTest, MissingCharacterCarriesThePlaceholder) {

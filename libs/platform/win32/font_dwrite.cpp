@@ -1,6 +1,7 @@
 // The Windows font rasterizer: DirectWrite's system font collection finds faces by family and
 // style; glyph-run analysis renders glyphs to ClearType coverage (three bytes per pixel, which is
-// the renderer's RGB coverage format directly).
+// the renderer's RGB coverage format directly). A glyph its font draws in colour layers (emoji)
+// becomes an RGBA bitmap (font_dwrite_color.h).
 //
 // Faces: every FaceKey names one IDWriteFontFace; loading the same font twice gives the same key.
 // A character a face lacks is looked up in a short list of families known to cover many scripts,
@@ -27,51 +28,12 @@
 
 #include "vozizu/base/log.h"
 #include "vozizu/platform/font_rasterizer.h"
+#include "win32/com_ptr.h"
+#include "win32/font_dwrite_color.h"
 #include "win32/wide_string.h"
 
 namespace vozizu::platform {
 namespace {
-
-// Owns one COM reference.
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { reset(); }
-  ComPtr(const ComPtr& other) : pointer_(other.pointer_) {
-    if (pointer_ != nullptr) pointer_->AddRef();
-  }
-  ComPtr& operator=(const ComPtr& other) {
-    if (this != &other) {
-      reset();
-      pointer_ = other.pointer_;
-      if (pointer_ != nullptr) pointer_->AddRef();
-    }
-    return *this;
-  }
-  ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
-      reset();
-      pointer_ = std::exchange(other.pointer_, nullptr);
-    }
-    return *this;
-  }
-
-  T* get() const { return pointer_; }
-  T* operator->() const { return pointer_; }
-  T** out() {
-    reset();
-    return &pointer_;
-  }
-  explicit operator bool() const { return pointer_ != nullptr; }
-  void reset() {
-    if (pointer_ != nullptr) std::exchange(pointer_, nullptr)->Release();
-  }
-
- private:
-  T* pointer_ = nullptr;
-};
 
 RasterizerError failure(RasterizerError::Kind kind, std::string message) {
   return RasterizerError{kind, std::move(message), {}};
@@ -345,6 +307,11 @@ class DirectWriteRasterizer final : public FontRasterizer {
     bitmap.character = character;
     bitmap.advance = {static_cast<std::int32_t>(std::lround(advance)), 0};
     bitmap.buffer.format = GlyphPixels::Format::Rgb;
+
+    if (auto color = rasterize_color_glyph(factory_.get(), run, character)) {
+      if (color->ok()) color->value().advance = bitmap.advance;
+      return std::move(*color);
+    }
 
     ComPtr<IDWriteGlyphRunAnalysis> analysis;
     HRESULT result = factory_->CreateGlyphRunAnalysis(&run, 1.0F, nullptr, DWRITE_RENDERING_MODE_NATURAL,

@@ -11,9 +11,14 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   hold            with --hold the window stays after the child exits; its drawn close button closes it
   reload_colours  editing the configuration file while running changes the background colour
   drag_copy       a mouse drag selects text; copy and paste give it back to the child
+  marks_and_emoji combining marks are drawn over the characters they follow (as wide as the same
+                  letters precomposed) and a colour emoji fits its two cells
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
+  wine_marks      combining marks under Wine, as in marks_and_emoji (Wine lists no colour emoji font)
+
+With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG.
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
 generous deadline; nothing waits for a fixed time.
@@ -267,6 +272,87 @@ def scenario_drag_copy(program, folder, _helper):
     expect_dump(folder, "got:dragme")
 
 
+# Combining marks after "e" and "a", the same letters precomposed, and a colour emoji, two cells apart.
+MARKED_WORDS = ["e\u0301a\u0308", "\u00e9\u00e4"]
+EMOJI = "\U0001F44D"
+# An installed font (no message bar about a missing one) and padding that keeps the text clear of the
+# window's border.
+TEXT_FONT = ["-o", 'font.normal={family="DejaVu Sans Mono"}', "-o", "window.padding={x=20,y=10}"]
+
+
+def ink_words(shot, background, top=TITLE_BAR):
+    """Columns of the pixels that differ from `background` in the first line of text (the first run of
+    rows with such pixels below the title bar, inside the window's border), split into words at gaps
+    of at least 4 pixels: a list of (first, last) columns."""
+    width, height, data = shot
+    columns = set()
+    blank_rows = 0
+    for y in range(top, height - 4):
+        row = set()
+        for x in range(4, width - 4):
+            i = (y * width + x) * 3
+            if sum(abs(data[i + c] - background[c]) for c in range(3)) > 90:
+                row.add(x)
+        blank_rows = 0 if row else blank_rows + 1
+        if columns and blank_rows > 2:
+            break
+        columns |= row
+    words = []
+    for x in sorted(columns):
+        if words and x - words[-1][1] < 5:
+            words[-1][1] = x
+        else:
+            words.append([x, x])
+    return [tuple(word) for word in words]
+
+
+def expect_marks_on_their_letters(words):
+    """The combining word is drawn as wide as the precomposed one: each mark over its own letter."""
+    if len(words) < 2:
+        raise Failure(f"expected the two words apart, found ink in {words}")
+    combining = words[0][1] - words[0][0]
+    precomposed = words[1][1] - words[1][0]
+    if abs(combining - precomposed) > 2:
+        raise Failure(f"the marked letters span {combining} pixels, precomposed {precomposed}: {words}")
+
+
+def save_shot(term, name):
+    folder = os.environ.get("VOZIZU_E2E_SHOTS")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["import", "-window", term.window, os.path.join(folder, name + ".png")], check=False)
+
+
+def yellow_box(shot):
+    """The bounding box (width, height) of the emoji's yellow pixels below the title bar, or None."""
+    width, height, data = shot
+    xs, ys = [], []
+    for y in range(TITLE_BAR, height):
+        for x in range(width):
+            i = (y * width + x) * 3
+            if data[i] > 160 and data[i + 1] > 110 and data[i + 2] < 90:
+                xs.append(x)
+                ys.append(y)
+    return (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
+
+
+def scenario_marks_and_emoji(program, folder, _helper):
+    config = red_config(folder, "#101010")
+    text = "  ".join([*MARKED_WORDS, EMOJI])
+    with Terminal(program, ["--config-file", config, *TEXT_FONT, *HELD, *SMALL, "-e", "sh", "-c",
+                            f"printf '%s' '{text}'"], folder) as term:
+        term.find_window()
+        wait_for("the emoji", lambda: (shot := term.screenshot()) and yellow_box(shot))
+        save_shot(term, "marks_and_emoji")
+        shot = wait_for("a screenshot", term.screenshot)
+        expect_marks_on_their_letters(ink_words(shot, (0x10, 0x10, 0x10)))
+        box = yellow_box(shot)
+        # Two cells of 11.25-point text are about 18 pixels wide and 17 high.
+        if box[0] > 24 or box[1] > 24:
+            raise Failure(f"the emoji is {box[0]} x {box[1]} pixels, larger than its two cells")
+        term.close_after_child()
+
+
 def wine_profile_folder():
     """Under Wine the program makes the user's profile folder its working folder: the dump goes there."""
     profile = subprocess.run(["wine", "cmd", "/c", "echo %USERPROFILE%"], capture_output=True, text=True,
@@ -310,6 +396,20 @@ def scenario_wine_drag_copy(program, folder, helper):
         term.key("Return")
         term.expect_exit()
     expect_dump(profile, "got:dragwine")
+
+
+def scenario_wine_marks(program, folder, helper):
+    wine_profile_folder()
+    with Terminal(program, [*TEXT_FONT, *SMALL, "-e", windows_path(helper), "0", *MARKED_WORDS], folder,
+                    emulator=("wine",)) as term:
+        term.find_window()
+        background = (0x18, 0x18, 0x18)  # the built-in configuration's
+        wait_for("the child's text", lambda: (shot := term.screenshot()) and ink_words(shot, background))
+        save_shot(term, "wine_marks")
+        expect_marks_on_their_letters(ink_words(wait_for("a screenshot", term.screenshot), background))
+        term.type("exit")
+        term.key("Return")
+        term.expect_exit()
 
 
 def main():

@@ -12,7 +12,7 @@ namespace vozizu::platform {
 struct GlyphPixels {
   enum class Format : std::uint8_t {
     Rgb,   // three bytes per pixel: coverage per colour channel of a monochrome glyph
-    Rgba,  // four bytes per pixel: a colour glyph (emoji) with alpha
+    Rgba,  // four bytes per pixel: a colour glyph (emoji), its colours premultiplied by its alpha
   };
   Format format = Format::Rgb;
   std::vector<std::uint8_t> bytes;

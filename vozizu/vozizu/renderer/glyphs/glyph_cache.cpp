@@ -1,11 +1,13 @@
 #include "vozizu/renderer/glyphs/glyph_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "vozizu/base/log.h"
+#include "vozizu/platform/font_glyph_resample.h"
 #include "vozizu/renderer/builtin/builtin_font.h"
 #include "vozizu/unicode/width.h"
 
@@ -51,6 +53,19 @@ GlyphBitmap empty_bitmap() {
   GlyphBitmap bitmap;
   bitmap.character = U' ';
   return bitmap;
+}
+
+// Where a zero-width character's ink goes in the cell it is drawn over. Fonts place such marks in
+// one of two ways: with an advance of their own and the ink inside it (most monospace fonts), or
+// with no advance and the ink left of the pen, over the character before (proportional fonts, and
+// so most fallback faces); some put the ink partly left of the pen, relying on positioning tables
+// the terminal does not apply. The mark keeps its place when its ink lies inside the cell, moves
+// one advance right when that brings it inside, and is centred in the cell otherwise.
+std::int32_t mark_left(std::int32_t left, std::int32_t width, std::int32_t cell_width, std::int32_t advance) {
+  const auto inside = [&](std::int64_t x) { return x >= 0 && x + width <= cell_width; };
+  if (inside(left)) return left;
+  if (inside(static_cast<std::int64_t>(left) + advance)) return left + advance;
+  return (cell_width - width) / 2;
 }
 
 float size_in_pixels(std::uint32_t size) {
@@ -174,14 +189,34 @@ Glyph GlyphCache::load_uncached(const GlyphKey& key, LoadGlyph& loader, bool sho
 }
 
 Glyph GlyphCache::place(GlyphBitmap bitmap, LoadGlyph& loader) const {
-  bitmap.left = saturating_sum(bitmap.left, glyph_offset_.x);
-  bitmap.top =
-      saturating_sum(bitmap.top, glyph_offset_.y, -static_cast<std::int64_t>(truncate_to_i32(metrics_.descent)));
-  // A zero-width character draws over the cell it is attached to, which lies one cell to the left
-  // of where the renderer puts it.
-  if (bitmap.character >= U'\u00A0' && unicode::char_width(bitmap.character) == 0) {
-    bitmap.left = saturating_sum(bitmap.left, truncate_to_i32(metrics_.average_advance));
+  const std::int32_t descent = truncate_to_i32(metrics_.descent);
+  // The cell as the display sizes it.
+  const std::int32_t cell_width = std::max(truncate_to_i32(std::floor(metrics_.average_advance + font_offset_.x)), 1);
+  const std::int32_t cell_height = std::max(truncate_to_i32(std::floor(metrics_.line_height + font_offset_.y)), 1);
+
+  if (bitmap.buffer.format == platform::GlyphPixels::Format::Rgba) {
+    // A colour glyph (emoji) is drawn at whatever size its font has; it is shrunk to fit its cells,
+    // keeping its proportions, and centred in them.
+    const std::int32_t cells = unicode::char_width(bitmap.character) == 2 ? 2 : 1;
+    const std::int32_t box_width = cells * cell_width;
+    if (bitmap.width > box_width || bitmap.height > cell_height) {
+      const double factor =
+          std::min(static_cast<double>(box_width) / bitmap.width, static_cast<double>(cell_height) / bitmap.height);
+      const auto fitted = [factor](std::int32_t size, std::int32_t limit) {
+        return std::clamp(static_cast<std::int32_t>(std::lround(size * factor)), 1, limit);
+      };
+      bitmap = platform::resample_glyph(bitmap, fitted(bitmap.width, box_width), fitted(bitmap.height, cell_height));
+    }
+    bitmap.left = (box_width - bitmap.width) / 2;
+    // Counted from the baseline here, from the cell's bottom once the descent is added below.
+    bitmap.top = saturating_sum((cell_height + bitmap.height) / 2, descent);
+  } else if (bitmap.character >= U'\u00A0' && unicode::char_width(bitmap.character) == 0) {
+    // Characters below U+00A0 are never zero-width marks.
+    bitmap.left = mark_left(bitmap.left, bitmap.width, cell_width, truncate_to_i32(metrics_.average_advance));
   }
+
+  bitmap.left = saturating_sum(bitmap.left, glyph_offset_.x);
+  bitmap.top = saturating_sum(bitmap.top, glyph_offset_.y, -static_cast<std::int64_t>(descent));
   return loader.load_glyph(bitmap);
 }
 

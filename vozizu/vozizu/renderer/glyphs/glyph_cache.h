@@ -9,8 +9,11 @@
 // `builtin_box_drawing` is on.
 //
 // Glyph placement: every bitmap is moved by the glyph offset and re-based so that its `top` counts
-// from the bottom of the cell (top + glyph_offset.y - descent); zero-width characters at or above
-// U+00A0 are moved right by one cell so they draw over the cell they attach to.
+// from the bottom of the cell (top + glyph_offset.y - descent). The renderers draw a zero-width
+// character (at or above U+00A0) in the cell it is attached to: its ink stays where the font puts it
+// when that is inside the cell, moves right by one advance when the font puts it over the character
+// before, and is centred in the cell otherwise. A colour glyph is shrunk to fit its cells (two for a
+// double-width character), keeping its proportions, and centred in them.
 //
 // Missing glyphs: a character the face lacks shows the face's placeholder image, stored once per
 // face and size under character 0; zero-width characters never show it.

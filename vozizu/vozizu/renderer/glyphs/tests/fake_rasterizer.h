@@ -16,8 +16,9 @@ class FakeRasterizer final : public platform::FontRasterizer {
   struct Shared {
     std::set<std::string> installed{"Mono"};
     std::vector<std::string> fallbacks;
-    std::set<char32_t> missing;  // characters no face has
-    std::set<char32_t> broken;   // characters whose rasterization fails otherwise
+    std::set<char32_t> missing;                         // characters no face has
+    std::set<char32_t> broken;                          // characters whose rasterization fails otherwise
+    std::map<char32_t, platform::GlyphBitmap> bitmaps;  // glyphs of their own, else small made-up ones
     bool metrics_fail = false;
     platform::FontMetrics metrics{9.6, 19.2, -4.3F, -2.0F, 1.0F, 5.0F, 1.0F};
     std::vector<platform::FaceDescription> loaded;  // every successful load, in order
@@ -47,6 +48,7 @@ class FakeRasterizer final : public platform::FontRasterizer {
     if (shared_.broken.contains(key.character)) {
       return platform::RasterizerError{platform::RasterizerError::Kind::Failed, "broken", {}};
     }
+    if (auto own = shared_.bitmaps.find(key.character); own != shared_.bitmaps.end()) return own->second;
     return bitmap(key.character, 4, 6);
   }
 

@@ -36,6 +36,15 @@ class GlyphCacheTest : public ::testing::Test {
     return cache.ok() ? std::move(cache.value()) : nullptr;
   }
 
+  // The glyph of `character` from a new cache of the "Mono" font moved by `glyph_offset`.
+  Glyph placed(char32_t character, PixelOffset glyph_offset) {
+    config::FontConfig font = mono_font();
+    font.glyph_offset = {glyph_offset.x, glyph_offset.y};
+    auto cache = create(font);
+    if (cache == nullptr) return {};
+    return cache->get(GlyphKey{character, cache->font_key(), font.size.millionths}, loader, true);
+  }
+
   FakeRasterizer::Shared fonts;
   RecordingLoader loader;
 };
@@ -166,18 +175,91 @@ TEST_F(GlyphCacheTest, PlacementAppliesOffsetsDescentAndZeroWidthShift) {
            Case{U'a', {0, 0}, -4.3F, 1, 14},  // descent truncated toward zero: 4
            Case{U'a', {2, 3}, -4.3F, 3, 17},  // glyph offset y = 3 moves the glyph up 3
            Case{U'a', {-1, -2}, -4.9F, 0, 12},
-           Case{U'\u0301', {0, 0}, -4.3F, 10, 14},  // zero width: one cell to the right
-           Case{U'\u200B', {1, 0}, -4.3F, 11, 14},
-           Case{U'\u00E9', {0, 0}, -4.3F, 1, 14},  // width 1: not shifted
+           Case{U'\u0301', {0, 0}, -4.3F, 1, 14},  // zero width, its ink inside the cell: kept
+           Case{U'\u200B', {1, 0}, -4.3F, 2, 14},
+           Case{U'\u00E9', {0, 0}, -4.3F, 1, 14},  // width 1: not a mark
            Case{U'a', {0, 0}, std::numeric_limits<float>::quiet_NaN(), 1, 10},
        }) {
     SCOPED_TRACE(static_cast<std::uint32_t>(test.character));
     fonts.metrics.descent = test.descent;
-    config::FontConfig font = mono_font();
-    font.glyph_offset = {test.glyph_offset.x, test.glyph_offset.y};
-    auto cache = create(font);
-    ASSERT_NE(cache, nullptr);
-    const Glyph glyph = cache->get(GlyphKey{test.character, cache->font_key(), font.size.millionths}, loader, false);
+    const Glyph glyph = placed(test.character, test.glyph_offset);
+    EXPECT_EQ(glyph.left, test.left);
+    EXPECT_EQ(glyph.top, test.top);
+  }
+}
+
+// A zero-width mark drawn in the cell it is attached to lands inside that cell whichever way its
+// font places it. Cells are 9 pixels wide (the average advance 9.6, floored).
+TEST_F(GlyphCacheTest, ZeroWidthMarksLandInsideTheirCell) {
+  struct Case {
+    const char* name;
+    char32_t character;
+    std::int32_t font_left;
+    std::int32_t width;
+    std::int8_t offset_x;
+    std::int32_t left;
+  };
+  for (const Case& test : {
+           Case{"own advance, ink inside: kept", U'\u0301', 3, 4, 0, 3},
+           Case{"no advance, ink over the character before: one advance right", U'\u0301', -7, 4, 0, 2},
+           Case{"moved by the glyph offset after placing", U'\u0301', -7, 4, 2, 4},
+           Case{"ink across the pen: centred", U'\u0308', -1, 4, 0, 2},
+           Case{"ink across the cell's right edge: centred", U'\u0308', 7, 4, 0, 2},
+           Case{"wider than the cell: centred, overhanging both sides", U'\u0332', 0, 12, 0, -1},
+           Case{"not a mark: kept where the font puts it", U'\u00E9', -7, 4, 0, -7},
+           Case{"below U+00A0: never moved", U'a', -7, 4, 0, -7},
+       }) {
+    SCOPED_TRACE(test.name);
+    platform::GlyphBitmap bitmap = FakeRasterizer::bitmap(test.character, test.width, 3);
+    bitmap.left = test.font_left;
+    fonts.bitmaps[test.character] = bitmap;
+    const Glyph glyph = placed(test.character, {test.offset_x, 0});
+    EXPECT_EQ(glyph.left, test.left);
+    EXPECT_EQ(glyph.width, test.width);
+  }
+}
+
+// A colour glyph is shrunk to fit its cells (9 x 19 pixels each), keeping its proportions, and
+// centred in them; its top counts from the cell's bottom like every glyph's.
+TEST_F(GlyphCacheTest, ColourGlyphsFitTheirCells) {
+  struct Case {
+    const char* name;
+    char32_t character;
+    std::int32_t width;
+    std::int32_t height;
+    PixelOffset glyph_offset;
+    std::int32_t fitted_width;
+    std::int32_t fitted_height;
+    std::int32_t left;
+    std::int32_t top;
+  };
+  for (const Case& test : {
+           // 136 x 128 into 18 x 19: scaled by 18 / 136.
+           Case{"a wide emoji strike", U'\U0001F44D', 136, 128, {0, 0}, 18, 17, 0, 18},
+           Case{"with the glyph offset", U'\U0001F44D', 136, 128, {2, 3}, 18, 17, 2, 21},
+           // 40 x 40 into 9 x 19: scaled by 9 / 40.
+           Case{"a narrow character", U'\u2764', 40, 40, {0, 0}, 9, 9, 0, 14},
+           Case{"a tall one, limited by the cell height", U'\U0001F44D', 20, 76, {0, 0}, 5, 19, 6, 19},
+           Case{"small enough: only centred", U'\U0001F44D', 8, 8, {0, 0}, 8, 8, 5, 13},
+       }) {
+    SCOPED_TRACE(test.name);
+    platform::GlyphBitmap bitmap;
+    bitmap.character = test.character;
+    bitmap.width = test.width;
+    bitmap.height = test.height;
+    bitmap.top = 101;
+    bitmap.left = 30;
+    bitmap.buffer.format = platform::GlyphPixels::Format::Rgba;
+    bitmap.buffer.bytes.assign(static_cast<std::size_t>(test.width * test.height * 4), 200);
+    fonts.bitmaps[test.character] = bitmap;
+    loader.loaded.clear();
+    const Glyph glyph = placed(test.character, test.glyph_offset);
+    ASSERT_EQ(loader.loaded.size(), 1U);
+    const platform::GlyphBitmap& placed = loader.loaded.back();
+    EXPECT_EQ(placed.buffer.format, platform::GlyphPixels::Format::Rgba);
+    EXPECT_EQ(placed.buffer.bytes.size(), static_cast<std::size_t>(placed.width * placed.height * 4));
+    EXPECT_EQ(glyph.width, test.fitted_width);
+    EXPECT_EQ(glyph.height, test.fitted_height);
     EXPECT_EQ(glyph.left, test.left);
     EXPECT_EQ(glyph.top, test.top);
   }
