@@ -11,6 +11,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   hold            with --hold the window stays after the child exits; its drawn close button closes it
   reload_colours  editing the configuration file while running changes the background colour
   drag_copy       a mouse drag selects text; copy and paste give it back to the child
+  search_bar      the search bar takes the grid's last line while it is open (the terminal's and the
+                  pseudoterminal's line counts, the bar's place and text), also under a message bar
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
@@ -21,6 +23,7 @@ generous deadline; nothing waits for a fixed time.
 
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -91,6 +94,20 @@ class Terminal:
             return None
         return g["WIDTH"], g["HEIGHT"], data
 
+    def rows_of(self, colour, tolerance=8):
+        """The rows below the drawn title bar that `colour` fills more than half of, and the screenshot's
+        height (none while no screenshot can be taken)."""
+        shot = self.screenshot()
+        if shot is None:
+            return None
+        width, height, data = shot
+        rows = []
+        for y in range(TITLE_BAR, height):
+            hits = sum(1 for x in range(0, width, 4) if near(data, (y * width + x) * 3, colour, tolerance))
+            if hits * 4 > width // 2:
+                rows.append(y)
+        return rows, height
+
     def pixel_count(self, colour, tolerance=8):
         """Pixels of about `colour` below the drawn title bar (every 7th is plenty for areas of colour)."""
         shot = self.screenshot()
@@ -145,6 +162,53 @@ class Terminal:
             self.process.kill()
             self.process.wait()
         self.out.close()
+
+
+def near(data, i, colour, tolerance):
+    return all(abs(data[i + k] - colour[k]) <= tolerance for k in range(3))
+
+
+def cell_height(height, lines):
+    """The cell height of a window sized for `lines` lines without padding (the drawn title bar's
+    height lies above and below the grid)."""
+    if (height - 2 * TITLE_BAR) % lines:
+        raise Failure(f"a window of {height} pixels does not hold {lines} whole lines")
+    return (height - 2 * TITLE_BAR) // lines
+
+
+def expect_band(term, colour, first_line, lines, what, tolerance=8):
+    """Waits until `colour` fills the rows of grid lines `first_line` onwards (counted from the top of
+    the grid, `lines` of them fitting the window), starting exactly there."""
+    def top_row():
+        found = term.rows_of(colour, tolerance)
+        return found if found and found[0] else None
+    rows, height = wait_for(what, top_row)
+    expected = TITLE_BAR + first_line * cell_height(height, lines)
+    if abs(rows[0] - expected) > 1:
+        raise Failure(f"{what} begins at row {rows[0]}, not at the top of grid line {first_line} (row {expected})")
+    return rows
+
+
+def knock(folder, name, text=""):
+    """Writes `text` as a line into the named FIFO once the child reads it (a child blocked on a FIFO
+    waits for the test without polling)."""
+    path = os.path.join(folder, name)
+
+    def opened():
+        try:
+            return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:  # no reader yet
+            return None
+    fd = wait_for(f"the child to read {name}", opened)
+    os.write(fd, (text + "\n").encode())
+    os.close(fd)
+
+
+def file_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
 
 
 def grid_lines(path):
@@ -265,6 +329,119 @@ def scenario_drag_copy(program, folder, _helper):
         copy_paste_enter(term)
         term.close_after_child()
     expect_dump(folder, "got:dragme")
+
+
+# Colours of the scenarios below, none of them near another or near the background.
+MARKER = (0x31, 0xCD, 0x31)        # the children's text on green ("READY")
+FOOTER_BG = (0x20, 0x40, 0xC0)     # the search bar
+FOOTER_FG = (0xF0, 0xF0, 0x30)
+GRID_LINES = 24
+LAYOUT = ["-o", f"window.dimensions={{columns=80,lines={GRID_LINES}}}"]
+# An override that cannot apply: its error shows in the message bar.
+MESSAGE = ["-o", "font.size=\"big\""]
+
+
+def hex_colour(colour):
+    return "#" + "".join(f"{c:02X}" for c in colour)
+
+
+def display_config(folder, extra=""):
+    path = os.path.join(folder, "vozizu.toml")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(f'''[font.normal]
+family = "DejaVu Sans Mono"
+[colors.primary]
+background = "#101010"
+[colors.normal]
+red = "#CD3131"
+green = "{hex_colour(MARKER)}"
+[colors.footer_bar]
+foreground = "{hex_colour(FOOTER_FG)}"
+background = "{hex_colour(FOOTER_BG)}"
+{extra}''')
+    return path
+
+
+def sizes_child(folder):
+    """A bash script: green "READY", then for every line written into the FIFO "ask" one line in
+    sizes.txt: that line, the terminal's line count (its answer to CSI 18 t) and the pseudoterminal's
+    (stty size). The line "quit" ends it."""
+    return f'''cd {shlex.quote(folder)}
+stty raw -echo
+printf '\\033[42mREADY\\033[0m\\r\\n'
+while read -r tag < ask && [ "$tag" != quit ]; do
+  printf '\\033[18t'
+  reply=
+  while IFS= read -r -n 1 c; do reply="$reply$c"; [ "$c" = t ] && break; done
+  lines=${{reply#*;}}
+  echo "$tag ${{lines%%;*}} $(stty size | cut -d' ' -f1)" >> sizes.txt
+done
+'''
+
+
+def expect_lines(folder, tag, lines):
+    """Asks the sizes child for its line counts; both must be `lines`."""
+    knock(folder, "ask", tag)
+    answer = wait_for(f"the line counts at {tag}", lambda: next(
+        (line.split() for line in file_lines(os.path.join(folder, "sizes.txt")) if line.startswith(tag + " ")), None))
+    if answer[1:] != [str(lines), str(lines)]:
+        raise Failure(f"{tag}: the terminal has {answer[1]} lines and the pseudoterminal {answer[2]}, not {lines}")
+
+
+def expect_search_bar_text(term, rows):
+    """ "Search: " in the bar's colours: its text pixels lie within the first eight columns (the
+    cursor's underline under the ninth)."""
+    width, _, data = term.screenshot()
+    column = width / 80
+    xs = {x for y in rows for x in range(width) if near(data, (y * width + x) * 3, FOOTER_FG, 8)}
+    if not xs or max(xs) >= 9 * column or min(xs) >= column:
+        raise Failure(f"the search bar's text spans pixels {min(xs, default=None)}..{max(xs, default=None)}, "
+                      f"not the first eight columns ({column} pixels each)")
+
+
+def search_bar_round(term, folder, lines, tag):
+    """With `lines` lines of grid showing: the search bar opens on the last of them, which the
+    terminal and the pseudoterminal lose, and gives it back when it closes."""
+    expect_lines(folder, f"{tag}-before", lines)
+    term.key("ctrl+shift+f")
+    rows = expect_band(term, FOOTER_BG, lines - 1, GRID_LINES, "the search bar")
+    expect_search_bar_text(term, rows)
+    expect_lines(folder, f"{tag}-open", lines - 1)
+    term.key("Escape")
+    wait_for("the search bar to close", lambda: not (term.rows_of(FOOTER_BG) or ([1], 0))[0])
+    expect_lines(folder, f"{tag}-closed", lines)
+
+
+def scenario_search_bar(program, folder, _helper):
+    os.mkfifo(os.path.join(folder, "ask"))
+    config = display_config(folder)
+    child = ["-e", "bash", "-c", sizes_child(folder)]
+    with Terminal(program, ["--config-file", config, *LAYOUT, *child], folder) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        search_bar_round(term, folder, GRID_LINES, "plain")
+        knock(folder, "ask", "quit")
+        term.expect_exit()
+    # An error in the message bar takes its lines too; the search bar goes between the grid and the
+    # message, whose lines all stay inside the window's grid area.
+    with Terminal(program, ["--config-file", config, *LAYOUT, *MESSAGE, *child], folder) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        rows, height = wait_for("the message bar", lambda: message_bar(term))
+        first = (rows[0] - TITLE_BAR) // cell_height(height, GRID_LINES)
+        search_bar_round(term, folder, first, "message")
+        term.key("ctrl+shift+f")
+        expect_band(term, FOOTER_BG, first - 1, GRID_LINES, "the search bar over the message bar")
+        expect_band(term, RED, first, GRID_LINES, "the message bar under the search bar")
+        term.key("Escape")
+        knock(folder, "ask", "quit")
+        term.expect_exit()
+
+
+def message_bar(term):
+    """The rows of the message bar (an error's, in red) and the window's height, once it is drawn."""
+    found = term.rows_of(RED)
+    return found if found and found[0] else None
 
 
 def wine_profile_folder():

@@ -106,6 +106,7 @@ class BatchContext final : public window::WindowEventContext,
   std::string own_executable() const override { return services_.own_executable; }
   std::vector<std::string> own_arguments() const override { return services_.own_arguments; }
   void redraw_fully() override;
+  void request_display_update() override { w_.display->pending_update.dirty = true; }
   void set_dirty() override { w_.dirty = true; }
   bool delayed_search_scheduled() const override;
   void schedule_delayed_search() override;
