@@ -13,6 +13,10 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   drag_copy       a mouse drag selects text; copy and paste give it back to the child
   search_bar      the search bar takes the grid's last line while it is open (the terminal's and the
                   pseudoterminal's line counts, the bar's place and text), also under a message bar
+  hint_relabel    hint labels follow output that moves the text; a typed label launches the match
+                  drawn with it
+  hint_scrolled_away  output that scrolls every hint match away ends hint selection: the next key
+                  reaches the child
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
@@ -333,8 +337,10 @@ def scenario_drag_copy(program, folder, _helper):
 
 # Colours of the scenarios below, none of them near another or near the background.
 MARKER = (0x31, 0xCD, 0x31)        # the children's text on green ("READY")
+END_MARKER = (0x31, 0x31, 0xCD)    # ... and on blue ("END")
 FOOTER_BG = (0x20, 0x40, 0xC0)     # the search bar
 FOOTER_FG = (0xF0, 0xF0, 0x30)
+LABEL_BG = (0xFF, 0x00, 0xFF)      # the first cell of a hint label
 GRID_LINES = 24
 LAYOUT = ["-o", f"window.dimensions={{columns=80,lines={GRID_LINES}}}"]
 # An override that cannot apply: its error shows in the message bar.
@@ -355,9 +361,13 @@ background = "#101010"
 [colors.normal]
 red = "#CD3131"
 green = "{hex_colour(MARKER)}"
+blue = "{hex_colour(END_MARKER)}"
 [colors.footer_bar]
 foreground = "{hex_colour(FOOTER_FG)}"
 background = "{hex_colour(FOOTER_BG)}"
+[colors.hints.start]
+foreground = "#101010"
+background = "{hex_colour(LABEL_BG)}"
 {extra}''')
     return path
 
@@ -442,6 +452,74 @@ def message_bar(term):
     """The rows of the message bar (an error's, in red) and the window's height, once it is drawn."""
     found = term.rows_of(RED)
     return found if found and found[0] else None
+
+
+def launched(folder):
+    return file_lines(os.path.join(folder, "launched.txt"))
+
+
+def hint_config(folder):
+    """A hint for "probe-" words, started with Ctrl+Shift+O, that records what it launches."""
+    record = f"printf '%s\\n' \"$1\" >> {shlex.quote(os.path.join(folder, 'launched.txt'))}"
+    return display_config(folder, f'''[hints]
+enabled = [{{ regex = "probe-[a-z]+", binding = {{ key = "O", mods = "Control|Shift" }}, command = {{ program = "sh", args = ["-c", {json.dumps(record)}, "sh"] }} }}]
+''')
+
+
+def label_lines(term):
+    """The grid lines that show a hint label's first cell in the first column."""
+    shot = term.screenshot()
+    if shot is None:
+        return None
+    width, height, data = shot
+    ch = cell_height(height, GRID_LINES)
+    column = width // 80
+    return sorted({(y - TITLE_BAR) // ch for y in range(TITLE_BAR, height - TITLE_BAR)
+                   if near(data, (y * width + column // 2) * 3, LABEL_BG, 8)})
+
+
+def scenario_hint_relabel(program, folder, _helper):
+    os.mkfifo(os.path.join(folder, "more"))
+    child = (f"cd {shlex.quote(folder)}; printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; read -r _ < more; "
+             "printf '\\n%.0s' $(seq 22); printf 'probe-ccc'; read -r _ < more")
+    with Terminal(program, ["--config-file", hint_config(folder), *LAYOUT, "-e", "sh", "-c", child], folder) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        term.key("ctrl+shift+o")
+        # The lowest match gets the first label (j), the one above it the second (f).
+        wait_for("the labels on lines 0 and 1", lambda: label_lines(term) == [0, 1])
+        # Output moves probe-bbb to the top line and writes probe-ccc on the last: the labels follow.
+        knock(folder, "more", "")
+        wait_for("the labels on lines 0 and 23", lambda: label_lines(term) == [0, GRID_LINES - 1])
+        term.type("f")  # drawn on probe-bbb now (before the output, on probe-aaa)
+        wait_for("the launch", lambda: launched(folder))
+        if launched(folder) != ["probe-bbb"]:
+            raise Failure(f"the label f launched {launched(folder)}, not the match drawn with it")
+        knock(folder, "more", "")
+        term.expect_exit()
+
+
+def scenario_hint_scrolled_away(program, folder, _helper):
+    os.mkfifo(os.path.join(folder, "more"))
+    child = (f"cd {shlex.quote(folder)}; printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; read -r _ < more; "
+             "seq 90; printf '\\033[44mEND\\033[0m'; read -r line; echo \"got:$line\" > got.txt")
+    with Terminal(program, ["--config-file", hint_config(folder), *LAYOUT, "-e", "sh", "-c", child], folder) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        term.key("ctrl+shift+o")
+        wait_for("the labels", lambda: label_lines(term) == [0, 1])
+        knock(folder, "more", "")
+        # The frame that shows the end of the output found no match left: selection is over, and
+        # the next key goes to the child.
+        wait_for("the end of the output", lambda: term.pixel_count(END_MARKER) > 20)
+        if term.pixel_count(LABEL_BG):
+            raise Failure("hint labels are still drawn after every match scrolled away")
+        term.type("x")
+        term.key("Return")
+        wait_for("the child's line", lambda: file_lines(os.path.join(folder, "got.txt")))
+        if file_lines(os.path.join(folder, "got.txt")) != ["got:x"]:
+            raise Failure(f"the child read {file_lines(os.path.join(folder, 'got.txt'))}, not the typed x")
+        term.expect_exit()
 
 
 def wine_profile_folder():
