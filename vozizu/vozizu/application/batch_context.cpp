@@ -11,6 +11,7 @@
 #include "vozizu/mouse/mouse_input.h"
 #include "vozizu/mouse/touch.h"
 #include "vozizu/platform/key.h"
+#include "vozizu/window/clipboard_notice.h"
 #include "vozizu/window/cursor_blinking.h"
 
 namespace vozizu::application {
@@ -88,12 +89,7 @@ void BatchContext::schedule_blinking() {
 }
 
 void BatchContext::copy_feedback(std::string_view text) {
-  w_.display->toast = text == "PASTED" ? display::Toast::Pasted : display::Toast::Copied;
-  event::Scheduler& scheduler = *services_.scheduler;
-  scheduler.unschedule(timer(Topic::ClipboardFeedback));
-  scheduler.schedule(event::Event{w_.id(), event::payloads::ClipboardFeedbackTimeout{}},
-                     event::kClipboardFeedbackDuration, false, timer(Topic::ClipboardFeedback));
-  w_.dirty = true;
+  window::show_clipboard_notice(*this, text == "PASTED" ? display::Toast::Pasted : display::Toast::Copied);
 }
 
 void BatchContext::on_typing_start() {
