@@ -163,9 +163,9 @@ void BatchContext::clear_log_notice() {
   if (w_.message_buffer.pop()) w_.display->pending_update.dirty = true;
 }
 
-void BatchContext::dismiss_message() {
-  clear_log_notice();
-  reset_mouse_cursor();
+std::size_t BatchContext::message_lines() const {
+  const event::Message* message = w_.message_buffer.message();
+  return message != nullptr ? display::message_bar_lines(*message, w_.display->size_info) : 0;
 }
 
 void BatchContext::create_new_window() {
