@@ -20,6 +20,7 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
+  wine_search_bar the search bar takes the grid's last line while it is open, under a message bar
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
 generous deadline; nothing waits for a fixed time.
@@ -389,13 +390,21 @@ done
 '''
 
 
-def expect_lines(folder, tag, lines):
-    """Asks the sizes child for its line counts; both must be `lines`."""
-    knock(folder, "ask", tag)
-    answer = wait_for(f"the line counts at {tag}", lambda: next(
-        (line.split() for line in file_lines(os.path.join(folder, "sizes.txt")) if line.startswith(tag + " ")), None))
-    if answer[1:] != [str(lines), str(lines)]:
-        raise Failure(f"{tag}: the terminal has {answer[1]} lines and the pseudoterminal {answer[2]}, not {lines}")
+def fifo_line_counts(folder):
+    """Line counts from the sizes child: the terminal's and the pseudoterminal's."""
+    def ask(tag):
+        knock(folder, "ask", tag)
+        answer = wait_for(f"the line counts at {tag}", lambda: next(
+            (line.split() for line in file_lines(os.path.join(folder, "sizes.txt")) if line.startswith(tag + " ")),
+            None))
+        return {"terminal": int(answer[1]), "pseudoterminal": int(answer[2])}
+    return ask
+
+
+def expect_line_counts(line_counts, tag, lines):
+    counts = line_counts(tag)
+    if any(count != lines for count in counts.values()):
+        raise Failure(f"{tag}: line counts {counts}, not {lines}")
 
 
 def expect_search_bar_text(term, rows):
@@ -409,27 +418,37 @@ def expect_search_bar_text(term, rows):
                       f"not the first eight columns ({column} pixels each)")
 
 
-def search_bar_round(term, folder, lines, tag):
-    """With `lines` lines of grid showing: the search bar opens on the last of them, which the
-    terminal and the pseudoterminal lose, and gives it back when it closes."""
-    expect_lines(folder, f"{tag}-before", lines)
+def search_bar_round(term, line_counts, lines, tag, message=False):
+    """With `lines` lines of grid showing (above a message bar when `message`): the search bar opens
+    on the last of them, which the line counts lose, and gives it back when it closes. A message
+    stays whole below the search bar."""
+    expect_line_counts(line_counts, f"{tag}-before", lines)
     term.key("ctrl+shift+f")
     rows = expect_band(term, FOOTER_BG, lines - 1, GRID_LINES, "the search bar")
     expect_search_bar_text(term, rows)
-    expect_lines(folder, f"{tag}-open", lines - 1)
+    if message:
+        expect_band(term, RED, lines, GRID_LINES, "the message bar under the search bar")
+    expect_line_counts(line_counts, f"{tag}-open", lines - 1)
     term.key("Escape")
     wait_for("the search bar to close", lambda: not (term.rows_of(FOOTER_BG) or ([1], 0))[0])
-    expect_lines(folder, f"{tag}-closed", lines)
+    expect_line_counts(line_counts, f"{tag}-closed", lines)
+
+
+def first_message_line(term):
+    """The grid line the message bar begins on, once it is drawn."""
+    rows, height = wait_for("the message bar", lambda: message_bar(term))
+    return (rows[0] - TITLE_BAR) // cell_height(height, GRID_LINES)
 
 
 def scenario_search_bar(program, folder, _helper):
     os.mkfifo(os.path.join(folder, "ask"))
     config = display_config(folder)
     child = ["-e", "bash", "-c", sizes_child(folder)]
+    line_counts = fifo_line_counts(folder)
     with Terminal(program, ["--config-file", config, *LAYOUT, *child], folder) as term:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
-        search_bar_round(term, folder, GRID_LINES, "plain")
+        search_bar_round(term, line_counts, GRID_LINES, "plain")
         knock(folder, "ask", "quit")
         term.expect_exit()
     # An error in the message bar takes its lines too; the search bar goes between the grid and the
@@ -437,13 +456,7 @@ def scenario_search_bar(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *LAYOUT, *MESSAGE, *child], folder) as term:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
-        rows, height = wait_for("the message bar", lambda: message_bar(term))
-        first = (rows[0] - TITLE_BAR) // cell_height(height, GRID_LINES)
-        search_bar_round(term, folder, first, "message")
-        term.key("ctrl+shift+f")
-        expect_band(term, FOOTER_BG, first - 1, GRID_LINES, "the search bar over the message bar")
-        expect_band(term, RED, first, GRID_LINES, "the message bar under the search bar")
-        term.key("Escape")
+        search_bar_round(term, line_counts, first_message_line(term), "message", message=True)
         knock(folder, "ask", "quit")
         term.expect_exit()
 
@@ -551,6 +564,43 @@ def scenario_wine_echo(program, folder, helper):
         term.key("Return")
         term.expect_exit()
     expect_dump(profile, "hello-wine", "got:typed")
+
+
+class WineLineCounts:
+    """The terminal's line count from the test child's --lines mode: one ask file a question."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.asked = 0
+
+    def put(self, text):
+        self.asked += 1
+        path = os.path.join(self.folder, f"ask{self.asked}")
+        with open(path + ".new", "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(path + ".new", path)
+        return os.path.join(self.folder, f"lines{self.asked}")
+
+    def __call__(self, tag):
+        answer_file = self.put(tag)
+        answer = wait_for(f"the line count at {tag}", lambda: file_lines(answer_file))
+        return {"terminal": int(answer[0])}
+
+    def quit(self):
+        self.put("quit")
+
+
+def scenario_wine_search_bar(program, folder, helper):
+    # The pseudoconsole of Wine cannot be resized, and every attempt queues a warning for the message
+    # bar. An error shown from the start keeps the bar's front message, and with it the layout, fixed.
+    line_counts = WineLineCounts(folder)
+    with Terminal(program, ["--config-file", windows_path(display_config(folder)), *LAYOUT, *MESSAGE, "-e",
+                            windows_path(helper), "0", "--lines", windows_path(folder)],
+                  folder, emulator=("wine",)) as term:
+        term.find_window()
+        search_bar_round(term, line_counts, first_message_line(term), "message", message=True)
+        line_counts.quit()
+        term.expect_exit()
 
 
 def scenario_wine_drag_copy(program, folder, helper):
