@@ -474,8 +474,10 @@ def launched(folder):
 def hint_config(folder):
     """A hint for "probe-" words, started with Ctrl+Shift+O, that records what it launches."""
     record = f"printf '%s\\n' \"$1\" >> {shlex.quote(os.path.join(folder, 'launched.txt'))}"
-    return display_config(folder, f'''[hints]
-enabled = [{{ regex = "probe-[a-z]+", binding = {{ key = "O", mods = "Control|Shift" }}, command = {{ program = "sh", args = ["-c", {json.dumps(record)}, "sh"] }} }}]
+    return display_config(folder, f'''[[hints.enabled]]
+regex = "probe-[a-z]+"
+binding = {{ key = "O", mods = "Control|Shift" }}
+command = {{ program = "sh", args = ["-c", {json.dumps(record)}, "sh"] }}
 ''')
 
 
@@ -491,16 +493,28 @@ def label_lines(term):
                    if near(data, (y * width + column // 2) * 3, LABEL_BG, 8)})
 
 
-def scenario_hint_relabel(program, folder, _helper):
+def hint_terminal(program, folder, after_knock):
+    """A window whose child writes the matches probe-aaa and probe-bbb on the first two lines, then
+    runs the shell commands `after_knock` once the test knocks on the FIFO "more". Hint selection
+    is started with both matches labelled."""
     os.mkfifo(os.path.join(folder, "more"))
-    child = (f"cd {shlex.quote(folder)}; printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; read -r _ < more; "
-             "printf '\\n%.0s' $(seq 22); printf 'probe-ccc'; read -r _ < more")
-    with Terminal(program, ["--config-file", hint_config(folder), *LAYOUT, "-e", "sh", "-c", child], folder) as term:
+    child = (f"cd {shlex.quote(folder)}; printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; "
+             f"read -r _ < more; {after_knock}")
+    term = Terminal(program, ["--config-file", hint_config(folder), *LAYOUT, "-e", "sh", "-c", child], folder)
+    try:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
         term.key("ctrl+shift+o")
         # The lowest match gets the first label (j), the one above it the second (f).
         wait_for("the labels on lines 0 and 1", lambda: label_lines(term) == [0, 1])
+    except BaseException:
+        term.__exit__()
+        raise
+    return term
+
+
+def scenario_hint_relabel(program, folder, _helper):
+    with hint_terminal(program, folder, "printf '\\n%.0s' $(seq 22); printf 'probe-ccc'; read -r _ < more") as term:
         # Output moves probe-bbb to the top line and writes probe-ccc on the last: the labels follow.
         knock(folder, "more", "")
         wait_for("the labels on lines 0 and 23", lambda: label_lines(term) == [0, GRID_LINES - 1])
@@ -513,14 +527,8 @@ def scenario_hint_relabel(program, folder, _helper):
 
 
 def scenario_hint_scrolled_away(program, folder, _helper):
-    os.mkfifo(os.path.join(folder, "more"))
-    child = (f"cd {shlex.quote(folder)}; printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; read -r _ < more; "
-             "seq 90; printf '\\033[44mEND\\033[0m'; read -r line; echo \"got:$line\" > got.txt")
-    with Terminal(program, ["--config-file", hint_config(folder), *LAYOUT, "-e", "sh", "-c", child], folder) as term:
-        term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
-        term.key("ctrl+shift+o")
-        wait_for("the labels", lambda: label_lines(term) == [0, 1])
+    after = "seq 90; printf '\\033[44mEND\\033[0m'; read -r line; echo \"got:$line\" > got.txt"
+    with hint_terminal(program, folder, after) as term:
         knock(folder, "more", "")
         # The frame that shows the end of the output found no match left: selection is over, and
         # the next key goes to the child.
