@@ -5,6 +5,11 @@
 //                                          answers each input line with "got:<line>"; the line "exit"
 //                                          (or the end of input) ends it with <exit code>.
 //   pty_test_child <exit code> --flood     writes numbered lines until a write fails.
+//   pty_test_child <exit code> --lines <folder>
+//                                          for each file ask1, ask2, ... that appears in <folder>,
+//                                          asks the terminal for its size (CSI 18 t) and writes the
+//                                          line count of the answer into lines1, lines2, ...; an ask
+//                                          file holding "quit" ends it with <exit code>.
 
 #include <windows.h>
 
@@ -23,6 +28,80 @@ bool write_text(HANDLE out, const std::wstring& text) {
   return WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
 }
 
+bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string read_file(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return {};
+  }
+  char buffer[64];
+  DWORD got = 0;
+  const BOOL read = ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+  CloseHandle(file);
+  return read ? std::string(buffer, got) : std::string();
+}
+
+// Written beside the target, then moved over it: a reader never sees part of the text.
+void write_file(const std::wstring& path, const std::string& text) {
+  const std::wstring temporary = path + L".new";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    ExitProcess(4);
+  }
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    ExitProcess(4);
+  }
+}
+
+// The line count in the terminal's answer to CSI 18 t, "ESC [ 8 ; lines ; columns t" (the console
+// host may leave out the ESC).
+std::string answered_lines(const std::wstring& answer) {
+  std::string lines;
+  const std::size_t start = answer.find(L"8;");
+  for (std::size_t i = start == std::wstring::npos ? answer.size() : start + 2;
+       i < answer.size() && answer[i] >= L'0' && answer[i] <= L'9'; ++i) {
+    lines += static_cast<char>(answer[i]);
+  }
+  return lines;
+}
+
+[[noreturn]] void answer_line_counts(HANDLE in, HANDLE out, const std::wstring& folder, UINT exit_code) {
+  // The answer arrives as input without a line end.
+  SetConsoleMode(in, 0);
+  HANDLE change = FindFirstChangeNotificationW(folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+  if (change == INVALID_HANDLE_VALUE) {
+    ExitProcess(3);
+  }
+  for (unsigned long n = 1;; ++n) {
+    const std::wstring ask = folder + L"\\ask" + std::to_wstring(n);
+    while (!file_exists(ask)) {
+      if (WaitForSingleObject(change, INFINITE) != WAIT_OBJECT_0 || !FindNextChangeNotification(change)) {
+        ExitProcess(3);
+      }
+    }
+    if (read_file(ask).rfind("quit", 0) == 0) {
+      ExitProcess(exit_code);
+    }
+    write_text(out, L"\x1b[18t");
+    std::wstring answer;
+    while (answer.empty() || answer.back() != L't') {
+      wchar_t c = 0;
+      DWORD got = 0;
+      if (!ReadConsoleW(in, &c, 1, &got, nullptr)) {
+        ExitProcess(exit_code);
+      }
+      if (got == 1) {
+        answer += c;
+      }
+    }
+    write_file(folder + L"\\lines" + std::to_wstring(n), answered_lines(answer));
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -31,6 +110,10 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE in = open_console(L"CONIN$");
   if (out == INVALID_HANDLE_VALUE || in == INVALID_HANDLE_VALUE) {
     ExitProcess(2);
+  }
+
+  if (argc > 3 && std::wstring(argv[2]) == L"--lines") {
+    answer_line_counts(in, out, argv[3], exit_code);
   }
 
   if (argc > 2 && std::wstring(argv[2]) == L"--flood") {

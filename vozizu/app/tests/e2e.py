@@ -13,10 +13,17 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   drag_copy       a mouse drag selects text; copy and paste give it back to the child
   marks_and_emoji combining marks are drawn over the characters they follow (as wide as the same
                   letters precomposed) and a colour emoji fits its two cells
+  search_bar      the search bar takes the grid's last line while it is open (the terminal's and the
+                  pseudoterminal's line counts, the bar's place and text), also under a message bar
+  hint_relabel    hint labels follow output that moves the text; a typed label launches the match
+                  drawn with it
+  hint_scrolled_away  output that scrolls every hint match away ends hint selection: the next key
+                  reaches the child
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
   wine_marks      combining marks under Wine, as in marks_and_emoji (Wine lists no colour emoji font)
+  wine_search_bar the search bar takes the grid's last line while it is open, under a message bar
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG.
 
@@ -26,6 +33,7 @@ generous deadline; nothing waits for a fixed time.
 
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -96,6 +104,20 @@ class Terminal:
             return None
         return g["WIDTH"], g["HEIGHT"], data
 
+    def rows_of(self, colour, tolerance=8):
+        """The rows below the drawn title bar that `colour` fills more than half of, and the screenshot's
+        height (none while no screenshot can be taken)."""
+        shot = self.screenshot()
+        if shot is None:
+            return None
+        width, height, data = shot
+        rows = []
+        for y in range(TITLE_BAR, height):
+            hits = sum(1 for x in range(0, width, 4) if near(data, (y * width + x) * 3, colour, tolerance))
+            if hits * 4 > width // 2:
+                rows.append(y)
+        return rows, height
+
     def pixel_count(self, colour, tolerance=8):
         """Pixels of about `colour` below the drawn title bar (every 7th is plenty for areas of colour)."""
         shot = self.screenshot()
@@ -150,6 +172,53 @@ class Terminal:
             self.process.kill()
             self.process.wait()
         self.out.close()
+
+
+def near(data, i, colour, tolerance):
+    return all(abs(data[i + k] - colour[k]) <= tolerance for k in range(3))
+
+
+def cell_height(height, lines):
+    """The cell height of a window sized for `lines` lines without padding (the drawn title bar's
+    height lies above and below the grid)."""
+    if (height - 2 * TITLE_BAR) % lines:
+        raise Failure(f"a window of {height} pixels does not hold {lines} whole lines")
+    return (height - 2 * TITLE_BAR) // lines
+
+
+def expect_band(term, colour, first_line, lines, what, tolerance=8):
+    """Waits until `colour` fills the rows of grid lines `first_line` onwards (counted from the top of
+    the grid, `lines` of them fitting the window), starting exactly there."""
+    def top_row():
+        found = term.rows_of(colour, tolerance)
+        return found if found and found[0] else None
+    rows, height = wait_for(what, top_row)
+    expected = TITLE_BAR + first_line * cell_height(height, lines)
+    if abs(rows[0] - expected) > 1:
+        raise Failure(f"{what} begins at row {rows[0]}, not at the top of grid line {first_line} (row {expected})")
+    return rows
+
+
+def knock(folder, name, text=""):
+    """Writes `text` as a line into the named FIFO once the child reads it (a child blocked on a FIFO
+    waits for the test without polling)."""
+    path = os.path.join(folder, name)
+
+    def opened():
+        try:
+            return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:  # no reader yet
+            return None
+    fd = wait_for(f"the child to read {name}", opened)
+    os.write(fd, (text + "\n").encode())
+    os.close(fd)
+
+
+def file_lines(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
 
 
 def grid_lines(path):
@@ -353,6 +422,213 @@ def scenario_marks_and_emoji(program, folder, _helper):
         term.close_after_child()
 
 
+# Colours of the scenarios below, none of them near another or near the background.
+MARKER = (0x31, 0xCD, 0x31)        # the children's text on green ("READY")
+END_MARKER = (0x31, 0x31, 0xCD)    # ... and on blue ("END")
+FOOTER_BG = (0x20, 0x40, 0xC0)     # the search bar
+FOOTER_FG = (0xF0, 0xF0, 0x30)
+LABEL_BG = (0xFF, 0x00, 0xFF)      # the first cell of a hint label
+GRID_LINES = 24
+LAYOUT = ["-o", f"window.dimensions={{columns=80,lines={GRID_LINES}}}"]
+# An override that cannot apply: its error shows in the message bar.
+MESSAGE = ["-o", "font.size=\"big\""]
+
+
+def hex_colour(colour):
+    return "#" + "".join(f"{c:02X}" for c in colour)
+
+
+def display_config(folder, extra=""):
+    path = os.path.join(folder, "vozizu.toml")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(f'''[font.normal]
+family = "DejaVu Sans Mono"
+[colors.primary]
+background = "#101010"
+[colors.normal]
+red = "#CD3131"
+green = "{hex_colour(MARKER)}"
+blue = "{hex_colour(END_MARKER)}"
+[colors.footer_bar]
+foreground = "{hex_colour(FOOTER_FG)}"
+background = "{hex_colour(FOOTER_BG)}"
+[colors.hints.start]
+foreground = "#101010"
+background = "{hex_colour(LABEL_BG)}"
+{extra}''')
+    return path
+
+
+def sizes_child(folder):
+    """A bash script: green "READY", then for every line written into the FIFO "ask" one line in
+    sizes.txt: that line, the terminal's line count (its answer to CSI 18 t) and the pseudoterminal's
+    (stty size). The line "quit" ends it."""
+    return f'''cd {shlex.quote(folder)}
+stty raw -echo
+printf '\\033[42mREADY\\033[0m\\r\\n'
+while read -r tag < ask && [ "$tag" != quit ]; do
+  printf '\\033[18t'
+  reply=
+  while IFS= read -r -n 1 c; do reply="$reply$c"; [ "$c" = t ] && break; done
+  lines=${{reply#*;}}
+  echo "$tag ${{lines%%;*}} $(stty size | cut -d' ' -f1)" >> sizes.txt
+done
+'''
+
+
+def fifo_line_counts(folder):
+    """Line counts from the sizes child: the terminal's and the pseudoterminal's."""
+    def ask(tag):
+        knock(folder, "ask", tag)
+        answer = wait_for(f"the line counts at {tag}", lambda: next(
+            (line.split() for line in file_lines(os.path.join(folder, "sizes.txt")) if line.startswith(tag + " ")),
+            None))
+        return {"terminal": int(answer[1]), "pseudoterminal": int(answer[2])}
+    return ask
+
+
+def expect_line_counts(line_counts, tag, lines):
+    counts = line_counts(tag)
+    if any(count != lines for count in counts.values()):
+        raise Failure(f"{tag}: line counts {counts}, not {lines}")
+
+
+def expect_search_bar_text(term, rows):
+    """ "Search: " in the bar's colours: its text pixels lie within the first eight columns (the
+    cursor's underline under the ninth)."""
+    width, _, data = term.screenshot()
+    column = width / 80
+    xs = {x for y in rows for x in range(width) if near(data, (y * width + x) * 3, FOOTER_FG, 8)}
+    if not xs or max(xs) >= 9 * column or min(xs) >= column:
+        raise Failure(f"the search bar's text spans pixels {min(xs, default=None)}..{max(xs, default=None)}, "
+                      f"not the first eight columns ({column} pixels each)")
+
+
+def search_bar_round(term, line_counts, lines, tag, message=False):
+    """With `lines` lines of grid showing (above a message bar when `message`): the search bar opens
+    on the last of them, which the line counts lose, and gives it back when it closes. A message
+    stays whole below the search bar."""
+    expect_line_counts(line_counts, f"{tag}-before", lines)
+    term.key("ctrl+shift+f")
+    rows = expect_band(term, FOOTER_BG, lines - 1, GRID_LINES, "the search bar")
+    expect_search_bar_text(term, rows)
+    if message:
+        expect_band(term, RED, lines, GRID_LINES, "the message bar under the search bar")
+    expect_line_counts(line_counts, f"{tag}-open", lines - 1)
+    term.key("Escape")
+    wait_for("the search bar to close", lambda: not (term.rows_of(FOOTER_BG) or ([1], 0))[0])
+    expect_line_counts(line_counts, f"{tag}-closed", lines)
+
+
+def first_message_line(term):
+    """The grid line the message bar begins on, once it is drawn."""
+    rows, height = wait_for("the message bar", lambda: message_bar(term))
+    return (rows[0] - TITLE_BAR) // cell_height(height, GRID_LINES)
+
+
+def scenario_search_bar(program, folder, _helper):
+    os.mkfifo(os.path.join(folder, "ask"))
+    config = display_config(folder)
+    child = ["-e", "bash", "-c", sizes_child(folder)]
+    line_counts = fifo_line_counts(folder)
+    with Terminal(program, ["--config-file", config, *LAYOUT, *child], folder) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        search_bar_round(term, line_counts, GRID_LINES, "plain")
+        knock(folder, "ask", "quit")
+        term.expect_exit()
+    # An error in the message bar takes its lines too; the search bar goes between the grid and the
+    # message, whose lines all stay inside the window's grid area.
+    with Terminal(program, ["--config-file", config, *LAYOUT, *MESSAGE, *child], folder) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        search_bar_round(term, line_counts, first_message_line(term), "message", message=True)
+        knock(folder, "ask", "quit")
+        term.expect_exit()
+
+
+def message_bar(term):
+    """The rows of the message bar (an error's, in red) and the window's height, once it is drawn."""
+    found = term.rows_of(RED)
+    return found if found and found[0] else None
+
+
+def launched(folder):
+    return file_lines(os.path.join(folder, "launched.txt"))
+
+
+def hint_config(folder):
+    """A hint for "probe-" words, started with Ctrl+Shift+O, that records what it launches."""
+    record = f"printf '%s\\n' \"$1\" >> {shlex.quote(os.path.join(folder, 'launched.txt'))}"
+    return display_config(folder, f'''[[hints.enabled]]
+regex = "probe-[a-z]+"
+binding = {{ key = "O", mods = "Control|Shift" }}
+command = {{ program = "sh", args = ["-c", {json.dumps(record)}, "sh"] }}
+''')
+
+
+def label_lines(term):
+    """The grid lines that show a hint label's first cell in the first column."""
+    shot = term.screenshot()
+    if shot is None:
+        return None
+    width, height, data = shot
+    ch = cell_height(height, GRID_LINES)
+    column = width // 80
+    return sorted({(y - TITLE_BAR) // ch for y in range(TITLE_BAR, height - TITLE_BAR)
+                   if near(data, (y * width + column // 2) * 3, LABEL_BG, 8)})
+
+
+def hint_terminal(program, folder, after_knock):
+    """A window whose child writes the matches probe-aaa and probe-bbb on the first two lines, then
+    runs the shell commands `after_knock` once the test knocks on the FIFO "more". Hint selection
+    is started with both matches labelled."""
+    os.mkfifo(os.path.join(folder, "more"))
+    child = (f"cd {shlex.quote(folder)}; printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; "
+             f"read -r _ < more; {after_knock}")
+    term = Terminal(program, ["--config-file", hint_config(folder), *LAYOUT, "-e", "sh", "-c", child], folder)
+    try:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        term.key("ctrl+shift+o")
+        # The lowest match gets the first label (j), the one above it the second (f).
+        wait_for("the labels on lines 0 and 1", lambda: label_lines(term) == [0, 1])
+    except BaseException:
+        term.__exit__()
+        raise
+    return term
+
+
+def scenario_hint_relabel(program, folder, _helper):
+    with hint_terminal(program, folder, "printf '\\n%.0s' $(seq 22); printf 'probe-ccc'; read -r _ < more") as term:
+        # Output moves probe-bbb to the top line and writes probe-ccc on the last: the labels follow.
+        knock(folder, "more", "")
+        wait_for("the labels on lines 0 and 23", lambda: label_lines(term) == [0, GRID_LINES - 1])
+        term.type("f")  # drawn on probe-bbb now (before the output, on probe-aaa)
+        wait_for("the launch", lambda: launched(folder))
+        if launched(folder) != ["probe-bbb"]:
+            raise Failure(f"the label f launched {launched(folder)}, not the match drawn with it")
+        knock(folder, "more", "")
+        term.expect_exit()
+
+
+def scenario_hint_scrolled_away(program, folder, _helper):
+    after = "seq 90; printf '\\033[44mEND\\033[0m'; read -r line; echo \"got:$line\" > got.txt"
+    with hint_terminal(program, folder, after) as term:
+        knock(folder, "more", "")
+        # The frame that shows the end of the output found no match left: selection is over, and
+        # the next key goes to the child.
+        wait_for("the end of the output", lambda: term.pixel_count(END_MARKER) > 20)
+        if term.pixel_count(LABEL_BG):
+            raise Failure("hint labels are still drawn after every match scrolled away")
+        term.type("x")
+        term.key("Return")
+        wait_for("the child's line", lambda: file_lines(os.path.join(folder, "got.txt")))
+        if file_lines(os.path.join(folder, "got.txt")) != ["got:x"]:
+            raise Failure(f"the child read {file_lines(os.path.join(folder, 'got.txt'))}, not the typed x")
+        term.expect_exit()
+
+
 def wine_profile_folder():
     """Under Wine the program makes the user's profile folder its working folder: the dump goes there."""
     profile = subprocess.run(["wine", "cmd", "/c", "echo %USERPROFILE%"], capture_output=True, text=True,
@@ -382,6 +658,43 @@ def scenario_wine_echo(program, folder, helper):
         term.key("Return")
         term.expect_exit()
     expect_dump(profile, "hello-wine", "got:typed")
+
+
+class WineLineCounts:
+    """The terminal's line count from the test child's --lines mode: one ask file a question."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.asked = 0
+
+    def put(self, text):
+        self.asked += 1
+        path = os.path.join(self.folder, f"ask{self.asked}")
+        with open(path + ".new", "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(path + ".new", path)
+        return os.path.join(self.folder, f"lines{self.asked}")
+
+    def __call__(self, tag):
+        answer_file = self.put(tag)
+        answer = wait_for(f"the line count at {tag}", lambda: file_lines(answer_file))
+        return {"terminal": int(answer[0])}
+
+    def quit(self):
+        self.put("quit")
+
+
+def scenario_wine_search_bar(program, folder, helper):
+    # The pseudoconsole of Wine cannot be resized, and every attempt queues a warning for the message
+    # bar. An error shown from the start keeps the bar's front message, and with it the layout, fixed.
+    line_counts = WineLineCounts(folder)
+    with Terminal(program, ["--config-file", windows_path(display_config(folder)), *LAYOUT, *MESSAGE, "-e",
+                            windows_path(helper), "0", "--lines", windows_path(folder)],
+                  folder, emulator=("wine",)) as term:
+        term.find_window()
+        search_bar_round(term, line_counts, first_message_line(term), "message", message=True)
+        line_counts.quit()
+        term.expect_exit()
 
 
 def scenario_wine_drag_copy(program, folder, helper):

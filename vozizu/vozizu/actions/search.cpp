@@ -91,6 +91,7 @@ void start_search(Term& term, SearchState& state, SearchHost& host, Direction di
   }
   host.set_ime_inhibitor_vi(false);
   host.redraw_fully();
+  host.request_display_update();
 }
 
 void search_input(Term& term, SearchState& state, SearchHost& host, char32_t c) {
@@ -192,6 +193,7 @@ void goto_match(Term& term, SearchState& state, SearchHost& host, bool bounded, 
 void exit_search(Term& term, SearchState& state, SearchHost& host) {
   host.set_ime_inhibitor_vi(vi_mode(term));
   host.redraw_fully();
+  host.request_display_update();
   state.history_index.reset();
   state.focused_match.reset();
 }
@@ -272,6 +274,24 @@ void advance_search_origin(Term& term, SearchState& state, SearchHost& host, Dir
     state.offset_shift = display_offset(term) - before;
     term.scroll_viewport(ScrollRequest::delta(-state.offset_shift));
     state.origin = point;
+  }
+}
+
+SearchBarOpening note_search_bar_opening(const Term& term, const SearchState& state) {
+  const Line last_line = term.grid().dimensions().bottommost_line();
+  SearchBarOpening noted;
+  noted.cursor_on_last_line = term.grid().cursor.point.line >= last_line;
+  noted.origin_at_bottom =
+      vi_mode(term) ? term.vi_mode_cursor().point.line >= last_line : state.direction == Direction::Left;
+  return noted;
+}
+
+void scroll_for_opened_search_bar(Term& term, const SearchBarOpening& noted) {
+  const bool at_bottom = term.grid().display_offset() == 0;
+  if (at_bottom && noted.cursor_on_last_line && !noted.origin_at_bottom) {
+    term.scroll_viewport(ScrollRequest::delta(1));
+  } else if (!at_bottom && noted.origin_at_bottom) {
+    term.scroll_viewport(ScrollRequest::delta(-1));
   }
 }
 

@@ -66,6 +66,9 @@ class SearchHost {
   virtual void set_ime_inhibitor_vi(bool inhibit) = 0;
   // The whole window is drawn again (the search bar opened or closed).
   virtual void redraw_fully() = 0;
+  // The display's next update lays the window out again: the search bar takes the grid's last line
+  // while it is open and gives it back when it closes.
+  virtual void request_display_update() = 0;
   virtual void set_dirty() = 0;
   // The mouse cursor is hidden while typing when the configuration asks for it.
   virtual bool hide_mouse_when_typing() const = 0;
@@ -97,6 +100,20 @@ void search_history_next(Term& term, SearchState& state, SearchHost& host);
 void advance_search_origin(Term& term, SearchState& state, SearchHost& host, Direction direction);
 // The next match of the compiled search from `origin`, unbounded; none without a compiled search.
 std::optional<Match> search_next(const Term& term, SearchState& state, Point origin, Direction direction, Side side);
+
+// Opening the search bar takes the grid's last line (the window context's display update shrinks the
+// terminal by one line). What decides the scroll that follows is noted before that update: whether
+// the terminal cursor is on the last screen line, and whether the search origin counts as at the
+// bottom (in vi mode the vi cursor on the last line, otherwise a leftward search).
+struct SearchBarOpening {
+  bool cursor_on_last_line = false;
+  bool origin_at_bottom = false;
+};
+SearchBarOpening note_search_bar_opening(const Term& term, const SearchState& state);
+// After the update that opened the bar: a viewport at the bottom whose cursor was on the last line
+// scrolls up one line, unless the origin is at the bottom; a scrolled-back viewport scrolls down one
+// line when the origin is at the bottom.
+void scroll_for_opened_search_bar(Term& term, const SearchBarOpening& noted);
 
 // The regex that finds exactly `word`: every character with a meaning in a pattern is escaped,
 // the full stop included.

@@ -11,6 +11,7 @@
 #include "vozizu/mouse/mouse_input.h"
 #include "vozizu/mouse/touch.h"
 #include "vozizu/platform/key.h"
+#include "vozizu/window/clipboard_notice.h"
 #include "vozizu/window/cursor_blinking.h"
 
 namespace vozizu::application {
@@ -88,12 +89,7 @@ void BatchContext::schedule_blinking() {
 }
 
 void BatchContext::copy_feedback(std::string_view text) {
-  w_.display->toast = text == "PASTED" ? display::Toast::Pasted : display::Toast::Copied;
-  event::Scheduler& scheduler = *services_.scheduler;
-  scheduler.unschedule(timer(Topic::ClipboardFeedback));
-  scheduler.schedule(event::Event{w_.id(), event::payloads::ClipboardFeedbackTimeout{}},
-                     event::kClipboardFeedbackDuration, false, timer(Topic::ClipboardFeedback));
-  w_.dirty = true;
+  window::show_clipboard_notice(*this, text == "PASTED" ? display::Toast::Pasted : display::Toast::Copied);
 }
 
 void BatchContext::on_typing_start() {
@@ -167,9 +163,9 @@ void BatchContext::clear_log_notice() {
   if (w_.message_buffer.pop()) w_.display->pending_update.dirty = true;
 }
 
-void BatchContext::dismiss_message() {
-  clear_log_notice();
-  reset_mouse_cursor();
+std::size_t BatchContext::message_lines() const {
+  const event::Message* message = w_.message_buffer.message();
+  return message != nullptr ? display::message_bar_lines(*message, w_.display->size_info) : 0;
 }
 
 void BatchContext::create_new_window() {

@@ -106,6 +106,7 @@ class BatchContext final : public window::WindowEventContext,
   std::string own_executable() const override { return services_.own_executable; }
   std::vector<std::string> own_arguments() const override { return services_.own_arguments; }
   void redraw_fully() override;
+  void request_display_update() override { w_.display->pending_update.dirty = true; }
   void set_dirty() override { w_.dirty = true; }
   bool delayed_search_scheduled() const override;
   void schedule_delayed_search() override;
@@ -137,7 +138,8 @@ class BatchContext final : public window::WindowEventContext,
   void cancel_selection_scrolling() override;
   void move_vi_cursor(terminal::Point point) override;
   bool message_queued() const override { return !w_.message_buffer.is_empty(); }
-  void dismiss_message() override;
+  std::size_t message_lines() const override;
+  void dismiss_message() override { clear_log_notice(); }
   bool hint_highlight_covers(terminal::Point point) const override;
   bool hint_highlighted() const override { return w_.display->highlights.highlighted_hint.has_value(); }
   void launch_highlighted_hint() override;

@@ -172,21 +172,9 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
   }
 
   if (display->pending_update.dirty) {
-    const std::size_t last_line = display->size_info.screen_lines > 0 ? display->size_info.screen_lines - 1 : 0;
-    const bool cursor_at_bottom = term->grid().cursor.point.line.value >= static_cast<std::int32_t>(last_line);
-    const bool vi_mode = terminal::contains(term->mode(), terminal::TermMode::VI);
-    const bool origin_at_bottom = vi_mode
-                                      ? term->vi_mode_cursor().point.line.value >= static_cast<std::int32_t>(last_line)
-                                      : search_state.direction == terminal::Direction::Left;
+    const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, search_state);
     display->handle_update(*term, *notifier, message_buffer, search_state, *config);
-    if (!search_was_active && search_state.active()) {
-      const std::size_t offset = term->grid().display_offset();
-      if (offset == 0 && cursor_at_bottom && !origin_at_bottom) {
-        term->scroll_viewport(terminal::ScrollRequest::delta(1));
-      } else if (offset != 0 && origin_at_bottom) {
-        term->scroll_viewport(terminal::ScrollRequest::delta(-1));
-      }
-    }
+    if (!search_was_active && search_state.active()) actions::scroll_for_opened_search_bar(*term, opening);
     dirty = true;
   }
 

@@ -209,7 +209,10 @@ void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Sc
   terminal::Term& term = *terminal;
   const bool search_active = search.active();
 
-  // Hint labels while hints are being selected.
+  // Hint labels while hints are being selected, recomputed from this frame's screen: output that
+  // moved the text moves its labels (and a typed label picks the match drawn with it); output that
+  // took every match away ends the selection.
+  hint_state.update_matches(term);
   std::vector<HintLabel> hint_labels;
   if (hint_state.active()) {
     for (std::size_t i = 0; i < hint_state.matches().size(); ++i) {

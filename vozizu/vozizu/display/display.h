@@ -89,9 +89,10 @@ class Display {
   void handle_update(terminal::Term& term, terminal::PtyResizeHandle& pty, const MessageBuffer& messages,
                      actions::SearchState& search, const config::UiConfig& config);
 
-  // Draws one frame: collects the cells and damage from the locked terminal, releases the lock, draws,
-  // presents, and schedules the window's next `Frame` event on the monitor's tick grid. The search's
-  // compiled regex is used (its automaton's cache grows) while the cells are collected.
+  // Draws one frame: updates the hint matches and labels, collects the cells and damage from the locked
+  // terminal, releases the lock, draws, presents, and schedules the window's next `Frame` event on the
+  // monitor's tick grid. The search's compiled regex is used (its automaton's cache grows) while the
+  // cells are collected.
   void draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
             const MessageBuffer& messages, const config::UiConfig& config, const mouse::Mouse& mouse,
             actions::SearchState& search);

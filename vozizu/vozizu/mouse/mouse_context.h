@@ -61,8 +61,10 @@ class MouseContext {
   virtual void move_vi_cursor(terminal::Point point) = 0;
   virtual void scroll(terminal::ScrollRequest request) = 0;
 
-  // The message bar: a message is queued; dismiss pops the front one and chooses the cursor again.
+  // The message bar: a message is queued; the lines the front message takes in the bar (0 without
+  // one); dismiss pops the front one (the bar's new height applies at the display's next update).
   virtual bool message_queued() const = 0;
+  virtual std::size_t message_lines() const = 0;
   virtual void dismiss_message() = 0;
 
   // The hint highlighted under the mouse, if any, covers `point` (hints::HintMatch::covers with the

@@ -74,6 +74,19 @@ bool on_message_close_button(const MouseContext& context, const Mouse& mouse) {
   return top < y && y <= top + g.cell_height && column + 3 >= g.columns;
 }
 
+// The icon over the close button of a dismissed message of `dismissed_lines` lines. The bar's new
+// height applies only at the display's next update, so the icon follows from the line counts: the
+// next message's close button lies under the mouse when it has as many lines; with more lines the bar
+// grows over the mouse; with fewer, or with no message left, the mouse is over the grid.
+CursorIcon icon_after_dismissal(const MouseContext& context, std::size_t dismissed_lines) {
+  if (context.message_queued()) {
+    const std::size_t lines = context.message_lines();
+    if (lines == dismissed_lines) return CursorIcon::Pointer;
+    if (lines > dismissed_lines) return CursorIcon::Default;
+  }
+  return mouse_mode(context.terminal_mode()) ? CursorIcon::Default : CursorIcon::Text;
+}
+
 void count_click(MouseContext& context, Mouse& mouse, MouseButton button) {
   const auto now = context.now();
   if (mouse.last_click_button != button) {
@@ -188,8 +201,10 @@ void mouse_input(MouseContext& context, Mouse& mouse, KeyState state, MouseButto
   }
 
   if (pressed && context.message_queued() && on_message_close_button(context, mouse)) {
+    const std::size_t lines = context.message_lines();
     context.clear_selection();
     context.dismiss_message();
+    context.set_mouse_cursor(icon_after_dismissal(context, lines));
     return;
   }
 

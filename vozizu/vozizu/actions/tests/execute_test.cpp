@@ -86,6 +86,7 @@ class FakeActionContext final : public ActionContext {
   // SearchHost
   void set_ime_inhibitor_vi(bool inhibit) override { ime_inhibited = inhibit; }
   void redraw_fully() override {}
+  void request_display_update() override {}
   void set_dirty() override { dirty = true; }
   bool hide_mouse_when_typing() const override { return false; }
   void set_mouse_visible(bool) override {}

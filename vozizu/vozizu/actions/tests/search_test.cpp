@@ -20,6 +20,7 @@ class FakeSearchHost final : public SearchHost {
  public:
   void set_ime_inhibitor_vi(bool inhibit) override { ime_inhibited = inhibit; }
   void redraw_fully() override { ++full_redraws; }
+  void request_display_update() override { ++display_updates; }
   void set_dirty() override { dirty = true; }
   bool hide_mouse_when_typing() const override { return false; }
   void set_mouse_visible(bool visible) override { mouse_visible = visible; }
@@ -33,6 +34,7 @@ class FakeSearchHost final : public SearchHost {
 
   bool ime_inhibited = true;
   int full_redraws = 0;
+  int display_updates = 0;
   bool dirty = false;
   bool mouse_visible = true;
   bool delayed = false;
@@ -88,6 +90,77 @@ TEST_F(SearchTest, HistoryKeepsOneEmptyEntryAndAtMost255) {
   }
   EXPECT_EQ(state.history.size(), kMaxSearchHistory);
   EXPECT_FALSE(state.active());
+}
+
+// The bar takes the grid's last line while it is open: opening it and every way of closing it ask the
+// display to lay the window out again.
+TEST_F(SearchTest, OpeningAndClosingTheBarAskForADisplayUpdate) {
+  const struct {
+    const char* name;
+    bool vi;
+    void (*close)(Term&, SearchState&, SearchHost&);
+  } closers[] = {
+      {"exit", false, exit_search},
+      {"cancel", false, cancel_search},
+      {"confirm", false, confirm_search},
+      {"cancel in vi", true, cancel_search},
+      {"confirm in vi", true, confirm_search},
+  };
+  for (const auto& c : closers) {
+    SCOPED_TRACE(c.name);
+    make_term(20, 5);
+    state = SearchState{};
+    host = FakeSearchHost{};
+    if (c.vi) enter_vi_mode();
+    start_search(*term, state, host, Direction::Right);
+    EXPECT_EQ(host.display_updates, 1);
+    type(U"x");
+    EXPECT_EQ(host.display_updates, 1);  // typing changes the text, not the layout
+    c.close(*term, state, host);
+    EXPECT_FALSE(state.active());
+    EXPECT_EQ(host.display_updates, 2);
+  }
+}
+
+// Opening the bar shrinks the terminal by one line; the viewport then moves by one line as the
+// search's origin needs: up when the cursor was on the last line of a viewport at the bottom and the
+// search starts above the screen, down when a scrolled-back viewport searches from the bottom.
+TEST_F(SearchTest, OpeningTheBarScrollsTheViewportByOneLine) {
+  const struct {
+    const char* name;
+    bool vi;
+    Direction direction;
+    bool cursor_on_last_line;
+    bool vi_cursor_on_last_line;
+    std::size_t scrolled_back;
+    std::int32_t expected_shift;  // display offset after the scroll minus after the shrink
+  } cases[] = {
+      {"rightward at the bottom", false, Direction::Right, true, false, 0, 1},
+      {"leftward at the bottom", false, Direction::Left, true, false, 0, 0},
+      {"cursor above the last line", false, Direction::Right, false, false, 0, 0},
+      {"leftward scrolled back", false, Direction::Left, true, false, 3, -1},
+      {"rightward scrolled back", false, Direction::Right, true, false, 3, 0},
+      {"vi cursor on the last line", true, Direction::Right, true, true, 0, 0},
+      {"vi cursor above the last line", true, Direction::Right, true, false, 0, 1},
+      {"vi cursor on the last line scrolled back", true, Direction::Right, true, true, 3, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_term(20, 5);
+    state = SearchState{};
+    for (int i = 0; i < 12; ++i) print(i == 0 ? U"l" : U"\nl");
+    if (!c.cursor_on_last_line) term->goto_line(Line(1));
+    if (c.vi) enter_vi_mode();
+    term->scroll_viewport(terminal::ScrollRequest::delta(static_cast<std::int32_t>(c.scrolled_back)));
+    if (c.vi) term->set_vi_mode_cursor(terminal::ViModeCursor{pt(c.vi_cursor_on_last_line ? 4 : 2, 0)});
+
+    start_search(*term, state, host, c.direction);
+    const SearchBarOpening noted = note_search_bar_opening(*term, state);
+    term->resize(terminal::TermSize{20, 4});  // the display update gives the bar the last line
+    const auto shrunk = static_cast<std::int32_t>(term->grid().display_offset());
+    scroll_for_opened_search_bar(*term, noted);
+    EXPECT_EQ(static_cast<std::int32_t>(term->grid().display_offset()) - shrunk, c.expected_shift);
+  }
 }
 
 TEST_F(SearchTest, TypingIntoARecalledEntryEditsACopy) {

@@ -98,6 +98,41 @@ TEST(HintState, SelectionEndsWhenOutputScrollsEveryMatchAway) {
   EXPECT_TRUE(s.state.labels().empty());
 }
 
+// Every frame updates the matches before it draws the labels. Output that moves the text between two
+// frames relabels the matches, and a label typed after such a frame picks the match that frame drew
+// with it, not the one that had the label before.
+TEST(HintState, ATypedLabelPicksTheMatchTheLatestUpdateLabelled) {
+  const std::string new_match = "\r\nw2";
+  const std::string scrolled = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nw2";
+  const struct {
+    const char* name;
+    std::string output;
+    char32_t key;
+    const char* expected;
+  } cases[] = {
+      // A new match below: "j" moves to it, "f" to the match that had "j".
+      {"new match, j", new_match, U'j', "w2"},
+      {"new match, f", new_match, U'f', "w1"},
+      // The screen scrolls by a line: w0 leaves it, w1 moves to the top line and takes "f".
+      {"scrolled, f", scrolled, U'f', "w1"},
+      {"scrolled, k", scrolled, U'k', nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Selection s(2);
+    ASSERT_EQ(labels_of(s.state), (std::vector<std::string>{"f", "j"}));
+    s.screen.feed(c.output);
+    s.state.update_matches(s.screen.term);  // the next frame
+    const std::optional<HintMatch> chosen = s.type(c.key);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(chosen.has_value());
+    } else {
+      ASSERT_TRUE(chosen.has_value());
+      EXPECT_EQ(s.screen.text(chosen->bounds), c.expected);
+    }
+  }
+}
+
 TEST(HintState, LongestOfSeveralMatchesAtOneStart) {
   Screen screen(40, 3);
   // A link over "ab" and, from the same cell, the regex match "abcd"; a second link elsewhere.

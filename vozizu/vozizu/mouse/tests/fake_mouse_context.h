@@ -33,7 +33,8 @@ class FakeMouseContext : public MouseContext {
   bool search = false;
   double multiplier = 3.0;
   bool selection = false;
-  bool queued_message = false;
+  // The queued messages by the lines each takes in the bar, the front one shown.
+  std::vector<std::size_t> messages;
   std::optional<terminal::Point> hint_point;  // the highlighted hint covers this cell
   std::vector<bindings::MouseBinding> bindings;
 
@@ -86,9 +87,10 @@ class FakeMouseContext : public MouseContext {
   }
   void scroll(terminal::ScrollRequest request) override { calls.push_back("scroll " + terminal::to_string(request)); }
 
-  bool message_queued() const override { return queued_message; }
+  bool message_queued() const override { return !messages.empty(); }
+  std::size_t message_lines() const override { return messages.empty() ? 0 : messages.front(); }
   void dismiss_message() override {
-    queued_message = false;
+    if (!messages.empty()) messages.erase(messages.begin());
     calls.push_back("dismiss message");
   }
 

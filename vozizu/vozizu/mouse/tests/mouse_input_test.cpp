@@ -447,7 +447,7 @@ TEST_F(MouseInputTest, ReleaseLaunchesTheHintUnlessTheMouseMovedOrASelectionWasC
 }
 
 TEST_F(MouseInputTest, MessageBarCloseButtonTakesAPressOfAnyButton) {
-  context.queued_message = true;
+  context.messages = {1};
   context.mode = TermMode::MOUSE_REPORT_CLICK | TermMode::SGR_MOUSE;
   // The bar's first line lies just below the 24 screen lines (516 < y <= 536); the close button
   // is its last three columns.
@@ -460,6 +460,38 @@ TEST_F(MouseInputTest, MessageBarCloseButtonTakesAPressOfAnyButton) {
   press(kRight);
   EXPECT_THAT(context.calls, ElementsAre("clear selection", "dismiss message"));
   EXPECT_EQ(context.pty, "");
+}
+
+// The bar keeps its old height until the display's next update, so the icon after a dismissal follows
+// from the line counts of the dismissed and the next message, not from the old layout.
+TEST_F(MouseInputTest, DismissingAMessageChoosesTheIconForTheNextOne) {
+  const struct {
+    const char* name;
+    std::vector<std::size_t> messages;
+    TermMode mode;
+    CursorIcon expected;
+  } cases[] = {
+      {"the last message", {2}, TermMode::NONE, CursorIcon::Text},
+      {"the last message in mouse mode", {2}, TermMode::MOUSE_MOTION, CursorIcon::Default},
+      {"next as long: its close button", {2, 2}, TermMode::NONE, CursorIcon::Pointer},
+      {"next longer: the bar grows over the mouse", {2, 3}, TermMode::NONE, CursorIcon::Default},
+      {"next shorter: the grid", {2, 1}, TermMode::NONE, CursorIcon::Text},
+      {"next shorter in mouse mode", {2, 1}, TermMode::MOUSE_MOTION, CursorIcon::Default},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    context.messages = c.messages;
+    context.mode = c.mode;
+    // The close button of a two-line bar under the 22 screen lines left (476 < y <= 496).
+    context.window.screen_lines = 22;
+    move(cell_x(4), cell_y(4));
+    move(cell_x(78), 490.0);
+    ASSERT_EQ(context.cursor, CursorIcon::Pointer);
+    press(kLeft);
+    EXPECT_EQ(context.cursor, c.expected);
+    EXPECT_EQ(context.messages.size(), c.messages.size() - 1);
+    release(kLeft);
+  }
 }
 
 TEST_F(MouseInputTest, FocusReportsOnlyWhenAsked) {
@@ -496,7 +528,7 @@ TEST_F(MouseInputTest, CursorIconByPositionAndMode) {
   for (const auto& c : cases) {
     context.mode = c.mode;
     context.mods = c.mods;
-    context.queued_message = c.message;
+    context.messages = c.message ? std::vector<std::size_t>{1} : std::vector<std::size_t>{};
     mouse.x = static_cast<std::uint32_t>(c.x);
     mouse.y = static_cast<std::uint32_t>(c.y);
     EXPECT_EQ(cursor_icon(context, mouse), c.expected) << c.x << "," << c.y;

@@ -1,0 +1,16 @@
+#include "vozizu/window/clipboard_notice.h"
+
+namespace vozizu::window {
+
+void show_clipboard_notice(WindowEventContext& context, display::Toast toast) {
+  const event::TimerId timer{event::Topic::ClipboardFeedback, context.window_id()};
+  event::Scheduler& scheduler = context.scheduler();
+  scheduler.unschedule(timer);
+  context.toast() = toast;
+  scheduler.schedule(event::Event{context.window_id(), event::payloads::ClipboardFeedbackTimeout{}},
+                     event::kClipboardFeedbackDuration, false, timer);
+  context.pending_update().dirty = true;
+  context.mark_dirty();
+}
+
+}  // namespace vozizu::window
