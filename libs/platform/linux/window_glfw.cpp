@@ -54,8 +54,8 @@ void on_focus(GLFWwindow* window, int focused) {
   emit(window, window_events::Focused{focused == GLFW_TRUE});
 }
 
-void on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
-  const std::optional<Win32Key> win32_key = win32_key_of(key);
+void on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) {
+  const std::optional<Win32Key> win32_key = win32_key_of(key, (mods & GLFW_MOD_NUM_LOCK) != 0);
   if (!win32_key) {
     return;
   }
@@ -241,6 +241,7 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   glfwSetWindowCloseCallback(window, on_close);
   glfwSetWindowFocusCallback(window, on_focus);
   glfwSetKeyCallback(window, on_key);
+  glfwSetInputMode(window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // the keypad follows Num Lock
   glfwSetWindowContentScaleCallback(window, on_content_scale);
   glfwSetWindowIconifyCallback(window, on_iconify);
   glfwSetWindowRefreshCallback(window, on_refresh);

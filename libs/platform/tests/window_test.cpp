@@ -373,6 +373,30 @@ TEST(Window, KeysBecomeKeyEventsWithModifiers) {
   EXPECT_EQ(script.run(), "");
 }
 
+// The keypad's 7 is Home on the keypad with Num Lock off, and types "7" with it on.
+TEST(Window, KeypadFollowsNumLock) {
+  REQUIRE_WINDOW_SYSTEM();
+  const auto seen_keypad = [](const std::vector<WindowEvent>& events, const Key& logical,
+                              std::optional<std::string> text) {
+    return std::any_of(events.begin(), events.end(), [&](const WindowEvent& event) {
+      const auto* input = std::get_if<window_events::KeyboardInput>(&event);
+      return input != nullptr && input->event.logical_key == logical && input->event.text == text &&
+             input->event.location == KeyLocation::Numpad;
+    });
+  };
+  WindowScript script(small_window());
+  script.step(
+      "focused", [](Window& w) { testing::focus(w); },
+      [&](Window&) { return script.seen_ever(window_events::Focused{true}); });
+  script.step(
+      "Num Lock off", [](Window& w) { testing::press_keypad_7(w, false); },
+      [&](Window&) { return seen_keypad(script.events(), NamedKey::Home, std::nullopt); });
+  script.step(
+      "Num Lock on", [](Window& w) { testing::press_keypad_7(w, true); },
+      [&](Window&) { return seen_keypad(script.events(), CharacterKey{"7"}, "7"); });
+  EXPECT_EQ(script.run(), "");
+}
+
 TEST(Window, MouseMovesButtonsWheelsAndLeaving) {
   REQUIRE_WINDOW_SYSTEM();
   using window_events::MouseButton;
