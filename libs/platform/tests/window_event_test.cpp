@@ -106,5 +106,22 @@ TEST(WindowMonitor, PacingFallsBackTo60HzWhenTheRateIsUnknownOrZero) {
   EXPECT_EQ(pacing_refresh_millihertz(std::optional<Monitor>()), 60'000U);
 }
 
+TEST(WindowMonitor, ClientSizesFitTheWorkAreaWithTheFrame) {
+  const struct {
+    PhysicalSize requested, frame, work_area, expected;
+  } cases[] = {
+      {{800, 600}, {0, 0}, {1280, 1024}, {800, 600}},        // fits as asked
+      {{38560, 22416}, {0, 0}, {1280, 1024}, {1280, 1024}},  // a huge font's 80 x 24 cells
+      {{1280, 1024}, {16, 39}, {1280, 1024}, {1264, 985}},   // the frame must fit too
+      {{2000, 500}, {16, 39}, {1920, 1040}, {1904, 500}},    // each side on its own
+      {{0, 0}, {0, 0}, {1280, 1024}, {1, 1}},                // never empty
+      {{800, 600}, {1300, 1100}, {1280, 1024}, {1, 1}},      // a frame larger than the area
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fit_client_size(c.requested, c.frame, c.work_area), c.expected)
+        << c.requested.width << "x" << c.requested.height;
+  }
+}
+
 }  // namespace
 }  // namespace vozizu::platform

@@ -218,6 +218,39 @@ TEST(Window, RequestedInnerSizeIsAppliedAndReported) {
   }
 }
 
+// A window never gets a client area larger than its monitor's work area, at creation or later: a huge
+// font's grid would otherwise ask for tens of thousands of pixels and gigabytes of buffers.
+TEST(Window, SizesBeyondTheWorkAreaAreClamped) {
+  REQUIRE_WINDOW_SYSTEM();
+  WindowAttributes attributes = small_window();
+  attributes.inner_size = {40000, 30000};
+  WindowScript script(attributes);
+  PhysicalSize work_area;
+  script.step("opened within the work area", nullptr, [&](Window& w) {
+    const std::optional<Monitor> monitor = w.current_monitor();
+    const std::optional<MonitorArea> area = monitor ? monitor_work_area(*monitor) : std::nullopt;
+    if (area) work_area = area->size;
+    return area.has_value() && w.inner_size() == work_area;
+  });
+  script.step(
+      "made small",
+      [](Window& w) {
+        w.request_inner_size({400, 300});
+      },
+      [](Window& w) {
+        return w.inner_size() == PhysicalSize{400, 300};
+      });
+  script.step(
+      "asked for 38560 x 22416",
+      [](Window& w) {
+        w.request_inner_size({38560, 22416});
+      },
+      [&](Window& w) {
+        return script.seen(window_events::Resized{work_area.width, work_area.height}) && w.inner_size() == work_area;
+      });
+  EXPECT_EQ(script.run(), "");
+}
+
 TEST(Window, MaximizeAndFullscreenToggleBackToTheWindowedSize) {
   REQUIRE_WINDOW_SYSTEM();
   WindowScript script(small_window());
