@@ -1,7 +1,8 @@
 // Glyph lookups through the glyph cache with the system's rasterizer: 10,000 distinct glyphs (the 95
 // printable ASCII characters and 9,905 CJK ideographs from U+4E00), cold (rasterized and placed in
-// atlases) and warm (every one cached). The GL driver is a stand-in that names textures and ignores
-// uploads, so the figures are the cache's and the rasterizer's own.
+// atlases) and warm (every one cached); and a window's start-up work at font sizes from 11 to 3999
+// points (faces, metrics and the first reset with its preload). The GL driver is a stand-in that
+// names textures and ignores uploads, so the figures are the cache's and the rasterizer's own.
 
 #include <benchmark/benchmark.h>
 
@@ -47,14 +48,25 @@ std::vector<char32_t> ascii_and_cjk() {
   return characters;
 }
 
-std::unique_ptr<GlyphCache> make_cache() {
+std::unique_ptr<GlyphCache> make_cache(std::uint32_t points) {
   auto rasterizer = platform::create_font_rasterizer();
   if (!rasterizer) return nullptr;
   config::FontConfig font;
   font.normal.family = "DejaVu Sans Mono";
+  font.size.millionths = points * 1'000'000;
   auto cache = GlyphCache::create(std::move(rasterizer.value()), font);
   return cache ? std::move(cache.value()) : nullptr;
 }
+
+// A window's glyph cache with the atlases it loads into; no cache when the font is missing.
+struct CacheAndAtlases {
+  CacheAndAtlases(const GlFunctions& gl, std::uint32_t points) : cache(make_cache(points)), list(gl, false) {}
+
+  std::unique_ptr<GlyphCache> cache;
+  AtlasList list;
+  GLuint active_tex = 0;
+  AtlasLoader loader{list, active_tex};
+};
 
 void BM_ColdLookups(benchmark::State& state) {
   const GlFunctions gl = null_gl();
@@ -62,21 +74,19 @@ void BM_ColdLookups(benchmark::State& state) {
   std::size_t atlases = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto cache = make_cache();
-    if (!cache) {
+    auto window = std::make_unique<CacheAndAtlases>(gl, 11);
+    if (!window->cache) {
       state.SkipWithError("no font");
       return;
     }
-    AtlasList list(gl, false);
-    GLuint active_tex = 0;
-    AtlasLoader loader(list, active_tex);
+    GlyphCache& cache = *window->cache;
     state.ResumeTiming();
     for (char32_t c : characters) {
-      benchmark::DoNotOptimize(cache->get(GlyphKey{c, cache->font_key(), cache->font_size()}, loader, true));
+      benchmark::DoNotOptimize(cache.get(GlyphKey{c, cache.font_key(), cache.font_size()}, window->loader, true));
     }
     state.PauseTiming();
-    atlases = list.atlases().size();
-    cache.reset();
+    atlases = window->list.atlases().size();
+    window.reset();
     state.ResumeTiming();
   }
   state.counters["atlases"] = static_cast<double>(atlases);
@@ -87,23 +97,39 @@ BENCHMARK(BM_ColdLookups)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_WarmLookups(benchmark::State& state) {
   const GlFunctions gl = null_gl();
   const std::vector<char32_t> characters = ascii_and_cjk();
-  auto cache = make_cache();
-  if (!cache) {
+  CacheAndAtlases window(gl, 11);
+  if (!window.cache) {
     state.SkipWithError("no font");
     return;
   }
-  AtlasList list(gl, false);
-  GLuint active_tex = 0;
-  AtlasLoader loader(list, active_tex);
-  for (char32_t c : characters) (void)cache->get(GlyphKey{c, cache->font_key(), cache->font_size()}, loader, true);
+  GlyphCache& cache = *window.cache;
+  for (char32_t c : characters) (void)cache.get(GlyphKey{c, cache.font_key(), cache.font_size()}, window.loader, true);
   for (auto _ : state) {
     for (char32_t c : characters) {
-      benchmark::DoNotOptimize(cache->get(GlyphKey{c, cache->font_key(), cache->font_size()}, loader, true));
+      benchmark::DoNotOptimize(cache.get(GlyphKey{c, cache.font_key(), cache.font_size()}, window.loader, true));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(characters.size()));
 }
 BENCHMARK(BM_WarmLookups)->Unit(benchmark::kMicrosecond);
+
+// What a window's display does with its glyph cache before the first frame, at a font size in points.
+void BM_StartUp(benchmark::State& state) {
+  const GlFunctions gl = null_gl();
+  const auto points = static_cast<std::uint32_t>(state.range(0));
+  std::size_t preloaded = 0;
+  for (auto _ : state) {
+    CacheAndAtlases window(gl, points);
+    if (!window.cache) {
+      state.SkipWithError("no font");
+      return;
+    }
+    window.cache->reset(window.loader);
+    preloaded = window.cache->cached_glyphs();
+  }
+  state.counters["preloaded"] = static_cast<double>(preloaded);
+}
+BENCHMARK(BM_StartUp)->Arg(11)->Arg(36)->Arg(72)->Arg(600)->Arg(3999)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace vozizu::renderer

@@ -47,6 +47,10 @@ vozizu_add_test(vozizu_platform_window_tests
   SOURCES tests/event_loop_test.cpp tests/window_test.cpp tests/window_event_test.cpp tests/system_clipboard_test.cpp
   LIBS vozizu_platform_window vozizu_platform_window_test_driver
 )
+if(TARGET vozizu_platform_window_tests AND NOT WIN32)
+  target_sources(vozizu_platform_window_tests PRIVATE tests/glfw_keys_test.cpp)
+  target_link_libraries(vozizu_platform_window_tests PRIVATE glfw)
+endif()
 if(TARGET vozizu_platform_window_tests)
   # Windows open on an X server: Xvfb under scripts/test.sh; the tests skip without one.
   # Its windows take the keyboard focus and it uses the clipboard: one at a time with the other tests

@@ -35,6 +35,7 @@ using EGLConfig = void*;
 using EGLContext = void*;
 using EGLSurface = void*;
 
+constexpr EGLint EGL_CONTEXT_LOST = 0x300E;
 constexpr EGLint EGL_NONE = 0x3038;
 constexpr EGLint EGL_ALPHA_SIZE = 0x3021;
 constexpr EGLint EGL_BLUE_SIZE = 0x3022;
@@ -148,8 +149,12 @@ bool has_extension(std::string_view list, std::string_view name) {
 
 class EglDisplay;
 
+std::string egl_error_text(std::string_view call, EGLint code) {
+  return fmt::format("{} failed: EGL error 0x{:04X}", call, static_cast<unsigned>(code));
+}
+
 std::string egl_error(const EglFunctions& egl, std::string_view call) {
-  return fmt::format("{} failed: EGL error 0x{:04X}", call, static_cast<unsigned>(egl.eglGetError()));
+  return egl_error_text(call, egl.eglGetError());
 }
 
 class EglSurface final : public GlSurface {
@@ -180,11 +185,17 @@ class EglContext final : public GlContext {
       : owner_(owner), egl_(egl), display_(display), context_(context), api_(api) {}
   ~EglContext() override { egl_.eglDestroyContext(display_, context_); }
 
-  Result<void> make_current(GlSurface& surface) override {
+  Result<void, GlContextError> make_current(GlSurface& surface) override {
     EGLSurface target = static_cast<EglSurface&>(surface).handle();
     egl_.eglBindAPI(api_);
-    if (!egl_.eglMakeCurrent(display_, target, target, context_)) return Error{egl_error(egl_, "eglMakeCurrent")};
-    return {};
+    if (egl_.eglMakeCurrent(display_, target, target, context_)) return {};
+    const EGLint code = egl_.eglGetError();
+    std::string text = egl_error_text("eglMakeCurrent", code);
+    if (code != EGL_CONTEXT_LOST) return GlContextError{GlContextError::Kind::Other, std::move(text)};
+    // The failed call left the thread's earlier context current, possibly another window's: release
+    // it, so that dropping the lost context's objects cannot delete names of a live context.
+    egl_.eglMakeCurrent(display_, nullptr, nullptr, nullptr);
+    return GlContextError{GlContextError::Kind::ContextLost, std::move(text)};
   }
   Result<void> make_not_current() override {
     if (!egl_.eglMakeCurrent(display_, nullptr, nullptr, nullptr)) return Error{egl_error(egl_, "eglMakeCurrent")};

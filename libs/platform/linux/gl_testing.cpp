@@ -34,7 +34,7 @@ Result<std::unique_ptr<OffscreenGl>> OffscreenGl::open(std::uint32_t width, std:
   auto surface = gl->display_->create_offscreen_surface(gl->config_, width, height);
   if (!surface) return surface.error();
   gl->surface_ = std::move(surface).value();
-  if (auto current = gl->context_->make_current(*gl->surface_); !current) return current.error();
+  if (auto current = gl->context_->make_current(*gl->surface_); !current) return Error{current.error().message};
   return gl;
 }
 

@@ -13,10 +13,13 @@ constexpr std::array<std::uint16_t, 26> kLetterScancodes = {0x1E, 0x30, 0x2E, 0x
                                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 // Of the keypad's 0-9.
 constexpr std::array<std::uint16_t, 10> kKeypadScancodes = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+// The keypad's 0-9 with Num Lock off.
+constexpr std::array<std::uint16_t, 10> kKeypadNavigationKeys = {
+    vk::kInsert, vk::kEnd, vk::kDown, vk::kNext, vk::kLeft, vk::kClear, vk::kRight, vk::kHome, vk::kUp, vk::kPrior};
 
 }  // namespace
 
-std::optional<Win32Key> win32_key_of(int glfw_key) {
+std::optional<Win32Key> win32_key_of(int glfw_key, bool num_lock) {
   if (glfw_key >= GLFW_KEY_A && glfw_key <= GLFW_KEY_Z) {
     const auto index = static_cast<std::size_t>(glfw_key - GLFW_KEY_A);
     return Win32Key{static_cast<std::uint16_t>('A' + index), kLetterScancodes[index]};
@@ -36,7 +39,8 @@ std::optional<Win32Key> win32_key_of(int glfw_key) {
   }
   if (glfw_key >= GLFW_KEY_KP_0 && glfw_key <= GLFW_KEY_KP_9) {
     const auto index = static_cast<std::size_t>(glfw_key - GLFW_KEY_KP_0);
-    return Win32Key{static_cast<std::uint16_t>(vk::kNumpad0 + index), kKeypadScancodes[index]};
+    const auto virtual_key = num_lock ? static_cast<std::uint16_t>(vk::kNumpad0 + index) : kKeypadNavigationKeys[index];
+    return Win32Key{virtual_key, kKeypadScancodes[index]};
   }
   switch (glfw_key) {
     case GLFW_KEY_0: return Win32Key{'0', 0x0B};
@@ -72,7 +76,7 @@ std::optional<Win32Key> win32_key_of(int glfw_key) {
     case GLFW_KEY_NUM_LOCK: return Win32Key{vk::kNumLock, 0x45, true};
     case GLFW_KEY_PRINT_SCREEN: return Win32Key{vk::kSnapshot, 0x37, true};
     case GLFW_KEY_PAUSE: return Win32Key{vk::kPause, 0x45};
-    case GLFW_KEY_KP_DECIMAL: return Win32Key{vk::kDecimal, 0x53};
+    case GLFW_KEY_KP_DECIMAL: return Win32Key{num_lock ? vk::kDecimal : vk::kDelete, 0x53};
     case GLFW_KEY_KP_DIVIDE: return Win32Key{vk::kDivide, 0x35, true};
     case GLFW_KEY_KP_MULTIPLY: return Win32Key{vk::kMultiply, 0x37};
     case GLFW_KEY_KP_SUBTRACT: return Win32Key{vk::kSubtract, 0x4A};

@@ -54,8 +54,8 @@ void on_focus(GLFWwindow* window, int focused) {
   emit(window, window_events::Focused{focused == GLFW_TRUE});
 }
 
-void on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
-  const std::optional<Win32Key> win32_key = win32_key_of(key);
+void on_key(GLFWwindow* window, int key, int /*scancode*/, int action, int mods) {
+  const std::optional<Win32Key> win32_key = win32_key_of(key, (mods & GLFW_MOD_NUM_LOCK) != 0);
   if (!win32_key) {
     return;
   }
@@ -132,12 +132,8 @@ void place(GLFWwindow* window, PhysicalPosition position, PhysicalSize size) {
   glfwSetWindowSize(window, static_cast<int>(size.width), static_cast<int>(size.height));
 }
 
-// The monitor whose area holds the window's centre, else the primary one.
-GLFWmonitor* monitor_of(GLFWwindow* window) {
-  const PhysicalPosition position = window_position(window);
-  const PhysicalSize size = window_size(window);
-  const long cx = position.x + static_cast<long>(size.width) / 2;
-  const long cy = position.y + static_cast<long>(size.height) / 2;
+// The monitor that holds the desktop point, else the primary one.
+GLFWmonitor* monitor_at(long cx, long cy) {
   int count = 0;
   GLFWmonitor** monitors = glfwGetMonitors(&count);
   for (int i = 0; i < count; ++i) {
@@ -150,6 +146,20 @@ GLFWmonitor* monitor_of(GLFWwindow* window) {
     }
   }
   return glfwGetPrimaryMonitor();
+}
+
+// The monitor whose area holds the window's centre, else the primary one.
+GLFWmonitor* monitor_of(GLFWwindow* window) {
+  const PhysicalPosition position = window_position(window);
+  const PhysicalSize size = window_size(window);
+  return monitor_at(position.x + static_cast<long>(size.width) / 2, position.y + static_cast<long>(size.height) / 2);
+}
+
+// The client size that lets the window fit the monitor's work area; the requested size when there is
+// no monitor. GLFW knows a window's frame only once a window manager framed it (none in tests).
+PhysicalSize fit_to_monitor(PhysicalSize requested, PhysicalSize frame, GLFWmonitor* monitor) {
+  const std::optional<MonitorArea> area = monitor_work_area(Monitor{monitor});
+  return area ? fit_client_size(requested, frame, area->size) : requested;
 }
 
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
@@ -226,9 +236,11 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, attributes.transparent ? GLFW_TRUE : GLFW_FALSE);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_FALSE);
 
-  GLFWwindow* window =
-      glfwCreateWindow(static_cast<int>(attributes.inner_size.width), static_cast<int>(attributes.inner_size.height),
-                       attributes.title.c_str(), nullptr, nullptr);
+  GLFWmonitor* monitor =
+      attributes.position ? monitor_at(attributes.position->x, attributes.position->y) : glfwGetPrimaryMonitor();
+  const PhysicalSize client = fit_to_monitor(attributes.inner_size, {}, monitor);
+  GLFWwindow* window = glfwCreateWindow(static_cast<int>(client.width), static_cast<int>(client.height),
+                                        attributes.title.c_str(), nullptr, nullptr);
   if (window == nullptr) {
     return make_error("Could not create the window");
   }
@@ -241,6 +253,7 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   glfwSetWindowCloseCallback(window, on_close);
   glfwSetWindowFocusCallback(window, on_focus);
   glfwSetKeyCallback(window, on_key);
+  glfwSetInputMode(window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);  // the keypad follows Num Lock
   glfwSetWindowContentScaleCallback(window, on_content_scale);
   glfwSetWindowIconifyCallback(window, on_iconify);
   glfwSetWindowRefreshCallback(window, on_refresh);
@@ -253,14 +266,14 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
 
   if (attributes.position) {
     glfwSetWindowPos(window, attributes.position->x, attributes.position->y);
-  } else if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+  } else if (monitor != nullptr) {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
     glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
-    glfwSetWindowPos(window, x + (width - static_cast<int>(attributes.inner_size.width)) / 2,
-                     y + (height - static_cast<int>(attributes.inner_size.height)) / 2);
+    glfwSetWindowPos(window, x + (width - static_cast<int>(client.width)) / 2,
+                     y + (height - static_cast<int>(client.height)) / 2);
   }
   impl->last_size = window_size(window);
 
@@ -488,7 +501,14 @@ void Window::request_inner_size(PhysicalSize size) {
   }
   w.maximized = false;
   w.fullscreen = false;
-  glfwSetWindowSize(w.window, static_cast<int>(size.width), static_cast<int>(size.height));
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  glfwGetWindowFrameSize(w.window, &left, &top, &right, &bottom);
+  const PhysicalSize frame{static_cast<std::uint32_t>(left + right), static_cast<std::uint32_t>(top + bottom)};
+  const PhysicalSize client = fit_to_monitor(size, frame, monitor_of(w.window));
+  glfwSetWindowSize(w.window, static_cast<int>(client.width), static_cast<int>(client.height));
   apply_resize_increments(w);
 }
 

@@ -25,6 +25,21 @@ std::optional<MonitorArea> monitor_area(Monitor monitor) {
   return MonitorArea{{x, y}, {static_cast<std::uint32_t>(mode->width), static_cast<std::uint32_t>(mode->height)}};
 }
 
+std::optional<MonitorArea> monitor_work_area(Monitor monitor) {
+  if (monitor.native == nullptr) {
+    return std::nullopt;
+  }
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  glfwGetMonitorWorkarea(static_cast<GLFWmonitor*>(monitor.native), &x, &y, &width, &height);
+  if (width <= 0 || height <= 0) {
+    return std::nullopt;
+  }
+  return MonitorArea{{x, y}, {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}};
+}
+
 std::optional<std::uint32_t> monitor_refresh_rate_millihertz(Monitor monitor) {
   if (monitor.native == nullptr) {
     return std::nullopt;

@@ -19,7 +19,7 @@ using ::testing::ElementsAreArray;
 class FakeContext final : public GlContext {
  public:
   FakeContext(GlDisplay& display, GlContextRequest made) : display_(display), request(made) {}
-  Result<void> make_current(GlSurface&) override { return {}; }
+  Result<void, GlContextError> make_current(GlSurface&) override { return {}; }
   Result<void> make_not_current() override { return {}; }
   bool is_es() const override { return request.attempt.api == GlClientApi::OpenGlEs; }
   GlDisplay& display() const override { return display_; }

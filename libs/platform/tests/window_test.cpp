@@ -218,6 +218,39 @@ TEST(Window, RequestedInnerSizeIsAppliedAndReported) {
   }
 }
 
+// A window never gets a client area larger than its monitor's work area, at creation or later: a huge
+// font's grid would otherwise ask for tens of thousands of pixels and gigabytes of buffers.
+TEST(Window, SizesBeyondTheWorkAreaAreClamped) {
+  REQUIRE_WINDOW_SYSTEM();
+  WindowAttributes attributes = small_window();
+  attributes.inner_size = {40000, 30000};
+  WindowScript script(attributes);
+  PhysicalSize work_area;
+  script.step("opened within the work area", nullptr, [&](Window& w) {
+    const std::optional<Monitor> monitor = w.current_monitor();
+    const std::optional<MonitorArea> area = monitor ? monitor_work_area(*monitor) : std::nullopt;
+    if (area) work_area = area->size;
+    return area.has_value() && w.inner_size() == work_area;
+  });
+  script.step(
+      "made small",
+      [](Window& w) {
+        w.request_inner_size({400, 300});
+      },
+      [](Window& w) {
+        return w.inner_size() == PhysicalSize{400, 300};
+      });
+  script.step(
+      "asked for 38560 x 22416",
+      [](Window& w) {
+        w.request_inner_size({38560, 22416});
+      },
+      [&](Window& w) {
+        return script.seen(window_events::Resized{work_area.width, work_area.height}) && w.inner_size() == work_area;
+      });
+  EXPECT_EQ(script.run(), "");
+}
+
 TEST(Window, MaximizeAndFullscreenToggleBackToTheWindowedSize) {
   REQUIRE_WINDOW_SYSTEM();
   WindowScript script(small_window());
@@ -370,6 +403,30 @@ TEST(Window, KeysBecomeKeyEventsWithModifiers) {
         return seen_key(script.events(), CharacterKey{"c"}, "\x03", KeyState::Pressed) &&
                seen_key(script.events(), NamedKey::Enter, "\r", KeyState::Pressed);
       });
+  EXPECT_EQ(script.run(), "");
+}
+
+// The keypad's 7 is Home on the keypad with Num Lock off, and types "7" with it on.
+TEST(Window, KeypadFollowsNumLock) {
+  REQUIRE_WINDOW_SYSTEM();
+  const auto seen_keypad = [](const std::vector<WindowEvent>& events, const Key& logical,
+                              std::optional<std::string> text) {
+    return std::any_of(events.begin(), events.end(), [&](const WindowEvent& event) {
+      const auto* input = std::get_if<window_events::KeyboardInput>(&event);
+      return input != nullptr && input->event.logical_key == logical && input->event.text == text &&
+             input->event.location == KeyLocation::Numpad;
+    });
+  };
+  WindowScript script(small_window());
+  script.step(
+      "focused", [](Window& w) { testing::focus(w); },
+      [&](Window&) { return script.seen_ever(window_events::Focused{true}); });
+  script.step(
+      "Num Lock off", [](Window& w) { testing::press_keypad_7(w, false); },
+      [&](Window&) { return seen_keypad(script.events(), NamedKey::Home, std::nullopt); });
+  script.step(
+      "Num Lock on", [](Window& w) { testing::press_keypad_7(w, true); },
+      [&](Window&) { return seen_keypad(script.events(), CharacterKey{"7"}, "7"); });
   EXPECT_EQ(script.run(), "");
 }
 

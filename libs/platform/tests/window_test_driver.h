@@ -38,6 +38,10 @@ void end_modal_move(Window& window);
 // key's virtual key and scancode, or an X key event with the key's keycode.
 enum class TestKey { Shift, Control, A, C, Enter };
 void send_key(Window& window, TestKey key, bool pressed);
+// The keypad's 7 pressed as the keyboard sends it with Num Lock on or off: Windows makes it VK_NUMPAD7
+// or VK_HOME (the keypad's scancode, not extended); X sends the keypad's keycode with or without the
+// Num Lock modifier.
+void press_keypad_7(Window& window, bool num_lock);
 
 // The mouse over the window, as the mouse driver reports it: positions in client pixels, wheel
 // steps in notches (positive: up, or left for the horizontal wheel).

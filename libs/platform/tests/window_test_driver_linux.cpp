@@ -20,9 +20,30 @@ void focus(Window& window) {
   XFlush(display);
 }
 
-void send_key(Window& window, TestKey key, bool pressed) {
+namespace {
+
+// A key event of the keyboard's: the keycode with the modifier state of the moment.
+void send_key_event(Window& window, KeyCode keycode, unsigned int state, bool pressed) {
   const NativeWindowHandle handle = window.native_handle();
   auto* display = static_cast<Display*>(handle.x11_display);
+  XEvent event{};
+  event.xkey.type = pressed ? KeyPress : KeyRelease;
+  event.xkey.display = display;
+  event.xkey.window = handle.x11_window;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.keycode = keycode;
+  event.xkey.state = state;
+  XSendEvent(display, handle.x11_window, True, pressed ? KeyPressMask : KeyReleaseMask, &event);
+  XFlush(display);
+}
+
+Display* x_display(Window& window) { return static_cast<Display*>(window.native_handle().x11_display); }
+
+}  // namespace
+
+void send_key(Window& window, TestKey key, bool pressed) {
   KeySym keysym = NoSymbol;
   switch (key) {
     case TestKey::Shift: keysym = XK_Shift_L; break;
@@ -31,16 +52,11 @@ void send_key(Window& window, TestKey key, bool pressed) {
     case TestKey::C: keysym = XK_c; break;
     case TestKey::Enter: keysym = XK_Return; break;
   }
-  XEvent event{};
-  event.xkey.type = pressed ? KeyPress : KeyRelease;
-  event.xkey.display = display;
-  event.xkey.window = handle.x11_window;
-  event.xkey.root = DefaultRootWindow(display);
-  event.xkey.time = CurrentTime;
-  event.xkey.same_screen = True;
-  event.xkey.keycode = XKeysymToKeycode(display, keysym);
-  XSendEvent(display, handle.x11_window, True, pressed ? KeyPressMask : KeyReleaseMask, &event);
-  XFlush(display);
+  send_key_event(window, XKeysymToKeycode(x_display(window), keysym), 0, pressed);
+}
+
+void press_keypad_7(Window& window, bool num_lock) {
+  send_key_event(window, XKeysymToKeycode(x_display(window), XK_KP_Home), num_lock ? Mod2Mask : 0, true);
 }
 
 namespace {

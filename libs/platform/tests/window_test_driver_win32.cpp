@@ -33,6 +33,12 @@ void send_key(Window& window, TestKey key, bool pressed) {
   PostMessageW(hwnd_of(window), pressed ? WM_KEYDOWN : WM_KEYUP, virtual_key, lparam);
 }
 
+void press_keypad_7(Window& window, bool num_lock) {
+  constexpr UINT kKeypad7Scancode = 0x47;
+  PostMessageW(hwnd_of(window), WM_KEYDOWN, num_lock ? VK_NUMPAD7 : VK_HOME,
+               1 | static_cast<LPARAM>(kKeypad7Scancode << 16));
+}
+
 namespace {
 
 // The button flags of wparam for the mouse messages of `button` held.

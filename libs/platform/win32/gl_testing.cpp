@@ -56,7 +56,7 @@ Result<std::unique_ptr<OffscreenGl>> OffscreenGl::open(std::uint32_t width, std:
   auto surface = create_gl_surface(gl->config_, width, height, native);
   if (!surface) return surface.error();
   gl->surface_ = std::move(surface).value();
-  if (auto current = gl->context_->make_current(*gl->surface_); !current) return current.error();
+  if (auto current = gl->context_->make_current(*gl->surface_); !current) return Error{current.error().message};
   return gl;
 }
 

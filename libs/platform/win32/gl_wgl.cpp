@@ -183,16 +183,25 @@ class WglSurface final : public GlSurface {
   HDC dc_;
 };
 
+// WGL makes a context current whether or not the GPU was reset under it: a robust context asks the
+// driver's reset status after every switch, and one that was reset is reported lost. It stays current
+// then; a lost context ignores every call, so dropping its objects touches nothing.
 class WglContext final : public GlContext {
  public:
-  WglContext(GlDisplay& owner, HGLRC context, bool es) : owner_(owner), context_(context), es_(es) {}
+  WglContext(GlDisplay& owner, HGLRC context, bool es, bool robust)
+      : owner_(owner), context_(context), es_(es), robust_(robust) {}
   ~WglContext() override {
     if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context_);
   }
 
-  Result<void> make_current(GlSurface& surface) override {
-    if (!wglMakeCurrent(static_cast<WglSurface&>(surface).dc(), context_)) return Error{wgl_error("wglMakeCurrent")};
+  Result<void, GlContextError> make_current(GlSurface& surface) override {
+    if (!wglMakeCurrent(static_cast<WglSurface&>(surface).dc(), context_)) {
+      return GlContextError{GlContextError::Kind::Other, wgl_error("wglMakeCurrent")};
+    }
+    if (robust_ && was_reset()) {
+      return GlContextError{GlContextError::Kind::ContextLost, "the context was lost in a GPU reset"};
+    }
     return {};
   }
   Result<void> make_not_current() override {
@@ -204,9 +213,29 @@ class WglContext final : public GlContext {
   GlDisplay& display() const override { return owner_; }
 
  private:
+  using GetGraphicsResetStatus = unsigned int(WINAPI*)();
+  static constexpr unsigned int kGlNoError = 0;
+
+  // Needs the context current; an entry point the driver lacks reports no reset. Looked up through
+  // the display, which drops the sentinel values some drivers answer for unknown names.
+  bool was_reset() {
+    if (!reset_status_loaded_) {
+      for (const char* name :
+           {"glGetGraphicsResetStatus", "glGetGraphicsResetStatusARB", "glGetGraphicsResetStatusKHR"}) {
+        reset_status_ = reinterpret_cast<GetGraphicsResetStatus>(owner_.get_proc_address(name));
+        if (reset_status_ != nullptr) break;
+      }
+      reset_status_loaded_ = true;
+    }
+    return reset_status_ != nullptr && reset_status_() != kGlNoError;
+  }
+
   GlDisplay& owner_;
   HGLRC context_;
   bool es_;
+  bool robust_;
+  GetGraphicsResetStatus reset_status_ = nullptr;
+  bool reset_status_loaded_ = false;
 };
 
 class WglDisplay final : public GlDisplay {
@@ -250,7 +279,7 @@ class WglDisplay final : public GlDisplay {
     ReleaseDC(hwnd, dc);
     if (!context) return context.error();
     return std::unique_ptr<GlContext>(
-        std::make_unique<WglContext>(*this, *context, request.attempt.api == GlClientApi::OpenGlEs));
+        std::make_unique<WglContext>(*this, *context, request.attempt.api == GlClientApi::OpenGlEs, request.robust));
   }
 
   Result<std::unique_ptr<GlSurface>> create_window_surface(const GlConfig& config, const GlNativeWindow& window,

@@ -17,6 +17,11 @@ std::optional<MONITORINFOEXW> monitor_info(Monitor monitor) {
   return info;
 }
 
+MonitorArea area_of(const RECT& r) {
+  return MonitorArea{{r.left, r.top},
+                     {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
+}
+
 }  // namespace
 
 std::string monitor_name(Monitor monitor) {
@@ -29,9 +34,15 @@ std::optional<MonitorArea> monitor_area(Monitor monitor) {
   if (!info) {
     return std::nullopt;
   }
-  const RECT& r = info->rcMonitor;
-  return MonitorArea{{r.left, r.top},
-                     {static_cast<std::uint32_t>(r.right - r.left), static_cast<std::uint32_t>(r.bottom - r.top)}};
+  return area_of(info->rcMonitor);
+}
+
+std::optional<MonitorArea> monitor_work_area(Monitor monitor) {
+  auto info = monitor_info(monitor);
+  if (!info) {
+    return std::nullopt;
+  }
+  return area_of(info->rcWork);
 }
 
 std::optional<std::uint32_t> monitor_refresh_rate_millihertz(Monitor monitor) {

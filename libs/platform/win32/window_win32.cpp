@@ -86,6 +86,22 @@ std::optional<RECT> work_area(HWND hwnd) {
   return info.rcWork;
 }
 
+// What the system's border and title bar add to a client area of these styles.
+PhysicalSize frame_size(DWORD style, DWORD ex_style, bool decorations) {
+  RECT rect{0, 0, 0, 0};
+  if (decorations) {
+    AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  }
+  return {static_cast<std::uint32_t>(rect.right - rect.left), static_cast<std::uint32_t>(rect.bottom - rect.top)};
+}
+
+// The client size that lets the window fit the work area of `monitor`; the requested size when that
+// area cannot be read.
+PhysicalSize fit_to_monitor(PhysicalSize requested, PhysicalSize frame, HMONITOR monitor) {
+  const std::optional<MonitorArea> area = monitor_work_area(Monitor{monitor});
+  return area ? fit_client_size(requested, frame, area->size) : requested;
+}
+
 // Client width and height snapped down to whole increments, the dragged edges moved to match.
 void snap_sizing_rect(const Window::Impl& window, WPARAM edge, RECT& rect) {
   const PhysicalSize increments = *window.resize_increments;
@@ -350,12 +366,14 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
 
   const DWORD style = window_style(attributes.decorations);
   const DWORD ex_style = WS_EX_APPWINDOW | (attributes.level == WindowLevel::AlwaysOnTop ? WS_EX_TOPMOST : 0);
-  RECT rect{0, 0, static_cast<LONG>(attributes.inner_size.width), static_cast<LONG>(attributes.inner_size.height)};
-  if (attributes.decorations) {
-    AdjustWindowRectEx(&rect, style, FALSE, ex_style);
-  }
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
+  // The monitor the window opens on: the one at its position, else the primary monitor.
+  const POINT origin = attributes.position ? POINT{attributes.position->x, attributes.position->y} : POINT{0, 0};
+  HMONITOR monitor =
+      MonitorFromPoint(origin, attributes.position ? MONITOR_DEFAULTTONEAREST : MONITOR_DEFAULTTOPRIMARY);
+  const PhysicalSize frame = frame_size(style, ex_style, attributes.decorations);
+  const PhysicalSize client = fit_to_monitor(attributes.inner_size, frame, monitor);
+  const int width = static_cast<int>(client.width + frame.width);
+  const int height = static_cast<int>(client.height + frame.height);
   int x = 0;
   int y = 0;
   if (attributes.position) {
@@ -630,12 +648,12 @@ void Window::request_inner_size(PhysicalSize size) {
   if (IsZoomed(w.hwnd) && IsWindowVisible(w.hwnd)) {
     ShowWindow(w.hwnd, SW_RESTORE);
   }
-  RECT rect{0, 0, static_cast<LONG>(size.width), static_cast<LONG>(size.height)};
-  if (w.decorations && !w.fullscreen) {
-    AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongPtrW(w.hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(w.hwnd, GWL_EXSTYLE)));
-  }
-  SetWindowPos(w.hwnd, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+  const PhysicalSize frame =
+      frame_size(static_cast<DWORD>(GetWindowLongPtrW(w.hwnd, GWL_STYLE)),
+                 static_cast<DWORD>(GetWindowLongPtrW(w.hwnd, GWL_EXSTYLE)), w.decorations && !w.fullscreen);
+  const PhysicalSize client = fit_to_monitor(size, frame, MonitorFromWindow(w.hwnd, MONITOR_DEFAULTTONEAREST));
+  SetWindowPos(w.hwnd, nullptr, 0, 0, static_cast<int>(client.width + frame.width),
+               static_cast<int>(client.height + frame.height),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }
 

@@ -12,6 +12,7 @@
 #include "vozizu/terminal/selection/selection_text.h"
 #include "vozizu/terminal/term/clear_mode.h"
 #include "vozizu/terminal/term/mode.h"
+#include "vozizu/terminal/vi_mode/vi_motion.h"
 #include "vozizu/unicode/utf8.h"
 
 namespace vozizu::actions {
@@ -44,15 +45,14 @@ std::uint32_t to_millionths(float points) {
                                                                          : static_cast<std::uint32_t>(millionths);
 }
 
-// The vi cursor moves by `lines` (positive: up), staying in the grid.
+// The vi cursor moves by `lines` (positive: up), staying in the grid, to the first occupied column
+// of the line it lands on.
 void scroll_vi_cursor(ActionContext& context, std::int32_t lines) {
   Term& term = context.terminal();
-  const auto dimensions = term.grid().dimensions();
-  Point point = term.vi_mode_cursor().point;
-  const Line moved = std::clamp(point.line - lines, dimensions.topmost_line(), dimensions.bottommost_line());
-  if (moved != point.line) {
-    point.line = moved;
-    term.set_vi_mode_cursor(terminal::ViModeCursor{point});
+  const Point point = term.vi_mode_cursor().point;
+  const Point moved = terminal::first_occupied_column(term, point.line, lines);
+  if (moved != point) {
+    term.set_vi_mode_cursor(terminal::ViModeCursor{moved});
     context.set_dirty();
   }
 }

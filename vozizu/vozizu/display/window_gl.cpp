@@ -12,7 +12,7 @@ Result<std::unique_ptr<WindowGl>> WindowGl::create(Setup setup, std::unique_ptr<
                                              static_cast<std::uint32_t>(size.height), gl->setup_.window);
   if (!surface) return surface.error();
   gl->surface_ = std::move(*surface);
-  if (Result<void> current = gl->context_->make_current(*gl->surface_); !current) return current.error();
+  if (auto current = gl->context_->make_current(*gl->surface_); !current) return Error{current.error().message};
   gl->current_ = true;
   if (Result<void> built = gl->recreate_renderer(); !built) return built.error();
   gl->resize_renderer();
@@ -39,7 +39,11 @@ bool WindowGl::was_context_reset() {
 }
 
 std::optional<GlSession::MakeCurrentFailure> WindowGl::make_current() {
-  if (Result<void> current = context_->make_current(*surface_); !current) return MakeCurrentFailure::Other;
+  if (auto current = context_->make_current(*surface_); !current) {
+    current_ = false;
+    return current.error().kind == platform::GlContextError::Kind::ContextLost ? MakeCurrentFailure::ContextLost
+                                                                               : MakeCurrentFailure::Other;
+  }
   current_ = true;
   return std::nullopt;
 }
@@ -60,9 +64,10 @@ Result<void> WindowGl::recreate_context() {
 }
 
 Result<void> WindowGl::make_new_context_current() {
-  Result<void> current = context_->make_current(*surface_);
+  auto current = context_->make_current(*surface_);
   current_ = current.ok();
-  return current;
+  if (!current) return Error{current.error().message};
+  return {};
 }
 
 Result<void> WindowGl::recreate_renderer() {

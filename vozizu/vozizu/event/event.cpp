@@ -7,8 +7,6 @@
 namespace vozizu::event {
 namespace {
 
-std::string redacted(std::string_view text) { return fmt::format("{} bytes", text.size()); }
-
 template <typename T, typename Form>
 std::string optional_form(const std::optional<T>& value, Form form) {
   return value ? fmt::format("Some({})", form(*value)) : std::string("None");

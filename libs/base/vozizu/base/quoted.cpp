@@ -29,4 +29,6 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+std::string redacted(std::string_view text) { return fmt::format("{} bytes", text.size()); }
+
 }  // namespace vozizu

@@ -116,11 +116,25 @@ class GlSurface {
   virtual Result<void> set_swap_interval(int interval) = 0;
 };
 
+// Why a context could not be made current.
+struct GlContextError {
+  enum class Kind : std::uint8_t {
+    // The context is gone (a GPU reset, or a power event the driver reports as EGL_CONTEXT_LOST) and
+    // must be replaced. No live context is left current on the thread, so GL calls made before a new
+    // context is current touch nothing (the objects of the lost context may be deleted then).
+    ContextLost,
+    Other,
+  };
+  Kind kind = Kind::Other;
+  std::string message;
+};
+
 class GlContext {
  public:
   virtual ~GlContext() = default;
-  // Makes the context current on this thread with the surface.
-  virtual Result<void> make_current(GlSurface& surface) = 0;
+  // Makes the context current on this thread with the surface. A robust context that the driver
+  // reports as reset fails with `ContextLost` even where the API itself made it current (WGL).
+  virtual Result<void, GlContextError> make_current(GlSurface& surface) = 0;
   // Releases the context from this thread (it may be current elsewhere afterwards).
   virtual Result<void> make_not_current() = 0;
   // Whether the context runs OpenGL ES (the renderer picks its text renderer by it).

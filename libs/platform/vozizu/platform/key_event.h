@@ -35,8 +35,11 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
-// "KeyEvent { physical_key: PhysicalKey(0x1e), logical_key: 'a', text: Some(\"a\"), location: Standard,
-// state: Pressed, repeat: false, key_without_modifiers: 'a' }".
+// The debug form, in which typed text never shows: "KeyEvent { physical_key: PhysicalKey(0x48),
+// logical_key: ArrowUp, text: None, location: Standard, state: Pressed, repeat: false,
+// key_without_modifiers: ArrowUp }". An event that types (it has text, or a character, dead or Space
+// key) shows texts as their lengths and hides its physical key: "KeyEvent { physical_key:
+// PhysicalKey(redacted), logical_key: Character(1 bytes), text: Some(1 bytes), ... }".
 std::string key_event_to_string(const KeyEvent& event);
 
 // Modifier-state helpers over the bits of `modifiers` (kShift, kControl, kAlt, kSuper).

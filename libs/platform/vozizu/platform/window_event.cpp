@@ -53,6 +53,7 @@ struct DeltaForm {
   }
 };
 
+// What the user typed, composed or dropped shows as its length only (key_event.h).
 struct DebugForm {
   std::string operator()(const window_events::Resized& e) const {
     return fmt::format("Resized {{ width: {}, height: {} }}", e.width, e.height);
@@ -75,12 +76,12 @@ struct DebugForm {
     switch (e.kind) {
       case Kind::Enabled: return "Ime(Enabled)";
       case Kind::Disabled: return "Ime(Disabled)";
-      case Kind::Commit: return "Ime(Commit(" + vozizu::quoted(e.text) + "))";
+      case Kind::Commit: return "Ime(Commit(" + vozizu::redacted(e.text) + "))";
       case Kind::Preedit: break;
     }
     const std::string cursor =
         e.cursor ? fmt::format("Some(({}, {}))", e.cursor->first, e.cursor->second) : std::string("None");
-    return "Ime(Preedit(" + vozizu::quoted(e.text) + ", " + cursor + "))";
+    return "Ime(Preedit(" + vozizu::redacted(e.text) + ", " + cursor + "))";
   }
   std::string operator()(const window_events::CursorMoved& e) const {
     return "CursorMoved { x: " + float_form(e.x) + ", y: " + float_form(e.y) + " }";
@@ -98,7 +99,7 @@ struct DebugForm {
                        phase_form(e.phase));
   }
   std::string operator()(const window_events::DroppedFile& e) const {
-    return "DroppedFile(" + vozizu::quoted(e.path) + ")";
+    return "DroppedFile(" + vozizu::redacted(e.path) + ")";
   }
 };
 

@@ -150,13 +150,14 @@ using WindowEvent =
                  window_events::CursorMoved, window_events::CursorLeft, window_events::MouseInput,
                  window_events::MouseWheel, window_events::Touch, window_events::DroppedFile>;
 
-// The form printed with the program's event printing: "Resized { width: 800, height: 600 }",
+// The form printed with the program's event printing, in which typed, composed and dropped texts
+// show as their lengths (key events as key_event.h says): "Resized { width: 800, height: 600 }",
 // "CloseRequested", "Focused(true)", "ScaleFactorChanged(1.25)", "Occluded(false)", "RedrawRequested",
 // "KeyboardInput { event: KeyEvent { ... }, is_synthetic: false }", "ModifiersChanged(SHIFT | CONTROL)",
-// "Ime(Enabled)", "Ime(Preedit(\"ka\", Some((0, 2))))", "Ime(Commit(\"か\"))", "Ime(Disabled)",
+// "Ime(Enabled)", "Ime(Preedit(2 bytes, Some((0, 2))))", "Ime(Commit(3 bytes))", "Ime(Disabled)",
 // "CursorMoved { x: 10.0, y: 20.5 }", "CursorLeft", "MouseInput { state: Pressed, button: Other(8) }",
 // "MouseWheel { delta: LineDelta(0.0, 1.0), phase: Moved }",
-// "Touch { id: 1, location: (10.0, 20.0), phase: Started }", "DroppedFile(\"C:\\\\x.txt\")".
+// "Touch { id: 1, location: (10.0, 20.0), phase: Started }", "DroppedFile(8 bytes)".
 std::string debug_form(const WindowEvent& event);
 
 }  // namespace vozizu::platform

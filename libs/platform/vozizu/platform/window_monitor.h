@@ -23,6 +23,14 @@ struct MonitorArea {
   PhysicalSize size;
 };
 std::optional<MonitorArea> monitor_area(Monitor monitor);
+// The part of the monitor's area that windows may take (without task bars and docks); none when it
+// cannot be read.
+std::optional<MonitorArea> monitor_work_area(Monitor monitor);
+
+// The client size a window gets for a requested one: at most what lets the whole window (the client
+// area plus the system's `frame` around it) fit the monitor's work area, and at least 1 x 1. A
+// client area larger than the screen is of no use and its buffers can exhaust the memory.
+PhysicalSize fit_client_size(PhysicalSize requested, PhysicalSize frame, PhysicalSize work_area);
 // The refresh rate the system reports for the monitor's current mode, in millihertz; none when it
 // cannot be read. Some systems report 0 (virtual displays): that is returned as is.
 std::optional<std::uint32_t> monitor_refresh_rate_millihertz(Monitor monitor);

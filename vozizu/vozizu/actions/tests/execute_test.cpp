@@ -334,6 +334,39 @@ TEST(Execute, ToggleViModeAndScrollToTheEnds) {
   EXPECT_FALSE(context.ime_inhibited);
 }
 
+TEST(Execute, PageScrollsPutTheViCursorOnTheFirstOccupiedColumn) {
+  struct Case {
+    const char* name;
+    UnitAction action;
+    std::int32_t display_offset;
+    Point start;
+    Point expected;
+  };
+  // Lines -25 to 4 are "    indented" but for the blank line -5; line 5 is "last".
+  const Case cases[] = {
+      {"page up", UnitAction::ScrollPageUp, 0, pt(4, 9), pt(-2, 4)},
+      {"half page up", UnitAction::ScrollHalfPageUp, 0, pt(4, 9), pt(1, 4)},
+      {"page down", UnitAction::ScrollPageDown, 12, pt(-10, 0), pt(-4, 4)},
+      {"half page down onto a blank line", UnitAction::ScrollHalfPageDown, 12, pt(-8, 7), pt(-5, 0)},
+      {"page up at the topmost line", UnitAction::ScrollPageUp, 25, pt(-25, 9), pt(-25, 4)},
+      {"page down past the bottom line", UnitAction::ScrollPageDown, 0, pt(2, 9), pt(5, 0)},
+  };
+  for (const Case& c : cases) {
+    FakeActionContext context(20, 6);
+    for (int i = 0; i < 30; ++i) {
+      context.print(i == 20 ? U"\n" : U"    indented\n");
+    }
+    context.print(U"last");
+    execute(Action(UnitAction::ToggleViMode), context);
+    context.term->scroll_viewport(terminal::ScrollRequest::delta(c.display_offset));
+    context.term->set_vi_mode_cursor(terminal::ViModeCursor{c.start});
+    context.dirty = false;
+    execute(Action(c.action), context);
+    EXPECT_EQ(context.term->vi_mode_cursor().point, c.expected) << c.name;
+    EXPECT_TRUE(context.dirty) << c.name;
+  }
+}
+
 TEST(Execute, WindowActionsAndClearHistory) {
   FakeActionContext context(10, 3);
   for (int i = 0; i < 10; ++i) {

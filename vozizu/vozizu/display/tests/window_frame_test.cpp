@@ -1,7 +1,7 @@
 // A display's window on the real window system (Win32 under Wine, the stand-in on Xvfb): opened with
 // the display's attributes, given a GL context and surface, cleared to the background and drawn with
-// a static screen, paced at the monitor's rate, then resized, recovered from a faked context reset
-// and drawn again; each frame is read back before it is presented.
+// a static screen, paced at the monitor's rate, then resized, recovered from a context reset or a
+// lost context and drawn again; each frame is read back before it is presented.
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,72 @@ bool window_system_available() {
 
 Pixel pixel(Rgb c) { return {c.r, c.g, c.b}; }
 
+// The window's real GL display, whose contexts can be lost as a driver loses them: once `lose_contexts`
+// was called, making any context made before it current fails with `ContextLost` (and leaves no
+// context current), while contexts made afterwards work.
+class LosingDisplay final : public platform::GlDisplay {
+ public:
+  explicit LosingDisplay(std::unique_ptr<platform::GlDisplay> real) : real_(std::move(real)) {}
+
+  void lose_contexts() { lost_below_ = contexts_made_; }
+  int contexts_made() const { return contexts_made_; }
+
+  platform::GlDisplayApi api() const override { return real_->api(); }
+  std::string api_text() const override { return real_->api_text(); }
+  bool supports_robustness() const override { return real_->supports_robustness(); }
+  void* get_proc_address(const char* name) const override { return real_->get_proc_address(name); }
+  std::optional<platform::GlConfig> first_config(const platform::GlConfigTemplate& config_template,
+                                                 const platform::GlNativeWindow* window) override {
+    return real_->first_config(config_template, window);
+  }
+  Result<std::unique_ptr<platform::GlContext>> create_context(const platform::GlConfig& config,
+                                                              const platform::GlContextRequest& request,
+                                                              const platform::GlNativeWindow* window) override {
+    auto context = real_->create_context(config, request, window);
+    if (!context) return context.error();
+    return std::unique_ptr<platform::GlContext>(
+        std::make_unique<Context>(*this, std::move(*context), contexts_made_++));
+  }
+  Result<std::unique_ptr<platform::GlSurface>> create_window_surface(const platform::GlConfig& config,
+                                                                     const platform::GlNativeWindow& window,
+                                                                     std::uint32_t width,
+                                                                     std::uint32_t height) override {
+    return real_->create_window_surface(config, window, width, height);
+  }
+  Result<std::unique_ptr<platform::GlSurface>> create_offscreen_surface(const platform::GlConfig& config,
+                                                                        std::uint32_t width,
+                                                                        std::uint32_t height) override {
+    return real_->create_offscreen_surface(config, width, height);
+  }
+
+ private:
+  class Context final : public platform::GlContext {
+   public:
+    Context(LosingDisplay& owner, std::unique_ptr<platform::GlContext> real, int index)
+        : owner_(owner), real_(std::move(real)), index_(index) {}
+    Result<void, platform::GlContextError> make_current(platform::GlSurface& surface) override {
+      if (index_ >= owner_.lost_below_) return real_->make_current(surface);
+      (void)real_->make_not_current();
+      return platform::GlContextError{platform::GlContextError::Kind::ContextLost, "EGL_CONTEXT_LOST"};
+    }
+    Result<void> make_not_current() override { return real_->make_not_current(); }
+    bool is_es() const override { return real_->is_es(); }
+    platform::GlDisplay& display() const override { return owner_; }
+
+   private:
+    LosingDisplay& owner_;
+    std::unique_ptr<platform::GlContext> real_;
+    int index_;
+  };
+
+  std::unique_ptr<platform::GlDisplay> real_;
+  int contexts_made_ = 0;
+  int lost_below_ = 0;
+};
+
+// What happens to the context before the second frame.
+enum class Recovery { Reset, Lost };
+
 // Runs on the event loop: opens the window and its GL objects at start, draws, asks for a new size,
 // draws again when it arrives, then ends the loop. Failures are recorded, not thrown.
 class WindowScene final : public platform::EventHandler<int> {
@@ -65,8 +131,11 @@ class WindowScene final : public platform::EventHandler<int> {
     }
   };
 
+  explicit WindowScene(Recovery recovery) : recovery_(recovery) {}
+
   std::string failure;
   std::vector<Frame> frames;
+  int contexts_made = 0;
   int glyph_refills = 0;
   int full_damages = 0;
   // The delay before the second frame, paced by the window's monitor.
@@ -97,8 +166,13 @@ class WindowScene final : public platform::EventHandler<int> {
     const auto* resized = std::get_if<platform::window_events::Resized>(&event);
     if (resized == nullptr || frames.size() != 1) return;
     if (resized->width != kResized.width || resized->height != kResized.height) return;
-    fake_context_reset();
+    if (recovery_ == Recovery::Reset) {
+      fake_context_reset();
+    } else {
+      lose_context();
+    }
     draw({resized->width, resized->height});
+    contexts_made = gl_display_->contexts_made();
     close();
     loop.exit();
   }
@@ -123,7 +197,7 @@ class WindowScene final : public platform::EventHandler<int> {
     const platform::GlNativeWindow native = platform::gl_native_window(window_->native_handle());
     auto display = platform::create_gl_display(&native, false);
     if (!display) return fail("display: " + display.error().message);
-    gl_display_ = std::move(*display);
+    gl_display_ = std::make_unique<LosingDisplay>(std::move(*display));
     auto config = platform::pick_gl_config(*gl_display_, &native);
     if (!config) return fail("config: " + config.error().message);
     auto context = platform::create_gl_context(*gl_display_, *config, &native);
@@ -158,6 +232,13 @@ class WindowScene final : public platform::EventHandler<int> {
   void fake_context_reset() {
     gl_->fake_context_reset();
     make_current(*gl_);
+  }
+
+  // A lost context as the driver reports it: the window's context is released (another window drew
+  // last), and making it current again fails; the next frame replaces it.
+  void lose_context() {
+    make_not_current(*gl_);
+    gl_display_->lose_contexts();
   }
 
   void draw(platform::PhysicalSize inner) {
@@ -211,9 +292,10 @@ class WindowScene final : public platform::EventHandler<int> {
     return out;
   }
 
+  Recovery recovery_;
   config::UiConfig config_;
   std::unique_ptr<platform::Window> window_;
-  std::unique_ptr<platform::GlDisplay> gl_display_;
+  std::unique_ptr<LosingDisplay> gl_display_;
   std::unique_ptr<WindowGl> gl_;
   renderer::FontMetrics metrics_;
   std::unique_ptr<renderer::testing::AtlasGlyphs> glyphs_;
@@ -221,42 +303,46 @@ class WindowScene final : public platform::EventHandler<int> {
 
 TEST(DisplayWindow, ClearsDrawsResizesRecoversAndRedraws) {
   if (!window_system_available()) GTEST_SKIP() << "no window system (DISPLAY unset)";
-  auto loop = platform::EventLoop<int>::create();
-  ASSERT_TRUE(loop) << loop.error().message;
-  WindowScene scene;
-  const Result<void> ran = loop->run(scene);
-  ASSERT_TRUE(ran) << ran.error().message;
-  ASSERT_EQ(scene.failure, "");
-  ASSERT_EQ(scene.frames.size(), 2u);
+  for (const Recovery recovery : {Recovery::Reset, Recovery::Lost}) {
+    SCOPED_TRACE(recovery == Recovery::Reset ? "context reset" : "context lost");
+    auto loop = platform::EventLoop<int>::create();
+    ASSERT_TRUE(loop) << loop.error().message;
+    WindowScene scene(recovery);
+    const Result<void> ran = loop->run(scene);
+    ASSERT_TRUE(ran) << ran.error().message;
+    ASSERT_EQ(scene.failure, "");
+    ASSERT_EQ(scene.frames.size(), 2u);
 
-  // The window opened at the size that shows 16 x 4 cells.
-  const WindowScene::Frame& first = scene.frames[0];
-  EXPECT_EQ(first.size.width, 2 * 2 + 16 * 10.0f);
-  EXPECT_EQ(first.size.height, 2 * 38 + 4 * 20.0f);
-  EXPECT_EQ(first.size.columns, 16u);
-  EXPECT_EQ(first.size.screen_lines, 4u);
-  EXPECT_EQ(first.cell_centre(0, 0), pixel(kRed));
-  EXPECT_EQ(first.cell_centre(3, 15), pixel(kBlue));
-  EXPECT_EQ(first.cell_centre(2, 7), pixel(kBackground));
-  EXPECT_EQ(first.at(1, 100), pixel(kBackground));
+    // The window opened at the size that shows 16 x 4 cells.
+    const WindowScene::Frame& first = scene.frames[0];
+    EXPECT_EQ(first.size.width, 2 * 2 + 16 * 10.0f);
+    EXPECT_EQ(first.size.height, 2 * 38 + 4 * 20.0f);
+    EXPECT_EQ(first.size.columns, 16u);
+    EXPECT_EQ(first.size.screen_lines, 4u);
+    EXPECT_EQ(first.cell_centre(0, 0), pixel(kRed));
+    EXPECT_EQ(first.cell_centre(3, 15), pixel(kBlue));
+    EXPECT_EQ(first.cell_centre(2, 7), pixel(kBackground));
+    EXPECT_EQ(first.at(1, 100), pixel(kBackground));
 
-  // Xvfb reports a refresh rate of 0 and Wine's virtual screen 60 Hz: both pace at 60 Hz, and the
-  // first frame waits one whole interval.
-  EXPECT_EQ(scene.first_timeout, std::chrono::microseconds(16'666));
+    // Xvfb reports a refresh rate of 0 and Wine's virtual screen 60 Hz: both pace at 60 Hz, and the
+    // first frame waits one whole interval.
+    EXPECT_EQ(scene.first_timeout, std::chrono::microseconds(16'666));
 
-  // Before the second frame the context was reset: replaced, the glyphs refilled once, the frame
-  // fully damaged, and the new renderer draws the same screen.
-  EXPECT_EQ(scene.glyph_refills, 1);
-  EXPECT_EQ(scene.full_damages, 1);
+    // Before the second frame the context was reset or lost: replaced by a second one, the glyphs
+    // refilled once, the frame fully damaged, and the new renderer draws the same screen.
+    EXPECT_EQ(scene.contexts_made, 2);
+    EXPECT_EQ(scene.glyph_refills, 1);
+    EXPECT_EQ(scene.full_damages, 1);
 
-  // After the resize the grid is larger and the last cell moved with it.
-  const WindowScene::Frame& second = scene.frames[1];
-  EXPECT_EQ(second.size.width, 300.0f);
-  EXPECT_EQ(second.size.columns, 29u);
-  EXPECT_EQ(second.size.screen_lines, 6u);
-  EXPECT_EQ(second.cell_centre(0, 0), pixel(kRed));
-  EXPECT_EQ(second.cell_centre(5, 28), pixel(kBlue));
-  EXPECT_EQ(second.cell_centre(3, 15), pixel(kBackground));
+    // After the resize the grid is larger and the last cell moved with it.
+    const WindowScene::Frame& second = scene.frames[1];
+    EXPECT_EQ(second.size.width, 300.0f);
+    EXPECT_EQ(second.size.columns, 29u);
+    EXPECT_EQ(second.size.screen_lines, 6u);
+    EXPECT_EQ(second.cell_centre(0, 0), pixel(kRed));
+    EXPECT_EQ(second.cell_centre(5, 28), pixel(kBlue));
+    EXPECT_EQ(second.cell_centre(3, 15), pixel(kBackground));
+  }
 }
 
 }  // namespace

@@ -227,9 +227,15 @@ void GlyphCache::load_common_glyphs(FaceKey face, LoadGlyph& loader) {
   }
 }
 
+bool GlyphCache::preloads_common_glyphs() const {
+  const double cell_area = metrics_.average_advance * metrics_.line_height;
+  return kCommonGlyphs * cell_area <= static_cast<double>(kAtlasSize) * kAtlasSize;
+}
+
 void GlyphCache::reset(LoadGlyph& loader) {
   loader.clear();
   cache_ = {};
+  if (!preloads_common_glyphs()) return;
   load_common_glyphs(font_key_, loader);
   load_common_glyphs(bold_key_, loader);
   load_common_glyphs(italic_key_, loader);

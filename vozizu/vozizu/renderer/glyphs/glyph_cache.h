@@ -18,8 +18,10 @@
 // Missing glyphs: a character the face lacks shows the face's placeholder image, stored once per
 // face and size under character 0; zero-width characters never show it.
 //
-// The map only grows between resets; `reset` empties it and rewinds every atlas. One cache per
-// window, used on the UI thread only.
+// The map only grows between resets; `reset` empties it and rewinds every atlas. It preloads the
+// printable ASCII of the four faces only while their cells fit one atlas (up to about 50 x 55 pixels):
+// rasterizing them at a few hundred points would block for seconds, at the largest size for a minute,
+// so larger glyphs load when they are first drawn. One cache per window, used on the UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -50,8 +52,11 @@ class GlyphCache {
   // placeholder (true for a cell's own character, false for the zero-width characters it carries).
   Glyph get(const GlyphKey& key, LoadGlyph& loader, bool show_missing);
 
-  // Empties the cache, rewinds every atlas and preloads printable ASCII of the four faces.
+  // Empties the cache, rewinds every atlas and preloads printable ASCII of the four faces (while
+  // `preloads_common_glyphs`).
   void reset(LoadGlyph& loader);
+  // Whether the printable ASCII of the four faces, at one cell each, fits one atlas.
+  bool preloads_common_glyphs() const;
 
   // Reloads the faces and metrics for a changed font section. The offsets change even when loading
   // fails; nothing else does. Cached glyphs stay until the next reset.
@@ -88,6 +93,9 @@ class GlyphCache {
   static Result<FontMetrics, platform::RasterizerError> font_metrics(platform::FontRasterizer& rasterizer,
                                                                      FaceKey regular, std::uint32_t size,
                                                                      std::int8_t glyph_offset_y);
+  // The printable ASCII characters of the four faces.
+  static constexpr double kCommonGlyphs = 4 * 95;
+
   void load_common_glyphs(FaceKey face, LoadGlyph& loader);
   // `get` from the built-in painter on: the glyph of a key that is not cached.
   Glyph load_uncached(const GlyphKey& key, LoadGlyph& loader, bool show_missing);

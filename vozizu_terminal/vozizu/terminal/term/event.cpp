@@ -1,11 +1,11 @@
 #include "vozizu/terminal/term/event.h"
 
+#include "vozizu/base/quoted.h"
+
 namespace vozizu::terminal {
 namespace {
 
 // User data is shown as its length only.
-std::string redacted(std::string_view text) { return fmt::format("{} bytes", text.size()); }
-
 struct DebugText {
   std::string operator()(const events::MouseCursorDirty&) const { return "MouseCursorDirty"; }
   std::string operator()(const events::Title& e) const { return fmt::format("Title({})", redacted(e.title)); }

@@ -360,6 +360,37 @@ TEST_F(GlyphCacheTest, ResetRewindsTheAtlasesEmptiesTheCacheAndPreloadsAscii) {
   EXPECT_EQ(loader.loaded.size(), 2U + 4U * 95U);
 }
 
+// Preloading is bounded: at large sizes a reset rasterizes nothing (at 3999 points it would block for
+// a minute) and glyphs load when first drawn.
+TEST_F(GlyphCacheTest, ResetPreloadsOnlyWhatFitsOneAtlas) {
+  const struct {
+    const char* name;
+    double advance, line_height;
+    std::size_t preloaded;
+  } cases[] = {
+      {"11.25 points", 9.6, 19.2, 4 * 95},
+      {"cells of 50 x 55 fill one atlas", 50, 55, 4 * 95},
+      {"cells of 50 x 56 would not", 50, 56, 0},
+      {"600 points", 482, 933, 0},
+      {"3999 points", 3209, 6220, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fonts.metrics.average_advance = c.advance;
+    fonts.metrics.line_height = c.line_height;
+    auto cache = create(mono_font());
+    ASSERT_NE(cache, nullptr);
+    fonts.rasterized.clear();
+    RecordingLoader fresh;
+    cache->reset(fresh);
+    EXPECT_EQ(fonts.rasterized.size(), c.preloaded);
+    EXPECT_EQ(cache->cached_glyphs(), c.preloaded);
+    // Whatever was preloaded, a glyph drawn later is there.
+    const Glyph glyph = cache->get(GlyphKey{U'a', cache->font_key(), cache->font_size()}, fresh, true);
+    EXPECT_EQ(glyph.tex_id, c.preloaded == 0 ? 1U : 'a' - ' ' + 1U);
+  }
+}
+
 TEST_F(GlyphCacheTest, FontSizeChangeReloadsFacesAndLogsThePixelSize) {
   auto cache = create(mono_font());
   ASSERT_NE(cache, nullptr);
