@@ -4,12 +4,13 @@
 add_library(vozizu_font_types INTERFACE)
 target_include_directories(vozizu_font_types INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
 
-# Portable work on glyph bitmaps: resampling, and colour glyphs composed of coloured layers.
-add_library(vozizu_font_bitmaps STATIC font_glyph_resample.cpp font_color_layers.cpp)
-target_link_libraries(vozizu_font_bitmaps PUBLIC vozizu_font_types)
+# Portable font work for both rasterizers: resampling glyph bitmaps, colour glyphs composed of coloured
+# layers, and matching style names.
+add_library(vozizu_font_bitmaps STATIC font_glyph_resample.cpp font_color_layers.cpp font_style_name.cpp)
+target_link_libraries(vozizu_font_bitmaps PUBLIC vozizu_font_types PRIVATE vozizu_unicode)
 
 vozizu_add_test(vozizu_font_bitmaps_tests
-  SOURCES tests/font_bitmaps_test.cpp
+  SOURCES tests/font_bitmaps_test.cpp tests/font_style_name_test.cpp
   LIBS vozizu_font_bitmaps
 )
 

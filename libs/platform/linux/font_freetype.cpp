@@ -30,6 +30,7 @@
 #include "vozizu/base/log.h"
 #include "vozizu/platform/font_glyph_resample.h"
 #include "vozizu/platform/font_rasterizer.h"
+#include "vozizu/platform/font_style_name.h"
 
 namespace vozizu::platform {
 namespace {
@@ -191,10 +192,9 @@ class FreeTypeRasterizer final : public FontRasterizer {
   };
 
   static bool has_style(FcPattern* pattern, const std::string& style) {
-    const std::string wanted = lower(style);
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(pattern, FC_STYLE, i, &name) == FcResultMatch; ++i) {
-      if (lower(reinterpret_cast<const char*>(name)) == wanted) return true;
+      if (style_names_match(style, reinterpret_cast<const char*>(name))) return true;
     }
     return false;
   }

@@ -146,9 +146,9 @@ TEST_F(DirectWriteColorTest, LayersArePaintedInTheirColoursIntoOnePremultipliedB
       if (p.r == 255 && p.g == 255 && p.b == 255) ++white;
     }
   }
-  EXPECT_GT(red, 40);     // the block
+  EXPECT_GT(red, 40);      // the block
   EXPECT_GT(blended, 40);  // the blue block at half over the red one
-  EXPECT_GT(white, 40);   // the text-colour layer, painted white
+  EXPECT_GT(white, 40);    // the text-colour layer, painted white
 }
 
 TEST_F(DirectWriteColorTest, ALayerThatCannotBeReadIsAnError) {

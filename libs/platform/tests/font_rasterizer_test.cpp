@@ -176,6 +176,13 @@ TEST_F(FontRasterizerTest, StylesAndFamilies) {
   auto no_style = rasterizer->load_face(FaceDescription{family, std::string("Wobbly Style")}, kSize);
   EXPECT_FALSE(no_style.ok());
 
+  // The built-in configuration asks for "Regular"; DejaVu names that face "Book".
+  for (const char* plain : {"Regular", "regular", "Book"}) {
+    auto named = rasterizer->load_face(FaceDescription{family, std::string(plain)}, kSize);
+    ASSERT_TRUE(named.ok()) << plain << ": " << named.error().message;
+    EXPECT_EQ(*named, regular) << plain;
+  }
+
   auto unknown = rasterizer->rasterize(GlyphKey{U'A', 9999, kSize});
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(unknown.error().kind, RasterizerError::Kind::UnknownFace);

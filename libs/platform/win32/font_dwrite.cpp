@@ -28,6 +28,7 @@
 
 #include "vozizu/base/log.h"
 #include "vozizu/platform/font_rasterizer.h"
+#include "vozizu/platform/font_style_name.h"
 #include "win32/com_ptr.h"
 #include "win32/font_dwrite_color.h"
 #include "win32/wide_string.h"
@@ -97,7 +98,7 @@ class DirectWriteRasterizer final : public FontRasterizer {
     }
     ComPtr<IDWriteFont> font;
     if (const auto* style = std::get_if<std::string>(&description.style)) {
-      font = find_style(family.get(), to_wide(*style));
+      font = find_style(family.get(), *style);
       if (!font) {
         return failure(RasterizerError::Kind::FaceNotFound,
                        fmt::format("Font family \"{}\" has no style \"{}\"", description.family, *style));
@@ -190,14 +191,25 @@ class DirectWriteRasterizer final : public FontRasterizer {
     return family;
   }
 
-  static ComPtr<IDWriteFont> find_style(IDWriteFontFamily* family, const std::wstring& style) {
+  // The face named `style`; else one whose name means the same (the plain face's several names).
+  static ComPtr<IDWriteFont> find_style(IDWriteFontFamily* family, const std::string& style) {
+    const std::wstring wide_style = to_wide(style);
+    ComPtr<IDWriteFont> same_meaning;
     for (UINT32 i = 0; i < family->GetFontCount(); ++i) {
       ComPtr<IDWriteFont> font;
       if (FAILED(family->GetFont(i, font.out()))) continue;
       ComPtr<IDWriteLocalizedStrings> names;
-      if (SUCCEEDED(font->GetFaceNames(names.out())) && has_name(names.get(), style)) return font;
+      if (FAILED(font->GetFaceNames(names.out()))) continue;
+      if (has_name(names.get(), wide_style)) return font;
+      if (!same_meaning) {
+        const std::vector<std::wstring> face_names = all_names(names.get());
+        if (std::any_of(face_names.begin(), face_names.end(),
+                        [&](const std::wstring& name) { return style_names_match(style, from_wide(name)); })) {
+          same_meaning = std::move(font);
+        }
+      }
     }
-    return {};
+    return same_meaning;
   }
 
   Result<FaceKey, RasterizerError> face_of(IDWriteFont* font) {
