@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,15 @@
 #include "vozizu/config/builtin_config.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/load.h"
+#include "vozizu/config/read_config.h"
 #include "vozizu/config/toml.h"
 #include "vozizu/platform/environment.h"
 #include "vozizu/platform/file_system.h"
 #include "vozizu/platform/known_folders.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace vozizu::config {
 namespace {
@@ -27,6 +34,9 @@ using vozizu::TempFolder;
 using Paths = std::vector<std::filesystem::path>;
 
 std::string q(const std::filesystem::path& path) { return vozizu::quoted(platform::path_text(path)); }
+
+// A TOML literal string of the text (which holds no single quote).
+std::string toml_string(const std::string& text) { return "'" + text + "'"; }
 
 log::CapturedRecord derive(log::Level level, std::string text) {
   return {level, "vozizu_config_derive", std::move(text)};
@@ -178,6 +188,41 @@ TEST(Load, DepthLimitAndCycles) {
     if (c.files.size() > 1) {
       EXPECT_EQ(loaded.value().scrolling.history, 5u);
     }
+  }
+}
+
+TEST(Load, WhatIsNotASmallRegularFileIsRefusedUnread) {
+  TempFolder folder;
+  const auto large = folder.write("large.toml", "");
+  std::filesystem::resize_file(large, kMaxFileSize + 1);
+  std::vector<std::pair<std::filesystem::path, std::string>> refused = {{large, "larger than 4194304 bytes"}};
+#ifdef _WIN32
+  refused.emplace_back(platform::path_from_text("\\\\.\\NUL"), "not a regular file");
+#else
+  const auto fifo = folder.path() / "fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  refused.emplace_back(fifo, "not a regular file");
+  refused.emplace_back("/dev/zero", "not a regular file");
+#endif
+  for (const auto& [path, reason] : refused) {
+    SCOPED_TRACE(platform::path_text(path));
+    const std::string display = "Error reading config file: " + reason;
+    // An import: the load goes on without it.
+    const auto main =
+        folder.write("main.toml", "import = [" + toml_string(platform::path_text(path)) + "]\nscrolling.history = 5\n");
+    log::ScopedCapture capture;
+    ConfigResult<UiConfig> loaded = load(main);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().scrolling.history, 5u);
+    EXPECT_EQ(loaded.value().config_paths, (Paths{main, path}));
+    EXPECT_EQ(load_records(capture),
+              (std::vector{derive(log::Level::Error, "Unable to import config " + q(path) + ": " + display)}));
+
+    // The main file: the load fails.
+    log::ScopedCapture main_capture;
+    EXPECT_FALSE(load(path).ok());
+    EXPECT_EQ(load_records(main_capture),
+              (std::vector{derive(log::Level::Error, "Unable to load config " + q(path) + ": " + display)}));
   }
 }
 

@@ -85,7 +85,7 @@ MigrationResult migrate_file(const cli::MigrateOptions& options, const std::file
     return MigratedFile{path, std::nullopt, true};
   }
 
-  platform::FileContent content = platform::read_file(path);
+  platform::FileContent content = platform::read_file(path, config::kMaxFileSize);
   if (content.error) return Error{content.error->message};
   Result<tomledit::Document> document = apply_key_renames(content.bytes);
   if (!document) return document.error();
