@@ -191,6 +191,83 @@ TEST(Load, DepthLimitAndCycles) {
   }
 }
 
+TEST(Load, ACycleIsFoundHoweverTheFileIsNamed) {
+  struct Case {
+    const char* name;
+    std::string import;                           // how main.toml names itself, relative to its folder
+    std::function<bool(const TempFolder&)> make;  // false: this system cannot make it
+  };
+  const auto link = [](const char* name) {
+    return [name](const TempFolder& folder) {
+      std::error_code error;
+      std::filesystem::create_symlink(folder.path() / "main.toml", folder.path() / name, error);
+      return !error;
+    };
+  };
+  const Case cases[] = {
+      {"dot segments", "sub/../main.toml",
+       [](const TempFolder& f) { return std::filesystem::create_directory(f.path() / "sub"); }},
+      {"symbolic link", "link.toml", link("link.toml")},
+      {"link to a link", "link2.toml",
+       [](const TempFolder& folder) {
+         std::error_code error;
+         std::filesystem::create_symlink(folder.path() / "main.toml", folder.path() / "link1.toml", error);
+         std::filesystem::create_symlink(folder.path() / "link1.toml", folder.path() / "link2.toml", error);
+         return !error;
+       }},
+      {"hard link", "hard.toml",
+       [](const TempFolder& folder) {
+         std::error_code error;
+         std::filesystem::create_hard_link(folder.path() / "main.toml", folder.path() / "hard.toml", error);
+         return !error;
+       }},
+#ifdef _WIN32
+      {"letter case", "MAIN.TOML", [](const TempFolder&) { return true; }},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto main = folder.write("main.toml", "import = [\"" + c.import + "\"]\nscrolling.history = 5\n");
+    if (!c.make(folder)) {
+      std::cout << "skipped, cannot be made here: " << c.name << '\n';
+      continue;
+    }
+    log::ScopedCapture capture;
+    ConfigResult<UiConfig> loaded = load(main);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().config_paths, Paths{main});
+    EXPECT_EQ(loaded.value().scrolling.history, 5u);
+    EXPECT_EQ(load_records(capture),
+              (std::vector{derive(log::Level::Error, "Config import cycle: " + q(folder.path() / c.import) +
+                                                         " is already being loaded; import skipped")}));
+  }
+}
+
+TEST(Load, OneLoadReadsAtMost1024Files) {
+  // Four levels, each file importing the next level 11 times: 1 + 11 + 121 + 1331 reads without a limit.
+  TempFolder folder;
+  const auto importing = [](const std::string& name) {
+    std::string list;
+    for (int i = 0; i < 11; ++i) list += "\"" + name + "\", ";
+    return "import = [" + list + "]\n";
+  };
+  const auto main = folder.write("main.toml", importing("l1.toml"));
+  folder.write("l1.toml", importing("l2.toml"));
+  folder.write("l2.toml", importing("l3.toml"));
+  folder.write("l3.toml", "scrolling.history = 7\n");
+  log::ScopedCapture capture;
+  ConfigResult<UiConfig> loaded = load(main);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded.value().config_paths.size(), kMaxLoadedFiles);
+  EXPECT_EQ(loaded.value().scrolling.history, 7u);
+  const auto records = load_records(capture);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].level, log::Level::Error);
+  EXPECT_TRUE(records[0].text.starts_with("Config import limit reached: one load reads at most 1024 files; "))
+      << records[0].text;
+}
+
 TEST(Load, WhatIsNotASmallRegularFileIsRefusedUnread) {
   TempFolder folder;
   const auto large = folder.write("large.toml", "");
