@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,43 @@ TEST_F(FatalTest, MainThreadEndsWithStatus101) {
   EXPECT_EQ(run_guarded_main([]() -> int { fatal("Unable to initialize logger"); }), 101);
   ASSERT_EQ(reports_.descriptions.size(), 1u);
   EXPECT_THAT(reports_.descriptions[0], ::testing::EndsWith("\nUnable to initialize logger"));
+}
+
+// Reached through a pointer, so the compiler cannot see that the noexcept frame below throws.
+void (*volatile fail_now)() = [] { fatal("failed under a noexcept frame"); };
+void noexcept_frame() noexcept { fail_now(); }
+
+struct ThrowsWhenDestroyed {
+  ~ThrowsWhenDestroyed() noexcept(false) { throw std::runtime_error("thrown by a destructor"); }
+};
+
+// What no wrapper can catch goes to std::terminate: it is reported like a fatal error and the
+// process ends with the fatal status (not the runtime's abort).
+TEST(FatalDeathTest, TerminationIsReportedWithTheFatalStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    void (*body)();
+    const char* report;  // a part of what stands on standard error
+  } cases[] = {
+      {"fatal under a noexcept frame", [] { noexcept_frame(); }, "failed under a noexcept frame"},
+      {"a destructor throwing while an exception unwinds",
+       [] {
+         ThrowsWhenDestroyed guard;
+         throw std::runtime_error("first");
+       },
+       "uncaught exception"},
+      {"terminate without an exception", [] { std::terminate(); }, "terminate called without an active exception"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          set_fatal_handler(nullptr);
+          c.body();
+        },
+        ::testing::ExitedWithCode(kFatalExitStatus), c.report);
+  }
 }
 
 }  // namespace

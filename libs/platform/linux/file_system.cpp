@@ -6,34 +6,91 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "errno_text.h"
 
 namespace vozizu::platform {
 
-FileContent read_file(const std::filesystem::path& path) {
+namespace {
+
+FileError not_regular() { return FileError{false, "not a regular file"}; }
+FileError too_large(std::uint64_t max_size) {
+  return FileError{false, "larger than " + std::to_string(max_size) + " bytes"};
+}
+FileError errno_error(int err) { return FileError{err == ENOENT || err == ENOTDIR, errno_text(err)}; }
+
+// Whether the entry is a regular file; otherwise why not (a folder reads as the system's EISDIR).
+std::optional<FileError> refusal_of(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return FileError{false, errno_text(EISDIR)};
+  if (!S_ISREG(info.st_mode)) return not_regular();
+  return std::nullopt;
+}
+
+FileIdentity identity_of(const struct stat& info) {
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+FileContent read_file(const std::filesystem::path& path, std::uint64_t max_size) {
   FileContent content;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    content.error = FileError{err == ENOENT || err == ENOTDIR, errno_text(err)};
+  // The kind is looked at before the entry is opened: opening a FIFO waits for a writer.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    content.error = errno_error(errno);
     return content;
   }
+  if (auto refused = refusal_of(info)) {
+    content.error = std::move(refused);
+    return content;
+  }
+  // Non-blocking, in case the entry was replaced by a FIFO in between (its kind is checked again).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    content.error = errno_error(errno);
+    return content;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    content.error = not_regular();
+  } else if (static_cast<std::uint64_t>(info.st_size) > max_size) {
+    content.error = too_large(max_size);
+  }
   char buffer[16384];
-  for (;;) {
+  while (!content.error) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
-      content.bytes.append(buffer, static_cast<std::size_t>(n));
+      if (static_cast<std::uint64_t>(n) > max_size - content.bytes.size()) {
+        content.error = too_large(max_size);
+      } else {
+        content.bytes.append(buffer, static_cast<std::size_t>(n));
+      }
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
       content.error = FileError{false, errno_text(errno)};
-      content.bytes.clear();
-      break;
     }
   }
+  if (content.error) content.bytes.clear();
   ::close(fd);
   return content;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identity_of(info);
+}
+
+std::optional<FileIdentity> file_identity(std::FILE* file) {
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0) return std::nullopt;
+  return identity_of(info);
+}
+
+bool delete_file_if_same(const std::filesystem::path& path, const FileIdentity& identity) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && identity_of(info) == identity && ::unlink(path.c_str()) == 0;
 }
 
 std::FILE* create_file_for_writing(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -170,6 +171,41 @@ TEST(EventLoop, AboutToWaitFollowsEachDrainedBatchAndProxiesFailAfterTheLoopEnde
 
   Result<void> second = loop->run(handler);
   EXPECT_FALSE(second.ok());
+}
+
+// An exception of the handler leaves run() (on Windows the handler runs inside a window procedure:
+// the exception is carried past the system's frames and rethrown once the dispatch has returned), and
+// the handler is not called again.
+TEST(EventLoop, AnExceptionOfTheHandlerLeavesRun) {
+  REQUIRE_WINDOW_SYSTEM();
+  struct Handler final : GuardedHandler<int> {
+    void on_wake(ActiveEventLoop& loop, StartCause cause) override {
+      if (!watchdog_fired(loop, cause) && cause == StartCause::Init) arm_watchdog(loop);
+      calls.push_back(std::string("wake ") + cause_name(cause));
+    }
+    void on_user_event(ActiveEventLoop& /*loop*/, int event) override {
+      calls.push_back("user " + std::to_string(event));
+      if (event == 1) throw std::runtime_error("the handler failed");
+    }
+    void about_to_wait(ActiveEventLoop& /*loop*/) override { calls.emplace_back("about_to_wait"); }
+    void on_exit(ActiveEventLoop& /*loop*/) override { calls.emplace_back("exit"); }
+    std::vector<std::string> calls;
+  };
+
+  auto loop = EventLoop<int>::create();
+  ASSERT_TRUE(loop) << loop.error().message;
+  EventLoopProxy<int> proxy = loop->create_proxy();
+  EXPECT_FALSE(proxy.post(1));
+  Handler handler;
+  try {
+    Result<void> result = loop->run(handler);
+    ADD_FAILURE() << "run returned";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "the handler failed");
+  }
+  EXPECT_THAT(handler.calls, ElementsAre("wake Init", "user 1"));
+  EXPECT_FALSE(loop->run(handler).ok());
+  EXPECT_THAT(handler.calls, ElementsAre("wake Init", "user 1"));
 }
 
 TEST(EventLoop, ExitEndsTheLoopWithOnExit) {

@@ -7,11 +7,17 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vozizu/base/temp_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vozizu::platform {
@@ -120,6 +126,135 @@ TEST(FileSystem, LinksAreSeenAndResolved) {
   EXPECT_EQ(canonical_path(link), canonical_path(target));
   EXPECT_EQ(canonical_path(folder_link / "file.toml"), canonical_path(target));
   EXPECT_EQ(canonical_path(dangling), std::nullopt);
+}
+
+TEST(ReadFile, RegularFilesUpToTheLimit) {
+  const vozizu::TempFolder folder;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint64_t limit;
+    const char* error;  // none: read whole
+  } cases[] = {
+      {"no limit", std::string(40000, 'x'), kNoSizeLimit, nullptr},
+      {"empty", "", 0, nullptr},
+      {"exactly the limit", "0123456789", 10, nullptr},
+      {"one byte over", "0123456789A", 10, "larger than 10 bytes"},
+      {"over by more than a read", std::string(70000, 'x'), 20000, "larger than 20000 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileContent content = read_file(folder.write("file.txt", c.bytes), c.limit);
+    if (c.error == nullptr) {
+      EXPECT_FALSE(content.error.has_value()) << content.error->message;
+      EXPECT_EQ(content.bytes, c.bytes);
+    } else {
+      ASSERT_TRUE(content.error.has_value());
+      EXPECT_EQ(content.error->message, c.error);
+      EXPECT_FALSE(content.error->not_found);
+      EXPECT_EQ(content.bytes, "");
+    }
+  }
+  const FileContent missing = read_file(folder.path() / "missing.txt");
+  ASSERT_TRUE(missing.error.has_value());
+  EXPECT_TRUE(missing.error->not_found);
+}
+
+#ifdef _WIN32
+// A pipe server end with one instance waiting: a client that opens it connects, and a read then
+// waits for data the server never writes.
+class PipeServer {
+ public:
+  explicit PipeServer(const std::wstring& name)
+      : handle_(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                                   nullptr)) {}
+  ~PipeServer() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  PipeServer(const PipeServer&) = delete;
+  PipeServer& operator=(const PipeServer&) = delete;
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+#endif
+
+TEST(ReadFile, WhatIsNotARegularFileIsRefusedUnread) {
+  const vozizu::TempFolder folder;
+  std::vector<std::pair<const char*, std::filesystem::path>> entries;
+#ifdef _WIN32
+  const std::wstring pipe_name = L"\\\\.\\pipe\\vozizu-read-test-" + std::to_wstring(::GetCurrentProcessId());
+  const PipeServer server(pipe_name);
+  ASSERT_TRUE(server.valid());
+  entries = {{"null device", "NUL"}, {"named pipe", pipe_name}};
+#else
+  const std::filesystem::path fifo = folder.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  entries = {{"null device", "/dev/null"}, {"endless device", "/dev/zero"}, {"fifo without a writer", fifo}};
+  const std::filesystem::path link = folder.path() / "link";
+  if (make_link("/dev/null", link, false)) entries.emplace_back("link to a device", link);
+#endif
+  for (const auto& [name, path] : entries) {
+    SCOPED_TRACE(name);
+    const FileContent content = read_file(path, 1 << 20);
+    ASSERT_TRUE(content.error.has_value());
+    EXPECT_EQ(content.error->message, "not a regular file");
+    EXPECT_FALSE(content.error->not_found);
+  }
+}
+
+TEST(FileIdentity, OneFileHasOneIdentityWhateverItsPath) {
+  const vozizu::TempFolder folder;
+  const std::filesystem::path file = folder.write("sub/file.toml", "x");
+  const std::filesystem::path other = folder.write("other.toml", "x");
+  const std::optional<FileIdentity> identity = file_identity(file);
+  ASSERT_TRUE(identity.has_value());
+
+  EXPECT_EQ(file_identity(folder.path() / "sub" / ".." / "sub" / "file.toml"), identity);
+#ifdef _WIN32
+  EXPECT_EQ(file_identity(folder.path() / "SUB" / "FILE.TOML"), identity);
+#endif
+  const std::filesystem::path link = folder.path() / "link.toml";
+  if (make_link(file, link, false)) {
+    EXPECT_EQ(file_identity(link), identity);
+  }
+  std::error_code error;
+  std::filesystem::create_hard_link(file, folder.path() / "hard.toml", error);
+  if (!error) {
+    EXPECT_EQ(file_identity(folder.path() / "hard.toml"), identity);
+  }
+
+  EXPECT_NE(file_identity(other), identity);
+  EXPECT_EQ(file_identity(folder.path() / "missing.toml"), std::nullopt);
+
+  std::FILE* open = create_file_for_writing(other);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(file_identity(open), file_identity(other));
+  std::fclose(open);
+
+  // Another file put at the path (the first one kept under another name) is another file.
+  std::filesystem::rename(file, folder.path() / "moved.toml");
+  folder.write("sub/file.toml", "x");
+  EXPECT_NE(file_identity(file), identity);
+  EXPECT_EQ(file_identity(folder.path() / "moved.toml"), identity);
+}
+
+TEST(FileIdentity, DeleteIfSameRemovesOnlyThatFile) {
+  const vozizu::TempFolder folder;
+  const std::filesystem::path path = folder.write("file.log", "mine");
+  const std::optional<FileIdentity> mine = file_identity(path);
+  ASSERT_TRUE(mine.has_value());
+
+  std::filesystem::rename(path, folder.path() / "kept.log");
+  folder.write("file.log", "theirs");
+  EXPECT_FALSE(delete_file_if_same(path, *mine));
+  EXPECT_TRUE(entry_exists(path));
+
+  std::filesystem::rename(folder.path() / "kept.log", path);
+  EXPECT_TRUE(delete_file_if_same(path, *mine));
+  EXPECT_FALSE(entry_exists(path));
+  EXPECT_FALSE(delete_file_if_same(path, *mine));
 }
 
 }  // namespace

@@ -8,13 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "tests/window_test_driver.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vozizu::platform {
 namespace {
@@ -640,6 +647,46 @@ TEST(Window, TimersAndUserEventsKeepRunningDuringTheSystemsMoveLoop) {
       [](Window& w) { return !testing::in_modal_move(w); });
   EXPECT_EQ(script.run(), "");
 }
+
+#ifdef _WIN32
+// A message that another thread sends is handled inside the loop's PeekMessage, on the system's
+// frames: a handler that throws there must still let the procedure return, so that the system
+// replies and the sender goes on; the exception then leaves run().
+TEST(Window, AnExceptionOfTheHandlerLetsTheSenderOfAMessageGoOn) {
+  REQUIRE_WINDOW_SYSTEM();
+  struct Handler final : EventHandler<int> {
+    void on_wake(ActiveEventLoop& loop, StartCause cause) override {
+      if (cause != StartCause::Init) return;
+      auto created = Window::create(loop, small_window(/*visible=*/false));
+      ASSERT_TRUE(created) << created.error().message;
+      window = std::move(*created);
+      HWND hwnd = static_cast<HWND>(window->native_handle().hwnd);
+      // The time limit only turns a sender that would wait for ever into a failure.
+      sender = std::thread([this, hwnd] {
+        DWORD_PTR result = 0;
+        replied = SendMessageTimeoutW(hwnd, WM_CLOSE, 0, 0, SMTO_NORMAL, 60'000, &result) != 0;
+      });
+    }
+    void on_window_event(ActiveEventLoop& /*loop*/, WindowId /*id*/, const WindowEvent& event) override {
+      if (std::holds_alternative<window_events::CloseRequested>(event)) {
+        throw std::runtime_error("closing failed");
+      }
+    }
+    void on_user_event(ActiveEventLoop& /*loop*/, int /*event*/) override {}
+
+    std::unique_ptr<Window> window;
+    std::thread sender;
+    std::atomic<bool> replied{false};
+  };
+  auto loop = EventLoop<int>::create();
+  ASSERT_TRUE(loop) << loop.error().message;
+  Handler handler;
+  EXPECT_THROW(static_cast<void>(loop->run(handler)), std::runtime_error);
+  handler.sender.join();
+  EXPECT_TRUE(handler.replied);
+  handler.window.reset();
+}
+#endif
 
 }  // namespace
 }  // namespace vozizu::platform

@@ -11,6 +11,12 @@
 // delivered only when no handler call is running; call_handler() delivers what its call caused
 // after it returns.
 //
+// Exceptions: a window procedure is called by the system (DispatchMessage, PeekMessage for messages
+// sent from other threads, DefWindowProc's modal loops), and an exception must not unwind through
+// those frames. Each procedure catches what its work throws, keeps it in State::failure and returns
+// normally; run() rethrows it as soon as control is back in the loop, and from then on the handler
+// is not called. However run() ends, it leaves the handler detached.
+//
 // Modal loops: while the user moves or resizes a window, DefWindowProc runs its own message loop and
 // ours is not running. Window events and user events still reach the handler through the window
 // procedures; a posted tick message makes about_to_wait follow them, and a system timer on the
@@ -19,6 +25,8 @@
 #include "vozizu/platform/event_loop.h"
 
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include "vozizu/base/log.h"
 #include "win32/event_loop_win32.h"
@@ -51,11 +59,7 @@ DWORD milliseconds_until(LoopClock::time_point deadline, LoopClock::time_point n
   return static_cast<DWORD>(remaining < 0 ? 0 : (remaining > kLongest ? kLongest : remaining));
 }
 
-LRESULT CALLBACK message_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  auto* state = reinterpret_cast<ActiveEventLoop::State*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (state == nullptr) {
-    return DefWindowProcW(hwnd, message, wparam, lparam);
-  }
+LRESULT handle_loop_message(ActiveEventLoop::State* state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case kWakeMessage:
       if (state->in_modal_loop) {
@@ -83,6 +87,15 @@ LRESULT CALLBACK message_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPA
       return 0;
     default: return DefWindowProcW(hwnd, message, wparam, lparam);
   }
+}
+
+LRESULT CALLBACK message_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* state = reinterpret_cast<ActiveEventLoop::State*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (state == nullptr) {
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  return state->guard_window_procedure(hwnd, message, wparam, lparam,
+                                       [&] { return handle_loop_message(state, hwnd, message, wparam, lparam); });
 }
 
 bool register_class(const WNDCLASSEXW& window_class) {
@@ -131,13 +144,15 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
   // The handler may destroy the window while its events are delivered: only the loop's state is
   // touched after the message has been handled.
   ActiveEventLoop::State* loop = window->loop;
-  bool handled = false;
-  LRESULT result = handle_window_message(*window, message, wparam, lparam, handled);
-  if (!handled) {
-    result = DefWindowProcW(hwnd, message, wparam, lparam);
-  }
-  loop->flush();
-  return result;
+  return loop->guard_window_procedure(hwnd, message, wparam, lparam, [&] {
+    bool handled = false;
+    LRESULT result = handle_window_message(*window, message, wparam, lparam, handled);
+    if (!handled) {
+      result = DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    loop->flush();
+    return result;
+  });
 }
 
 }  // namespace
@@ -198,12 +213,23 @@ void ActiveEventLoop::wait_indefinitely() { state_->wait_deadline.reset(); }
 void ActiveEventLoop::wait_until(LoopClock::time_point deadline) { state_->wait_deadline = deadline; }
 std::shared_ptr<LoopWaker> ActiveEventLoop::waker() const { return state_->waker; }
 
+void ActiveEventLoop::State::keep_failure() {
+  if (!failure) failure = std::current_exception();
+  // The system's move/size loop runs until the mouse is released: end it now, so that the dispatch
+  // that started it returns and the failure is rethrown at once.
+  if (in_modal_loop) ReleaseCapture();
+}
+
+void ActiveEventLoop::State::rethrow_failure() {
+  if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+}
+
 void ActiveEventLoop::State::emit(WindowId window, WindowEvent event) {
   pending.emplace_back(window, std::move(event));
 }
 
 void ActiveEventLoop::State::flush() {
-  if (handler == nullptr || in_handler) {
+  if (handler == nullptr || in_handler || failure) {
     return;
   }
   in_handler = true;
@@ -257,11 +283,25 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
   }
   s.ran = true;
   s.handler = &handler;
+  // However run ends (an exception of the handler included), the handler is not called again: the
+  // windows destroyed afterwards still send messages to their procedures.
+  struct Detach {
+    State& s;
+    ~Detach() {
+      s.handler = nullptr;
+      s.in_handler = false;
+      s.pending.clear();
+      s.user_events_pending = false;
+    }
+  } detach{s};
   s.call_handler([](LoopHandler& h) { h.on_wake(StartCause::Init); });
+  s.rethrow_failure();
 
   while (!s.exit_requested) {
     MSG message;
+    // PeekMessage itself calls window procedures for messages sent from other threads.
     while (!s.exit_requested && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      s.rethrow_failure();
       if (message.message == WM_QUIT) {
         s.exit_requested = true;
         break;
@@ -273,12 +313,15 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
         TranslateMessage(&message);
       }
       DispatchMessageW(&message);
+      s.rethrow_failure();
     }
+    s.rethrow_failure();
     s.flush();
     if (s.exit_requested) {
       break;
     }
     s.call_about_to_wait();
+    s.rethrow_failure();
     if (s.exit_requested) {
       break;
     }
@@ -304,14 +347,13 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
       break;
     }
     s.call_handler([cause](LoopHandler& h) { h.on_wake(cause); });
+    s.rethrow_failure();
   }
 
   s.in_handler = true;
   handler.on_exit();
   s.in_handler = false;
-  s.pending.clear();
-  s.user_events_pending = false;
-  s.handler = nullptr;
+  s.rethrow_failure();
   return {};
 }
 

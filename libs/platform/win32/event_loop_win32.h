@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -43,14 +44,38 @@ struct ActiveEventLoop::State {
   std::uint64_t next_window_id = 1;
   std::unordered_map<WindowId, Window::Impl*> windows;
 
+  // An exception that left the handler (or our message handling) inside a window procedure: kept
+  // there, since it must not unwind through the system's frames that called the procedure, and
+  // rethrown by run() once the dispatch has returned to it. While one is kept the handler is not
+  // called again.
+  std::exception_ptr failure;
+
   ~State();
+
+  // Runs a window procedure's own work; an exception is kept in `failure` and the message gets the
+  // system's default handling.
+  template <typename Work>
+  LRESULT guard_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, Work&& work) {
+    if (failure) {
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    try {
+      return work();
+    } catch (...) {
+      keep_failure();
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+  }
+  void keep_failure();
+  // Rethrows the kept exception, if any.
+  void rethrow_failure();
 
   void emit(WindowId window, WindowEvent event);
   // Delivers pending window events and user events unless a handler call is running.
   void flush();
   template <typename Call>
   void call_handler(Call&& call) {
-    if (handler == nullptr || in_handler) {
+    if (handler == nullptr || in_handler || failure) {
       return;
     }
     in_handler = true;
@@ -60,7 +85,7 @@ struct ActiveEventLoop::State {
   }
   // about_to_wait ends a batch: what it causes is delivered after the next wake-up, not right away.
   void call_about_to_wait() {
-    if (handler == nullptr || in_handler) {
+    if (handler == nullptr || in_handler || failure) {
       return;
     }
     in_handler = true;

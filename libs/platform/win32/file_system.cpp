@@ -6,6 +6,7 @@
 #include <io.h>
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "system_error.h"
@@ -54,9 +55,19 @@ std::wstring without_long_path_prefix(std::wstring text) {
   return text;
 }
 
+FileError too_large(std::uint64_t max_size) {
+  return FileError{false, "larger than " + std::to_string(max_size) + " bytes"};
+}
+
+std::optional<FileIdentity> identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 }  // namespace
 
-FileContent read_file(const std::filesystem::path& path) {
+FileContent read_file(const std::filesystem::path& path, std::uint64_t max_size) {
   FileContent content;
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -64,20 +75,61 @@ FileContent read_file(const std::filesystem::path& path) {
     content.error = file_error(::GetLastError());
     return content;
   }
+  // Pipes, consoles and character devices ("NUL", "CON") are not disk files: a read of one could
+  // wait for ever or never end.
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    content.error = FileError{false, "not a regular file"};
+  } else if (::GetFileSizeEx(file, &size) && static_cast<std::uint64_t>(size.QuadPart) > max_size) {
+    content.error = too_large(max_size);
+  }
   char buffer[16384];
-  for (;;) {
+  while (!content.error) {
     DWORD read = 0;
     if (!::ReadFile(file, buffer, sizeof buffer, &read, nullptr)) {
       content.error = file_error(::GetLastError());
       content.error->not_found = false;
-      content.bytes.clear();
       break;
     }
     if (read == 0) break;
-    content.bytes.append(buffer, read);
+    if (read > max_size - content.bytes.size()) {
+      content.error = too_large(max_size);
+    } else {
+      content.bytes.append(buffer, read);
+    }
   }
+  if (content.error) content.bytes.clear();
   ::CloseHandle(file);
   return content;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+  const QueryHandle handle(path, 0);
+  if (!handle.valid()) return std::nullopt;
+  return identity_of(handle.get());
+}
+
+std::optional<FileIdentity> file_identity(std::FILE* file) {
+  const intptr_t handle = ::_get_osfhandle(::_fileno(file));
+  if (handle == -1) return std::nullopt;
+  return identity_of(reinterpret_cast<HANDLE>(handle));
+}
+
+bool delete_file_if_same(const std::filesystem::path& path, const FileIdentity& identity) {
+  // The entry is opened, compared and marked for deletion through one handle, so another file put at
+  // the path in between is never the one removed.
+  HANDLE handle =
+      ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool deleted = false;
+  if (identity_of(handle) == identity) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    deleted = ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+  }
+  ::CloseHandle(handle);
+  return deleted;
 }
 
 bool entry_exists(const std::filesystem::path& path) {

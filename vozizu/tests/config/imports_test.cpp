@@ -107,6 +107,8 @@ TEST(Merge, TablesByKeyArraysConcatenatedOtherwiseTheReplacement) {
       {"table replaces scalar", "a = 2", "a.x = 1", "a.x = 1"},
       {"table replaces array", "a = [1]", "a.x = 1", "a.x = 1"},
       {"array replaces scalar", "a = 1", "a = [1]", "a = [1]"},
+      {"interleaved keys keep their order", "a = 1\nc = 3\nt.b = 1\nt.d = 1", "b = 2\nd = 4\nt.a = 2\nt.c = 2",
+       "a = 1\nb = 2\nc = 3\nd = 4\nt.a = 2\nt.b = 1\nt.c = 2\nt.d = 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,15 @@
 #include "vozizu/config/builtin_config.h"
 #include "vozizu/config/errors.h"
 #include "vozizu/config/load.h"
+#include "vozizu/config/read_config.h"
 #include "vozizu/config/toml.h"
 #include "vozizu/platform/environment.h"
 #include "vozizu/platform/file_system.h"
 #include "vozizu/platform/known_folders.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace vozizu::config {
 namespace {
@@ -27,6 +34,9 @@ using vozizu::TempFolder;
 using Paths = std::vector<std::filesystem::path>;
 
 std::string q(const std::filesystem::path& path) { return vozizu::quoted(platform::path_text(path)); }
+
+// A TOML literal string of the text (which holds no single quote).
+std::string toml_string(const std::string& text) { return "'" + text + "'"; }
 
 log::CapturedRecord derive(log::Level level, std::string text) {
   return {level, "vozizu_config_derive", std::move(text)};
@@ -178,6 +188,118 @@ TEST(Load, DepthLimitAndCycles) {
     if (c.files.size() > 1) {
       EXPECT_EQ(loaded.value().scrolling.history, 5u);
     }
+  }
+}
+
+TEST(Load, ACycleIsFoundHoweverTheFileIsNamed) {
+  struct Case {
+    const char* name;
+    std::string import;                           // how main.toml names itself, relative to its folder
+    std::function<bool(const TempFolder&)> make;  // false: this system cannot make it
+  };
+  const auto link = [](const char* name) {
+    return [name](const TempFolder& folder) {
+      std::error_code error;
+      std::filesystem::create_symlink(folder.path() / "main.toml", folder.path() / name, error);
+      return !error;
+    };
+  };
+  const Case cases[] = {
+      {"dot segments", "sub/../main.toml",
+       [](const TempFolder& f) { return std::filesystem::create_directory(f.path() / "sub"); }},
+      {"symbolic link", "link.toml", link("link.toml")},
+      {"link to a link", "link2.toml",
+       [](const TempFolder& folder) {
+         std::error_code error;
+         std::filesystem::create_symlink(folder.path() / "main.toml", folder.path() / "link1.toml", error);
+         std::filesystem::create_symlink(folder.path() / "link1.toml", folder.path() / "link2.toml", error);
+         return !error;
+       }},
+      {"hard link", "hard.toml",
+       [](const TempFolder& folder) {
+         std::error_code error;
+         std::filesystem::create_hard_link(folder.path() / "main.toml", folder.path() / "hard.toml", error);
+         return !error;
+       }},
+#ifdef _WIN32
+      {"letter case", "MAIN.TOML", [](const TempFolder&) { return true; }},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto main = folder.write("main.toml", "import = [\"" + c.import + "\"]\nscrolling.history = 5\n");
+    if (!c.make(folder)) {
+      std::cout << "skipped, cannot be made here: " << c.name << '\n';
+      continue;
+    }
+    log::ScopedCapture capture;
+    ConfigResult<UiConfig> loaded = load(main);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().config_paths, Paths{main});
+    EXPECT_EQ(loaded.value().scrolling.history, 5u);
+    EXPECT_EQ(load_records(capture),
+              (std::vector{derive(log::Level::Error, "Config import cycle: " + q(folder.path() / c.import) +
+                                                         " is already being loaded; import skipped")}));
+  }
+}
+
+TEST(Load, OneLoadReadsAtMost1024Files) {
+  // Four levels, each file importing the next level 11 times: 1 + 11 + 121 + 1331 reads without a limit.
+  TempFolder folder;
+  const auto importing = [](const std::string& name) {
+    std::string list;
+    for (int i = 0; i < 11; ++i) list += "\"" + name + "\", ";
+    return "import = [" + list + "]\n";
+  };
+  const auto main = folder.write("main.toml", importing("l1.toml"));
+  folder.write("l1.toml", importing("l2.toml"));
+  folder.write("l2.toml", importing("l3.toml"));
+  folder.write("l3.toml", "scrolling.history = 7\n");
+  log::ScopedCapture capture;
+  ConfigResult<UiConfig> loaded = load(main);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded.value().config_paths.size(), kMaxLoadedFiles);
+  EXPECT_EQ(loaded.value().scrolling.history, 7u);
+  const auto records = load_records(capture);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].level, log::Level::Error);
+  EXPECT_TRUE(records[0].text.starts_with("Config import limit reached: one load reads at most 1024 files; "))
+      << records[0].text;
+}
+
+TEST(Load, WhatIsNotASmallRegularFileIsRefusedUnread) {
+  TempFolder folder;
+  const auto large = folder.write("large.toml", "");
+  std::filesystem::resize_file(large, kMaxFileSize + 1);
+  std::vector<std::pair<std::filesystem::path, std::string>> refused = {{large, "larger than 4194304 bytes"}};
+#ifdef _WIN32
+  refused.emplace_back(platform::path_from_text("\\\\.\\NUL"), "not a regular file");
+#else
+  const auto fifo = folder.path() / "fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  refused.emplace_back(fifo, "not a regular file");
+  refused.emplace_back("/dev/zero", "not a regular file");
+#endif
+  for (const auto& [path, reason] : refused) {
+    SCOPED_TRACE(platform::path_text(path));
+    const std::string display = "Error reading config file: " + reason;
+    // An import: the load goes on without it.
+    const auto main =
+        folder.write("main.toml", "import = [" + toml_string(platform::path_text(path)) + "]\nscrolling.history = 5\n");
+    log::ScopedCapture capture;
+    ConfigResult<UiConfig> loaded = load(main);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().scrolling.history, 5u);
+    EXPECT_EQ(loaded.value().config_paths, (Paths{main, path}));
+    EXPECT_EQ(load_records(capture),
+              (std::vector{derive(log::Level::Error, "Unable to import config " + q(path) + ": " + display)}));
+
+    // The main file: the load fails.
+    log::ScopedCapture main_capture;
+    EXPECT_FALSE(load(path).ok());
+    EXPECT_EQ(load_records(main_capture),
+              (std::vector{derive(log::Level::Error, "Unable to load config " + q(path) + ": " + display)}));
   }
 }
 

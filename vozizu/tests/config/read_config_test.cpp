@@ -55,6 +55,8 @@ TEST(ReadConfig, FilesOfEveryKind) {
       {"yaml number forms", "a.yml", "h: 0x1f\no: 0o17\nn: -3\ne: 1e3\nt: True\ns: 1.2.3\n",
        "h = 31\no = 15\nn = -3\ne = 1000.0\nt = true\ns = \"1.2.3\"", "", true},
       {"yaml after a byte-order mark", "a.yml", bom + "x: 1\n", "x = 1", "", true},
+      {"yaml keys in any order, the last of a repeated key wins", "a.yml", "c: 1\nb: 2\nc: 3\na: ~\nb: ~\n",
+       "b = 2\nc = 3", "", true},
       {"invalid yaml", "a.yml", "x: [1, 2\n", "", "Config error: ", true},
       {"yaml top level not a mapping", "a.yml", "- 1\n- 2\n", "", "Yaml conversion error: ", true},
       {"yaml key not a scalar", "a.yml", "? [1]\n: 2\n", "", "Yaml conversion error: ", true},

@@ -1,5 +1,6 @@
 // The TOML adapter and the value tree: kinds, key order and date-time written forms.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -100,6 +101,29 @@ TEST(ValueTable, InsertKeepsSortedUniqueKeys) {
   EXPECT_EQ(*table.find("a")->as_integer(), 4);
   EXPECT_EQ(table.find("b"), nullptr);
   EXPECT_EQ(table, (Table{{"z", Value(3)}, {"a", Value(4)}, {"m", Value(1)}}));
+}
+
+TEST(ValueTable, BuiltFromEntriesInAnyOrderTheLastOfARepeatedKeyWins) {
+  const struct {
+    const char* name;
+    std::vector<TableEntry> entries;
+    Table expected;
+  } cases[] = {
+      {"already in order", {{"a", 1}, {"b", 2}}, Table{{"a", 1}, {"b", 2}}},
+      {"descending", {{"c", 1}, {"b", 2}, {"a", 3}}, Table{{"a", 3}, {"b", 2}, {"c", 1}}},
+      {"repeated keys", {{"b", 1}, {"a", 2}, {"b", 3}, {"a", 4}, {"b", 5}}, Table{{"a", 4}, {"b", 5}}},
+      {"bytes compare unsigned", {{"\xC3\xA9", 1}, {"z", 2}, {"A", 3}}, Table{{"A", 3}, {"z", 2}, {"\xC3\xA9", 1}}},
+      {"empty", {}, Table{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table table = Table::from_entries(c.entries);
+    EXPECT_EQ(table, c.expected);
+    std::vector<std::string> keys = keys_of(table);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(table.take_entries().size(), c.expected.size());
+    EXPECT_TRUE(table.empty());
+  }
 }
 
 }  // namespace

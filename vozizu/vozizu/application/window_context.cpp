@@ -59,6 +59,11 @@ class ConfigUpdater final : public window::ConfigUpdateContext {
   void set_theme(std::optional<platform::Theme> theme) override { w_.display->window().system().set_theme(theme); }
   void set_transparent(bool on) override { w_.display->window().system().set_transparent(on); }
   void set_blur(bool on) override { w_.display->window().system().set_blur(on); }
+  void remove_messages(std::string_view target) override {
+    const std::size_t before = w_.message_buffer.size();
+    w_.message_buffer.remove_target(target);
+    if (w_.message_buffer.size() != before) w_.display->pending_update.dirty = true;
+  }
   void queue_event(event::Event event) override { w_.event_queue.emplace_back(std::move(event.payload)); }
   void mark_dirty() override { w_.dirty = true; }
 

@@ -4,11 +4,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "vozizu/config/delta.h"
 #include "vozizu/config/record.h"
 
 namespace vozizu::config {
+
+// The log target of what loading the configured fonts reports (a family that is not installed, a face
+// that does not load). Each load of a window's fonts reports afresh, so the window drops its earlier
+// messages of this target from its message bar when it loads them again.
+inline constexpr std::string_view kFontLoadLogTarget = "vozizu::renderer::text::glyph_cache";
 
 // A font size as a count of millionths of a point.
 struct FontSize {

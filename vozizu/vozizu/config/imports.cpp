@@ -1,5 +1,8 @@
 #include "vozizu/config/imports.h"
 
+#include <iterator>
+#include <utility>
+
 #include "vozizu/platform/environment.h"
 #include "vozizu/platform/file_system.h"
 
@@ -52,20 +55,31 @@ ImportList imports(const Table& tree, const std::filesystem::path& path, unsigne
 
 Value merge(Value base, Value replacement) {
   // The recursion is bounded by the nesting limit every value tree is within.
-  if (Table* base_table = base.as_table(); base_table != nullptr && replacement.as_table() != nullptr) {
-    for (const TableEntry& entry : *replacement.as_table()) {
-      if (Value* existing = base_table->find(entry.key)) {
-        *existing = merge(std::move(*existing), entry.value);
+  if (base.as_table() != nullptr && replacement.as_table() != nullptr) {
+    // Both lists are in key order: one pass over them gives the merged list in key order.
+    std::vector<TableEntry> base_entries = base.as_table()->take_entries();
+    std::vector<TableEntry> replacement_entries = replacement.as_table()->take_entries();
+    std::vector<TableEntry> merged;
+    merged.reserve(base_entries.size() + replacement_entries.size());
+    auto b = base_entries.begin();
+    auto r = replacement_entries.begin();
+    while (b != base_entries.end() || r != replacement_entries.end()) {
+      if (r == replacement_entries.end() || (b != base_entries.end() && b->key < r->key)) {
+        merged.push_back(std::move(*b++));
+      } else if (b == base_entries.end() || r->key < b->key) {
+        merged.push_back(std::move(*r++));
       } else {
-        base_table->insert_or_assign(entry.key, entry.value);
+        merged.push_back(TableEntry{std::move(b->key), merge(std::move(b->value), std::move(r->value))});
+        ++b;
+        ++r;
       }
     }
-    return base;
+    return Value(Table::from_entries(std::move(merged)));
   }
-  if (base.as_array() != nullptr && replacement.as_array() != nullptr) {
-    Array merged = *base.as_array();
-    for (const Value& element : *replacement.as_array()) merged.push_back(element);
-    return Value(std::move(merged));
+  if (Array* base_array = base.as_array(); base_array != nullptr && replacement.as_array() != nullptr) {
+    Array& added = *replacement.as_array();
+    base_array->insert(base_array->end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    return base;
   }
   return replacement;
 }

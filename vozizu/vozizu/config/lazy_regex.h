@@ -26,6 +26,7 @@ struct RegexSearch;
 
 namespace vozizu::config {
 
+// The target of the error a hint's regex that does not compile reports (once per hint).
 inline constexpr std::string_view kUiConfigLogTarget = "vozizu::config::ui_config";
 
 class LazyRegex {

@@ -19,10 +19,17 @@ namespace {
 
 std::string quoted_path(const std::filesystem::path& path) { return vozizu::quoted(platform::path_text(path)); }
 
-// `chain`: the files being imported, main file first, in the form they are compared in.
-ConfigResult<Table> load_chain(const std::filesystem::path& path, std::vector<std::filesystem::path>& visited,
-                               unsigned depth, std::vector<std::filesystem::path>& chain) {
-  visited.push_back(path);
+// One load: the paths visited and the files on the chain of imports being read.
+struct LoadState {
+  std::vector<std::filesystem::path>& visited;
+  // The files being imported, main file first, by identity: a link, another letter case or a hard
+  // link names the same file.
+  std::vector<platform::FileIdentity> chain;
+  bool limit_reported = false;
+};
+
+ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth, LoadState& state) {
+  state.visited.push_back(path);
   ConfigResult<Table> read = read_config(path, false);
   if (!read.ok()) return read;
   Table own = std::move(read).value();
@@ -30,7 +37,8 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, std::vector<st
   ImportList list = imports(own, path, depth);
   if (list.error) log::error(kLoadTarget, "{}", *list.error);
 
-  chain.push_back(path.lexically_normal());
+  const std::optional<platform::FileIdentity> identity = platform::file_identity(path);
+  if (identity) state.chain.push_back(*identity);
   Value accumulated{Table{}};
   for (const ImportEntry& entry : list.entries) {
     if (const std::string* error = std::get_if<std::string>(&entry)) {
@@ -38,12 +46,23 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, std::vector<st
       continue;
     }
     const std::filesystem::path& import_path = std::get<std::filesystem::path>(entry);
-    if (std::find(chain.begin(), chain.end(), import_path.lexically_normal()) != chain.end()) {
+    if (state.visited.size() >= kMaxLoadedFiles) {
+      if (!state.limit_reported) {
+        log::error(
+            kLoadTarget,
+            "Config import limit reached: one load reads at most {} files; {} and the imports after it are skipped",
+            kMaxLoadedFiles, quoted_path(import_path));
+        state.limit_reported = true;
+      }
+      break;
+    }
+    const std::optional<platform::FileIdentity> import_identity = platform::file_identity(import_path);
+    if (import_identity && std::find(state.chain.begin(), state.chain.end(), *import_identity) != state.chain.end()) {
       log::error(kLoadTarget, "Config import cycle: {} is already being loaded; import skipped",
                  quoted_path(import_path));
       continue;
     }
-    ConfigResult<Table> imported = load_chain(import_path, visited, depth - 1, chain);
+    ConfigResult<Table> imported = load_chain(import_path, depth - 1, state);
     if (imported.ok()) {
       accumulated = merge(std::move(accumulated), Value(std::move(imported).value()));
     } else if (imported.error().kind == ConfigError::Kind::Io && imported.error().not_found) {
@@ -52,7 +71,7 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, std::vector<st
       log::error(kLoadTarget, "Unable to import config {}: {}", quoted_path(import_path), imported.error().display());
     }
   }
-  chain.pop_back();
+  if (identity) state.chain.pop_back();
 
   Value merged = merge(std::move(accumulated), Value(std::move(own)));
   return std::move(*merged.as_table());
@@ -78,8 +97,8 @@ std::optional<std::filesystem::path> installed_config(std::string_view extension
 
 ConfigResult<Table> load_from(const std::filesystem::path& path, std::vector<std::filesystem::path>& visited,
                               unsigned depth) {
-  std::vector<std::filesystem::path> chain;
-  return load_chain(path, visited, depth, chain);
+  LoadState state{visited, {}};
+  return load_chain(path, depth, state);
 }
 
 ConfigResult<UiConfig> load(const std::filesystem::path& path) {

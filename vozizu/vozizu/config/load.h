@@ -10,11 +10,19 @@
 //
 // A file already on the chain of files being imported (itself, or a file that imports it) is not
 // read again: a cycle would otherwise be read round and round to the depth limit, each file many times
-// over on every reload. One ERROR record names it, and the import is skipped.
+// over on every reload. Files are compared by identity, so a link, a hard link or (on Windows) another
+// letter case of a file on the chain is that file. One ERROR record names it, and the import is
+// skipped.
+//
+// One load reads at most `kMaxLoadedFiles` files (the main file included; the watcher watches no
+// more): a few small files that each import the next level many times would otherwise make millions of
+// reads. The import that would exceed it and every later one are skipped after one ERROR record; what
+// was read before is used.
 //
 // Messages about files that failed to load or import use the target "vozizu_config_derive", so the
 // message bar can drop them before a reload.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,6 +35,7 @@
 namespace vozizu::config {
 
 inline constexpr std::string_view kLoadTarget = "vozizu_config_derive";
+inline constexpr std::size_t kMaxLoadedFiles = 1024;
 
 // "vozizu/vozizu.{extension}" in the user's configuration folder, when that entry exists.
 std::optional<std::filesystem::path> installed_config(std::string_view extension);

@@ -40,7 +40,7 @@ ConfigResult<Table> read_config(const std::filesystem::path& path, bool report_p
 }
 
 ConfigResult<Table> read_config(const std::filesystem::path& path, std::ostream* pruned_report) {
-  platform::FileContent content = platform::read_file(path);
+  platform::FileContent content = platform::read_file(path, kMaxFileSize);
   if (content.error) return ConfigError{ConfigError::Kind::Io, content.error->message, content.error->not_found};
   std::string_view text = content.bytes;
   if (const auto bad = invalid_utf8_at(text)) {

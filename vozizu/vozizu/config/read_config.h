@@ -5,7 +5,12 @@
 // extension is exactly "yml" or "yaml" (case matters) and whose text is not blank is read as YAML of
 // the older layout: a deprecation warning is logged and the YAML is converted (config/yaml.h). Every
 // other file, a blank YAML file included, is parsed as TOML.
+//
+// Only a regular file (links followed) of at most `kMaxFileSize` bytes is read: a device, a pipe or a
+// console could block the program or feed it without end. Anything else is an `Io` error naming the
+// reason ("not a regular file", "larger than 4194304 bytes").
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -13,6 +18,9 @@
 #include "vozizu/config/value.h"
 
 namespace vozizu::config {
+
+// Far above any real configuration file.
+inline constexpr std::uint64_t kMaxFileSize = 4 * 1024 * 1024;
 
 // `report_pruned`: write a line to standard error for every YAML mapping entry dropped as null.
 ConfigResult<Table> read_config(const std::filesystem::path& path, bool report_pruned);

@@ -53,11 +53,12 @@ bool deeper_than_limit(const toml::table& document) {
 Value convert(const toml::node& node);
 
 Table convert_table(const toml::table& table) {
-  Table out;
+  std::vector<TableEntry> entries;
+  entries.reserve(table.size());
   for (const auto& [key, node] : table) {
-    out.insert_or_assign(std::string(key.str()), convert(node));
+    entries.push_back(TableEntry{std::string(key.str()), convert(node)});
   }
-  return out;
+  return Table::from_entries(std::move(entries));
 }
 
 Value convert(const toml::node& node) {

@@ -5,6 +5,10 @@
 // A `Table` keeps its entries sorted by key in ascending byte order (keys compared as unsigned
 // bytes), so walking it visits keys in the order every configuration reader relies on. Keys are
 // unique. A date-time value keeps its written TOML form.
+//
+// Inserting one key moves the entries after it, so a table of many keys is built in one piece
+// (`from_entries`, which sorts once) or by inserting keys in ascending order (each then goes at the
+// end), never key by key in any other order.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +38,8 @@ class Table {
 
   Table();
   Table(std::initializer_list<TableEntry> entries);
+  // A table of the entries, in any order; of entries with the same key the last one is kept.
+  static Table from_entries(std::vector<TableEntry> entries);
   Table(const Table& other);
   Table(Table&& other) noexcept;
   Table& operator=(const Table& other);
@@ -49,6 +55,8 @@ class Table {
   Value* find(std::string_view key);
   // Puts the entry in its sorted place, replacing the value of an existing key.
   void insert_or_assign(std::string key, Value value);
+  // The entries in key order, taken out; the table is left empty.
+  std::vector<TableEntry> take_entries();
 
   bool operator==(const Table& other) const;
 
@@ -86,6 +94,7 @@ class Value {
   const bool* as_bool() const { return std::get_if<bool>(&data_); }
   const DateTime* as_date_time() const { return std::get_if<DateTime>(&data_); }
   const Array* as_array() const { return std::get_if<Array>(&data_); }
+  Array* as_array() { return std::get_if<Array>(&data_); }
   const Table* as_table() const { return std::get_if<Table>(&data_); }
   Table* as_table() { return std::get_if<Table>(&data_); }
 

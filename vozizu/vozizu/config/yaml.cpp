@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <yaml-cpp/yaml.h>
 
@@ -121,19 +122,20 @@ class Converter {
         return Value(std::move(array));
       }
       case YAML::NodeType::Map: {
-        Table table;
+        // Collected, then sorted once: keys come in any order, and of a repeated key the last wins.
+        std::vector<TableEntry> entries;
         for (const auto& entry : node) {
           if (!entry.first.IsScalar()) throw ConversionFailure{"map key must be a string"};
           const std::string& key = entry.first.Scalar();
           auto value = convert(entry.second, depth + 1);
           if (value) {
-            table.insert_or_assign(key, std::move(*value));
+            entries.push_back(TableEntry{key, std::move(*value)});
           } else if (pruned_report_ != nullptr && key_is_text(entry.first)) {
             *pruned_report_ << "Removing null key \"" << key << "\" from the end config\n";
           }
         }
-        if (table.empty()) return std::nullopt;
-        return Value(std::move(table));
+        if (entries.empty()) return std::nullopt;
+        return Value(Table::from_entries(std::move(entries)));
       }
     }
     return std::nullopt;

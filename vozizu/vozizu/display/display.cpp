@@ -45,7 +45,7 @@ class UpdateTarget final : public DisplayUpdateTarget {
   platform::FontMetrics update_font(const config::FontConfig& font) override {
     renderer::GlyphCache& cache = display_.glyph_cache();
     if (auto updated = cache.update_font_size(font); !updated) {
-      log::error(kDisplayLogTarget, "Unable to load font: {}", updated.error().message);
+      log::error(config::kFontLoadLogTarget, "Unable to load font: {}", updated.error().message);
     } else {
       display_.font_size = font.size.millionths;
     }

@@ -15,8 +15,7 @@ Result<LogFileGuard> install_logger(log::Level level, std::unique_ptr<MessagePos
     return make_error("a logger is already installed");
   }
   log::set_max_level(level);
-  const std::filesystem::path path =
-      platform::temp_directory() / ("Vozizu-" + std::to_string(platform::current_process_id()) + ".log");
+  const std::filesystem::path path = unused_log_file_path(platform::temp_directory(), platform::current_process_id());
   if (auto set = platform::set_env(kLogPathVariable, platform::path_text(path)); !set) {
     fatal("set " + std::string(kLogPathVariable) + ": " + set.error().message);
   }

@@ -1,20 +1,47 @@
 #include "vozizu/logging/log_file.h"
 
-#include "vozizu/platform/file_system.h"
+#include <utility>
 
 namespace vozizu::logging {
 
-LogFile::~LogFile() {
+namespace {
+
+// Names tried after the plain one; beyond them the plain name is used and creating it fails.
+constexpr int kMaxCounter = 1000;
+
+bool name_taken(const std::filesystem::path& path) {
+  return platform::entry_exists(path) || platform::is_symbolic_link(path);
+}
+
+}  // namespace
+
+std::filesystem::path unused_log_file_path(const std::filesystem::path& folder, std::uint32_t process_id) {
+  const std::string stem = "Vozizu-" + std::to_string(process_id);
+  const std::filesystem::path plain = folder / (stem + ".log");
+  if (!name_taken(plain)) return plain;
+  for (int counter = 1; counter <= kMaxCounter; ++counter) {
+    std::filesystem::path numbered = folder / (stem + "-" + std::to_string(counter) + ".log");
+    if (!name_taken(numbered)) return numbered;
+  }
+  return plain;
+}
+
+LogFile::~LogFile() { close(); }
+
+void LogFile::close() {
   if (file_ != nullptr) {
     std::fclose(file_);
+    file_ = nullptr;
   }
 }
 
 std::string LogFile::write(std::string_view rendered) {
   std::string notice;
-  if (file_ != nullptr && !platform::entry_exists(path_)) {
-    std::fclose(file_);
-    file_ = nullptr;
+  // The file written is still the one at the path: it went missing (create it again), or another
+  // file took its place (which is not ours: creating fails).
+  if (file_ != nullptr && platform::file_identity(path_) != created_) {
+    close();
+    created_.reset();
   }
   if (file_ == nullptr) {
     auto created = platform::create_new_file_for_append(path_);
@@ -22,7 +49,7 @@ std::string LogFile::write(std::string_view rendered) {
       return "Unable to create log file: " + created.error().message + "\n";
     }
     file_ = created.value();
-    created_ = true;
+    created_ = platform::file_identity(file_);
     notice = "Created log file at \"" + platform::path_text(path_) + "\"\n";
   }
   // fwrite retries interrupted writes itself; any other failure ends the step.
@@ -34,16 +61,13 @@ std::string LogFile::write(std::string_view rendered) {
 
 bool LogFile::remove() {
   std::lock_guard lock(mutex_);
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  close();
   if (!created_) {
     return false;
   }
   // A record written after this creates the file again, and it is then ours again.
-  created_ = false;
-  return platform::delete_file(path_);
+  const platform::FileIdentity created = *std::exchange(created_, std::nullopt);
+  return platform::delete_file_if_same(path_, created);
 }
 
 }  // namespace vozizu::logging

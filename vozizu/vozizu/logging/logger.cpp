@@ -83,8 +83,11 @@ void AppLogger::log(log::Level level, std::string_view target, std::string_view 
 
 void AppLogger::post_message(const log::Record& record) {
   const MessageType type = record.level == log::Level::Error ? MessageType::Error : MessageType::Warning;
-  std::string text = fmt::format("[{}] {}\nSee log at {} (%{}%)", log::level_name(record.level), record.text,
-                                 platform::path_text(setup_.log_file->path()), kLogPathVariable);
+  // A path that does not name this process's log (it could not be created) is not shown.
+  std::string text = setup_.log_file->holds_file()
+                         ? fmt::format("[{}] {}\nSee log at {} (%{}%)", log::level_name(record.level), record.text,
+                                       platform::path_text(setup_.log_file->path()), kLogPathVariable)
+                         : fmt::format("[{}] {}", log::level_name(record.level), record.text);
   setup_.message_poster->post(Message{std::move(text), type, std::string(record.target)});
 }
 

@@ -6,10 +6,12 @@
 // the maximum level TRACE errors and warnings of every target pass. A passing record is rendered
 // (record_format.h) and goes, in this order, to:
 //   1. the log file, created on the first record with create-new semantics ("Created log file at" on
-//      standard output); its existence is checked before every write and it is created again when it
-//      went missing. A file of that name that this process did not create is never written: creation
-//      fails ("Unable to create log file: " on standard output) on every record instead;
-//   2. the message bar, for ERROR and WARN records ("[LEVEL] message\nSee log at path (%VOZIZU_LOG%)");
+//      standard output); before every write the path is checked to still name the file created, and
+//      it is created again when it went missing. A file of that name that this process did not create
+//      is never written: creation fails ("Unable to create log file: " on standard output) on every
+//      record instead (log_file.h);
+//   2. the message bar, for ERROR and WARN records ("[LEVEL] message\nSee log at path (%VOZIZU_LOG%)";
+//      without the second line while the path does not name this process's log);
 //   3. standard output.
 //
 // Locks: one per sink. The message poster's lock is taken inside the file lock, standard output's only

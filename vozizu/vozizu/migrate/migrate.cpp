@@ -85,7 +85,7 @@ MigrationResult migrate_file(const cli::MigrateOptions& options, const std::file
     return MigratedFile{path, std::nullopt, true};
   }
 
-  platform::FileContent content = platform::read_file(path);
+  platform::FileContent content = platform::read_file(path, config::kMaxFileSize);
   if (content.error) return Error{content.error->message};
   Result<tomledit::Document> document = apply_key_renames(content.bytes);
   if (!document) return document.error();
@@ -118,12 +118,21 @@ MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std:
                                   const std::string& path_stem, Context& context) {
   const std::filesystem::path key = path.lexically_normal();
   if (auto done = context.converted.find(key); done != context.converted.end()) {
-    return MigratedFile{path, done->second};
+    MigratedFile file = done->second;
+    file.path = path;
+    return file;
   }
   const std::filesystem::path new_path = platform::path_from_text(path_stem + ".toml");
-  // Checked before anything else, so that the trial pass stops the run with nothing written.
+  // An earlier run made it, or the user did: it is kept, and an importer names it. (A TOML file's
+  // import list still names the YAML file after a first migration, so every later run meets it.)
   if (platform::entry_exists(new_path)) {
-    return Error{"refusing to overwrite existing file " + platform::path_text(new_path)};
+    if (options.dry_run) {
+      context.err << "Skipping conversion of " << platform::path_text(path) << " since "
+                  << platform::path_text(new_path) << " already exists\n";
+    }
+    const MigratedFile skipped{path, new_path, true};
+    context.converted.emplace(key, skipped);
+    return skipped;
   }
 
   config::ConfigResult<config::Table> read = config::read_config(path, options.dry_run ? nullptr : &context.err);
@@ -161,8 +170,9 @@ MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std:
       !written) {
     return written.error();
   }
-  context.converted.emplace(key, new_path);
-  return MigratedFile{path, new_path};
+  const MigratedFile converted{path, new_path};
+  context.converted.emplace(key, converted);
+  return converted;
 }
 
 }  // namespace vozizu::migrate

@@ -9,8 +9,10 @@
 // Nothing changes unless everything can: unless the run is a dry run, a trial pass migrates the whole
 // tree with the dry-run and silent options first, and any error there ends the run before a file is
 // written. Only failures of the writes themselves can stop the real pass half-way; files written
-// before such a failure stay migrated. Each file is replaced atomically (replace_file.h), and a
-// conversion never overwrites a TOML file that is already there.
+// before such a failure stay migrated. Each file is replaced atomically (replace_file.h). A conversion
+// never overwrites a TOML file that is already there: the YAML file is skipped with a notice and the
+// run goes on, so a tree whose TOML files still import a YAML file converted by an earlier run
+// migrates again.
 //
 // Reports go to the two streams given: the result lines and the dry-run texts to `out`, errors and
 // the notices about files skipped to `err` (a few notices go to `out`, as listed with each function).
@@ -34,8 +36,10 @@ inline constexpr unsigned kMigrationDepth = 5;
 // What one file became.
 struct MigratedFile {
   std::filesystem::path path;
-  std::optional<std::filesystem::path> new_path = std::nullopt;  // the TOML file made from a YAML file
-  bool skipped = false;                                          // a TOML file left alone by `--skip-renames`
+  // The TOML file made from a YAML file (or, when it was skipped, the one already there).
+  std::optional<std::filesystem::path> new_path = std::nullopt;
+  // Left alone: a TOML file by `--skip-renames`, a YAML file whose TOML file exists.
+  bool skipped = false;
 };
 
 using MigrationResult = Result<MigratedFile>;
@@ -45,10 +49,10 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   std::optional<std::filesystem::path> home;  // the user's home folder, for imports under "~"
-  // YAML files converted in this pass (by their normalised path) and the TOML file each became. A
+  // YAML files converted or skipped in this pass (by their normalised path) and what each became. A
   // file imported twice is converted once: its TOML file is there the second time, and a conversion
   // never overwrites.
-  std::map<std::filesystem::path, std::filesystem::path> converted = {};
+  std::map<std::filesystem::path, MigratedFile> converted = {};
 };
 
 // Finds the installed configuration file of an extension ("toml", "yml"), when there is one.
@@ -76,7 +80,8 @@ MigrationResult migrate_file(const cli::MigrateOptions& options, const std::file
 // A YAML file to the TOML file `path_stem` + ".toml". Unless `skip_imports`, its imports are migrated
 // first and its import list then names what they became (a missing import is kept, with the notice
 // "Keeping yaml config for nonexistent import: <path>" on `err` in a dry run). The renames always
-// apply. Fails without writing when the TOML file is already there.
+// apply. When the TOML file is already there the YAML file is skipped, unread, with the notice
+// "Skipping conversion of <path> since <TOML path> already exists" on `err` in a dry run.
 MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std::filesystem::path& path, unsigned depth,
                                   const std::string& path_stem, Context& context);
 

@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "vozizu/config/font.h"
+#include "vozizu/config/lazy_regex.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/display/window_setup.h"
 #include "vozizu/terminal/term/event.h"
@@ -34,7 +36,12 @@ void update_config(ConfigUpdateContext& context, std::shared_ptr<const config::U
     pending.cursor_dirty = true;
   }
 
+  // What using the old configuration reported is stale (the reader's own messages are removed before
+  // every reload): its hints' regexes (the new hints compile theirs on first use and report what
+  // still fails) and, when the fonts load again, what their last load reported.
+  context.remove_messages(config::kUiConfigLogTarget);
   if (font_changed(old_cfg.font, cfg.font)) {
+    context.remove_messages(config::kFontLoadLogTarget);
     context.set_font_size(
         reloaded_font_size(context.font_size(), old_cfg.font.size, cfg.font.size, context.scale_factor()));
   }

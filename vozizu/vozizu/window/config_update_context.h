@@ -62,6 +62,9 @@ class ConfigUpdateContext {
   virtual void set_blur(bool on) = 0;
 
   // --- The window context ------------------------------------------------------------------------
+  // Removes the window's message-bar messages of that log target (and marks the display for an
+  // update when that changes the bar).
+  virtual void remove_messages(std::string_view target) = 0;
   // Appends a user event to the window's event queue (handled with the next batch).
   virtual void queue_event(event::Event event) = 0;
   virtual void mark_dirty() = 0;

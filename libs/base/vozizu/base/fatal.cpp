@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include <fmt/format.h>
 
@@ -16,6 +18,13 @@ void default_handler(std::string_view description) {
   std::fflush(stderr);
 }
 
+// The terminate handler: nothing of the process may run on after the report (no destructors, no
+// handlers registered with atexit).
+[[noreturn]] void report_termination() {
+  report_fatal(describe_current_exception());
+  std::_Exit(kFatalExitStatus);
+}
+
 }  // namespace
 
 std::string fatal_description(std::string_view message, const SourceLocation& location) {
@@ -26,7 +35,24 @@ void fatal(std::string_view message, SourceLocation location) {
   throw FatalError(fatal_description(message, location));
 }
 
-void set_fatal_handler(FatalHandler handler) { installed_handler.store(handler); }
+void set_fatal_handler(FatalHandler handler) {
+  installed_handler.store(handler);
+  std::set_terminate(report_termination);
+}
+
+std::string describe_current_exception() {
+  const std::exception_ptr current = std::current_exception();
+  if (!current) return "terminate called without an active exception";
+  try {
+    std::rethrow_exception(current);
+  } catch (const FatalError& error) {
+    return error.description();
+  } catch (const std::exception& error) {
+    return std::string("uncaught exception\n") + error.what();
+  } catch (...) {
+    return "uncaught exception of an unknown type";
+  }
+}
 
 void report_fatal(std::string_view description) {
   const FatalHandler handler = installed_handler.load();

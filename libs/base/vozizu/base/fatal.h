@@ -8,6 +8,11 @@
 // a lock the failing thread held. The wrapper ends that thread only; on the main thread the program
 // ends with `kFatalExitStatus`. Every thread the program starts runs its body through the wrapper, and
 // the wrapper reports any other exception that escapes a body the same way.
+//
+// What no wrapper can catch ends the process through std::terminate: an exception leaving a noexcept
+// function, or a destructor throwing while another exception unwinds. Installing the handler also
+// installs a terminate handler that reports the exception in flight the same way and ends the
+// process with `kFatalExitStatus` (whichever thread it happens on: the process cannot go on).
 
 #include <exception>
 #include <string>
@@ -59,11 +64,17 @@ std::string fatal_description(std::string_view message, const SourceLocation& lo
 using FatalHandler = void (*)(std::string_view description);
 
 // Installs the process's handler (null: the default, which writes the description and a line feed to
-// standard error). Installed once, first thing at start-up.
+// standard error), and the terminate handler that reports through it. Installed once, first thing at
+// start-up.
 void set_fatal_handler(FatalHandler handler);
 
 // Reports through the installed handler.
 void report_fatal(std::string_view description);
+
+// The description of the exception being handled (inside a catch block, or in a terminate handler):
+// a `FatalError`'s own, "uncaught exception\n{what}", or "uncaught exception of an unknown type";
+// "terminate called without an active exception" when there is none.
+std::string describe_current_exception();
 
 // Runs `body`; a `FatalError` or any other exception escaping it is reported after unwinding. Returns
 // whether `body` finished normally.
@@ -73,12 +84,8 @@ bool run_guarded(Body&& body) noexcept {
   try {
     body();
     return true;
-  } catch (const FatalError& error) {
-    description = error.description();
-  } catch (const std::exception& error) {
-    description = std::string("uncaught exception\n") + error.what();
   } catch (...) {
-    description = "uncaught exception of an unknown type";
+    description = describe_current_exception();
   }
   report_fatal(description);
   return false;

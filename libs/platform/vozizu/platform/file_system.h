@@ -5,8 +5,10 @@
 //
 // Paths are `std::filesystem::path` (UTF-16 on Windows, bytes on Linux); texts are UTF-8.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -15,8 +17,10 @@
 namespace vozizu::platform {
 
 struct FileError {
-  bool not_found;       // the file or a folder on its path does not exist
-  std::string message;  // the system's description, "<description> (os error N)"
+  bool not_found;  // the file or a folder on its path does not exist
+  // The system's description, "<description> (os error N)"; or "not a regular file", or "larger than
+  // N bytes" (the limit of `read_file`).
+  std::string message;
 };
 
 struct FileContent {
@@ -24,8 +28,33 @@ struct FileContent {
   std::optional<FileError> error;
 };
 
-// The whole file. A folder, a missing file or one that cannot be opened or read fails.
-FileContent read_file(const std::filesystem::path& path);
+inline constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>::max();
+
+// The whole file, when it is a regular file (links followed) of at most `max_size` bytes. Anything
+// else fails: a missing file, a folder, a device, a pipe or a console ("not a regular file"; read,
+// such an entry could wait for a writer for ever or never end), a longer file ("larger than N
+// bytes", also when it grows while it is read), and one that cannot be opened or read.
+FileContent read_file(const std::filesystem::path& path, std::uint64_t max_size = kNoSizeLimit);
+
+// Which file an entry is, however its path is spelled: the device and inode number on Linux, the
+// volume serial number and file index on Windows. Two paths name the same file exactly when their
+// identities are equal (hard links included). A number can be reused only once the file it named is
+// gone and no longer open.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file the path names (links followed); nothing when it does not exist or
+// cannot be opened.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
+// The identity of an open file.
+std::optional<FileIdentity> file_identity(std::FILE* file);
+
+// Removes the entry at `path` only when it is the file `identity` names (the entry itself: a link is
+// not followed). False when it is another file, is missing or cannot be removed.
+bool delete_file_if_same(const std::filesystem::path& path, const FileIdentity& identity);
 
 // Creates (or truncates) `path` for writing in binary mode. The file is never inherited by child
 // processes. Null with errno set when it cannot be opened.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vozizu/base/temp_folder.h"
 #include "vozizu/logging/log_file.h"
@@ -76,6 +77,56 @@ TEST_F(LogFileTest, ARecreatedFileIsStillOurs) {
   EXPECT_EQ(notice_, "Created log file at \"" + platform::path_text(path_) + "\"\n");
   EXPECT_EQ(platform::read_file(path_).bytes, "record\n");
   EXPECT_EQ(drop_guard(false), deleted_line());
+}
+
+TEST_F(LogFileTest, AFileThatTookItsPlaceIsNeitherWrittenNorDeleted) {
+  struct Case {
+    const char* name;
+    void (*take_away)(const std::filesystem::path& path);
+  };
+  std::vector<Case> cases = {
+      {"moved away", [](const std::filesystem::path& path) { std::filesystem::rename(path, path.string() + ".old"); }},
+  };
+#ifndef _WIN32
+  // Windows keeps the name of a deleted file that is still open until its last handle closes.
+  cases.push_back({"deleted", [](const std::filesystem::path& path) { platform::delete_file(path); }});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vozizu::TempFolder folder;
+    const std::filesystem::path path = folder.path() / "Vozizu-99.log";
+    auto file = std::make_shared<LogFile>(path);
+    std::string notice;
+    const auto write = [&](std::string_view text) { file->locked([&] { notice = file->write(text); }); };
+    write("one\n");
+    write("two\n");
+    EXPECT_EQ(notice, "");  // still the file it created: written on
+    EXPECT_EQ(platform::read_file(path).bytes, "one\ntwo\n");
+
+    c.take_away(path);
+    folder.write(path.filename(), "theirs\n");
+    write("three\n");
+    EXPECT_EQ(notice.rfind("Unable to create log file: ", 0), 0u) << notice;
+    file->locked([&] { EXPECT_FALSE(file->holds_file()); });
+
+    std::string printed;
+    {
+      LogFileGuard guard(file, [&printed](std::string_view text) { printed += text; });
+    }
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(platform::read_file(path).bytes, "theirs\n");
+  }
+}
+
+TEST(LogFilePath, ANameTakenByAnEarlierProcessIsNotUsed) {
+  vozizu::TempFolder folder;
+  EXPECT_EQ(unused_log_file_path(folder.path(), 32), folder.path() / "Vozizu-32.log");
+  folder.write("Vozizu-32.log", "an earlier session\n");
+  EXPECT_EQ(unused_log_file_path(folder.path(), 32), folder.path() / "Vozizu-32-1.log");
+  folder.write("Vozizu-32-1.log", "");
+  std::filesystem::create_directory(folder.path() / "Vozizu-32-2.log");
+  EXPECT_EQ(unused_log_file_path(folder.path(), 32), folder.path() / "Vozizu-32-3.log");
+  EXPECT_EQ(unused_log_file_path(folder.path(), 33), folder.path() / "Vozizu-33.log");
 }
 
 }  // namespace

@@ -191,7 +191,9 @@ TEST_F(LoggerTest, AFileLeftByAnotherProcessIsNeverWritten) {
     EXPECT_THAT(out, ::testing::StartsWith("Unable to create log file: "));
     EXPECT_THAT(out, ::testing::EndsWith("\n[1.500000000s] [ERROR] [vozizu] record\n"));
   }
-  EXPECT_EQ(poster_.messages().size(), 2u);
+  // The path names another process's file: the messages do not point to it.
+  EXPECT_THAT(poster_.messages(), ElementsAre(Message{"[ERROR] record", MessageType::Error, "vozizu"},
+                                              Message{"[ERROR] record", MessageType::Error, "vozizu"}));
   EXPECT_EQ(file_text(path_), "earlier process\n");
 }
 

@@ -194,16 +194,48 @@ TEST_F(Migration, AYamlFileBecomesATomlFileBesideIt) {
   EXPECT_EQ(read(yml), yaml);
 }
 
-TEST_F(Migration, AYamlFileNeverOverwritesAnExistingTomlFile) {
+TEST_F(Migration, AYamlFileNeverOverwritesAnExistingTomlFileAndIsSkipped) {
   const std::filesystem::path yml = write("vozizu.yml", "shell: fish\n");
   const std::filesystem::path toml = write("vozizu.toml", "# my current configuration\n");
   for (const bool dry_run : {false, true}) {
     SCOPED_TRACE(dry_run ? "dry run" : "real run");
-    EXPECT_EQ(run_on(yml, {.dry_run = dry_run}), 1);
-    EXPECT_EQ(err.str(), failure(yml, "refusing to overwrite existing file " + text(toml)));
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(run_on(yml, {.dry_run = dry_run}), 0);
+    EXPECT_EQ(err.str(), "Skipping conversion of " + text(yml) + " since " + text(toml) + " already exists\n");
+    EXPECT_EQ(out.str(), "");  // not "Successfully migrated"
     EXPECT_EQ(read(toml), "# my current configuration\n");
   }
+}
+
+TEST_F(Migration, ATreeWhoseTomlFileImportsAYamlFileMigratesAgain) {
+  // The TOML file's import list keeps naming b.yml after the first run has made b.toml.
+  const std::filesystem::path a = write("a.toml", "import = [\"b.yml\", \"c.yml\"]\n");
+  const std::filesystem::path b = write("b.yml", "shell: fish\n");
+  const std::filesystem::path c = write("c.yml", "working_directory: /tmp\n");
+  ASSERT_EQ(run_on(a), 0) << err.str();
+  const std::string b_toml = read(path("b.toml"));
+  const std::string a_toml = read(a);
+  EXPECT_EQ(b_toml, "[terminal]\nshell = \"fish\"\n");
+
+  // c.toml made by hand since then: it is kept too.
+  write("c.toml", "# mine\n");
+  const std::string notices = "Skipping conversion of " + text(b) + " since " + text(path("b.toml")) +
+                              " already exists\nSkipping conversion of " + text(c) + " since " + text(path("c.toml")) +
+                              " already exists\n";
+  for (const bool dry_run : {true, false}) {
+    SCOPED_TRACE(dry_run ? "dry run" : "real run");
+    EXPECT_EQ(run_on(a, {.dry_run = dry_run, .silent = true}), 0);
+    EXPECT_EQ(err.str(), notices);
+    EXPECT_EQ(read(path("b.toml")), b_toml);
+    EXPECT_EQ(read(path("c.toml")), "# mine\n");
+    EXPECT_EQ(read(a), a_toml);
+  }
+
+  // A YAML file that imports a skipped one names the TOML file that is there.
+  const std::filesystem::path top = write("top.yml", "import: [b.yml]\n");
+  EXPECT_EQ(run_on(top), 0) << err.str();
+  const Result<config::Table> converted = config::parse_toml(read(path("top.toml")));
+  ASSERT_TRUE(converted.ok());
+  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{text(path("b.toml"))}}}}}));
 }
 
 TEST_F(Migration, SkipRenamesLeavesTomlFilesAloneAndReportsThemAsSkipped) {

@@ -39,7 +39,7 @@ namespace vozizu::renderer {
 using platform::FaceKey;
 using platform::GlyphKey;
 
-inline constexpr std::string_view kGlyphCacheLogTarget = "vozizu::renderer::text::glyph_cache";
+inline constexpr std::string_view kGlyphCacheLogTarget = config::kFontLoadLogTarget;
 
 class GlyphCache {
  public:

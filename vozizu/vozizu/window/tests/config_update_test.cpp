@@ -15,7 +15,9 @@
 
 #include "hints/tests/screen.h"
 #include "vozizu/cli/options.h"
+#include "vozizu/config/lazy_regex.h"
 #include "vozizu/display/layout.h"
+#include "vozizu/display/message_bar.h"
 
 namespace vozizu::window {
 namespace {
@@ -58,6 +60,7 @@ class FakeConfigWindow final : public ConfigUpdateContext {
   void set_theme(std::optional<platform::Theme> value) override { theme = value; }
   void set_transparent(bool on) override { transparent = on; }
   void set_blur(bool on) override { blur = on; }
+  void remove_messages(std::string_view target) override { messages.remove_target(target); }
   void queue_event(event::Event event) override { queue.push_back(event::to_string(event)); }
   void mark_dirty() override { calls.emplace_back("mark_dirty"); }
 
@@ -79,6 +82,7 @@ class FakeConfigWindow final : public ConfigUpdateContext {
   bool blur = false;
   std::vector<std::string> queue;
   std::vector<std::string> calls;
+  display::MessageBuffer messages;
 };
 
 config::FontSize points(float size) { return config::FontSize{static_cast<std::uint32_t>(size * 1'000'000.0F)}; }
@@ -120,6 +124,43 @@ TEST(ConfigUpdate, FontSizeFollowsTheConfigurationOnlyWhileTheUserLeftItAlone) {
     EXPECT_EQ(window.pending.font->normal.family, c.new_family);
     EXPECT_TRUE(window.pending.dirty);
     EXPECT_EQ(window.font, *c.pending_size);
+  }
+}
+
+// Messages that using the old configuration caused go with it; others stay. (The reader's own
+// messages are removed by the application before every reload.)
+TEST(ConfigUpdate, MessagesOfTheOldConfigurationsUseAreRemoved) {
+  const event::Message font{"[ERROR] Font family \"Hack\" not found", event::MessageType::Error,
+                            std::string(config::kFontLoadLogTarget)};
+  const event::Message regex{"[ERROR] could not compile hint regex", event::MessageType::Error,
+                             std::string(config::kUiConfigLogTarget)};
+  const event::Message other{"[WARN] something else", event::MessageType::Warning, std::string("vozizu")};
+  const event::Message untargeted{"no target", event::MessageType::Error, std::nullopt};
+  const struct {
+    const char* name;
+    const char* new_family;
+    std::vector<event::Message> kept;
+  } cases[] = {
+      // The fonts load again and report afresh what still fails.
+      {"the fonts reload", "Hack Nerd", {other, untargeted}},
+      // The fonts stay loaded as they are: what their load reported still holds.
+      {"the fonts stay", "Consolas", {font, other, untargeted}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeConfigWindow window(config::UiConfig{});
+    for (const event::Message& message : {font, regex, other, untargeted}) window.messages.push(message);
+    config::UiConfig new_config;
+    new_config.font.normal.family = c.new_family;
+
+    update_config(window, std::make_shared<const config::UiConfig>(new_config));
+
+    std::vector<event::Message> kept;
+    while (const event::Message* front = window.messages.message()) {
+      kept.push_back(*front);
+      window.messages.pop();
+    }
+    EXPECT_EQ(kept, c.kept);
   }
 }
 

@@ -1,0 +1,66 @@
+// Loading large configuration files: tables of many keys built from two files merged by an import,
+// and from a YAML mapping whose keys come in descending order.
+
+#include <cstdio>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "vozizu/base/temp_folder.h"
+#include "vozizu/config/load.h"
+#include "vozizu/config/yaml.h"
+
+namespace {
+
+using namespace vozizu::config;
+
+std::string env_key(std::int64_t number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "VAR_%07lld", static_cast<long long>(number));
+  return name;
+}
+
+// `keys` entries of `[env]` whose numbers are `first`, `first` + 2, ...: two files started at 0 and
+// 1 interleave, so every key of the second file lands between two keys of the first.
+std::string env_file(std::int64_t keys, std::int64_t first, const std::string& header) {
+  std::string text = header + "[env]\n";
+  for (std::int64_t i = 0; i < keys; ++i) text += env_key(first + 2 * i) + " = \"v\"\n";
+  return text;
+}
+
+// The main file imports a file of the same size; both hold `[env]` keys of their own.
+void BM_LoadInterleavedEnvImport(benchmark::State& state) {
+  const std::int64_t keys = state.range(0);
+  const vozizu::TempFolder folder;
+  const auto main = folder.write("main.toml", env_file(keys, 0, "import = [\"imported.toml\"]\n"));
+  folder.write("imported.toml", env_file(keys, 1, ""));
+  for (auto _ : state) {
+    ConfigResult<UiConfig> config = load(main);
+    if (!config.ok() || config->env.size() != static_cast<std::size_t>(2 * keys)) {
+      state.SkipWithError("the files did not load");
+      break;
+    }
+    benchmark::DoNotOptimize(config);
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * keys);
+}
+BENCHMARK(BM_LoadInterleavedEnvImport)->Arg(10'000)->Arg(150'000)->Unit(benchmark::kMillisecond);
+
+// A mapping of `keys` keys written in descending order.
+void BM_YamlDescendingKeys(benchmark::State& state) {
+  const std::int64_t keys = state.range(0);
+  std::string text;
+  for (std::int64_t i = keys; i > 0; --i) text += env_key(i) + ": v\n";
+  for (auto _ : state) {
+    ConfigResult<Table> table = yaml_to_table(text, nullptr);
+    if (!table.ok() || table->size() != static_cast<std::size_t>(keys)) {
+      state.SkipWithError("the mapping did not convert");
+      break;
+    }
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetItemsProcessed(state.iterations() * keys);
+}
+BENCHMARK(BM_YamlDescendingKeys)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
