@@ -143,7 +143,6 @@ class BellListener final : public EventListener {
 PtyLoopOptions draining() {
   PtyLoopOptions options;
   options.drain_on_exit = true;
-  options.drain_time_limit = std::chrono::minutes(10);
   return options;
 }
 

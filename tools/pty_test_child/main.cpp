@@ -5,6 +5,8 @@
 //                                          answers each input line with "got:<line>"; the line "exit"
 //                                          (or the end of input) ends it with <exit code>.
 //   pty_test_child <exit code> --flood     writes numbered lines until a write fails.
+//   pty_test_child <exit code> --lines <n> writes the lines "line 1" to "line <n>", then "the end"
+//                                          without a line break, and exits at once.
 
 #include <windows.h>
 
@@ -45,6 +47,20 @@ int wmain(int argc, wchar_t** argv) {
         ExitProcess(exit_code);
       }
     }
+  }
+
+  if (argc > 3 && std::wstring(argv[2]) == L"--lines") {
+    const unsigned long count = std::wcstoul(argv[3], nullptr, 10);
+    std::wstring lines;
+    for (unsigned long i = 1; i <= count; ++i) {
+      lines += L"line " + std::to_wstring(i) + L"\r\n";
+      if (lines.size() > 16384) {
+        write_text(out, lines);
+        lines.clear();
+      }
+    }
+    write_text(out, lines + L"the end");
+    ExitProcess(exit_code);
   }
 
   std::wstring text;

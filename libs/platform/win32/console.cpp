@@ -11,12 +11,18 @@
 // every write end of the output pipe is closed does a blocked ReadFile on its read end return
 // ERROR_BROKEN_PIPE, so the reader thread sees the end. ClosePseudoConsole may block while the output
 // pipe is full, so the output must be read (or discarded) until it returns.
+//
+// After the child's exit, `finish_output` does the same on a thread of its own ("vozizu-conpty-close"),
+// so that the thread reading the output can go on reading while the console host writes its last
+// output and exits; `close` then only waits for that thread.
 
 #include "vozizu/platform/console.h"
 
 #include <optional>
+#include <thread>
 
 #include "vozizu/platform/environment_block.h"
+#include "vozizu/platform/named_thread.h"
 
 #include <windows.h>
 
@@ -180,6 +186,8 @@ struct Console::Impl {
   Handle input_read;
   Handle output_write;
   std::shared_ptr<ChildProcess> child;
+  // Closes the pseudoconsole once `finish_output` was called; joined by `close`.
+  std::thread closer;
 };
 
 Console::Console(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -293,9 +301,26 @@ Result<void> Console::resize(ConsoleSize size) {
   return {};
 }
 
+void Console::finish_output() {
+  if (!impl_ || impl_->console == nullptr) {
+    return;
+  }
+  impl_->closer = start_named_thread(
+      "vozizu-conpty-close",
+      [close = impl_->functions.close, console = std::exchange(impl_->console, nullptr),
+       input_read = std::move(impl_->input_read), output_write = std::move(impl_->output_write)]() mutable {
+        close(console);
+        input_read.reset();
+        output_write.reset();  // the last write end of the output pipe: the reader sees the end
+      });
+}
+
 void Console::close() {
   if (!impl_) {
     return;
+  }
+  if (impl_->closer.joinable()) {
+    impl_->closer.join();
   }
   if (impl_->console != nullptr) {
     impl_->functions.close(impl_->console);

@@ -318,37 +318,58 @@ void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t>
 }
 
 // The exit watch and the reader thread race: the exit can be reported while the child's last output
-// is still on its way into the pipe, so one pass over what the pipe holds now could miss it. Read
-// until the reader thread has seen the end of the console's output and every byte is parsed. A
-// console may keep its output open after the child has gone (a pseudoconsole may, and so may another
-// process still attached to it), so the output also counts as finished once it has been quiet for a
-// while, and reading stops after a time limit in any case: the exit is always reported.
+// is still on its way into the pipe, so one pass over what the pipe holds now could miss it. So the
+// drain reads until the reader has seen the end of the console's output and every byte is parsed;
+// the console is asked first to end its output once it has written the last of it.
+//
+// The drain gives up only when nothing arrives for `drain_stall_limit` while the output stays open
+// (a process the child left behind may hold the terminal without writing). The limit counts from the
+// last pass that parsed something, so output that is slow to parse is never cut off. A shutdown
+// (the window was closed) ends the drain too; other messages are dropped.
 //
 // Between passes the thread waits on the poller, which the reader's registration wakes when bytes
-// arrive or the output ends (and again while bytes remain after a pass stopped at its mark). Any
-// other reason for the wait to return only costs a pass that finds nothing; messages stay unread.
+// arrive or the output ends (and again while bytes remain after a pass stopped at its mark), and
+// which every message wakes.
 void PtyEventLoop::drain_output(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point give_up = Clock::now() + options_.drain_time_limit;
-  Clock::time_point quiet_until = Clock::now() + options_.drain_quiet_time;
+  pty_->finish_output();
+  EscapeProcessor::TimePoint stalled_at = options_.now() + options_.drain_stall_limit;
   std::vector<iopoll::Event> events;  // once per loop, at its end
   for (;;) {
     if (read_and_parse(state, buffer, recording) > 0) {
-      quiet_until = Clock::now() + options_.drain_quiet_time;
+      stalled_at = options_.now() + options_.drain_stall_limit;
     }
     if (pty_->reader().at_end() && state.unparsed == 0) {
       return;
     }
-    const Clock::time_point now = Clock::now();
-    const Clock::time_point until = std::min(quiet_until, give_up);
-    if (now >= until) {
+    if (shutdown_during_drain()) {
       return;
     }
     if (state.unparsed > 0) {
       continue;  // a pass ran out of time: parse the rest at once
     }
+    const auto left = stalled_at - options_.now();
+    if (left <= EscapeProcessor::TimePoint::duration::zero()) {
+      log::debug(kEventLoopLogTarget, "The console output did not end after the child's exit; reading it stops");
+      return;
+    }
     // An interrupted wait only means another look.
-    poller_->wait(events, std::chrono::ceil<std::chrono::milliseconds>(until - now), kMaxEventsPerWait);
+    poller_->wait(events, std::chrono::ceil<std::chrono::milliseconds>(left), kMaxEventsPerWait);
+  }
+}
+
+bool PtyEventLoop::shutdown_during_drain() {
+  for (;;) {
+    std::optional<PtyMessage> message = std::exchange(early_message_, std::nullopt);
+    if (!message) {
+      iopoll::Received<PtyMessage> received = receiver_.try_recv();
+      if (received.status != iopoll::RecvStatus::Value) {
+        return false;
+      }
+      message = std::move(received.value);
+    }
+    if (std::holds_alternative<PtyMessage::Shutdown>(message->value)) {
+      return true;
+    }
   }
 }
 
