@@ -388,6 +388,43 @@ TEST(PtyEventLoopWrite, InputAfterTheConsoleInputEndedIsDroppedWithOneRecord) {
   EXPECT_EQ(std::count(records.begin(), records.end(), dropped), 1);
 }
 
+// A child that asks for reports and never reads its input: the replies must not pile up without
+// end. Once the limit of queued input is reached replies are dropped (one record), the user's input
+// still goes to the child, and replies are taken again once the child has read what was queued.
+TEST(PtyEventLoopWrite, RepliesBeyondTheQueuedInputLimitAreDroppedButUserInputIsNot) {
+  log::ScopedCapture capture(log::Level::Debug);
+  Harness h(untimed(), 4096);
+  const std::string big(kMaxQueuedInputForReplies, 'r');
+  h.notifier->reply(big);  // taken: the queue is below the limit before it
+  h.notifier->reply("dropped 1");
+  h.notifier->notify("typed");
+  h.notifier->reply("dropped 2");
+  h.notifier->resize({5, 5});  // handled after all of the above
+  h.start();
+  ASSERT_TRUE(eventually([&] { return !h.console->resizes().empty(); }));
+
+  std::string input;
+  ASSERT_TRUE(eventually([&] {
+    input += h.console->read_input();
+    return input.size() >= big.size() + 5;
+  }));
+  EXPECT_TRUE(input == big + "typed") << input.substr(big.size());
+
+  h.notifier->reply("again");  // the queue has emptied
+  ASSERT_TRUE(eventually([&] {
+    input += h.console->read_input();
+    return input.size() >= big.size() + 10;
+  }));
+  EXPECT_EQ(input.substr(big.size()), "typedagain");
+  h.stop();
+  const log::CapturedRecord dropped{log::Level::Debug, std::string(kEventLoopLogTarget),
+                                    "The child does not read its input (" + std::to_string(big.size()) +
+                                        " bytes wait); replies to it are "
+                                        "dropped"};
+  const std::vector<log::CapturedRecord> records = capture.records();
+  EXPECT_EQ(std::count(records.begin(), records.end(), dropped), 1);
+}
+
 // ---- the child's exit --------------------------------------------------------------------------
 
 TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {

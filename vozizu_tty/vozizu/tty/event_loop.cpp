@@ -247,9 +247,10 @@ bool PtyEventLoop::drain_messages(PtyLoopState& state) {
       message = std::move(received.value);
     }
     if (auto* write = std::get_if<PtyMessage::Write>(&message->value)) {
-      if (!input_still_open(state)) {
+      if (!input_still_open(state) || (write->reply && !room_for_reply(state))) {
         continue;
       }
+      state.queued_input += write->bytes.view().size();
       state.write_queue.push_back(std::move(write->bytes));
     } else if (const auto* resize = std::get_if<PtyMessage::Resize>(&message->value)) {
       pty_->resize(resize->size);
@@ -280,10 +281,15 @@ void PtyEventLoop::write_queued(PtyLoopState& state) {
       if (!input_still_open(state)) {
         state.current_write.reset();
         state.write_queue.clear();
+        state.queued_input = 0;
       }
       return;
     }
     state.current_write->written += taken;
+    state.queued_input -= taken;
+    if (state.queued_input == 0) {
+      state.dropping_replies = false;
+    }
     if (taken == rest.size()) {
       state.current_write.reset();
     }
@@ -299,6 +305,18 @@ bool PtyEventLoop::input_still_open(PtyLoopState& state) {
   }
   state.input_ended = true;
   log::debug(kEventLoopLogTarget, "The console input has ended; further input is dropped");
+  return false;
+}
+
+bool PtyEventLoop::room_for_reply(PtyLoopState& state) {
+  if (state.queued_input < kMaxQueuedInputForReplies) {
+    return true;
+  }
+  if (!state.dropping_replies) {
+    state.dropping_replies = true;
+    log::debug(kEventLoopLogTarget, "The child does not read its input ({} bytes wait); replies to it are dropped",
+               state.queued_input);
+  }
   return false;
 }
 

@@ -29,7 +29,8 @@
 // holds back.
 //
 // Once the console input has ended (the child closed it), input is dropped instead of queued, with
-// one DEBUG record: nothing would ever take it.
+// one DEBUG record: nothing would ever take it. Replies are dropped while `kMaxQueuedInputForReplies`
+// bytes or more are queued, with one DEBUG record until the queue has emptied again.
 //
 // The loop never ends because the output has ended: it learns the exit from the exit monitor. With
 // `drain_on_exit` it then asks the console to finish its output (`Pty::finish_output`) and reads
@@ -81,6 +82,11 @@ inline constexpr std::size_t kMaxEventsPerWait = 1024;
 
 inline constexpr std::string_view kRecordingPath = "./vozizu.recording";
 
+// Replies to the peer (`PtyMessage::Write` with `reply`) are dropped while this many bytes of input
+// or more wait for the child: a child that asks and never reads would otherwise make the queue grow
+// without end. The user's own input is always queued.
+inline constexpr std::size_t kMaxQueuedInputForReplies = std::size_t{1} << 20;
+
 // After the child's exit, with `drain_on_exit`, the output is read to its end. Only a console whose
 // output neither ends nor brings a byte for this long is given up on (a process the child left behind
 // may keep the terminal open without writing): long enough that no load ever reaches it.
@@ -121,6 +127,10 @@ struct PtyLoopState {
   std::size_t unparsed = 0;
   // The console input has ended: later input is dropped (and was reported once).
   bool input_ended = false;
+  // Bytes of `write_queue` and the unwritten rest of `current_write`.
+  std::size_t queued_input = 0;
+  // Replies are being dropped (reported once until the queue has emptied).
+  bool dropping_replies = false;
 };
 
 class PtyEventLoop {
@@ -159,6 +169,8 @@ class PtyEventLoop {
   void write_queued(PtyLoopState& state);
   // False once the console input has ended (logged the first time).
   bool input_still_open(PtyLoopState& state);
+  // False while so much input waits for the child that a reply is dropped (logged once per episode).
+  bool room_for_reply(PtyLoopState& state);
   // Whether a message is waiting; one taken out to see is kept for `drain_messages`.
   bool message_waiting();
   // Reports the child's exit; `exit_code` is none when it could not be read.
