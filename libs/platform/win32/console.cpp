@@ -174,6 +174,27 @@ std::wstring environment_block(const std::vector<std::pair<std::string, std::str
   return block;
 }
 
+// Creating a pseudoconsole starts a console host process. On a loaded machine that start can fail
+// for a moment (under Wine, where every console host goes through the one shared wineserver, it
+// failed now and then with ERROR_INVALID_FUNCTION), so a failure is tried again a few times, with a
+// growing pause, before it counts. An invalid argument is not tried again: it would fail the same way.
+HRESULT create_pseudoconsole(const PseudoconsoleFunctions& functions, COORD size, HANDLE input, HANDLE output,
+                             HPCON_* console) {
+  constexpr int kAttempts = 5;
+  HRESULT created = E_FAIL;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) {
+      Sleep(static_cast<DWORD>(50 << attempt));  // 100, 200, 400, 800 ms
+    }
+    *console = nullptr;
+    created = functions.create(size, input, output, 0, console);
+    if (SUCCEEDED(created) || created == E_INVALIDARG) {
+      break;
+    }
+  }
+  return created;
+}
+
 }  // namespace
 
 struct Console::Impl {
@@ -219,7 +240,7 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
 
   const COORD size{static_cast<SHORT>(launch.size.columns), static_cast<SHORT>(launch.size.lines)};
   const HRESULT created =
-      impl->functions.create(size, impl->input_read.get(), impl->output_write.get(), 0, &impl->console);
+      create_pseudoconsole(impl->functions, size, impl->input_read.get(), impl->output_write.get(), &impl->console);
   if (FAILED(created)) {
     impl->console = nullptr;
     return make_error("cannot create the pseudoconsole: " + system_error_text(static_cast<std::uint32_t>(created)));
