@@ -492,8 +492,13 @@ TEST(PtyEventLoopExit, TheDrainWaitsForOutputStillOnItsWay) {
     } else {
       ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "last words"; }));
       EXPECT_EQ(h.listener->count("Exit"), 0u);
-      clock.shift(std::chrono::hours(2));
-      h.notifier->resize({5, 5});  // wakes the drain, which drops the message and sees the stall
+      // Each round moves the clock past the stall limit and wakes the drain with a message it drops;
+      // the drain may restart its limit once more after the text was seen, then gives up.
+      ASSERT_TRUE(eventually([&] {
+        clock.shift(std::chrono::hours(2));
+        h.notifier->resize({5, 5});
+        return h.listener->count("Exit") == 1;
+      }));
     }
     h.join();
     EXPECT_EQ(screen_string(*h.terminal), "last words");

@@ -342,7 +342,8 @@ void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t>
 //
 // The drain gives up only when nothing arrives for `drain_stall_limit` while the output stays open
 // (a process the child left behind may hold the terminal without writing). The limit counts from the
-// last pass that parsed something, so output that is slow to parse is never cut off. A shutdown
+// last pass that parsed something and is checked only after a pass that found nothing, so output that
+// is slow to parse, or waits while the thread is held up, is never cut off. A shutdown
 // (the window was closed) ends the drain too; other messages are dropped.
 //
 // Between passes the thread waits on the poller, which the reader's registration wakes when bytes
@@ -353,7 +354,8 @@ void PtyEventLoop::drain_output(PtyLoopState& state, std::span<std::byte> buffer
   EscapeProcessor::TimePoint stalled_at = options_.now() + options_.drain_stall_limit;
   std::vector<iopoll::Event> events;  // once per loop, at its end
   for (;;) {
-    if (read_and_parse(state, buffer, recording) > 0) {
+    const bool progress = read_and_parse(state, buffer, recording) > 0;
+    if (progress) {
       stalled_at = options_.now() + options_.drain_stall_limit;
     }
     if (pty_->reader().at_end() && state.unparsed == 0) {
@@ -362,8 +364,10 @@ void PtyEventLoop::drain_output(PtyLoopState& state, std::span<std::byte> buffer
     if (shutdown_during_drain()) {
       return;
     }
-    if (state.unparsed > 0) {
-      continue;  // a pass ran out of time: parse the rest at once
+    if (progress || state.unparsed > 0) {
+      // Parse on at once: the stall is judged only after a pass that found the pipe empty, so a
+      // thread held up between two passes never mistakes bytes already waiting for a stall.
+      continue;
     }
     const auto left = stalled_at - options_.now();
     if (left <= EscapeProcessor::TimePoint::duration::zero()) {
