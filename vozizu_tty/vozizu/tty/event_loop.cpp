@@ -236,15 +236,22 @@ bool PtyEventLoop::message_waiting() {
   return true;
 }
 
+std::optional<PtyMessage> PtyEventLoop::next_message() {
+  if (early_message_) {
+    return std::exchange(early_message_, std::nullopt);
+  }
+  iopoll::Received<PtyMessage> received = receiver_.try_recv();
+  if (received.status != iopoll::RecvStatus::Value) {
+    return std::nullopt;
+  }
+  return std::move(received.value);
+}
+
 bool PtyEventLoop::drain_messages(PtyLoopState& state) {
   for (;;) {
-    std::optional<PtyMessage> message = std::exchange(early_message_, std::nullopt);
+    std::optional<PtyMessage> message = next_message();
     if (!message) {
-      iopoll::Received<PtyMessage> received = receiver_.try_recv();
-      if (received.status != iopoll::RecvStatus::Value) {
-        return true;
-      }
-      message = std::move(received.value);
+      return true;
     }
     if (auto* write = std::get_if<PtyMessage::Write>(&message->value)) {
       if (!input_still_open(state) || (write->reply && !room_for_reply(state))) {
@@ -381,13 +388,9 @@ void PtyEventLoop::drain_output(PtyLoopState& state, std::span<std::byte> buffer
 
 bool PtyEventLoop::shutdown_during_drain() {
   for (;;) {
-    std::optional<PtyMessage> message = std::exchange(early_message_, std::nullopt);
+    const std::optional<PtyMessage> message = next_message();
     if (!message) {
-      iopoll::Received<PtyMessage> received = receiver_.try_recv();
-      if (received.status != iopoll::RecvStatus::Value) {
-        return false;
-      }
-      message = std::move(received.value);
+      return false;
     }
     if (std::holds_alternative<PtyMessage::Shutdown>(message->value)) {
       return true;

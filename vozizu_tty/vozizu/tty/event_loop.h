@@ -163,6 +163,8 @@ class PtyEventLoop {
   // then reads and parses until nothing is there or the mark is reached; the number parsed.
   std::size_t parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer, std::size_t unparsed,
                            std::FILE* recording);
+  // The message taken early by `message_waiting`, else the next one of the channel, else none.
+  std::optional<PtyMessage> next_message();
   // Handles every waiting message; false once a shutdown was received.
   bool drain_messages(PtyLoopState& state);
   // Writes queued chunks until the console input takes no more or nothing is left.
