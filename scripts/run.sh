@@ -18,7 +18,10 @@ if [ "$#" -eq 0 ]; then
   # Wine has no PowerShell, and a shell started in Wine's pseudoconsole does not get the console as its
   # standard handles: without arguments the terminal runs cmd through a shim that hands them over. Wine
   # has no Consolas either (the default font); the system's DejaVu Sans Mono is used instead.
+  # Ctrl+C at cmd's prompt ends Wine's console host and everything in it (see the README's note):
+  # --hold keeps the window and its last screen open when that happens.
   shim="$(winepath -w "$VOZIZU_ROOT/build/windows/tools/wine_console_shim.exe" 2>/dev/null)"
-  exec wine "$exe" -o 'font.normal={family="DejaVu Sans Mono",style="Book"}' -e "$shim" cmd
+  log "under Wine, Ctrl+C at the cmd prompt ends the session; the window then stays open (close it to quit)"
+  exec wine "$exe" --hold -o 'font.normal={family="DejaVu Sans Mono",style="Book"}' -e "$shim" cmd
 fi
 exec wine "$exe" "$@"

@@ -4,6 +4,12 @@
 // Reported: the time of one pass of the default URL hint's visible matches (regex compiled before the
 // timing; post-processing on, as the default hint has it), of the same without post-processing, of the
 // hint selection update (hyperlinks, regex, sorting and labels), and of the mouse lookup at one cell.
+//
+// Hyperlink floods (a peer repeating one OSC 8 link with the same id around every piece of text):
+//   BM_MouseOverFloodedLink: the mouse lookup (what every mouse move over the text runs) on a 200x50
+//     screen whose 10,000-line history is full of one such link with a 4,000-byte URI.
+//   BM_HyperlinkFloodMemory: how far the resident set grows while 2,000 lines of such a link with a
+//     URI of 4,000 bytes (range 4000) or 1 MiB (range 1048576) are parsed into that terminal.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +18,13 @@
 #include <string>
 #include <vector>
 
+#include <span>
+
 #include "support/null_listener.h"
+#include "support/resident_memory.h"
 #include "vozizu/hints/hint_match.h"
 #include "vozizu/hints/hint_state.h"
+#include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/term/term.h"
 
 namespace {
@@ -90,5 +100,47 @@ void BM_MouseHintMatch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MouseHintMatch)->Unit(benchmark::kMicrosecond);
+
+// Feeds `lines` lines, each a full line of text inside one OSC 8 link (same id every time).
+void feed_link_flood(terminal::Term& term, std::size_t uri_bytes, std::size_t lines) {
+  terminal::EscapeProcessor processor;
+  const std::string uri = "https://example.org/" + std::string(uri_bytes - 20, 'u');
+  // A full line of text each time: the lines wrap, so the link's cells form one run through the history.
+  const std::string line = "\x1b]8;id=flood;" + uri + "\x1b\\" + std::string(kColumns, 'x') + "\x1b]8;;\x1b\\";
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+  for (std::size_t i = 0; i < lines; ++i) processor.advance(term, bytes);
+}
+
+std::unique_ptr<terminal::Term> flooded_terminal(std::size_t history) {
+  terminal::TermOptions options;
+  options.scrolling_history = history;
+  return std::make_unique<terminal::Term>(terminal::TermSize{kColumns, kLines}, options,
+                                          std::make_shared<terminal::testing::NullListener>());
+}
+
+void BM_MouseOverFloodedLink(benchmark::State& state) {
+  static const std::unique_ptr<terminal::Term> term = [] {
+    auto flooded = flooded_terminal(10'000);
+    feed_link_flood(*flooded, 4000, 10'000 + kLines);
+    return flooded;
+  }();
+  const config::HintsConfig config;  // the default URL hint: hyperlinks and a URL regex
+  const terminal::Point point(terminal::Line(25), terminal::Column(100));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(hints::mouse_hint_match(*term, config, point, {}));
+  }
+}
+BENCHMARK(BM_MouseOverFloodedLink)->Unit(benchmark::kMillisecond);
+
+void BM_HyperlinkFloodMemory(benchmark::State& state) {
+  const auto uri_bytes = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    auto term = flooded_terminal(10'000);
+    const std::size_t before = vozizu::bench::resident_bytes();
+    feed_link_flood(*term, uri_bytes, 2000);
+    state.counters["rss_growth_MiB"] = static_cast<double>(vozizu::bench::resident_bytes() - before) / (1 << 20);
+  }
+}
+BENCHMARK(BM_HyperlinkFloodMemory)->Arg(4000)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

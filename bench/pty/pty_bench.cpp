@@ -7,6 +7,7 @@
 //                  the file's end has been parsed.
 //   BM_UiLockWaitDuringFlood: the UI thread's wait for the terminal during floods of output (below).
 //   BM_LongestPass: the longest hold of the terminal by one read pass on costly output (below).
+//   BM_ReplyFlood: memory while a child floods the terminal with queries and never reads (below).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -23,8 +25,10 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
+#include "support/resident_memory.h"
 #include "vozizu/iopoll/poller.h"
 #include "vozizu/terminal/sync/fair_lock.h"
 #include "vozizu/terminal/term/term.h"
@@ -143,7 +147,6 @@ class BellListener final : public EventListener {
 PtyLoopOptions draining() {
   PtyLoopOptions options;
   options.drain_on_exit = true;
-  options.drain_time_limit = std::chrono::minutes(10);
   return options;
 }
 
@@ -338,6 +341,109 @@ BENCHMARK(BM_LongestPass)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// Plays the UI thread: takes the terminal's replies from a queue and sends them to the PTY thread,
+// as answers (range 1, as the application does) or as plain input (range 0, as it did before replies
+// were told apart).
+class ReplyForwarder final : public EventListener {
+ public:
+  explicit ReplyForwarder(bool as_replies) : as_replies_(as_replies) {}
+  ~ReplyForwarder() override { stop(); }
+
+  void start(PtyNotifier notifier) {
+    thread_ = std::thread([this, notifier = std::move(notifier)]() mutable {
+      std::unique_lock lock(mutex_);
+      for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        std::deque<std::string> batch = std::exchange(queue_, {});
+        lock.unlock();
+        for (std::string& text : batch) {
+          as_replies_ ? notifier.reply(std::move(text)) : notifier.notify(std::move(text));
+        }
+        lock.lock();
+      }
+    });
+  }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void send_event(TermEvent event) override {
+    std::lock_guard lock(mutex_);
+    if (const auto* write = std::get_if<events::PtyWrite>(&event)) {
+      queue_.push_back(write->text);
+      changed_.notify_one();
+    } else if (std::holds_alternative<events::Bell>(event)) {
+      rung_ = true;
+      changed_.notify_all();
+    }
+  }
+  bool rung() {
+    std::lock_guard lock(mutex_);
+    return rung_;
+  }
+
+ private:
+  const bool as_replies_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> queue_;
+  bool stopping_ = false;
+  bool rung_ = false;
+  std::thread thread_;
+};
+
+// `cat` of 8 MiB of primary device attribute queries (ESC [ c): cat never reads its input, so every
+// reply waits. Reported: how far the resident set grew above where it started, sampled every
+// millisecond until the bell after the queries has been parsed.
+void BM_ReplyFlood(benchmark::State& state) {
+  const bool as_replies = state.range(0) == 1;
+  const std::string path = "/tmp/vozizu-reply-flood-bench";
+  {
+    std::ofstream file(path, std::ios::binary);
+    const std::string chunk = [] {
+      std::string queries;
+      for (int i = 0; i < 65536 / 3; ++i) queries += "\x1b[c";
+      return queries;
+    }();
+    for (std::size_t written = 0; written < (std::size_t{8} << 20); written += chunk.size()) file << chunk;
+    file << '\a';
+  }
+  for (auto _ : state) {
+    auto listener = std::make_shared<ReplyForwarder>(as_replies);
+    auto terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
+    PtyOptions pty_options;
+    pty_options.shell = Program{"cat", {path}};
+    auto created = PseudoConsole::create(pty_options, {24, 80});
+    if (!created.ok()) {
+      state.SkipWithError(created.error().message.c_str());
+      break;
+    }
+    const std::size_t before = vozizu::bench::resident_bytes();
+    std::size_t peak = before;
+    auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(created).value(), draining());
+    PtyNotifier notifier = loop->notifier();
+    listener->start(notifier);
+    PtyEventLoop::spawn(std::move(loop));
+    while (!listener->rung()) {
+      peak = std::max(peak, vozizu::bench::resident_bytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    peak = std::max(peak, vozizu::bench::resident_bytes());
+    state.counters["rss_growth_MiB"] = static_cast<double>(peak - before) / (1 << 20);
+    notifier.shutdown();
+    listener->stop();
+    while (terminal.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ReplyFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace vozizu::terminal

@@ -5,11 +5,13 @@
 //                                          answers each input line with "got:<line>"; the line "exit"
 //                                          (or the end of input) ends it with <exit code>.
 //   pty_test_child <exit code> --flood     writes numbered lines until a write fails.
-//   pty_test_child <exit code> --lines <folder>
+//   pty_test_child <exit code> --answer-sizes <folder>
 //                                          for each file ask1, ask2, ... that appears in <folder>,
 //                                          asks the terminal for its size (CSI 18 t) and writes the
 //                                          line count of the answer into lines1, lines2, ...; an ask
 //                                          file holding "quit" ends it with <exit code>.
+//   pty_test_child <exit code> --lines <n> writes the lines "line 1" to "line <n>", then "the end"
+//                                          without a line break, and exits at once.
 
 #include <windows.h>
 
@@ -112,7 +114,7 @@ int wmain(int argc, wchar_t** argv) {
     ExitProcess(2);
   }
 
-  if (argc > 3 && std::wstring(argv[2]) == L"--lines") {
+  if (argc > 3 && std::wstring(argv[2]) == L"--answer-sizes") {
     answer_line_counts(in, out, argv[3], exit_code);
   }
 
@@ -128,6 +130,20 @@ int wmain(int argc, wchar_t** argv) {
         ExitProcess(exit_code);
       }
     }
+  }
+
+  if (argc > 3 && std::wstring(argv[2]) == L"--lines") {
+    const unsigned long count = std::wcstoul(argv[3], nullptr, 10);
+    std::wstring lines;
+    for (unsigned long i = 1; i <= count; ++i) {
+      lines += L"line " + std::to_wstring(i) + L"\r\n";
+      if (lines.size() > 16384) {
+        write_text(out, lines);
+        lines.clear();
+      }
+    }
+    write_text(out, lines + L"the end");
+    ExitProcess(exit_code);
   }
 
   std::wstring text;

@@ -27,7 +27,8 @@ const char* const kChild = VOZIZU_PTY_TEST_CHILD;
 
 // A window's PTY side as the window context builds it: console, loop, notifier, detached thread.
 struct Window {
-  explicit Window(std::vector<std::string> args, bool drain_on_exit = false) {
+  explicit Window(std::vector<std::string> args, bool drain_on_exit = false,
+                  std::chrono::milliseconds drain_stall_limit = kDrainStallLimit) {
     terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
     PtyOptions options;
     options.shell = Program{kChild, std::move(args)};
@@ -38,6 +39,7 @@ struct Window {
     }
     PtyLoopOptions loop_options;
     loop_options.drain_on_exit = drain_on_exit;
+    loop_options.drain_stall_limit = drain_stall_limit;
     auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(pty).value(), loop_options);
     notifier.emplace(loop->notifier());
     PtyEventLoop::spawn(std::move(loop));
@@ -73,15 +75,29 @@ TEST(ConPtyEventLoop, TextInputAndTheExitCodeReachTheTerminal) {
 }
 
 TEST(ConPtyEventLoop, WithDrainOnExitTheExitIsStillReported) {
-  // The pseudoconsole may keep its output open after the child has gone: the drain must not wait
-  // for an end that never comes.
+  // The pseudoconsole keeps its output open after the child has gone until it is closed: the drain
+  // closes it and learns the end from the output pipe, long before the stall limit.
   Window window({"5", "bye"}, true);
   ASSERT_TRUE(window.notifier);
   ASSERT_TRUE(window.shows("bye")) << screen_string(*window.terminal);
   window.notifier->notify("exit\r");
   ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 20s));
   EXPECT_EQ(window.listener->count("ChildExit(5)"), 1u);
-  EXPECT_LT(window.listener->time_of("Exit", 0) - window.listener->time_of("ChildExit(5)", 0), kDrainTimeLimit);
+  EXPECT_LT(window.listener->time_of("Exit", 0) - window.listener->time_of("ChildExit(5)", 0), kDrainStallLimit);
+  EXPECT_TRUE(window.released());
+}
+
+TEST(ConPtyEventLoop, TheDrainReadsTheOutputToItsEnd) {
+  // The child writes its lines and exits at once. The stall limit is out of reach: only the end of
+  // the console's output (the pseudoconsole closed after the exit, the host gone, the output pipe
+  // broken) can end the drain, and the last text must be on the terminal by then.
+  Window window({"6", "--lines", "3000"}, true, std::chrono::hours(1));
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 60s)) << screen_string(*window.terminal);
+  const std::string screen = screen_string(*window.terminal);
+  EXPECT_NE(screen.find("line 3000"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("the end"), std::string::npos) << screen;
+  EXPECT_EQ(window.listener->count("ChildExit(6)"), 1u);
   EXPECT_TRUE(window.released());
 }
 

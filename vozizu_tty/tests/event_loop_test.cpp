@@ -388,6 +388,43 @@ TEST(PtyEventLoopWrite, InputAfterTheConsoleInputEndedIsDroppedWithOneRecord) {
   EXPECT_EQ(std::count(records.begin(), records.end(), dropped), 1);
 }
 
+// A child that asks for reports and never reads its input: the replies must not pile up without
+// end. Once the limit of queued input is reached replies are dropped (one record), the user's input
+// still goes to the child, and replies are taken again once the child has read what was queued.
+TEST(PtyEventLoopWrite, RepliesBeyondTheQueuedInputLimitAreDroppedButUserInputIsNot) {
+  log::ScopedCapture capture(log::Level::Debug);
+  Harness h(untimed(), 4096);
+  const std::string big(kMaxQueuedInputForReplies, 'r');
+  h.notifier->reply(big);  // taken: the queue is below the limit before it
+  h.notifier->reply("dropped 1");
+  h.notifier->notify("typed");
+  h.notifier->reply("dropped 2");
+  h.notifier->resize({5, 5});  // handled after all of the above
+  h.start();
+  ASSERT_TRUE(eventually([&] { return !h.console->resizes().empty(); }));
+
+  std::string input;
+  ASSERT_TRUE(eventually([&] {
+    input += h.console->read_input();
+    return input.size() >= big.size() + 5;
+  }));
+  EXPECT_TRUE(input == big + "typed") << input.substr(big.size());
+
+  h.notifier->reply("again");  // the queue has emptied
+  ASSERT_TRUE(eventually([&] {
+    input += h.console->read_input();
+    return input.size() >= big.size() + 10;
+  }));
+  EXPECT_EQ(input.substr(big.size()), "typedagain");
+  h.stop();
+  const log::CapturedRecord dropped{log::Level::Debug, std::string(kEventLoopLogTarget),
+                                    "The child does not read its input (" + std::to_string(big.size()) +
+                                        " bytes wait); replies to it are "
+                                        "dropped"};
+  const std::vector<log::CapturedRecord> records = capture.records();
+  EXPECT_EQ(std::count(records.begin(), records.end(), dropped), 1);
+}
+
 // ---- the child's exit --------------------------------------------------------------------------
 
 TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
@@ -409,6 +446,7 @@ TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
     PtyLoopOptions options = untimed();
     options.drain_on_exit = c.drain_on_exit;
     Harness h(options);
+    h.console->end_output_on_finish();
     h.listener->on_event = [&](const TermEvent& event) {
       if (std::holds_alternative<events::ChildExit>(event)) {
         h.console->write_output("tail");
@@ -419,68 +457,95 @@ TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
     h.join();
     EXPECT_EQ(h.listener->texts(), c.events);
     EXPECT_EQ(screen_string(*h.terminal), c.screen);
+    EXPECT_EQ(h.console->finish_requested(), c.drain_on_exit);
   }
 }
 
 // The exit watch can report the exit before the reader thread has moved the child's last output into
-// the pipe. The drain must wait for those bytes: until the output ends, or, when the console keeps
-// its output open, until it has been quiet for a while.
+// the pipe. The drain asks the console to finish its output and must wait for those bytes: until the
+// output ends, or, when the console keeps its output open, until nothing has come for the stall
+// limit. The stall limit runs on the test's clock, so only the test decides when it is reached.
 TEST(PtyEventLoopExit, TheDrainWaitsForOutputStillOnItsWay) {
   struct Case {
     const char* name;
     bool output_ends;
-    std::chrono::milliseconds quiet_time;
   };
   const Case cases[] = {
-      // Only the end of the output can end this drain quickly.
-      {"the output ends", true, 20s},
-      {"the console keeps its output open", false, 300ms},
+      // Only the end of the output can end this drain: the stall limit is never reached.
+      {"the output ends", true},
+      {"the console keeps its output open", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const ShiftedClock clock;
     PtyLoopOptions options = untimed();
+    options.now = clock.now();
     options.drain_on_exit = true;
-    options.drain_quiet_time = c.quiet_time;
+    options.drain_stall_limit = std::chrono::hours(1);
     Harness h(options);
     h.start();
     h.console->exit(0);
-    ASSERT_TRUE(eventually([&] { return h.listener->count("ChildExit(0)") == 1; }));
-    std::this_thread::sleep_for(20ms);  // the drain has looked and found nothing yet
+    ASSERT_TRUE(eventually([&] { return h.console->finish_requested(); }));  // the drain has begun
     h.console->write_output("last words");
     if (c.output_ends) {
       h.console->end_output();
+    } else {
+      ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "last words"; }));
+      EXPECT_EQ(h.listener->count("Exit"), 0u);
+      // Each round moves the clock past the stall limit and wakes the drain with a message it drops;
+      // the drain may restart its limit once more after the text was seen, then gives up.
+      ASSERT_TRUE(eventually([&] {
+        clock.shift(std::chrono::hours(2));
+        h.notifier->resize({5, 5});
+        return h.listener->count("Exit") == 1;
+      }));
     }
     h.join();
     EXPECT_EQ(screen_string(*h.terminal), "last words");
     EXPECT_THAT(h.listener->texts(), ElementsAre("ChildExit(0)", "Wakeup", "Exit", "Wakeup"));
-    const auto exit_after_output = h.listener->time_of("Exit", 0) - h.listener->time_of("Wakeup", 0);
-    if (c.output_ends) {
-      EXPECT_LT(exit_after_output, 10s);
-    } else {
-      EXPECT_GE(exit_after_output, c.quiet_time);
-    }
+    EXPECT_THAT(h.console->resizes(), IsEmpty());
   }
 }
 
-TEST(PtyEventLoopExit, TheDrainEndsAtItsTimeLimitWhenOutputNeverStops) {
-  // Another process keeps writing to the console after the child has gone.
+// Output that takes far longer to parse than the stall limit (each repeat writes 65,535 cells; the
+// passes stop at their hold time) is parsed to its last byte: time spent parsing is not a stall.
+TEST(PtyEventLoopExit, OutputThatTakesLongToParseIsDrainedWhole) {
+  PtyLoopOptions options;
+  options.drain_on_exit = true;
+  options.drain_stall_limit = 50ms;
+  options.max_hold = 1ms;
+  Harness h(options);
+  h.console->end_output_on_finish();
+  std::string output;
+  for (int i = 0; i < 100; ++i) {
+    output += "A\x1b[65535b";
+  }
+  output += "\r\nthe end";
+  h.console->write_output(output);
+  h.console->exit(0);
+  h.start();
+  h.join();
+  EXPECT_THAT(screen_string(*h.terminal), ::testing::EndsWith("AAAA\nthe end"));
+  EXPECT_EQ(h.console->unread_output(), 0u);
+}
+
+// A console whose output neither ends nor stalls keeps the drain reading; closing the window (a
+// shutdown) ends it, and input sent meanwhile is dropped: the child has gone.
+TEST(PtyEventLoopExit, AShutdownEndsADrainWhoseOutputNeverEnds) {
   PtyLoopOptions options = untimed();
   options.drain_on_exit = true;
-  options.drain_quiet_time = 20s;
-  options.drain_time_limit = 300ms;
+  options.drain_stall_limit = std::chrono::hours(1);
   Harness h(options);
   h.start();
   h.console->exit(0);
-  const auto give_up = std::chrono::steady_clock::now() + 20s;
-  while (h.listener->count("Exit") == 0 && std::chrono::steady_clock::now() < give_up) {
-    h.console->write_output("x");
-    std::this_thread::sleep_for(2ms);
-  }
+  ASSERT_TRUE(eventually([&] { return h.console->finish_requested(); }));  // the drain has begun
+  h.console->write_output("still writing");
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "still writing"; }));
+  h.notifier->notify("typed");
+  h.notifier->shutdown();
   h.join();
-  const auto drain_time = h.listener->time_of("Exit", 0) - h.listener->time_of("ChildExit(0)", 0);
-  EXPECT_GE(drain_time, 300ms);
-  EXPECT_LT(drain_time, 10s);
-  EXPECT_THAT(screen_string(*h.terminal), ::testing::StartsWith("xx"));
+  EXPECT_THAT(h.listener->texts(), ElementsAre("ChildExit(0)", "Wakeup", "Exit", "Wakeup"));
+  EXPECT_EQ(h.console->read_input(), "");
 }
 
 TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverything) {

@@ -90,6 +90,28 @@ class FakeConsole {
     std::lock_guard lock(state_mutex_);
     return resizes_;
   }
+  // The loop asked the console to end its output (`Pty::finish_output`); with `end_output_on_finish`
+  // the console ends it at once, as a console whose last output is already in the pipe.
+  void request_finish() {
+    bool end_now = false;
+    {
+      std::lock_guard lock(state_mutex_);
+      finish_requested_ = true;
+      end_now = end_output_on_finish_;
+    }
+    if (end_now) {
+      end_output();
+    }
+  }
+  bool finish_requested() const {
+    std::lock_guard lock(state_mutex_);
+    return finish_requested_;
+  }
+  void end_output_on_finish() {
+    std::lock_guard lock(state_mutex_);
+    end_output_on_finish_ = true;
+  }
+
   void mark_closed() {
     std::lock_guard lock(state_mutex_);
     closed_ = true;
@@ -109,6 +131,8 @@ class FakeConsole {
   mutable std::mutex state_mutex_;
   std::vector<PtyWindowSize> resizes_;
   bool closed_ = false;
+  bool finish_requested_ = false;
+  bool end_output_on_finish_ = false;
 };
 
 class FakePty final : public Pty {
@@ -125,6 +149,7 @@ class FakePty final : public Pty {
   PipedWriter& writer() override { return writer_; }
   ChildExitMonitor& exit_monitor() override { return *monitor_; }
   void resize(PtyWindowSize size) override { console_->record_resize(size); }
+  void finish_output() override { console_->request_finish(); }
 
  private:
   std::shared_ptr<FakeConsole> console_;

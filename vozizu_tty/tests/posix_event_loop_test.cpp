@@ -26,7 +26,8 @@ using testing::screen_string;
 
 // A window's PTY side as the window context builds it: console, loop, notifier, detached thread.
 struct Window {
-  Window(const PtyOptions& options, PtyWindowSize size = {24, 80}) {
+  Window(const PtyOptions& options, PtyWindowSize size = {24, 80},
+         std::chrono::milliseconds drain_stall_limit = kDrainStallLimit) {
     terminal = std::make_shared<FairLock<Term>>(TermSize{size.columns, size.lines}, TermOptions{}, listener);
     auto pty = PseudoConsole::create(options, size);
     if (!pty.ok()) {
@@ -35,6 +36,7 @@ struct Window {
     }
     PtyLoopOptions loop_options;
     loop_options.drain_on_exit = options.drain_on_exit;
+    loop_options.drain_stall_limit = drain_stall_limit;
     auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(pty).value(), loop_options);
     notifier.emplace(loop->notifier());
     PtyEventLoop::spawn(std::move(loop));
@@ -64,11 +66,15 @@ PtyOptions program(std::string name, std::vector<std::string> args, bool drain_o
   return options;
 }
 
+// How often the exit race below is run. The drain no longer depends on who wins it (it reads to the
+// end of the output), so a few rounds suffice in every build; a faster build may raise it.
+constexpr int kExitRaceRounds = 10;
+
 TEST(PosixPtyEventLoop, ShellOutputReachesTheTerminalAndTheExitIsReported) {
   // The exit watch may report the exit before the reader thread has moved the child's last output
   // into the pipe; the drain after the exit must still bring it to the screen. Which comes first is
   // up to the scheduler, so the child runs a number of times.
-  for (int run = 0; run < 50; ++run) {
+  for (int run = 0; run < kExitRaceRounds; ++run) {
     SCOPED_TRACE(run);
     Window window(program("/bin/sh", {"-c", "printf 'hello\\nw\\303\\266rld'; exit 7"}, true));
     ASSERT_TRUE(window.notifier);
@@ -85,6 +91,22 @@ TEST(PosixPtyEventLoop, ShellOutputReachesTheTerminalAndTheExitIsReported) {
     EXPECT_GE(window.listener->count("Wakeup"), 2u);
     EXPECT_EQ(texts.back(), "Wakeup");
   }
+}
+
+TEST(PosixPtyEventLoop, TheDrainReadsTheOutputToItsEnd) {
+  // More output than the pipes hold, written just before the exit. The stall limit is out of reach:
+  // only the end of the pty's output (the master's hang-up once the child's side is closed) can end
+  // the drain, and every byte must be on the terminal by then.
+  Window window(program("/bin/sh", {"-c", "seq 1 200000; printf 'the end'; exit 4"}, true), {24, 80},
+                std::chrono::hours(1));
+  ASSERT_TRUE(window.notifier);
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 120s));
+  std::string last_screen;  // the last 23 numbers and the text after them
+  for (int n = 199'978; n <= 200'000; ++n) {
+    last_screen += std::to_string(n) + "\n";
+  }
+  EXPECT_EQ(screen_string(*window.terminal), last_screen + "the end");
+  EXPECT_EQ(window.listener->count("ChildExit(4)"), 1u);
 }
 
 TEST(PosixPtyEventLoop, InputReachesCatAndComesBackAndShutdownReleasesEverything) {

@@ -346,6 +346,9 @@ Result<void> Console::resize(ConsoleSize size) {
   return {};
 }
 
+// The master reports the end (EIO) by itself once every slave side is closed and its bytes were read.
+void Console::finish_output() {}
+
 void Console::close() {
   if (!impl_ || impl_->closed) {
     return;

@@ -11,12 +11,18 @@
 // every write end of the output pipe is closed does a blocked ReadFile on its read end return
 // ERROR_BROKEN_PIPE, so the reader thread sees the end. ClosePseudoConsole may block while the output
 // pipe is full, so the output must be read (or discarded) until it returns.
+//
+// After the child's exit, `finish_output` does the same on a thread of its own ("vozizu-conpty-close"),
+// so that the thread reading the output can go on reading while the console host writes its last
+// output and exits; `close` then only waits for that thread.
 
 #include "vozizu/platform/console.h"
 
 #include <optional>
+#include <thread>
 
 #include "vozizu/platform/environment_block.h"
+#include "vozizu/platform/named_thread.h"
 
 #include <windows.h>
 
@@ -168,6 +174,27 @@ std::wstring environment_block(const std::vector<std::pair<std::string, std::str
   return block;
 }
 
+// Creating a pseudoconsole starts a console host process. On a loaded machine that start can fail
+// for a moment (under Wine, where every console host goes through the one shared wineserver, it
+// failed now and then with ERROR_INVALID_FUNCTION), so a failure is tried again a few times, with a
+// growing pause, before it counts. An invalid argument is not tried again: it would fail the same way.
+HRESULT create_pseudoconsole(const PseudoconsoleFunctions& functions, COORD size, HANDLE input, HANDLE output,
+                             HPCON_* console) {
+  constexpr int kAttempts = 5;
+  HRESULT created = E_FAIL;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) {
+      Sleep(static_cast<DWORD>(50 << attempt));  // 100, 200, 400, 800 ms
+    }
+    *console = nullptr;
+    created = functions.create(size, input, output, 0, console);
+    if (SUCCEEDED(created) || created == E_INVALIDARG) {
+      break;
+    }
+  }
+  return created;
+}
+
 }  // namespace
 
 struct Console::Impl {
@@ -180,6 +207,8 @@ struct Console::Impl {
   Handle input_read;
   Handle output_write;
   std::shared_ptr<ChildProcess> child;
+  // Closes the pseudoconsole once `finish_output` was called; joined by `close`.
+  std::thread closer;
 };
 
 Console::Console(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -211,7 +240,7 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
 
   const COORD size{static_cast<SHORT>(launch.size.columns), static_cast<SHORT>(launch.size.lines)};
   const HRESULT created =
-      impl->functions.create(size, impl->input_read.get(), impl->output_write.get(), 0, &impl->console);
+      create_pseudoconsole(impl->functions, size, impl->input_read.get(), impl->output_write.get(), &impl->console);
   if (FAILED(created)) {
     impl->console = nullptr;
     return make_error("cannot create the pseudoconsole: " + system_error_text(static_cast<std::uint32_t>(created)));
@@ -293,9 +322,26 @@ Result<void> Console::resize(ConsoleSize size) {
   return {};
 }
 
+void Console::finish_output() {
+  if (!impl_ || impl_->console == nullptr) {
+    return;
+  }
+  impl_->closer = start_named_thread(
+      "vozizu-conpty-close",
+      [close = impl_->functions.close, console = std::exchange(impl_->console, nullptr),
+       input_read = std::move(impl_->input_read), output_write = std::move(impl_->output_write)]() mutable {
+        close(console);
+        input_read.reset();
+        output_write.reset();  // the last write end of the output pipe: the reader sees the end
+      });
+}
+
 void Console::close() {
   if (!impl_) {
     return;
+  }
+  if (impl_->closer.joinable()) {
+    impl_->closer.join();
   }
   if (impl_->console != nullptr) {
     impl_->functions.close(impl_->console);

@@ -661,7 +661,7 @@ def scenario_wine_echo(program, folder, helper):
 
 
 class WineLineCounts:
-    """The terminal's line count from the test child's --lines mode: one ask file a question."""
+    """The terminal's line count from the test child's --answer-sizes mode: one ask file a question."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -689,7 +689,7 @@ def scenario_wine_search_bar(program, folder, helper):
     # bar. An error shown from the start keeps the bar's front message, and with it the layout, fixed.
     line_counts = WineLineCounts(folder)
     with Terminal(program, ["--config-file", windows_path(display_config(folder)), *LAYOUT, *MESSAGE, "-e",
-                            windows_path(helper), "0", "--lines", windows_path(folder)],
+                            windows_path(helper), "0", "--answer-sizes", windows_path(folder)],
                   folder, emulator=("wine",)) as term:
         term.find_window()
         search_bar_round(term, line_counts, first_message_line(term), "message", message=True)

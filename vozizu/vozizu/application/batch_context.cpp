@@ -22,6 +22,10 @@ void BatchContext::notify_pty(std::string bytes) {
   if (w_.notifier) w_.notifier->notify(std::move(bytes));
 }
 
+void BatchContext::reply_to_pty(std::string bytes) {
+  if (w_.notifier) w_.notifier->reply(std::move(bytes));
+}
+
 void BatchContext::set_font_size(std::uint32_t millionths) {
   w_.display->font_size = millionths;
   config::FontConfig font = w_.config->font;

@@ -30,6 +30,7 @@ class BatchContext final : public window::WindowEventContext,
   terminal::TermMode terminal_mode() const override { return term_.mode(); }
   std::uint32_t modifiers() const override { return w_.modifiers; }
   void notify_pty(std::string bytes) override;
+  void reply_to_pty(std::string bytes) override;
   double scale_factor() const override { return w_.display->window().scale_factor(); }
   std::uint32_t font_size() const override { return w_.display->font_size; }
   void set_font_size(std::uint32_t millionths) override;

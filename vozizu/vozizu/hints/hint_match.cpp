@@ -1,5 +1,8 @@
 #include "vozizu/hints/hint_match.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/selection/selection_text.h"
 #include "vozizu/terminal/term/mode.h"
@@ -33,9 +36,20 @@ std::optional<HyperlinkExtent> hyperlink_extent(const terminal::Term& term, Poin
   const terminal::Grid& grid = term.grid();
   const CellHyperlink* link = hyperlink_of(grid[point]);
   if (link == nullptr) return std::nullopt;
+  const auto offset = static_cast<std::int32_t>(grid.display_offset());
+  const terminal::Line top = std::max(grid.topmost_line(), terminal::Line(-offset));
+  const terminal::Line bottom =
+      std::min(grid.bottommost_line(), terminal::Line(static_cast<std::int32_t>(grid.screen_lines()) - 1 - offset));
+  // Cells of one run share the link's record; a record found equal by content is remembered, so
+  // comparing URIs happens once per run, not once per cell.
+  const CellHyperlink* known_same = link;
   const auto same_link = [&](Point at) {
     const CellHyperlink* other = hyperlink_of(grid[at]);
-    return other != nullptr && *other == *link;
+    if (other == nullptr) return false;
+    if (other->shares_data_with(*known_same)) return true;
+    if (!(*other == *link)) return false;
+    known_same = other;
+    return true;
   };
 
   Point end = point;
@@ -43,7 +57,7 @@ std::optional<HyperlinkExtent> hyperlink_extent(const terminal::Term& term, Poin
     Point next = end;
     if (next.column < grid.last_column()) {
       next.column = next.column + 1;
-    } else if (next.line < grid.bottommost_line()) {
+    } else if (next.line < bottom) {
       next = Point(next.line + 1, terminal::Column(0));
     } else {
       break;
@@ -57,7 +71,7 @@ std::optional<HyperlinkExtent> hyperlink_extent(const terminal::Term& term, Poin
     Point previous = start;
     if (previous.column.value > 0) {
       previous.column = previous.column - 1;
-    } else if (previous.line > grid.topmost_line()) {
+    } else if (previous.line > top) {
       previous = Point(previous.line - 1, grid.last_column());
     } else {
       break;

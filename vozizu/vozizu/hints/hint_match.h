@@ -45,7 +45,9 @@ struct HintMatch {
 };
 
 // The cells of one hyperlink: the link at a point and the run of cells around it carrying the same link
-// (line ends crossed whether wrapped or not).
+// (line ends crossed whether wrapped or not), within the viewport's lines: a run is never followed
+// into the history beyond what is shown, so one mouse move costs at most one walk over the viewport
+// however long the link's run is.
 struct HyperlinkExtent {
   CellHyperlink hyperlink;
   Match bounds;

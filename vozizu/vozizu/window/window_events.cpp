@@ -122,7 +122,7 @@ void answer_color_request(WindowEventContext& context, const te::ColorRequest& r
     if (request.index == static_cast<std::size_t>(terminal::ColorSlot::Cursor)) return;
     color = context.colors()[request.index];
   }
-  context.notify_pty(request.formatter(*color));
+  context.reply_to_pty(request.formatter(*color));
 }
 
 struct TermEventHandler {
@@ -147,13 +147,13 @@ struct TermEventHandler {
   void operator()(const te::ClipboardLoad& e) const {
     if (!context.terminal().is_focused || !e.formatter) return;
     const std::string text = context.clipboard().load(e.type);
-    context.notify_pty(e.formatter(text));
+    context.reply_to_pty(e.formatter(text));
   }
   void operator()(const te::ColorRequest& e) const { answer_color_request(context, e); }
-  void operator()(const te::PtyWrite& e) const { context.notify_pty(e.text); }
+  void operator()(const te::PtyWrite& e) const { context.reply_to_pty(e.text); }
   void operator()(const te::TextAreaSizeRequest& e) const {
     if (!e.formatter) return;
-    context.notify_pty(e.formatter(display::pty_window_size(context.size_info())));
+    context.reply_to_pty(e.formatter(display::pty_window_size(context.size_info())));
   }
   void operator()(const te::CursorBlinkingChange&) const { context.update_cursor_blinking(); }
   void operator()(const te::Bell&) const { ring_bell(context); }

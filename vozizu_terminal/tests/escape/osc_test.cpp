@@ -57,6 +57,52 @@ TEST(OscHyperlinks, ConsecutiveLinksWithoutIdCountUp) {
   EXPECT_EQ(new_cell_hyperlink({std::string("given"), "a"}).id(), "given");
 }
 
+// A peer that repeats one link for every piece of text: equal links (same id and URI) share one
+// record however often they are started; links without an id stay distinct (each gets its own id).
+TEST(OscHyperlinks, RepeatedEqualLinksShareOneRecord) {
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string second;
+    bool shared;
+  };
+  const std::string uri = "https://example.org/" + std::string(2000, 'p');
+  const Case cases[] = {
+      {"same id and URI", "id=a", "id=a", true},
+      {"other id", "id=a", "id=b", false},
+      {"no id", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EscapeFixture f;
+    f.feed("\x1b]8;" + c.first + ";" + uri + "\x1b\\A\x1b]8;;\x1b\\ \x1b]8;" + c.second + ";" + uri + "\x1b\\B");
+    const Cell& a = f.term.grid()[Point(Line(0), Column(0))];
+    const Cell& b = f.term.grid()[Point(Line(0), Column(2))];
+    ASSERT_TRUE(a.extra && a.extra->hyperlink && b.extra && b.extra->hyperlink);
+    EXPECT_EQ(a.extra->hyperlink->shares_data_with(*b.extra->hyperlink), c.shared);
+  }
+}
+
+// A URI longer than the limit makes no link: the text is printed without one, and a link that was
+// active before ends.
+TEST(OscHyperlinks, AUriAboveTheLimitIsNotKeptAsALink) {
+  struct Case {
+    std::size_t uri_bytes;
+    bool linked;
+  };
+  for (const Case c : {Case{kMaxHyperlinkUriBytes, true}, Case{kMaxHyperlinkUriBytes + 1, false}}) {
+    SCOPED_TRACE(c.uri_bytes);
+    EscapeFixture f;
+    f.feed("\x1b]8;;https://before\x1b\\A\x1b]8;id=x;" + std::string(c.uri_bytes, 'u') + "\x1b\\B");
+    EXPECT_EQ(f.line(0), "AB");
+    const Cell& b = f.term.grid()[Point(Line(0), Column(1))];
+    EXPECT_EQ(b.extra && b.extra->hyperlink, c.linked);
+    if (c.linked) {
+      EXPECT_EQ(b.extra->hyperlink->uri().size(), c.uri_bytes);
+    }
+  }
+}
+
 TEST(OscColors, DamageOnlyWhenAVisibleColourChanges) {
   struct Case {
     const char* setup;

@@ -236,20 +236,28 @@ bool PtyEventLoop::message_waiting() {
   return true;
 }
 
+std::optional<PtyMessage> PtyEventLoop::next_message() {
+  if (early_message_) {
+    return std::exchange(early_message_, std::nullopt);
+  }
+  iopoll::Received<PtyMessage> received = receiver_.try_recv();
+  if (received.status != iopoll::RecvStatus::Value) {
+    return std::nullopt;
+  }
+  return std::move(received.value);
+}
+
 bool PtyEventLoop::drain_messages(PtyLoopState& state) {
   for (;;) {
-    std::optional<PtyMessage> message = std::exchange(early_message_, std::nullopt);
+    std::optional<PtyMessage> message = next_message();
     if (!message) {
-      iopoll::Received<PtyMessage> received = receiver_.try_recv();
-      if (received.status != iopoll::RecvStatus::Value) {
-        return true;
-      }
-      message = std::move(received.value);
+      return true;
     }
     if (auto* write = std::get_if<PtyMessage::Write>(&message->value)) {
-      if (!input_still_open(state)) {
+      if (!input_still_open(state) || (write->reply && !room_for_reply(state))) {
         continue;
       }
+      state.queued_input += write->bytes.view().size();
       state.write_queue.push_back(std::move(write->bytes));
     } else if (const auto* resize = std::get_if<PtyMessage::Resize>(&message->value)) {
       pty_->resize(resize->size);
@@ -280,10 +288,15 @@ void PtyEventLoop::write_queued(PtyLoopState& state) {
       if (!input_still_open(state)) {
         state.current_write.reset();
         state.write_queue.clear();
+        state.queued_input = 0;
       }
       return;
     }
     state.current_write->written += taken;
+    state.queued_input -= taken;
+    if (state.queued_input == 0) {
+      state.dropping_replies = false;
+    }
     if (taken == rest.size()) {
       state.current_write.reset();
     }
@@ -299,6 +312,18 @@ bool PtyEventLoop::input_still_open(PtyLoopState& state) {
   }
   state.input_ended = true;
   log::debug(kEventLoopLogTarget, "The console input has ended; further input is dropped");
+  return false;
+}
+
+bool PtyEventLoop::room_for_reply(PtyLoopState& state) {
+  if (state.queued_input < kMaxQueuedInputForReplies) {
+    return true;
+  }
+  if (!state.dropping_replies) {
+    state.dropping_replies = true;
+    log::debug(kEventLoopLogTarget, "The child does not read its input ({} bytes wait); replies to it are dropped",
+               state.queued_input);
+  }
   return false;
 }
 
@@ -318,37 +343,58 @@ void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t>
 }
 
 // The exit watch and the reader thread race: the exit can be reported while the child's last output
-// is still on its way into the pipe, so one pass over what the pipe holds now could miss it. Read
-// until the reader thread has seen the end of the console's output and every byte is parsed. A
-// console may keep its output open after the child has gone (a pseudoconsole may, and so may another
-// process still attached to it), so the output also counts as finished once it has been quiet for a
-// while, and reading stops after a time limit in any case: the exit is always reported.
+// is still on its way into the pipe, so one pass over what the pipe holds now could miss it. So the
+// drain reads until the reader has seen the end of the console's output and every byte is parsed;
+// the console is asked first to end its output once it has written the last of it.
+//
+// The drain gives up only when nothing arrives for `drain_stall_limit` while the output stays open
+// (a process the child left behind may hold the terminal without writing). The limit counts from the
+// last pass that parsed something and is checked only after a pass that found nothing, so output that
+// is slow to parse, or waits while the thread is held up, is never cut off. A shutdown
+// (the window was closed) ends the drain too; other messages are dropped.
 //
 // Between passes the thread waits on the poller, which the reader's registration wakes when bytes
-// arrive or the output ends (and again while bytes remain after a pass stopped at its mark). Any
-// other reason for the wait to return only costs a pass that finds nothing; messages stay unread.
+// arrive or the output ends (and again while bytes remain after a pass stopped at its mark), and
+// which every message wakes.
 void PtyEventLoop::drain_output(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point give_up = Clock::now() + options_.drain_time_limit;
-  Clock::time_point quiet_until = Clock::now() + options_.drain_quiet_time;
+  pty_->finish_output();
+  EscapeProcessor::TimePoint stalled_at = options_.now() + options_.drain_stall_limit;
   std::vector<iopoll::Event> events;  // once per loop, at its end
   for (;;) {
-    if (read_and_parse(state, buffer, recording) > 0) {
-      quiet_until = Clock::now() + options_.drain_quiet_time;
+    const bool progress = read_and_parse(state, buffer, recording) > 0;
+    if (progress) {
+      stalled_at = options_.now() + options_.drain_stall_limit;
     }
     if (pty_->reader().at_end() && state.unparsed == 0) {
       return;
     }
-    const Clock::time_point now = Clock::now();
-    const Clock::time_point until = std::min(quiet_until, give_up);
-    if (now >= until) {
+    if (shutdown_during_drain()) {
       return;
     }
-    if (state.unparsed > 0) {
-      continue;  // a pass ran out of time: parse the rest at once
+    if (progress || state.unparsed > 0) {
+      // Parse on at once: the stall is judged only after a pass that found the pipe empty, so a
+      // thread held up between two passes never mistakes bytes already waiting for a stall.
+      continue;
+    }
+    const auto left = stalled_at - options_.now();
+    if (left <= EscapeProcessor::TimePoint::duration::zero()) {
+      log::debug(kEventLoopLogTarget, "The console output did not end after the child's exit; reading it stops");
+      return;
     }
     // An interrupted wait only means another look.
-    poller_->wait(events, std::chrono::ceil<std::chrono::milliseconds>(until - now), kMaxEventsPerWait);
+    poller_->wait(events, std::chrono::ceil<std::chrono::milliseconds>(left), kMaxEventsPerWait);
+  }
+}
+
+bool PtyEventLoop::shutdown_during_drain() {
+  for (;;) {
+    const std::optional<PtyMessage> message = next_message();
+    if (!message) {
+      return false;
+    }
+    if (std::holds_alternative<PtyMessage::Shutdown>(message->value)) {
+      return true;
+    }
   }
 }
 

@@ -14,7 +14,7 @@
 //   3. handle every waiting message: writes are queued, resizes applied at once, a shutdown ends
 //      the loop (the events of this cycle are not handled then);
 //   4. handle the events in order: the child's exit reports it and ends the loop (with
-//      `drain_on_exit`, after reading the child's last output, see `drain_output`); a pipe event
+//      `drain_on_exit`, after reading the child's output to its end, see `drain_output`); a pipe event
 //      runs a read pass when it reports readable and writes queued input when it reports writable;
 //   5. register the pipes again when writing became needed or no longer is.
 //
@@ -29,9 +29,15 @@
 // holds back.
 //
 // Once the console input has ended (the child closed it), input is dropped instead of queued, with
-// one DEBUG record: nothing would ever take it.
+// one DEBUG record: nothing would ever take it. Replies are dropped while `kMaxQueuedInputForReplies`
+// bytes or more are queued, with one DEBUG record until the queue has emptied again.
 //
-// The loop never ends because the output has ended: it learns the end from the exit monitor.
+// The loop never ends because the output has ended: it learns the exit from the exit monitor. With
+// `drain_on_exit` it then asks the console to finish its output (`Pty::finish_output`) and reads
+// until the end of the output, which the platform reports as an event (the pty master's hang-up on
+// the Linux stand-in, the broken output pipe once the pseudoconsole is closed on Windows). No quiet
+// time decides that the output is over: a loaded machine can delay the last bytes arbitrarily, and
+// output that takes long to parse keeps the drain busy for as long as it takes.
 // Nothing is allocated per cycle or per read: the read buffer, the event list and the synchronized
 // update's buffer are made once when the thread starts.
 
@@ -76,28 +82,30 @@ inline constexpr std::size_t kMaxEventsPerWait = 1024;
 
 inline constexpr std::string_view kRecordingPath = "./vozizu.recording";
 
-// After the child's exit, with `drain_on_exit`: the output counts as finished once it has been quiet
-// this long, even if the console keeps it open.
-inline constexpr std::chrono::milliseconds kDrainQuietTime{100};
-// ... and reading it stops after this long in any case (another process may keep writing to the
-// console after the child has gone).
-inline constexpr std::chrono::milliseconds kDrainTimeLimit{2000};
+// Replies to the peer (`PtyMessage::Write` with `reply`) are dropped while this many bytes of input
+// or more wait for the child: a child that asks and never reads would otherwise make the queue grow
+// without end. The user's own input is always queued.
+inline constexpr std::size_t kMaxQueuedInputForReplies = std::size_t{1} << 20;
+
+// After the child's exit, with `drain_on_exit`, the output is read to its end. Only a console whose
+// output neither ends nor brings a byte for this long is given up on (a process the child left behind
+// may keep the terminal open without writing): long enough that no load ever reaches it.
+inline constexpr std::chrono::milliseconds kDrainStallLimit{10'000};
 
 using SharedTerm = std::shared_ptr<FairLock<Term>>;
 
 struct PtyLoopOptions {
-  // After the child's exit, parse its last output before reporting the exit: until the output ends,
-  // has been quiet for `drain_quiet_time`, or `drain_time_limit` has passed.
+  // After the child's exit, parse all of its output before reporting the exit: until the output
+  // ends, a shutdown arrives, or no byte has come for `drain_stall_limit` (on the clock `now`).
   bool drain_on_exit = false;
-  std::chrono::milliseconds drain_quiet_time = kDrainQuietTime;
-  std::chrono::milliseconds drain_time_limit = kDrainTimeLimit;
+  std::chrono::milliseconds drain_stall_limit = kDrainStallLimit;
   // Record every byte read, in the order parsed, into `recording_path`.
   bool ref_test = false;
   std::filesystem::path recording_path{kRecordingPath};
   // How long one read pass may hold the terminal.
   std::chrono::nanoseconds max_hold = kMaxHoldPerPass;
-  // The monotonic clock of the synchronized update's deadline and of the passes' hold; tests inject
-  // their own.
+  // The monotonic clock of the synchronized update's deadline, of the passes' hold and of the drain's
+  // stall limit; tests inject their own.
   escape::SyncUpdate::Now now = &escape::SyncUpdate::Clock::now;
 };
 
@@ -119,6 +127,10 @@ struct PtyLoopState {
   std::size_t unparsed = 0;
   // The console input has ended: later input is dropped (and was reported once).
   bool input_ended = false;
+  // Bytes of `write_queue` and the unwritten rest of `current_write`.
+  std::size_t queued_input = 0;
+  // Replies are being dropped (reported once until the queue has emptied).
+  bool dropping_replies = false;
 };
 
 class PtyEventLoop {
@@ -151,20 +163,28 @@ class PtyEventLoop {
   // then reads and parses until nothing is there or the mark is reached; the number parsed.
   std::size_t parse_locked(PtyLoopState& state, Term& term, std::span<std::byte> buffer, std::size_t unparsed,
                            std::FILE* recording);
+  // The message taken early by `message_waiting`, else the next one of the channel, else none.
+  std::optional<PtyMessage> next_message();
   // Handles every waiting message; false once a shutdown was received.
   bool drain_messages(PtyLoopState& state);
   // Writes queued chunks until the console input takes no more or nothing is left.
   void write_queued(PtyLoopState& state);
   // False once the console input has ended (logged the first time).
   bool input_still_open(PtyLoopState& state);
+  // False while so much input waits for the child that a reply is dropped (logged once per episode).
+  bool room_for_reply(PtyLoopState& state);
   // Whether a message is waiting; one taken out to see is kept for `drain_messages`.
   bool message_waiting();
   // Reports the child's exit; `exit_code` is none when it could not be read.
   void report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code, std::span<std::byte> buffer,
                    std::FILE* recording);
-  // After the child's exit: read passes until its output has ended, has been quiet for
-  // `drain_quiet_time`, or `drain_time_limit` has passed.
+  // After the child's exit: asks the console to finish its output, then runs read passes until the
+  // output has ended and every byte is parsed, a shutdown arrives, or the output stalls for
+  // `drain_stall_limit`.
   void drain_output(PtyLoopState& state, std::span<std::byte> buffer, std::FILE* recording);
+  // While draining: takes every waiting message; true once a shutdown was among them. Input and
+  // resizes are dropped: the child has gone.
+  bool shutdown_during_drain();
   void register_pipes(bool writable);
   // Handles the events of one wait in order; false once the child's exit was reported.
   bool handle_events(PtyLoopState& state, std::span<const iopoll::Event> events, std::span<std::byte> buffer,

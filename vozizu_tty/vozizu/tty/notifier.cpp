@@ -16,6 +16,13 @@ void PtyNotifier::notify_static(std::string_view bytes) {
   send(PtyMessage{PtyMessage::Write{PtyBytes::static_bytes(bytes)}});
 }
 
+void PtyNotifier::reply(std::string bytes) {
+  if (bytes.empty()) {
+    return;
+  }
+  send(PtyMessage{PtyMessage::Write{PtyBytes::owned(std::move(bytes)), true}});
+}
+
 void PtyNotifier::resize(PtyWindowSize size) { send(PtyMessage{PtyMessage::Resize{size}}); }
 
 void PtyNotifier::shutdown() { send(PtyMessage{PtyMessage::Shutdown{}}); }

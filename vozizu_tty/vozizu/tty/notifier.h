@@ -23,6 +23,8 @@ class PtyNotifier final : public PtyResizeHandle {
   void notify(std::string bytes);
   // The same for bytes of static storage, which are not copied.
   void notify_static(std::string_view bytes);
+  // The terminal's answer to the peer (a `PtyWrite` and the like); empty bytes send nothing.
+  void reply(std::string bytes);
   void resize(PtyWindowSize size) override;
   // Ends the PTY event loop (sent when the window goes away).
   void shutdown();

@@ -56,7 +56,15 @@ PseudoConsole::~PseudoConsole() {
   exit_monitor_.reset();
 }
 
+void PseudoConsole::finish_output() {
+  output_finishing_ = true;
+  console_->finish_output();
+}
+
 void PseudoConsole::resize(PtyWindowSize size) {
+  if (output_finishing_) {
+    return;  // the console is being closed
+  }
   const auto resized = console_->resize({size.columns, size.lines});
   if (!resized.ok() && !resize_failure_logged_) {
     resize_failure_logged_ = true;

@@ -48,6 +48,10 @@ class PseudoConsole final : public Pty {
   // otherwise ignored: the terminal keeps working at its new size.
   void resize(PtyWindowSize size) override;
 
+  // Windows: closes the pseudoconsole in the background (the console host flushes and ends the
+  // output pipe); Linux stand-in: nothing, the pty's output ends once the terminal is closed.
+  void finish_output() override;
+
  private:
   PseudoConsole(std::unique_ptr<platform::Console> console, PipedReader reader, PipedWriter writer)
       : console_(std::move(console)), reader_(std::move(reader)), writer_(std::move(writer)) {}
@@ -57,6 +61,7 @@ class PseudoConsole final : public Pty {
   PipedWriter writer_;
   std::unique_ptr<ChildExitMonitor> exit_monitor_;
   bool resize_failure_logged_ = false;
+  bool output_finishing_ = false;
 };
 
 }  // namespace vozizu::terminal

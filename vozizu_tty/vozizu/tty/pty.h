@@ -19,6 +19,10 @@ class Pty {
 
   // Resizes at once; a failure is the implementation's to report.
   virtual void resize(PtyWindowSize size) = 0;
+
+  // The child has exited: the console is to write its last output and then end its output, so that
+  // the reader reports the end after the last byte. Does not wait; resizing has no effect afterwards.
+  virtual void finish_output() = 0;
 };
 
 }  // namespace vozizu::terminal

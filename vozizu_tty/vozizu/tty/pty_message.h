@@ -37,6 +37,9 @@ class PtyBytes {
 struct PtyMessage {
   struct Write {
     PtyBytes bytes;
+    // An answer of the terminal to the peer (a report, a colour, the clipboard): dropped while too
+    // much input already waits for the child, unlike the user's own input.
+    bool reply = false;
   };
   struct Resize {
     PtyWindowSize size;

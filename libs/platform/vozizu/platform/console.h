@@ -66,6 +66,14 @@ class Console {
 
   Result<void> resize(ConsoleSize size);
 
+  // The child has exited: lets the console write its last output and then end its output stream,
+  // without waiting here, so that a reader of the output learns the end from the stream itself.
+  // Windows: closes the pseudoconsole on a thread of its own (the console host flushes, exits and
+  // closes its end of the output pipe; closing waits while that pipe is full, so the output must
+  // keep being read). Linux stand-in: nothing to do, the pty's output ends once every process has
+  // closed the terminal. Resizing fails afterwards. Idempotent.
+  void finish_output();
+
   // Closes the console (idempotent; also done by the destructor). On Windows this may wait until the
   // console host has written its last output, so the output must keep being read meanwhile.
   void close();

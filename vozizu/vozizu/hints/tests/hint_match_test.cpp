@@ -117,6 +117,21 @@ TEST(HyperlinkExtent, CrossesLineEnds) {
   EXPECT_FALSE(hyperlink_extent(screen.term, at(0, 0)).has_value());
 }
 
+// A link whose run fills the history: the extent stops at the viewport's first and last lines, so a
+// mouse move never walks the history.
+TEST(HyperlinkExtent, StaysWithinTheViewport) {
+  Screen screen(10, 3);
+  screen.feed(link("id", "u", std::string(10 * 40, 'x')));
+  const std::optional<HyperlinkExtent> extent = hyperlink_extent(screen.term, at(1, 4));
+  ASSERT_TRUE(extent.has_value());
+  EXPECT_EQ(extent->bounds, (Match{at(0, 0), at(2, 9)}));
+
+  screen.term.scroll_viewport(terminal::ScrollRequest::delta(5));
+  const std::optional<HyperlinkExtent> scrolled = hyperlink_extent(screen.term, at(-4, 2));
+  ASSERT_TRUE(scrolled.has_value());
+  EXPECT_EQ(scrolled->bounds, (Match{at(-5, 0), at(-3, 9)}));
+}
+
 TEST(HintMatchText, HyperlinkGivesItsUriUntilItsCellsChange) {
   Screen screen(40, 3);
   screen.feed(link("", "https://uri.example/", "https://shown.example/"));

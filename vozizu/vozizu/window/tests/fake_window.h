@@ -55,6 +55,7 @@ class FakeWindow final : public WindowEventContext {
 
   terminal::Term& terminal() override { return term; }
   void notify_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
+  void reply_to_pty(std::string bytes) override { replies.push_back(std::move(bytes)); }
 
   display::DisplayUpdate& pending_update() override { return pending; }
   const display::DisplaySize& size_info() const override { return size; }
@@ -129,6 +130,7 @@ class FakeWindow final : public WindowEventContext {
   bool cursor_hidden_ = false;
   bool ime_enabled_ = false;
   std::vector<std::string> pty;
+  std::vector<std::string> replies;  // the terminal's answers, sent with `reply_to_pty`
   std::vector<std::string> calls;
 
  private:

@@ -146,10 +146,10 @@ TEST(WindowEvents, ClipboardRequestsAreHonouredOnlyWhileFocused) {
     send(window, te::ClipboardStore{terminal::ClipboardType::Clipboard, "from peer"});
 
     if (focused) {
-      EXPECT_THAT(window.pty, ElementsAre("<secret>"));
+      EXPECT_THAT(window.replies, ElementsAre("<secret>"));
       EXPECT_EQ(window.clipboard_state->text, "from peer");
     } else {
-      EXPECT_THAT(window.pty, IsEmpty());
+      EXPECT_THAT(window.replies, IsEmpty());
       EXPECT_EQ(window.clipboard_state->text, "secret");
       EXPECT_EQ(window.clipboard_state->stores, 0);
     }
@@ -182,9 +182,9 @@ TEST(WindowEvents, ColorRequestAnswersWithTheOverrideElseTheColourList) {
     std::optional<Rgb> expected = c.reply;
     if (!c.with_override && c.index != 258 && c.index < ColorList::kCount) expected = window.colors()[c.index];
     if (expected) {
-      EXPECT_THAT(window.pty, ElementsAre(fmt::format("{},{},{}", expected->r, expected->g, expected->b)));
+      EXPECT_THAT(window.replies, ElementsAre(fmt::format("{},{},{}", expected->r, expected->g, expected->b)));
     } else {
-      EXPECT_THAT(window.pty, IsEmpty());
+      EXPECT_THAT(window.replies, IsEmpty());
     }
   }
 }
@@ -196,7 +196,7 @@ TEST(WindowEvents, TextAreaSizeRequestGetsLinesColumnsAndWholeCellPixels) {
   });
   send(window, te::TextAreaSizeRequest{reply});
   send(window, te::PtyWrite{"\x1b[0n"});
-  EXPECT_THAT(window.pty, ElementsAre("24 80 9 19", "\x1b[0n"));
+  EXPECT_THAT(window.replies, ElementsAre("24 80 9 19", "\x1b[0n"));
 }
 
 TEST(WindowEvents, DroppedFilePastesItsPathAndOneSpace) {

@@ -1,12 +1,17 @@
 #pragma once
 // Hyperlinks started by the peer (OSC 8).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "vozizu/terminal/term/cell_extra.h"
 
 namespace vozizu::terminal {
+
+// A longer URI is not kept as a link (the text printed under it stays plain): every cell shares its
+// link, but a flood of distinct links with huge URIs would otherwise hold gigabytes.
+inline constexpr std::size_t kMaxHyperlinkUriBytes = 4096;
 
 // The peer's hyperlink: an optional id and the URI.
 struct HyperlinkRequest {

@@ -66,8 +66,17 @@ void Term::set_hyperlink(std::optional<HyperlinkRequest> hyperlink) {
     log::trace(kTermLogTarget, "Setting hyperlink: {}", debug_hyperlink(hyperlink));
   }
   Cell& tmpl = grid_.cursor.template_;
+  if (hyperlink && hyperlink->uri.size() > kMaxHyperlinkUriBytes) {
+    log::debug(kTermLogTarget, "Hyperlink URI of {} bytes is longer than {}; no hyperlink", hyperlink->uri.size(),
+               kMaxHyperlinkUriBytes);
+    hyperlink.reset();
+  }
   if (hyperlink) {
-    tmpl.set_hyperlink(new_cell_hyperlink(std::move(*hyperlink)));
+    if (!last_hyperlink_ || !hyperlink->id || *hyperlink->id != last_hyperlink_->id() ||
+        hyperlink->uri != last_hyperlink_->uri()) {
+      last_hyperlink_ = new_cell_hyperlink(std::move(*hyperlink));
+    }
+    tmpl.set_hyperlink(last_hyperlink_);
   } else {
     tmpl.set_hyperlink(std::nullopt);
   }

@@ -244,7 +244,9 @@ class Term {
   void reset_color(std::size_t slot);
   // Posts `ColorRequest` whose formatter replies "OSC prefix ;rgb:rrrr/gggg/bbbb" and `terminator`.
   void dynamic_color_sequence(std::string prefix, std::size_t slot, std::string_view terminator);
-  // Starts (a request) or ends (none) the hyperlink of the characters printed from now on.
+  // Starts (a request) or ends (none) the hyperlink of the characters printed from now on. A request
+  // with the same id and URI as the link started last shares that link's record; a URI longer than
+  // `kMaxHyperlinkUriBytes` ends the hyperlink instead.
   void set_hyperlink(std::optional<HyperlinkRequest> hyperlink);
   // OSC 52: `letter` 'c' is the clipboard, 'p' and 's' the selection; others do nothing.
   void clipboard_store(std::uint8_t letter, std::span<const std::uint8_t> base64);
@@ -334,6 +336,9 @@ class Term {
   TermMode mode_ = kInitialTermMode;
   std::optional<CursorStyle> cursor_style_;
   CharsetSlot active_charset_ = CharsetSlot::G0;
+  // The hyperlink started last: a peer that repeats one link (same id and URI) for every piece of
+  // text gets one stored record, not one per repetition.
+  std::optional<CellHyperlink> last_hyperlink_;
 };
 
 }  // namespace vozizu::terminal
