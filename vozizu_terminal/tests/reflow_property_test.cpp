@@ -4,7 +4,9 @@
 //
 // The text mixes ASCII, spaces inside lines, wide characters and zero-width marks; lines are longer
 // than the screen is wide, so that they wrap, and there are more of them than screen lines, so that
-// some sit in the history. The history limit is large enough that nothing falls off it.
+// some sit in the history. The history limit is large enough that nothing falls off it: at two columns
+// or more every character takes at most one row, so the text (at most 14 lines of 41 characters) and the
+// 40 blank lines above it fill at most 614 rows at any width.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,8 @@ std::string describe(const Grid& grid) {
   return text;
 }
 
+constexpr std::size_t kHistory = 1000;
+
 void expect_rows_exactly_as_wide_as_the_grid(const Grid& grid) {
   for (Line line = grid.topmost_line(); line <= grid.bottommost_line(); ++line) {
     ASSERT_EQ(grid[line].len(), grid.columns()) << "line " << line.value;
@@ -125,7 +129,7 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
     }
 
     TermOptions options = TermFixture::default_options();
-    options.scrolling_history = 100000;
+    options.scrolling_history = kHistory;
     TermFixture fixture(original, options);
     Term& term = fixture.term;
     const std::u32string text = random_text(rng);
@@ -149,6 +153,7 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
       TermTestPeer::grid(term).cursor.input_needs_wrap = false;
     }
 
+    ASSERT_LT(term.grid().history_size(), kHistory) << "seed " << seed << ": the text must not reach the limit";
     const std::vector<std::string> expected = logical_lines(term.grid());
     const LogicalCursor cursor = logical_cursor(term.grid());
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << original.columns << "x" << original.screen_lines
@@ -160,6 +165,7 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
     EXPECT_EQ(logical_lines(term.grid()), expected) << "after the first resize\n" << before << "\n" << between;
     EXPECT_EQ(logical_cursor(term.grid()), cursor) << "after the first resize\n" << before << "\n" << between;
     expect_rows_exactly_as_wide_as_the_grid(term.grid());
+    ASSERT_LT(term.grid().history_size(), kHistory);
 
     term.resize(original);
     EXPECT_EQ(logical_lines(term.grid()), expected) << "after resizing back\n"

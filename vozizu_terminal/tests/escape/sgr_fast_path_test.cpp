@@ -10,6 +10,7 @@
 //   go once through the parser into the CSI table with records captured, and through the parser into
 //   the processor's handler with logging off, whole and cut at every point; the screens, histories and
 //   templates must match.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -62,6 +63,16 @@ void feed(Term& term, EscapeProcessor& processor, const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
+// Thousands of terminals and processors are made: none needs much history, and no synchronized update
+// holds anything.
+constexpr std::size_t kNoSyncReservation = 0;
+
+TermOptions small_history() {
+  TermOptions options;
+  options.scrolling_history = 16;
+  return options;
+}
+
 TEST(SgrFastPath, LoggedAndUnloggedSgrLeaveTheSameTemplate) {
   std::mt19937 rng(1234);
   const int values[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  20, 21, 22,  23,  24,  25,
@@ -69,10 +80,10 @@ TEST(SgrFastPath, LoggedAndUnloggedSgrLeaveTheSameTemplate) {
                         58, 58, 59, 90, 93, 97, 98, 100, 105, 107, 108, 2,  5,  255, 256, 300, 65535};
   const log::Level level_before = log::max_level();
   for (int round = 0; round < 3000; ++round) {
-    Term logged(TermSize{20, 5}, TermOptions{}, std::make_shared<NullListener>());
-    Term quiet(TermSize{20, 5}, TermOptions{}, std::make_shared<NullListener>());
-    EscapeProcessor logged_processor;
-    EscapeProcessor quiet_processor;
+    Term logged(TermSize{20, 5}, small_history(), std::make_shared<NullListener>());
+    Term quiet(TermSize{20, 5}, small_history(), std::make_shared<NullListener>());
+    EscapeProcessor logged_processor(&escape::SyncUpdate::Clock::now, kNoSyncReservation);
+    EscapeProcessor quiet_processor(&escape::SyncUpdate::Clock::now, kNoSyncReservation);
     for (int sequence = 0; sequence < 6; ++sequence) {
       std::string text;
       if (rng() % 8 == 0) {
@@ -131,12 +142,6 @@ class ThroughCsiTable {
   escape::DispatchState& state_;
   escape::Performer performer_;
 };
-
-TermOptions small_history() {
-  TermOptions options;
-  options.scrolling_history = 16;
-  return options;
-}
 
 // Everything the streams can change: screen and history cells, the cursor and its template.
 ::testing::AssertionResult same_terminal(const Term& expected, const Term& actual) {
