@@ -18,6 +18,7 @@
 #include "support/grid_text.h"
 #include "support/term_fixture.h"
 #include "support/term_test_peer.h"
+#include "vozizu/base/test_rounds.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -113,7 +114,7 @@ void expect_rows_exactly_as_wide_as_the_grid(const Grid& grid) {
   }
 }
 
-void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
+void check_resize_and_back(bool cursor_inside_text, std::size_t seeds) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<std::size_t> columns(cursor_inside_text ? 4 : 2, 24);
@@ -183,10 +184,12 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
 }
 
 TEST(ReflowProperty, ResizingAndResizingBackKeepsLogicalLinesAndTheCursorAfterTheText) {
-  check_resize_and_back(false, 400);
+  check_resize_and_back(false, test_rounds(400));
 }
 
-TEST(ReflowProperty, ResizingAndResizingBackKeepsTheCursorOnItsCharacter) { check_resize_and_back(true, 600); }
+TEST(ReflowProperty, ResizingAndResizingBackKeepsTheCursorOnItsCharacter) {
+  check_resize_and_back(true, test_rounds(600));
+}
 
 }  // namespace
 }  // namespace vozizu::terminal

@@ -24,6 +24,7 @@
 #include "support/null_listener.h"
 #include "vozizu/base/log.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/terminal/escape/csi_dispatch.h"
 #include "vozizu/terminal/escape/dispatch_state.h"
 #include "vozizu/terminal/escape/performer.h"
@@ -79,7 +80,8 @@ TEST(SgrFastPath, LoggedAndUnloggedSgrLeaveTheSameTemplate) {
                         26, 27, 28, 29, 30, 31, 37, 38,  38,  38,  39,  40, 44, 47,  48,  48,  49,
                         58, 58, 59, 90, 93, 97, 98, 100, 105, 107, 108, 2,  5,  255, 256, 300, 65535};
   const log::Level level_before = log::max_level();
-  for (int round = 0; round < 3000; ++round) {
+  const std::size_t rounds = test_rounds(3000);
+  for (std::size_t round = 0; round < rounds; ++round) {
     Term logged(TermSize{20, 5}, small_history(), std::make_shared<NullListener>());
     Term quiet(TermSize{20, 5}, small_history(), std::make_shared<NullListener>());
     EscapeProcessor logged_processor(&escape::SyncUpdate::Clock::now, kNoSyncReservation);
@@ -251,7 +253,8 @@ class StreamWriter {
 TEST(SgrFastPath, ProcessorMatchesTheCsiTableOverRandomStreamsCutAnywhere) {
   StreamWriter writer(4321);
   const log::Level level_before = log::max_level();
-  for (int round = 0; round < 600; ++round) {
+  const std::size_t rounds = test_rounds(600);
+  for (std::size_t round = 0; round < rounds; ++round) {
     const std::string text = writer.stream();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 
