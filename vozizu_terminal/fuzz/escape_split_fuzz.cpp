@@ -1,12 +1,16 @@
 // Feeds arbitrary bytes through an `EscapeProcessor` into a small `Term`, once whole and once cut into
 // slices, ends any pending synchronized update, and checks that both terminals show the same grid and
 // sent the same events. Crashes and sanitizer reports in any terminal operation are found on the way.
-// A third run takes the same slices with vi mode on, scrolling the viewport and changing the history
-// limit between them, and checks after every step that the vi cursor is still on the grid.
+// A third run takes the same slices with vi mode on, scrolling the viewport, resizing the terminal
+// (which reflows the text) and changing the history limit between them, and checks after every step
+// that the vi cursor is still on the grid.
 //
 // Input layout: byte 0 = number of cuts (mod 16), then two bytes per cut (position, little endian,
-// taken modulo the stream length + 1), then the stream. The terminal is 12x5 so that wrapping,
-// scrolling and region edges are reached quickly.
+// taken modulo the stream length + 1), then the stream. The high byte of the n-th cut also picks the
+// size of the n-th resize (1 to 16 columns, 1 to 8 lines). The terminal is 12x5 with a history of 20
+// lines so that wrapping, scrolling, region edges and the history limit are reached quickly. Every
+// input builds its terminals afresh, so each must be cheap to build and to compare: hundreds of inputs
+// a second, not a few.
 
 #include <algorithm>
 #include <cstddef>
@@ -35,8 +39,15 @@ class EventTexts final : public EventListener {
   std::vector<std::string> texts;
 };
 
+// A terminal and its processor for one input. The processor reserves no synchronized-update buffer: the
+// program's 2 MiB would cost far more than the input (the buffer grows when an update holds bytes).
 struct Run {
-  Run() : events(std::make_shared<EventTexts>()), term(TermSize{12, 5}, options(), events), processor(fixed_clock) {}
+  Run()
+      : events(std::make_shared<EventTexts>()),
+        term(TermSize{12, 5}, options(), events),
+        processor(fixed_clock, kSyncReservation) {}
+
+  static constexpr std::size_t kSyncReservation = 0;
 
   static TermOptions options() {
     TermOptions options;
@@ -50,11 +61,22 @@ struct Run {
   EscapeProcessor processor;
 };
 
-// The grid dump with the ids that links without an id of their own get from the process-wide
-// counter ("17_vozizu") renumbered by first appearance: the second run draws later numbers.
+// The grid in the reference-test dump's form, with the ids that links without an id of their own get
+// from the process-wide counter ("17_vozizu") renumbered by first appearance: the second run draws
+// later numbers. Only the rows in use are written, with the ring's layout: the spare rows (a ring
+// grows by a thousand at a time) are reset before they are used again, and writing them all cost far
+// more than running the input.
 std::string grid_dump(const Term& term) {
   static constexpr std::string_view kSuffix = "_vozizu\"";
-  std::string dump = dump::to_json(term.grid());
+  const Grid& grid = term.grid();
+  const Storage& raw = grid.raw();
+  std::string dump;
+  for (Line line = grid.topmost_line(); line <= grid.bottommost_line(); ++line) dump::append_json(dump, grid[line]);
+  for (const std::size_t value :
+       {raw.zero(), raw.len(), raw.visible_lines(), raw.physical_rows().size(), grid.columns(), grid.screen_lines(),
+        grid.display_offset(), grid.max_scroll_limit()}) {
+    dump += ',' + std::to_string(value);
+  }
   std::vector<std::string> seen;
   std::size_t pos = 0;
   while ((pos = dump.find(kSuffix, pos)) != std::string::npos) {
@@ -95,9 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1 + 2 * cut_count) return 0;
   const std::span<const std::uint8_t> stream(data + 1 + 2 * cut_count, size - 1 - 2 * cut_count);
   std::vector<std::size_t> cuts;
+  std::vector<TermSize> sizes;
   for (std::size_t i = 0; i < cut_count; ++i) {
     const std::size_t raw = data[1 + 2 * i] | (std::size_t{data[2 + 2 * i]} << 8);
     cuts.push_back(raw % (stream.size() + 1));
+    sizes.push_back(TermSize{1 + data[2 + 2 * i] % 16u, 1 + data[2 + 2 * i] / 16u % 8u});
   }
   std::sort(cuts.begin(), cuts.end());
 
@@ -121,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The same slices with the user at work between them: vi mode on, the viewport scrolled back, the
-  // history limit changed. The vi cursor must stay on the grid through every step.
+  // window resized, the history limit changed. The vi cursor must stay on the grid through every step.
   Run interactive;
   interactive.term.toggle_vi_mode();
   check_vi_cursor(interactive.term);
@@ -133,6 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     begin = end;
     interactive.term.scroll_viewport(ScrollRequest::delta(static_cast<std::int32_t>(i % 3) * 4));
     check_vi_cursor(interactive.term);
+    if (i % 2 == 1) {
+      interactive.term.resize(sizes[i / 2]);
+      check_vi_cursor(interactive.term);
+    }
     if (i % 4 == 3) {
       TermOptions options = interactive.term.options();
       options.scrolling_history = (i / 4) % 2 == 0 ? 2 : 20;

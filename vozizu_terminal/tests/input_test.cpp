@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "support/term_test_peer.h"
 #include "support/term_text.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/terminal/term/execute.h"
 
 namespace vozizu::terminal {
@@ -447,7 +449,8 @@ TEST(Input, AsciiRunMatchesOneInputPerCharacter) {
   std::mt19937 rng(2024);
   const auto chance = [&rng](unsigned one_in) { return rng() % one_in == 0; };
   const std::string_view run_bytes = "ab~q_ \x7f";
-  for (int round = 0; round < 1500; ++round) {
+  const std::size_t rounds = test_rounds(1500);
+  for (std::size_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
     const TermSize size{1 + rng() % 12, 1 + rng() % 4};
     TermFixture per_char(size);

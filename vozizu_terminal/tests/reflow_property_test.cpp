@@ -4,7 +4,9 @@
 //
 // The text mixes ASCII, spaces inside lines, wide characters and zero-width marks; lines are longer
 // than the screen is wide, so that they wrap, and there are more of them than screen lines, so that
-// some sit in the history. The history limit is large enough that nothing falls off it.
+// some sit in the history. The history limit is large enough that nothing falls off it: at two columns
+// or more every character takes at most one row, so the text (at most 14 lines of 41 characters) and the
+// 40 blank lines above it fill at most 614 rows at any width.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "support/grid_text.h"
 #include "support/term_fixture.h"
 #include "support/term_test_peer.h"
+#include "vozizu/base/test_rounds.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -103,13 +106,15 @@ std::string describe(const Grid& grid) {
   return text;
 }
 
+constexpr std::size_t kHistory = 1000;
+
 void expect_rows_exactly_as_wide_as_the_grid(const Grid& grid) {
   for (Line line = grid.topmost_line(); line <= grid.bottommost_line(); ++line) {
     ASSERT_EQ(grid[line].len(), grid.columns()) << "line " << line.value;
   }
 }
 
-void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
+void check_resize_and_back(bool cursor_inside_text, std::size_t seeds) {
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<std::size_t> columns(cursor_inside_text ? 4 : 2, 24);
@@ -125,7 +130,7 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
     }
 
     TermOptions options = TermFixture::default_options();
-    options.scrolling_history = 100000;
+    options.scrolling_history = kHistory;
     TermFixture fixture(original, options);
     Term& term = fixture.term;
     const std::u32string text = random_text(rng);
@@ -149,6 +154,7 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
       TermTestPeer::grid(term).cursor.input_needs_wrap = false;
     }
 
+    ASSERT_LT(term.grid().history_size(), kHistory) << "seed " << seed << ": the text must not reach the limit";
     const std::vector<std::string> expected = logical_lines(term.grid());
     const LogicalCursor cursor = logical_cursor(term.grid());
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ": " << original.columns << "x" << original.screen_lines
@@ -160,6 +166,7 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
     EXPECT_EQ(logical_lines(term.grid()), expected) << "after the first resize\n" << before << "\n" << between;
     EXPECT_EQ(logical_cursor(term.grid()), cursor) << "after the first resize\n" << before << "\n" << between;
     expect_rows_exactly_as_wide_as_the_grid(term.grid());
+    ASSERT_LT(term.grid().history_size(), kHistory);
 
     term.resize(original);
     EXPECT_EQ(logical_lines(term.grid()), expected) << "after resizing back\n"
@@ -177,10 +184,12 @@ void check_resize_and_back(bool cursor_inside_text, unsigned seeds) {
 }
 
 TEST(ReflowProperty, ResizingAndResizingBackKeepsLogicalLinesAndTheCursorAfterTheText) {
-  check_resize_and_back(false, 400);
+  check_resize_and_back(false, test_rounds(400));
 }
 
-TEST(ReflowProperty, ResizingAndResizingBackKeepsTheCursorOnItsCharacter) { check_resize_and_back(true, 600); }
+TEST(ReflowProperty, ResizingAndResizingBackKeepsTheCursorOnItsCharacter) {
+  check_resize_and_back(true, test_rounds(600));
+}
 
 }  // namespace
 }  // namespace vozizu::terminal

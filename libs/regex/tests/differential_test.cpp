@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "dfa_walk.h"
 #include "pattern_generator.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/regex/lazy_dfa.h"
 #include "vozizu/regex/parser.h"
 #include "vozizu/regex/pattern.h"
@@ -118,9 +120,10 @@ std::unique_ptr<Automata> build_all(const std::string& pattern, bool case_insens
 
 TEST(RegexDifferential, LazyDfaAgreesWithThePikeVmOnRandomCases) {
   PatternGenerator generator(20261212, kAtoms);
+  const std::size_t wanted = test_rounds(100000);
   std::size_t cases = 0;
   int mismatching_patterns = 0;
-  while (cases < 100000 && mismatching_patterns < 5) {
+  while (cases < wanted && mismatching_patterns < 5) {
     const std::string pattern = generator.pattern();
     const bool case_insensitive = generator.pick(4) == 0;
     const std::unique_ptr<Automata> automata = build_all(pattern, case_insensitive);
@@ -130,7 +133,7 @@ TEST(RegexDifferential, LazyDfaAgreesWithThePikeVmOnRandomCases) {
     }
     mismatching_patterns += mismatches > 0 ? 1 : 0;  // a few are enough to report
   }
-  EXPECT_GE(cases, 100000u);
+  EXPECT_GE(cases, wanted);
 }
 
 // An independent reading of the parsed pattern: the set of offsets where a match that starts at
@@ -233,7 +236,8 @@ TEST(RegexDifferential, NfaFormsAgreeWithTheParsedPatternOnRandomCases) {
   // Forward: the ends of matches that start at 0. Reversed (over the reversed text): the starts
   // of matches that end at the end of the text, counted from the end.
   PatternGenerator generator(777, kAtoms);
-  for (int p = 0; p < 400; ++p) {
+  const std::size_t patterns = test_rounds(400);
+  for (std::size_t p = 0; p < patterns; ++p) {
     const std::string pattern = generator.pattern();
     SyntaxOptions syntax;
     syntax.case_insensitive = generator.pick(4) == 0;
@@ -277,7 +281,8 @@ TEST(RegexDifferential, InvalidUtf8TextsAgreeWithThePikeVm) {
   const char* const invalid[] = {"\xff", "\x80", "\xc3", "\xe4\xb8", "\xf0\x9f\x98", "\xc0\xaf", "\xed\xa0\x80"};
   PatternGenerator generator(99, atoms);
   int mismatching_patterns = 0;
-  for (int p = 0; p < 120 && mismatching_patterns < 5; ++p) {
+  const std::size_t patterns = test_rounds(120);
+  for (std::size_t p = 0; p < patterns && mismatching_patterns < 5; ++p) {
     const std::string pattern = generator.pattern();
     const bool case_insensitive = generator.pick(4) == 0;
     const std::unique_ptr<Automata> automata = build_all(pattern, case_insensitive);

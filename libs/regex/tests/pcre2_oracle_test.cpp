@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "dfa_walk.h"
 #include "pattern_generator.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/regex/lazy_dfa.h"
 #include "vozizu/regex/parser.h"
 #include "vozizu/regex/pattern.h"
@@ -256,7 +258,8 @@ TEST(RegexOracle, RandomPatternsAgreeWithPcre2) {
   };
   PatternGenerator generator(4242, atoms);
   int failing_patterns = 0;
-  for (int p = 0; p < 500 && failing_patterns < 5; ++p) {
+  const std::size_t patterns = test_rounds(500);
+  for (std::size_t p = 0; p < patterns && failing_patterns < 5; ++p) {
     const std::string pattern = generator.pattern();
     const bool case_insensitive = generator.pick(4) == 0;
     const BuildResult<Node> tree = parse(pattern, SyntaxOptions{});

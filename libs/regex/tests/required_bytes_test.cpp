@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pattern_generator.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
 
@@ -77,9 +79,10 @@ TEST(RegexRequiredBytes, NoMatchOfRandomPatternsLacksThem) {
                                           "[^a]", "\\w",    "\\W",    "\\d", "\\s",      "\\b",           "\\B", "^",
                                           "$",    "(?m:^)", "(?s:.)", "\\n", "(?i:a)",   "(?i:\xc3\x89)", "_",   "-"};
   PatternGenerator generator(20261213, atoms);
+  const std::size_t patterns = test_rounds(400);
   std::size_t patterns_with_bytes = 0;
   std::size_t matches_checked = 0;
-  for (int p = 0; p < 400; ++p) {
+  for (std::size_t p = 0; p < patterns; ++p) {
     const std::string pattern = generator.pattern();
     const bool case_insensitive = generator.pick(4) == 0;
     for (bool reversed : {false, true}) {
@@ -104,8 +107,9 @@ TEST(RegexRequiredBytes, NoMatchOfRandomPatternsLacksThem) {
       }
     }
   }
-  EXPECT_GT(patterns_with_bytes, 150u);
-  EXPECT_GT(matches_checked, 200u);
+  // Enough of the patterns have required bytes, and their matches were checked.
+  EXPECT_GT(patterns_with_bytes, patterns * 3 / 8);
+  EXPECT_GT(matches_checked, patterns / 2);
 }
 
 // found_in, in its one-byte, two-byte and block paths, against a plain look at every byte.

@@ -10,6 +10,7 @@
 //   go once through the parser into the CSI table with records captured, and through the parser into
 //   the processor's handler with logging off, whole and cut at every point; the screens, histories and
 //   templates must match.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -23,6 +24,7 @@
 #include "support/null_listener.h"
 #include "vozizu/base/log.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/terminal/escape/csi_dispatch.h"
 #include "vozizu/terminal/escape/dispatch_state.h"
 #include "vozizu/terminal/escape/performer.h"
@@ -62,17 +64,28 @@ void feed(Term& term, EscapeProcessor& processor, const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
+// Thousands of terminals and processors are made: none needs much history, and no synchronized update
+// holds anything.
+constexpr std::size_t kNoSyncReservation = 0;
+
+TermOptions small_history() {
+  TermOptions options;
+  options.scrolling_history = 16;
+  return options;
+}
+
 TEST(SgrFastPath, LoggedAndUnloggedSgrLeaveTheSameTemplate) {
   std::mt19937 rng(1234);
   const int values[] = {0,  1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  20, 21, 22,  23,  24,  25,
                         26, 27, 28, 29, 30, 31, 37, 38,  38,  38,  39,  40, 44, 47,  48,  48,  49,
                         58, 58, 59, 90, 93, 97, 98, 100, 105, 107, 108, 2,  5,  255, 256, 300, 65535};
   const log::Level level_before = log::max_level();
-  for (int round = 0; round < 3000; ++round) {
-    Term logged(TermSize{20, 5}, TermOptions{}, std::make_shared<NullListener>());
-    Term quiet(TermSize{20, 5}, TermOptions{}, std::make_shared<NullListener>());
-    EscapeProcessor logged_processor;
-    EscapeProcessor quiet_processor;
+  const std::size_t rounds = test_rounds(3000);
+  for (std::size_t round = 0; round < rounds; ++round) {
+    Term logged(TermSize{20, 5}, small_history(), std::make_shared<NullListener>());
+    Term quiet(TermSize{20, 5}, small_history(), std::make_shared<NullListener>());
+    EscapeProcessor logged_processor(&escape::SyncUpdate::Clock::now, kNoSyncReservation);
+    EscapeProcessor quiet_processor(&escape::SyncUpdate::Clock::now, kNoSyncReservation);
     for (int sequence = 0; sequence < 6; ++sequence) {
       std::string text;
       if (rng() % 8 == 0) {
@@ -131,12 +144,6 @@ class ThroughCsiTable {
   escape::DispatchState& state_;
   escape::Performer performer_;
 };
-
-TermOptions small_history() {
-  TermOptions options;
-  options.scrolling_history = 16;
-  return options;
-}
 
 // Everything the streams can change: screen and history cells, the cursor and its template.
 ::testing::AssertionResult same_terminal(const Term& expected, const Term& actual) {
@@ -246,7 +253,8 @@ class StreamWriter {
 TEST(SgrFastPath, ProcessorMatchesTheCsiTableOverRandomStreamsCutAnywhere) {
   StreamWriter writer(4321);
   const log::Level level_before = log::max_level();
-  for (int round = 0; round < 600; ++round) {
+  const std::size_t rounds = test_rounds(600);
+  for (std::size_t round = 0; round < rounds; ++round) {
     const std::string text = writer.stream();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 

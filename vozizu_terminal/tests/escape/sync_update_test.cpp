@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -119,6 +120,10 @@ std::vector<SplitCase> split_cases() {
   };
 }
 
+// The split test makes thousands of updates over short streams: a small reservation serves them (the
+// buffer grows past it when it must).
+constexpr std::size_t kSmallReservation = 64;
+
 TEST(SyncUpdate, EveryByteParsedOnceInOrderForEverySplit) {
   for (const SplitCase& c : split_cases()) {
     const std::size_t n = c.stream.size();
@@ -132,7 +137,7 @@ TEST(SyncUpdate, EveryByteParsedOnceInOrderForEverySplit) {
 
     for (const auto& cuts : cut_sets) {
       FakeClock clock;
-      SyncUpdate sync(clock.function());
+      SyncUpdate sync(clock.function(), kSmallReservation);
       RecordingSink sink;
       const Outcome outcome = feed(c.stream, cuts, sink, sync);
       std::string where = std::string(c.name) + " cuts:";

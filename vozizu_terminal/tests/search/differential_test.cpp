@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "search/search_fixture.h"
 #include "support/term_text.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
 #include "vozizu/regex/utf8.h"
@@ -144,7 +146,8 @@ void reference_matches(const PikeVm& vm, bool can_match_empty, const std::vector
 TEST(RegexSearchDifferentialTest, IteratorAgreesWithTheReferenceOnEachLogicalLine) {
   Generator generator(20261212);
   int failures = 0;
-  for (int round = 0; round < 300 && failures < 5; ++round) {
+  const std::size_t rounds = test_rounds(300);
+  for (std::size_t round = 0; round < rounds && failures < 5; ++round) {
     const std::string pattern = generator.pattern();
     const bool case_insensitive = !regex::has_uppercase(pattern);
     regex::PatternOptions options;

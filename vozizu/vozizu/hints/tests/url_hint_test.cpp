@@ -14,13 +14,12 @@ namespace {
 
 using testing::Screen;
 
-// The texts the default URL hint offers on a screen showing `line`.
-std::vector<std::string> urls_in(const std::string& line) {
+// The texts `hint` offers on a screen showing `line`.
+std::vector<std::string> urls_in(const config::Hint& hint, const std::string& line) {
   Screen screen(120, 2);
   screen.feed(line);
-  const config::HintPtr hint = config::default_url_hint();
   std::vector<Match> matches;
-  EXPECT_TRUE(visible_hint_matches(screen.term, *hint, matches));
+  EXPECT_TRUE(visible_hint_matches(screen.term, hint, matches));
   std::vector<std::string> texts;
   for (const Match& match : matches) texts.push_back(screen.text(match));
   return texts;
@@ -81,8 +80,10 @@ TEST(DefaultUrlHint, RealUrlsAndNearMisses) {
       {"telnet://example.com", {}},
       {"https://", {}},
   };
+  // One hint for every line, as the program keeps it: its regex is compiled once, on first use.
+  const config::HintPtr hint = config::default_url_hint();
   for (const Case& c : cases) {
-    EXPECT_EQ(urls_in(c.line), c.urls) << c.line;
+    EXPECT_EQ(urls_in(*hint, c.line), c.urls) << c.line;
   }
 }
 

@@ -39,7 +39,8 @@ class EscapeProcessor::TermSink {
   Term& term_;
 };
 
-EscapeProcessor::EscapeProcessor(escape::SyncUpdate::Now now) : now_(now), sync_(std::move(now)) {}
+EscapeProcessor::EscapeProcessor(escape::SyncUpdate::Now now, std::size_t sync_reserved_bytes)
+    : now_(now), sync_(std::move(now), sync_reserved_bytes) {}
 
 std::size_t EscapeProcessor::advance(Term& term, std::span<const std::uint8_t> bytes,
                                      std::optional<TimePoint> stop_at) {

@@ -22,8 +22,11 @@ class EscapeProcessor {
  public:
   using TimePoint = escape::SyncUpdate::TimePoint;
 
-  // `now` is the monotonic clock the synchronized-update deadline is measured on.
-  explicit EscapeProcessor(escape::SyncUpdate::Now now = &escape::SyncUpdate::Clock::now);
+  // `now` is the monotonic clock the synchronized-update deadline is measured on. The synchronized-update
+  // buffer reserves `sync_reserved_bytes` (see escape::SyncUpdate); tests and fuzzers that make many
+  // processors reserve less.
+  explicit EscapeProcessor(escape::SyncUpdate::Now now = &escape::SyncUpdate::Clock::now,
+                           std::size_t sync_reserved_bytes = escape::SyncUpdate::kReservedBytes);
 
   // Parses the bytes into the terminal, or holds them back while a synchronized update is pending.
   // With `stop_at`, parsing stops soon after that time on the processor's clock (within one control

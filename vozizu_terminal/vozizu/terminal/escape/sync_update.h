@@ -72,7 +72,11 @@ class SyncUpdate {
   static constexpr std::size_t kLimit = 2'097'151;
   static constexpr std::size_t kSequenceLength = 8;
 
-  explicit SyncUpdate(Now now = &Clock::now) : now_(std::move(now)) { buffer_.reserve(kReservedBytes); }
+  // `reserved_bytes` is set aside for the buffer at once (the PTY thread's update reserves the default);
+  // a smaller reservation only means the buffer grows when an update holds more.
+  explicit SyncUpdate(Now now = &Clock::now, std::size_t reserved_bytes = kReservedBytes) : now_(std::move(now)) {
+    buffer_.reserve(reserved_bytes);
+  }
 
   // Pending exactly while set.
   std::optional<TimePoint> deadline() const { return deadline_; }
