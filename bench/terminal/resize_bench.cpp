@@ -1,4 +1,5 @@
-// Resizing a terminal with a full history: 80 -> 81 -> 80 columns with 100000 lines of history.
+// Resizing a terminal with a full history: 80 -> 81 -> 80 columns with 100000 lines of history, and
+// the memory of a round trip to one column.
 //
 // A column change takes every row out of the ring, rewraps the soft-wrapped lines and installs the
 // rebuilt list, so its cost grows with the history; a line change only moves the ring's start. Each
@@ -54,6 +55,32 @@ void BM_ResizeColumnsWithFullHistory(benchmark::State& state) {
   state.counters["history_lines"] = static_cast<double>(term->grid().history_size());
 }
 BENCHMARK(BM_ResizeColumnsWithFullHistory)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// The grid's cell memory and row headers.
+double held_mib(const Term& term) {
+  const auto& storage = term.grid().raw();
+  const std::size_t bytes = storage.arena_bytes() + storage.physical_rows().size() * sizeof(vozizu::terminal::Row);
+  return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Narrowing the window to one column with a full history, then widening it again: every line becomes a
+// row per character, of which only the newest fit in the history. The counters give what the grid
+// holds (cell memory taken from the system, which the grid keeps for reuse, and row headers) before,
+// after narrowing and after widening back.
+void BM_NarrowToOneColumnAndBackWithFullHistory(benchmark::State& state) {
+  const std::unique_ptr<Term> term = term_with_full_history();
+  const double before = held_mib(*term);
+  double narrowed = 0;
+  for (auto _ : state) {
+    term->resize(TermSize{1, kSize.screen_lines});
+    narrowed = held_mib(*term);
+    term->resize(kSize);
+  }
+  state.counters["before_MiB"] = before;
+  state.counters["narrowed_MiB"] = narrowed;
+  state.counters["widened_MiB"] = held_mib(*term);
+}
+BENCHMARK(BM_NarrowToOneColumnAndBackWithFullHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // For comparison: a line change with the same history moves no cells.
 void BM_ResizeLinesWithFullHistory(benchmark::State& state) {

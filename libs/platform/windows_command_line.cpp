@@ -1,6 +1,117 @@
 #include "vozizu/platform/windows_command_line.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "vozizu/unicode/text.h"
+
 namespace vozizu::platform {
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ends_with_ignoring_ascii_case(a, b);
+}
+
+// Why cmd could still act on `text` inside double quotes, if it could.
+std::optional<std::string> refusal_inside_quotes(std::string_view text) {
+  if (text.find('"') != std::string_view::npos) {
+    return "it holds a double quote, which would end the command interpreter's quoting";
+  }
+  if (text.find('%') != std::string_view::npos) return "it holds a percent sign, which the command interpreter expands";
+  if (text.find('!') != std::string_view::npos) {
+    return "it holds an exclamation mark, which the command interpreter may expand";
+  }
+  if (unicode::has_control_character(text)) return "it holds a control character";
+  return std::nullopt;
+}
+
+// Whether cmd's parser is inside a double-quoted part after reading `line`: a quote toggles the state,
+// and outside quotes a caret takes the next character (a quote too) literally.
+bool ends_inside_quotes(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (!quoted && line[i] == '^') {
+      ++i;
+    } else if (line[i] == '"') {
+      quoted = !quoted;
+    }
+  }
+  return quoted;
+}
+
+// `text` inside double quotes, its trailing backslashes doubled (see the top of the header).
+void append_quoted_for_interpreter(std::string& line, std::string_view text) {
+  line.push_back('"');
+  line.append(text);
+  const std::size_t last = text.find_last_not_of('\\');
+  line.append(last == std::string_view::npos ? text.size() : text.size() - last - 1, '\\');
+  line.push_back('"');
+}
+
+// A switch of cmd.exe such as /d, /q or /v:on.
+bool is_interpreter_switch(std::string_view arg) {
+  return arg.size() >= 2 && arg.front() == '/' && std::all_of(arg.begin() + 1, arg.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':';
+         });
+}
+
+// The index of the /c or /k that the command follows, when only switches come before it.
+std::optional<std::size_t> command_switch_index(std::span<const std::string> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (equals_ignoring_ascii_case(args[i], "/c") || equals_ignoring_ascii_case(args[i], "/k")) return i;
+    if (!is_interpreter_switch(args[i])) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kInsideQuotes =
+    "the configured arguments leave the command interpreter inside double quotes";
+
+Result<std::string> batch_file_line(std::string_view program, std::span<const std::string> args,
+                                    std::string_view text) {
+  std::string line = windows_command_line(program, args);
+  line.push_back(' ');
+  if (ends_inside_quotes(line)) return make_error(std::string(kInsideQuotes));
+  append_quoted_for_interpreter(line, text);
+  return line;
+}
+
+Result<std::string> interpreter_line(std::string_view program, std::span<const std::string> args,
+                                     std::string_view text) {
+  const std::optional<std::size_t> command_switch = command_switch_index(args);
+  if (!command_switch) return make_error("the configured arguments give the command interpreter no /c or /k before it");
+  // The command: what follows the switch, as cmd reads it.
+  std::string command;
+  for (const std::string& arg : args.subspan(*command_switch + 1)) {
+    append_windows_argument(command, arg);
+    command.push_back(' ');
+  }
+  if (ends_inside_quotes(command)) return make_error(std::string(kInsideQuotes));
+  append_quoted_for_interpreter(command, text);
+
+  std::string line = windows_command_line(program, args.first(*command_switch + 1));
+  line.push_back(' ');
+  // cmd strips the first and the last quote of a command that starts with one: let it strip these.
+  if (command.front() == '"') {
+    line.push_back('"');
+    line.append(command);
+    line.push_back('"');
+  } else {
+    line.append(command);
+  }
+  return line;
+}
+
+}  // namespace
 
 void append_windows_argument(std::string& command_line, std::string_view argument) {
   const bool needs_quotes = argument.empty() || argument.find_first_of(" \t\n\v\"") != std::string_view::npos;
@@ -37,13 +148,31 @@ std::string windows_command_line(std::string_view program, std::span<const std::
   return command_line;
 }
 
-std::string windows_command_line_with_literal(std::string_view program, std::span<const std::string> args,
-                                              std::string_view literal) {
-  std::string command_line = windows_command_line(program, args);
-  command_line.append(" \"");
-  command_line.append(literal);
-  command_line.push_back('"');
-  return command_line;
+CommandLineReader command_line_reader(std::string_view resolved_program) {
+  const std::size_t kept = resolved_program.find_last_not_of(". ");
+  std::string_view path = resolved_program.substr(0, kept == std::string_view::npos ? 0 : kept + 1);
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (equals_ignoring_ascii_case(name, "cmd.exe") || equals_ignoring_ascii_case(name, "cmd")) {
+    return CommandLineReader::CommandInterpreter;
+  }
+  if (ends_with_ignoring_ascii_case(name, ".bat") || ends_with_ignoring_ascii_case(name, ".cmd")) {
+    return CommandLineReader::BatchFile;
+  }
+  return CommandLineReader::CRuntime;
+}
+
+Result<std::string> windows_command_line_with_text(std::string_view program, std::span<const std::string> args,
+                                                   std::string_view text, CommandLineReader reader) {
+  if (reader == CommandLineReader::CRuntime) {
+    std::string line = windows_command_line(program, args);
+    line.push_back(' ');
+    append_windows_argument(line, text);
+    return line;
+  }
+  if (std::optional<std::string> refusal = refusal_inside_quotes(text)) return make_error(std::move(*refusal));
+  return reader == CommandLineReader::BatchFile ? batch_file_line(program, args, text)
+                                                : interpreter_line(program, args, text);
 }
 
 }  // namespace vozizu::platform

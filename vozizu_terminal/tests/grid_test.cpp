@@ -217,6 +217,30 @@ TEST(Grid, HistoryCellMemoryIsReused) {
   EXPECT_EQ(grid[Point(Line(-1), Column(0))].c, U'x');
 }
 
+// Narrowing to one column turns each line of the history into a row per character, of which only the
+// newest fit in the history. The rows that do not fit, and the room the cut rows had at the old width,
+// must not stay with the grid: what it holds after narrowing, and after widening back, stays within
+// twice what the history held at its own width (cell memory given back is kept for reuse).
+TEST(Grid, NarrowingToOneColumnAndBackKeepsTheMemoryBounded) {
+  const auto held_bytes = [](const Grid& grid) {
+    return grid.raw().arena_bytes() + grid.raw().physical_rows().size() * sizeof(Row);
+  };
+  Grid grid(24, 100, 1000);
+  for (std::size_t i = 0; i < 1200; ++i) {
+    const std::size_t written = 20 + (i * 7) % 80;
+    for (Cell& cell : grid.row_mut(Line(23)).cells_mut(Column(0), Column(written))) cell.c = U'x';
+    grid.scroll_up(full_screen(grid), 1);
+  }
+  const std::size_t full = held_bytes(grid);
+
+  grid.resize(true, 24, 1);
+  EXPECT_EQ(grid.history_size(), 1000u);
+  EXPECT_LT(held_bytes(grid), 2 * full);
+  grid.resize(true, 24, 100);
+  EXPECT_LT(held_bytes(grid), 2 * full);
+  EXPECT_EQ(grid[Point(Line(0), Column(0))].c, U'x');
+}
+
 // Walks a 3-column grid of 2 screen lines and 2 history lines.
 class GridIteratorTest : public ::testing::Test {
  protected:

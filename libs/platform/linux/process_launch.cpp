@@ -88,11 +88,14 @@ Result<void> spawn_detached(std::string_view program, std::span<const std::strin
   return {};
 }
 
-Result<void> spawn_detached_with_literal(std::string_view program, std::span<const std::string> args,
-                                         std::string_view literal) {
+Result<void, LaunchError> spawn_detached_with_text(std::string_view program, std::span<const std::string> args,
+                                                   std::string_view text) {
   std::vector<std::string> all(args.begin(), args.end());
-  all.emplace_back(literal);
-  return spawn_detached(program, all);
+  all.emplace_back(text);
+  if (Result<void> launched = spawn_detached(program, all); !launched) {
+    return LaunchError{false, launched.error().message};
+  }
+  return {};
 }
 
 Result<void> open_url(std::string_view url) {

@@ -38,10 +38,104 @@ TEST(WindowsCommandLine, JoinsProgramAndArgumentsWithSpaces) {
   EXPECT_EQ(windows_command_line("p", {}), "p");
 }
 
-TEST(WindowsCommandLine, LiteralForTheCommandInterpreterIsWrittenInsideDoubleQuotes) {
-  const std::vector<std::string> args = {"/c", "my tool"};
-  EXPECT_EQ(windows_command_line_with_literal("cmd", args, "a & b | c ^ (d) <e>"),
-            "cmd /c \"my tool\" \"a & b | c ^ (d) <e>\"");
+TEST(WindowsCommandLine, ReaderOfACommandLineIsJudgedByTheFileName) {
+  using enum CommandLineReader;
+  const struct {
+    std::string_view program;
+    CommandLineReader reader;
+  } cases[] = {
+      {"C:\\Windows\\System32\\cmd.exe", CommandInterpreter},
+      {"CMD.EXE", CommandInterpreter},
+      {"cmd", CommandInterpreter},
+      {"C:\\x\\open-url.bat", BatchFile},
+      {"C:\\x\\OPEN.CMD", BatchFile},
+      {"C:/x/run.bat", BatchFile},
+      {"C:\\x\\run.bat. . ", BatchFile},  // the file system drops trailing dots and spaces
+      {"C:\\x\\run.bat.exe", CRuntime},
+      {"C:\\x.bat\\run.exe", CRuntime},
+      {"C:\\x\\cmd.exe.exe", CRuntime},
+      {"C:\\x\\mycmd.exe", CRuntime},
+      {"C:\\x\\bat", CRuntime},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(command_line_reader(c.program), c.reader) << c.program;
+  }
+}
+
+// A text that cmd.exe reads: inside double quotes where cmd is outside quotes, or refused with the
+// reason. `{}` in a line stands for the text, "!" for a refusal.
+TEST(WindowsCommandLine, TextForTheCommandInterpreterIsQuotedOrRefused) {
+  using enum CommandLineReader;
+  const std::vector<std::string> tool = {"/c", "C:\\tools\\open.exe"};
+  const std::vector<std::string> spaced_tool = {"/c", "C:\\my tools\\open.exe"};
+  const std::vector<std::string> no_args;
+  const struct {
+    std::string_view program;
+    std::vector<std::string> args;
+    CommandLineReader reader;
+    std::string text;
+    std::string line;  // or the refusal
+  } cases[] = {
+      // cmd gives & | < > ( ) ^ @ no meaning inside quotes.
+      {"cmd", tool, CommandInterpreter, "https://a.example/?a=1&echo>C:\\probe\\pwn3.txt",
+       "cmd /c C:\\tools\\open.exe \"https://a.example/?a=1&echo>C:\\probe\\pwn3.txt\""},
+      {"cmd", tool, CommandInterpreter, "a|b<c>d(e)f^g@h", "cmd /c C:\\tools\\open.exe \"a|b<c>d(e)f^g@h\""},
+      // A command that starts with a quote: cmd strips the outer pair, which is an added one.
+      {"cmd", spaced_tool, CommandInterpreter, "a&b", "cmd /c \"\"C:\\my tools\\open.exe\" \"a&b\"\""},
+      {"cmd", std::vector<std::string>{"/C"}, CommandInterpreter, "a&b", "cmd /C \"\"a&b\"\""},
+      {"cmd", std::vector<std::string>{"/d", "/v:off", "/k", "x"}, CommandInterpreter, "a&b",
+       "cmd /d /v:off /k x \"a&b\""},
+      {"cmd", std::vector<std::string>{"/c", "start", ""}, CommandInterpreter, "a&b", "cmd /c start \"\" \"a&b\""},
+      // Trailing backslashes are doubled for a program that reads its arguments with the C runtime.
+      {"cmd", tool, CommandInterpreter, "C:\\dir\\", "cmd /c C:\\tools\\open.exe \"C:\\dir\\\\\""},
+      {"cmd", tool, CommandInterpreter, "", "cmd /c C:\\tools\\open.exe \"\""},
+      // What quotes cannot keep literal.
+      {"cmd", tool, CommandInterpreter, "https://a.example/\"&calc&\"",
+       "!it holds a double quote, which would end the command interpreter's quoting"},
+      {"cmd", tool, CommandInterpreter, "%PATH%", "!it holds a percent sign, which the command interpreter expands"},
+      {"cmd", tool, CommandInterpreter, "!PATH!",
+       "!it holds an exclamation mark, which the command interpreter may expand"},
+      {"cmd", tool, CommandInterpreter, "a\r\ncalc", "!it holds a control character"},
+      {"cmd", tool, CommandInterpreter, "a\ncalc", "!it holds a control character"},
+      {"cmd", tool, CommandInterpreter,
+       "a\xc2\x85"
+       "calc",
+       "!it holds a control character"},
+      // Configured arguments that leave cmd inside quotes, or no command to run the text in.
+      {"cmd", std::vector<std::string>{"/c", "x\\\"y"}, CommandInterpreter, "a&b",
+       "!the configured arguments leave the command interpreter inside double quotes"},
+      {"cmd", std::vector<std::string>{"/c", "say \"hi\""}, CommandInterpreter, "a&b",
+       "cmd /c \"\"say \\\"hi\\\"\" \"a&b\"\""},
+      {"cmd", no_args, CommandInterpreter, "a&b",
+       "!the configured arguments give the command interpreter no /c or /k before it"},
+      {"cmd", std::vector<std::string>{"x", "/c", "y"}, CommandInterpreter, "a&b",
+       "!the configured arguments give the command interpreter no /c or /k before it"},
+      {"cmd", std::vector<std::string>{"/s/c", "y"}, CommandInterpreter, "a&b",
+       "!the configured arguments give the command interpreter no /c or /k before it"},
+      // A batch file: cmd reads the whole command line.
+      {"C:\\x\\open-url.bat", no_args, BatchFile, "https://a.example/?a=1&echo>C:\\probe\\pwn3.txt",
+       "C:\\x\\open-url.bat \"https://a.example/?a=1&echo>C:\\probe\\pwn3.txt\""},
+      {"C:\\my x\\open.cmd", std::vector<std::string>{"--new", "a b"}, BatchFile, "(a)|b",
+       "\"C:\\my x\\open.cmd\" --new \"a b\" \"(a)|b\""},
+      {"C:\\x\\open-url.bat", std::vector<std::string>{"a\"b"}, BatchFile, "c&calc",
+       "!the configured arguments leave the command interpreter inside double quotes"},
+      {"C:\\x\\open-url.bat", no_args, BatchFile, "%USERPROFILE%",
+       "!it holds a percent sign, which the command interpreter expands"},
+      // An ordinary program: the C runtime's quoting, whatever the text holds.
+      {"C:\\x\\viewer.exe", no_args, CRuntime, "a\" & calc & \"%PATH%!x!\n",
+       "C:\\x\\viewer.exe \"a\\\" & calc & \\\"%PATH%!x!\n\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const Result<std::string> line = windows_command_line_with_text(c.program, c.args, c.text, c.reader);
+    if (c.line.starts_with("!")) {
+      ASSERT_FALSE(line.ok()) << *line;
+      EXPECT_EQ(line.error().message, c.line.substr(1));
+    } else {
+      ASSERT_TRUE(line.ok()) << line.error().message;
+      EXPECT_EQ(*line, c.line);
+    }
+  }
 }
 
 }  // namespace

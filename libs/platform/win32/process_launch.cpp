@@ -31,7 +31,8 @@ class OwnedHandle {
   HANDLE handle_;
 };
 
-Result<void> spawn_command_line(const std::string& command_line_text) {
+// Starts `application` (found on the search path from the command line's first argument when null).
+Result<void> spawn_command_line(const std::string& command_line_text, const wchar_t* application = nullptr) {
   // The null device, inheritable so the child gets it as its three standard handles.
   SECURITY_ATTRIBUTES inherit{};
   inherit.nLength = sizeof(inherit);
@@ -73,8 +74,8 @@ Result<void> spawn_command_line(const std::string& command_line_text) {
   // No console window, and outside this console's process group so it never sees its Ctrl+C
   // (EXTENDED_STARTUPINFO_PRESENT only says that the attribute list above is there).
   constexpr DWORD kFlags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | EXTENDED_STARTUPINFO_PRESENT;
-  const bool created = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, kFlags, nullptr, nullptr,
-                                      &startup.StartupInfo, &process);
+  const bool created = CreateProcessW(application, command_line.data(), nullptr, nullptr, TRUE, kFlags, nullptr,
+                                      nullptr, &startup.StartupInfo, &process);
   const DWORD error = GetLastError();
   DeleteProcThreadAttributeList(attributes);
   if (!created) {
@@ -86,15 +87,52 @@ Result<void> spawn_command_line(const std::string& command_line_text) {
   return {};
 }
 
+// The full path of the file CreateProcess starts for `program`: looked up on the search path, with
+// ".exe" added to a name without an extension. The full path leaves out trailing dots and spaces of
+// the name, as the file system does.
+Result<std::wstring> resolve_program(std::string_view program) {
+  const std::wstring name = to_wide(program);
+  std::wstring found(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        SearchPathW(nullptr, name.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+    if (length == 0) return make_error(last_error_text());
+    if (length < found.size()) {
+      found.resize(length);
+      break;
+    }
+    found.resize(length);
+  }
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameW(found.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return make_error(last_error_text());
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length);
+  }
+}
+
 }  // namespace
 
 Result<void> spawn_detached(std::string_view program, std::span<const std::string> args) {
   return spawn_command_line(windows_command_line(program, args));
 }
 
-Result<void> spawn_detached_with_literal(std::string_view program, std::span<const std::string> args,
-                                         std::string_view literal) {
-  return spawn_command_line(windows_command_line_with_literal(program, args, literal));
+Result<void, LaunchError> spawn_detached_with_text(std::string_view program, std::span<const std::string> args,
+                                                   std::string_view text) {
+  // The file judged is the file started: a name found on the search path cannot turn into a batch file.
+  const Result<std::wstring> resolved = resolve_program(program);
+  if (!resolved) return LaunchError{false, resolved.error().message};
+  const Result<std::string> line =
+      windows_command_line_with_text(program, args, text, command_line_reader(from_wide(*resolved)));
+  if (!line) return LaunchError{true, line.error().message};
+  if (Result<void> launched = spawn_command_line(*line, resolved->c_str()); !launched) {
+    return LaunchError{false, launched.error().message};
+  }
+  return {};
 }
 
 Result<void> open_url(std::string_view url) {

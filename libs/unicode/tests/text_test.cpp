@@ -1,4 +1,4 @@
-// White_Space trimming and lower-casing of UTF-8 text.
+// White_Space trimming, control characters and lower-casing of UTF-8 text.
 
 #include "vozizu/unicode/text.h"
 
@@ -14,6 +14,19 @@ TEST(TextHelpers, TrimsUnicodeWhiteSpace) {
   EXPECT_EQ(trim_white_space(" \t\r\n"), "");
   EXPECT_EQ(trim_white_space("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");  // U+200B is not white space
   EXPECT_EQ(trim_white_space(" \xFF "), "\xFF");                  // stops at bytes that are not UTF-8
+}
+
+TEST(TextHelpers, FindsC0DelAndC1Controls) {
+  for (const char* text : {"a\x1f", "\x7f", "a\xC2\x80",
+                           "\xC2\x9F"
+                           "b",
+                           "x\n"}) {
+    EXPECT_TRUE(has_control_character(text)) << text;
+  }
+  // U+00A0, U+00DB (C3 9B), U+201B (E2 80 9B) and a lone C2 are not controls.
+  for (const char* text : {"", "a b~", "\xC2\xA0", "\xC3\x9B", "\xE2\x80\x9B", "\xC2"}) {
+    EXPECT_FALSE(has_control_character(text)) << text;
+  }
 }
 
 TEST(Lowercase, FullUnicodeLowerCasing) {

@@ -19,6 +19,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   drawn with it
   hint_scrolled_away  output that scrolls every hint match away ends hint selection: the next key
                   reaches the child
+  paste_filter    a bracketed paste of clipboard text that holds end markers (7-bit, and the 8-bit CSI
+                  as UTF-8) reaches the child as one paste with every marker in it defused
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
@@ -627,6 +629,43 @@ def scenario_hint_scrolled_away(program, folder, _helper):
         if file_lines(os.path.join(folder, "got.txt")) != ["got:x"]:
             raise Failure(f"the child read {file_lines(os.path.join(folder, 'got.txt'))}, not the typed x")
         term.expect_exit()
+
+
+GREEN = (13, 188, 121)
+
+# Reads its input raw with bracketed paste on. A key press tells it that the window has the focus (the
+# terminal honours clipboard stores only then); it stores PASTE in the clipboard through OSC 52, shows
+# green text once it has, then reads until the byte Q and prints what it read in hex.
+PASTE_CHILD = r"""
+import base64, os, sys, tty
+tty.setraw(0)
+out = sys.stdout.buffer
+out.write(b"\033[?2004h\033[41mREADY\033[0m\r\n"); out.flush()
+os.read(0, 1)
+paste = b"a\xc2\x9b201~b\033[201~\003c"
+out.write(b"\033]52;c;" + base64.b64encode(paste) + b"\007\033[42mSTORED\033[0m\r\n"); out.flush()
+got = b""
+while not got.endswith(b"Q"):
+    got += os.read(0, 1)
+out.write(b"got:" + got.hex().encode() + b"\r\n"); out.flush()
+"""
+
+
+def scenario_paste_filter(program, folder, _helper):
+    config = red_config(folder, "#101010")
+    with open(config, "a", encoding="utf-8") as f:
+        f.write('green = "#0DBC79"\n')
+    with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-e", sys.executable, "-c", PASTE_CHILD],
+                  folder) as term:
+        term.find_window()
+        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.key("g")
+        wait_for("the stored clipboard", lambda: term.pixel_count(GREEN) > 20)
+        term.key("ctrl+shift+v")
+        term.key("Q")
+        term.close_after_child()
+    # Start marker, the text without ESC, ETX and the 8-bit CSI, end marker, then the Q typed after it.
+    expect_dump(folder, "got:" + (b"\033[200~" + b"a201~b[201~c" + b"\033[201~Q").hex())
 
 
 def wine_profile_folder():

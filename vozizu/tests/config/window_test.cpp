@@ -227,5 +227,30 @@ TEST(WindowIdentity, CommandLineTitleAndClassOverACopy) {
   EXPECT_EQ(second, (Identity{"Configured", Class{"A", "B"}}));
 }
 
+// A title far beyond what window systems take (X11 ends the program at 16 MiB) is cut to the terminal's
+// title limit at a character boundary, from the file, from a replacement and from the command line.
+TEST(WindowIdentity, LongTitlesAreCutAtACharacterBoundary) {
+  std::string huge(kMaxTitleBytes - 1, 'a');
+  huge += "\xc3\xa9";  // "é" across the limit
+  huge.append(4 * kMaxTitleBytes, 'b');
+  const std::string cut(kMaxTitleBytes - 1, 'a');
+
+  Table table;
+  table.insert_or_assign("title", huge);
+  const Result<WindowConfig> read = read_record<WindowConfig>(Value(table));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->identity.title, cut);
+  WindowConfig replaced;
+  ASSERT_TRUE(replaced.replace(Value(table)).ok());
+  EXPECT_EQ(replaced.identity.title, cut);
+
+  Identity given;
+  WindowIdentity{huge, std::nullopt}.override_identity_config(given);
+  EXPECT_EQ(given.title, cut);
+  const std::string exact(kMaxTitleBytes, 'x');
+  WindowIdentity{exact, std::nullopt}.override_identity_config(given);
+  EXPECT_EQ(given.title, exact);
+}
+
 }  // namespace
 }  // namespace vozizu::config

@@ -390,15 +390,23 @@ void execute(const bindings::Action& action, ActionContext& context) {
   }
 }
 
-std::vector<std::string> paste_writes(std::string_view text, bool bracketed) {
-  if (bracketed) {
-    std::string filtered;
-    filtered.reserve(text.size());
-    // ESC and ETX would let the pasted text end the bracket early or interrupt the program.
-    std::copy_if(text.begin(), text.end(), std::back_inserter(filtered),
-                 [](char c) { return c != '\x1b' && c != '\x03'; });
-    return {"\x1b[200~", std::move(filtered), "\x1b[201~"};
+std::string bracketed_paste_text(std::string_view text) {
+  std::string filtered;
+  filtered.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const unicode::Utf8Step step = unicode::decode_utf8(text, pos);
+    if (step.status != unicode::Utf8Status::complete) {
+      unicode::append_utf8(filtered, U'\uFFFD');
+    } else if (step.code_point != 0x1b && step.code_point != 0x03 && step.code_point != 0x9b) {
+      filtered.append(text.substr(pos, step.length));
+    }
+    pos += step.length;
   }
+  return filtered;
+}
+
+std::vector<std::string> paste_writes(std::string_view text, bool bracketed) {
+  if (bracketed) return {"\x1b[200~", bracketed_paste_text(text), "\x1b[201~"};
   std::string converted;
   converted.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

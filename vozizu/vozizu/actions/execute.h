@@ -19,9 +19,15 @@ void execute(const bindings::Action& action, ActionContext& context);
 // Writes text to the peer as a paste (`as_paste` true) or as raw bytes, or into the open search bar,
 // or as the character of a waiting inline search.
 void paste(ActionContext& context, std::string_view text, bool as_paste);
-// The writes of a paste: bracketed (start marker, the text without ESC and ETX, end marker) or with
-// line ends turned into CR.
+// The writes of a paste: bracketed (start marker, `bracketed_paste_text`, end marker) or with line
+// ends turned into CR.
 std::vector<std::string> paste_writes(std::string_view text, bool bracketed);
+// The text of a bracketed paste, with nothing left in it that could end the bracket early or interrupt
+// the program: ESC and ETX are removed, and so is the 8-bit CSI (U+009B), which peers that read C1
+// controls take for ESC [. Ill-formed UTF-8 becomes U+FFFD, so that neither a raw 0x9B byte nor an
+// overlong ESC or CSI reaches a peer whose decoder is lenient, and an unfinished sequence at the end
+// cannot swallow the end marker's ESC.
+std::string bracketed_paste_text(std::string_view text);
 
 void scroll(ActionContext& context, terminal::ScrollRequest request);
 

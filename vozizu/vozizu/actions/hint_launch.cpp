@@ -6,6 +6,7 @@
 
 #include "vozizu/base/log.h"
 #include "vozizu/base/quoted.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::actions {
 
@@ -17,6 +18,8 @@ constexpr std::array<std::string_view, 13> kUrlSchemes = {
     "ipfs:",   "ipns:", "magnet:", "mailto:", "gemini://", "gopher://", "https://",
     "http://", "news:", "file:",   "git://",  "ssh:",      "ftp://",
 };
+
+constexpr std::string_view kFileScheme = "file:";
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -30,23 +33,6 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     }
   }
   return true;
-}
-
-// C0 controls, DEL and the C1 controls U+0080 to U+009F (encoded as C2 80 to C2 9F).
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7f) {
-      return true;
-    }
-    if (byte == 0xc2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) {
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 // The command interpreter, named with or without a folder and with or without ".exe".
@@ -64,12 +50,16 @@ bool is_url_opener(const config::Program& program) {
 }
 
 void open_url_checked(Launcher& launcher, std::string_view text) {
-  if (has_control_character(text)) {
+  if (unicode::has_control_character(text)) {
     log::warn(kTarget, "Not opening {}: it holds control characters", quoted(text));
     return;
   }
   if (!has_known_url_scheme(text)) {
     log::warn(kTarget, "Not opening {}: it is not a URL of a known scheme", quoted(text));
+    return;
+  }
+  if (equals_ignoring_ascii_case(text.substr(0, kFileScheme.size()), kFileScheme)) {
+    log::warn(kTarget, "Not opening {}: a file URL can name a program, which opening would run", quoted(text));
     return;
   }
   if (auto opened = launcher.open_url(text); opened) {
@@ -79,16 +69,14 @@ void open_url_checked(Launcher& launcher, std::string_view text) {
   }
 }
 
-void spawn_interpreter_checked(Launcher& launcher, const config::Program& program, std::string_view text) {
-  if (text.find_first_of("\"%") != std::string_view::npos || has_control_character(text)) {
-    log::warn(kTarget, "Not launching {} with {}: the text holds a double quote, a percent sign or a control character",
-              program.program(), quoted(text));
-    return;
-  }
+void spawn_with_text_logged(Launcher& launcher, const config::Program& program, std::string_view text) {
   std::vector<std::string> shown(program.args().begin(), program.args().end());
-  shown.push_back("\"" + std::string(text) + "\"");
-  if (auto launched = launcher.spawn_with_literal(program.program(), program.args(), text); launched) {
+  shown.emplace_back(text);
+  auto launched = launcher.spawn_with_text(program.program(), program.args(), text);
+  if (launched) {
     log::debug(kTarget, "Launched {} with args {}", program.program(), argument_list(shown));
+  } else if (launched.error().refused) {
+    log::warn(kTarget, "Not launching {} with {}: {}", program.program(), quoted(text), launched.error().message);
   } else {
     log::warn(kTarget, "Unable to launch {} with args {}: {}", program.program(), argument_list(shown),
               launched.error().message);
@@ -111,13 +99,7 @@ void launch_hint_text(Launcher& launcher, const config::Program& program, std::s
     open_url_checked(launcher, text);
     return;
   }
-  if (is_command_interpreter(program.program())) {
-    spawn_interpreter_checked(launcher, program, text);
-    return;
-  }
-  std::vector<std::string> args(program.args().begin(), program.args().end());
-  args.emplace_back(text);
-  spawn_logged(launcher, program.program(), args);
+  spawn_with_text_logged(launcher, program, text);
 }
 
 }  // namespace vozizu::actions

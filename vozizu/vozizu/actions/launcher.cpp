@@ -18,9 +18,10 @@ Result<void> SystemLauncher::spawn(std::string_view program, std::span<const std
   return platform::spawn_detached(program, args);
 }
 
-Result<void> SystemLauncher::spawn_with_literal(std::string_view program, std::span<const std::string> args,
-                                                std::string_view literal) {
-  return platform::spawn_detached_with_literal(program, args, literal);
+Result<void, platform::LaunchError> SystemLauncher::spawn_with_text(std::string_view program,
+                                                                    std::span<const std::string> args,
+                                                                    std::string_view text) {
+  return platform::spawn_detached_with_text(program, args, text);
 }
 
 Result<void> SystemLauncher::open_url(std::string_view url) { return platform::open_url(url); }

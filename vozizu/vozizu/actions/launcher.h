@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vozizu/base/result.h"
+#include "vozizu/platform/process_launch.h"
 
 namespace vozizu::actions {
 
@@ -18,9 +19,11 @@ class Launcher {
   virtual ~Launcher() = default;
   // A detached program with its arguments (each quoted for the C runtime on Windows).
   virtual Result<void> spawn(std::string_view program, std::span<const std::string> args) = 0;
-  // As `spawn`, with `literal` last, inside double quotes for the command interpreter.
-  virtual Result<void> spawn_with_literal(std::string_view program, std::span<const std::string> args,
-                                          std::string_view literal) = 0;
+  // As `spawn`, with `text` from the terminal's peer last; refused when the program could act on it
+  // (platform::spawn_detached_with_text).
+  virtual Result<void, platform::LaunchError> spawn_with_text(std::string_view program,
+                                                              std::span<const std::string> args,
+                                                              std::string_view text) = 0;
   // The system's handler for the URL's scheme.
   virtual Result<void> open_url(std::string_view url) = 0;
 };
@@ -29,8 +32,8 @@ class Launcher {
 class SystemLauncher final : public Launcher {
  public:
   Result<void> spawn(std::string_view program, std::span<const std::string> args) override;
-  Result<void> spawn_with_literal(std::string_view program, std::span<const std::string> args,
-                                  std::string_view literal) override;
+  Result<void, platform::LaunchError> spawn_with_text(std::string_view program, std::span<const std::string> args,
+                                                      std::string_view text) override;
   Result<void> open_url(std::string_view url) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "vozizu/base/log.h"
 #include "vozizu/config/readers.h"
@@ -15,6 +16,12 @@ constexpr std::array<std::string_view, 4> kStartupModes = {"Windowed", "Maximize
 constexpr std::array<std::string_view, 4> kOptionAsAlt = {"OnlyLeft", "OnlyRight", "Both", "None"};
 constexpr std::array<std::string_view, 2> kThemes = {"Light", "Dark"};
 constexpr std::array<std::string_view, 2> kWindowLevels = {"Normal", "AlwaysOnTop"};
+
+Result<std::string> read_title(const Value& value) {
+  Result<std::string> title = read_string(value);
+  if (!title) return title;
+  return terminal::truncate_utf8(std::move(title).value(), kMaxTitleBytes);
+}
 
 }  // namespace
 
@@ -83,7 +90,7 @@ Result<void> Class::replace(const Value& value) {
 
 const Schema<Identity>& Identity::schema() {
   static const Schema<Identity> kSchema{
-      value_field("title", &Identity::title, read_string),
+      value_field("title", &Identity::title, read_title),
       custom_field<Identity>(
           {"class"},
           [](Identity& identity, const Value& value) -> Result<void> {
@@ -101,7 +108,7 @@ const Schema<Identity>& Identity::schema() {
 
 void WindowIdentity::override_identity_config(Identity& identity) const {
   if (title) {
-    identity.title = *title;
+    identity.title = terminal::truncate_utf8(*title, kMaxTitleBytes);
   }
   if (window_class) {
     identity.window_class = *window_class;

@@ -7,14 +7,20 @@
 // "Unused config key" warnings of the group, follow the table's own errors). A key `identity` is read
 // (its messages logged) and then always replaced by that group.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "vozizu/config/delta.h"
 #include "vozizu/config/record.h"
+#include "vozizu/terminal/term/title.h"
 
 namespace vozizu::config {
+
+// The longest window title in bytes, the same as for titles the terminal's peer sets: window systems
+// refuse far longer ones (X11 ends the program for a title of 16 MiB).
+inline constexpr std::size_t kMaxTitleBytes = terminal::SharedTitle::kMaxBytes;
 
 enum class Decorations : std::uint8_t { Full, Transparent, Buttonless, None };
 enum class StartupMode : std::uint8_t { Windowed, Maximized, Fullscreen, SimpleFullscreen };
@@ -55,6 +61,8 @@ struct Class {
 };
 
 struct Identity {
+  // At most `kMaxTitleBytes`: a longer title, configured or given on the command line, is cut at the
+  // last character boundary before the limit.
   std::string title = "Vozizu";
   Class window_class;  // the key `class`
 

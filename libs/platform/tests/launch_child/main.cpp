@@ -2,6 +2,7 @@
 //   arg=<each further argument>
 //   null_stdio=<1 when standard input, output and error are all the null device>
 //   console_window=<1 when it has a console window>   (Windows only)
+//   parent=<the process id of its parent>             (Windows only: cmd.exe when cmd started it)
 // The report is written under a temporary name and then renamed, so it appears complete.
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 namespace {
 
 std::string narrow(const wchar_t* text) {
@@ -21,6 +24,24 @@ std::string narrow(const wchar_t* text) {
     WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
   }
   return result;
+}
+
+DWORD parent_process_id() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) {
+    return 0;
+  }
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) {
+      parent = entry.th32ParentProcessID;
+      break;
+    }
+  }
+  CloseHandle(snapshot);
+  return parent;
 }
 
 bool is_null_device(DWORD which) {
@@ -45,6 +66,7 @@ int wmain(int argc, wchar_t** argv) {
   const bool null_stdio =
       is_null_device(STD_INPUT_HANDLE) && is_null_device(STD_OUTPUT_HANDLE) && is_null_device(STD_ERROR_HANDLE);
   const bool console_window = GetConsoleWindow() != nullptr;
+  const std::string parent = "parent=" + std::to_string(parent_process_id()) + "\n";
 #else
 #include <sys/stat.h>
 
@@ -67,6 +89,7 @@ int main(int argc, char** argv) {
   const bool null_stdio = stat("/dev/null", &null_device) == 0 && is_null_device(0, null_device) &&
                           is_null_device(1, null_device) && is_null_device(2, null_device);
   const bool console_window = false;
+  const std::string parent;
 #endif
   std::filesystem::path temporary = report;
   temporary += ".tmp";
@@ -77,6 +100,7 @@ int main(int argc, char** argv) {
     }
     out << "null_stdio=" << (null_stdio ? 1 : 0) << "\n";
     out << "console_window=" << (console_window ? 1 : 0) << "\n";
+    out << parent;
   }
   std::error_code error;
   std::filesystem::rename(temporary, report, error);

@@ -19,11 +19,20 @@ namespace vozizu::platform {
 // the system's text of the failure to create the process (on Linux also a failure to run it).
 Result<void> spawn_detached(std::string_view program, std::span<const std::string> args);
 
-// As `spawn_detached`, with `literal` as one more argument that reaches the program as written inside
-// double quotes (for the command interpreter; see `windows_command_line_with_literal`, whose condition
-// on `literal` the caller must meet). On Linux it is an ordinary last argument.
-Result<void> spawn_detached_with_literal(std::string_view program, std::span<const std::string> args,
-                                         std::string_view literal);
+// Why `spawn_detached_with_text` did not start the program: it refused (the program could act on the
+// text; the message says why), or the system failed to start it (the system's error).
+struct LaunchError {
+  bool refused = false;
+  std::string message;
+};
+
+// As `spawn_detached`, with `text` from outside (the terminal's peer) as one more argument, which must
+// reach the program literally and do nothing else. On Windows the program is resolved on the search
+// path first and that very file is started; when cmd.exe reads its command line (cmd.exe itself, or a
+// .bat or .cmd file) the text goes by cmd's rules or is refused (`windows_command_line_with_text`).
+// On Linux no shell is involved: it is an ordinary last argument.
+Result<void, LaunchError> spawn_detached_with_text(std::string_view program, std::span<const std::string> args,
+                                                   std::string_view text);
 
 // Opens `url` with the program the system associates with its scheme (Windows: the shell's "open"
 // verb, never through a command interpreter; Linux: xdg-open).

@@ -1,5 +1,6 @@
 #pragma once
-// Character properties of plain text handling: the White_Space property and lower-casing.
+// Character properties of plain text handling: the White_Space property, control characters and
+// lower-casing.
 
 #include <string>
 #include <string_view>
@@ -10,6 +11,20 @@ namespace vozizu::unicode {
 inline bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Whether UTF-8 `text` holds a control character: C0 (U+0000 to U+001F), DEL or C1 (U+0080 to U+009F,
+// encoded C2 80 to C2 9F).
+inline bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) return true;
+    if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // `text` without White_Space characters at either end. Trimming stops at bytes that are not

@@ -132,6 +132,39 @@ TEST(PasteWrites, BracketedPasteDropsEscAndEtxAndAlwaysWritesTheMarkers) {
   EXPECT_THAT(paste_writes("x\x1b[201~rm -rf ~\n", true), ElementsAre("\x1b[200~", "x[201~rm -rf ~\n", "\x1b[201~"));
 }
 
+// Every form of the end marker a peer may parse, and what reaches it of each.
+TEST(PasteWrites, BracketedPasteLeavesNoFormOfTheEndMarker) {
+  const struct {
+    std::string_view text;
+    std::string_view sent;
+  } cases[] = {
+      {"x\xc2\x9b"
+       "201~y",
+       "x201~y"},  // C1 CSI (U+009B) in UTF-8
+      {"x\x9b"
+       "201~y",
+       "x\uFFFD"
+       "201~y"},                                   // a raw 8-bit CSI byte
+      {"x\xc0\x9b[201~y", "x\uFFFD\uFFFD[201~y"},  // an overlong ESC
+      {"x\xe0\x82\x9b"
+       "201~y",
+       "x\uFFFD\uFFFD\uFFFD"
+       "201~y"},             // an overlong CSI
+      {"x\xc2", "x\uFFFD"},  // an unfinished sequence cannot take in the end marker's ESC
+      {"\x1b\x1b[201~\x03\xc2\x9b\x9b"
+       "201~",
+       "[201~\uFFFD"
+       "201~"},
+      // Other text, C1 controls and the continuation byte 0x9B inside characters stay as they are.
+      {"\xc3\x9b \xe2\x80\x9b \xc2\x9d \xf0\x9f\x98\x80\t\r\n",
+       "\xc3\x9b \xe2\x80\x9b \xc2\x9d \xf0\x9f\x98\x80\t\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_THAT(paste_writes(c.text, true), ElementsAre("\x1b[200~", std::string(c.sent), "\x1b[201~"));
+  }
+}
+
 TEST(PasteWrites, PlainPasteTurnsLineEndsIntoCarriageReturns) {
   EXPECT_THAT(paste_writes("a\r\nb\nc", false), ElementsAre("a\rb\rc"));
   EXPECT_THAT(paste_writes("\n\n\r\r\n", false), ElementsAre("\r\r\r\r"));

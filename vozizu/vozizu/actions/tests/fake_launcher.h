@@ -13,12 +13,12 @@ namespace vozizu::actions::fakes {
 
 class FakeLauncher final : public Launcher {
  public:
-  enum class Kind { Spawn, SpawnWithLiteral, OpenUrl };
+  enum class Kind { Spawn, SpawnWithText, OpenUrl };
   struct Call {
     Kind kind;
     std::string program;  // the URL for OpenUrl
     std::vector<std::string> args;
-    std::string literal;
+    std::string text;
     bool operator==(const Call&) const = default;
   };
 
@@ -26,10 +26,12 @@ class FakeLauncher final : public Launcher {
     calls.push_back({Kind::Spawn, std::string(program), {args.begin(), args.end()}, {}});
     return outcome();
   }
-  Result<void> spawn_with_literal(std::string_view program, std::span<const std::string> args,
-                                  std::string_view literal) override {
-    calls.push_back({Kind::SpawnWithLiteral, std::string(program), {args.begin(), args.end()}, std::string(literal)});
-    return outcome();
+  Result<void, platform::LaunchError> spawn_with_text(std::string_view program, std::span<const std::string> args,
+                                                      std::string_view text) override {
+    calls.push_back({Kind::SpawnWithText, std::string(program), {args.begin(), args.end()}, std::string(text)});
+    if (refusal) return platform::LaunchError{true, *refusal};
+    if (failure) return platform::LaunchError{false, *failure};
+    return {};
   }
   Result<void> open_url(std::string_view url) override {
     calls.push_back({Kind::OpenUrl, std::string(url), {}, {}});
@@ -38,6 +40,8 @@ class FakeLauncher final : public Launcher {
 
   std::vector<Call> calls;
   std::optional<std::string> failure;
+  // `spawn_with_text` refuses with this reason.
+  std::optional<std::string> refusal;
 
  private:
   Result<void> outcome() const {

@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "actions/tests/fake_launcher.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/base/quoted.h"
+#include "vozizu/base/temp_folder.h"
 #include "vozizu/config/hints.h"
 
 namespace vozizu::actions {
@@ -51,7 +54,12 @@ TEST(HintLaunch, DefaultUrlHintOpensOnlyKnownUrlsWithTheSystemHandler) {
                     {"http://a.example/%PATH%^|<>()", url("http://a.example/%PATH%^|<>()")},
                     {"HTTPS://A.EXAMPLE/", url("HTTPS://A.EXAMPLE/")},
                     {"mailto:someone@a.example", url("mailto:someone@a.example")},
-                    {"file:///C:/x y.txt", url("file:///C:/x y.txt")},
+                    // Opening a file URL runs the program it names.
+                    {"file:///C:/x y.txt", std::nullopt},
+                    {"file:///C:/x/tool.exe", std::nullopt},
+                    {"file:C:\\x\\a.bat", std::nullopt},
+                    {"FILE://server/share/run.cmd", std::nullopt},
+                    {"ftp://a.example/file:x", url("ftp://a.example/file:x")},
                     {"https://a.example/\"&calc", url("https://a.example/\"&calc")},
                     {"javascript:alert(1)", std::nullopt},
                     {"calc", std::nullopt},
@@ -69,37 +77,36 @@ TEST(HintLaunch, DefaultUrlHintOpensOnlyKnownUrlsWithTheSystemHandler) {
                 });
 }
 
-TEST(HintLaunch, CommandInterpreterGetsTheTextQuotedOrNotAtAll) {
-  const std::vector<Case> cases = {
-      {"a&b", FakeLauncher::Call{Kind::SpawnWithLiteral, "", {}, "a&b"}},
-      {"x | y < z > w (v) ^u", FakeLauncher::Call{Kind::SpawnWithLiteral, "", {}, "x | y < z > w (v) ^u"}},
-      {"gr\xc3\xbc\xc3\x9f", FakeLauncher::Call{Kind::SpawnWithLiteral, "", {}, "gr\xc3\xbc\xc3\x9f"}},
-      {"a\" & calc & \"", std::nullopt},
-      {"%COMSPEC%", std::nullopt},
-      {"100%", std::nullopt},
-      {"a\tb", std::nullopt},
-      {"a\nb", std::nullopt},
-      {"\x1b]0;x\x07", std::nullopt},
-  };
-  for (const std::string program_name : {"cmd", "CMD.EXE", "C:\\Windows\\System32\\cmd.exe", "C:/Windows/cmd"}) {
+TEST(HintLaunch, OtherProgramsGetTheTextThroughTheCheckedLaunch) {
+  // Whether the program could act on the text (cmd.exe, batch files) is the platform's to judge: the
+  // text and the configured arguments reach it unchanged, whatever they hold.
+  for (const std::string program_name : {"cmd", "C:\\Windows\\System32\\cmd.exe", "C:\\tools\\open.bat"}) {
     SCOPED_TRACE(program_name);
     const Program program = Program::with_args(program_name, {"/c", "my tool"});
-    std::vector<Case> expected = cases;
-    for (Case& c : expected) {
-      if (c.expected) {
-        c.expected->program = program_name;
-        c.expected->args = {"/c", "my tool"};
-      }
-    }
-    check(program, expected);
+    check(program,
+          {
+              {"a&b", FakeLauncher::Call{Kind::SpawnWithText, program_name, {"/c", "my tool"}, "a&b"}},
+              {"a\" & calc & \"%PATH%!x!\n",
+               FakeLauncher::Call{Kind::SpawnWithText, program_name, {"/c", "my tool"}, "a\" & calc & \"%PATH%!x!\n"}},
+          });
   }
   // `cmd /c start ""` with other casing is still the URL opener: never the interpreter.
   check(Program::with_args("Cmd.exe", {"/C", "START", ""}),
         {{"https://x/&calc", url("https://x/&calc")}, {"notepad", std::nullopt}});
-  // `cmd` with other arguments than the opener's goes through the interpreter check.
+  // `cmd` with other arguments than the opener's is a program like any other.
   check(Program::with_args("cmd", {"/c", "start", "", "extra"}),
-        {{"x&y", FakeLauncher::Call{Kind::SpawnWithLiteral, "cmd", {"/c", "start", "", "extra"}, "x&y"}},
-         {"%x%", std::nullopt}});
+        {{"x&y", FakeLauncher::Call{Kind::SpawnWithText, "cmd", {"/c", "start", "", "extra"}, "x&y"}}});
+}
+
+TEST(HintLaunch, RefusedTextIsAWarningWithTheReason) {
+  FakeLauncher launcher;
+  launcher.refusal = "it holds a percent sign, which the command interpreter expands";
+  log::ScopedCapture capture;
+  launch_hint_text(launcher, Program::with_args("cmd", {"/c", "t"}), "%PATH%");
+  const auto warnings = capture.sink().records_at(log::Level::Warn);
+  ASSERT_EQ(warnings.size(), 1U);
+  EXPECT_EQ(warnings[0].text,
+            "Not launching cmd with \"%PATH%\": it holds a percent sign, which the command interpreter expands");
 }
 
 TEST(HintLaunch, OtherProgramsGetTheTextAsTheirLastArgument) {
@@ -107,8 +114,37 @@ TEST(HintLaunch, OtherProgramsGetTheTextAsTheirLastArgument) {
   const Program program = Program::with_args("C:\\tools\\viewer.exe", {"--open"});
   check(program,
         {{"a\" & calc & \"%PATH%\n",
-          FakeLauncher::Call{Kind::Spawn, "C:\\tools\\viewer.exe", {"--open", "a\" & calc & \"%PATH%\n"}, {}}}});
-  check(Program::just("cmdtool"), {{"x&y", FakeLauncher::Call{Kind::Spawn, "cmdtool", {"x&y"}, {}}}});
+          FakeLauncher::Call{Kind::SpawnWithText, "C:\\tools\\viewer.exe", {"--open"}, "a\" & calc & \"%PATH%\n"}}});
+  check(Program::just("cmdtool"), {{"x&y", FakeLauncher::Call{Kind::SpawnWithText, "cmdtool", {}, "x&y"}}});
+}
+
+// Through the program's own launcher: a probe that file URLs name must not run.
+TEST(HintLaunch, FileUrlsNeverReachTheSystemHandler) {
+  const TempFolder folder;
+  const std::filesystem::path ran = folder.path() / "ran.txt";
+#ifdef _WIN32
+  const std::filesystem::path probe = folder.write("probe.bat", "@echo ran> \"" + ran.string() + "\"\r\n");
+#else
+  const std::filesystem::path probe = folder.write("probe.sh", "#!/bin/sh\necho ran > '" + ran.string() + "'\n");
+  std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+#endif
+  std::string path = probe.generic_string();
+  if (!path.starts_with("/")) path.insert(0, "/");
+  const std::vector<std::string> urls = {"file://" + path, "file:" + probe.string(), "FILE://localhost" + path};
+
+  SystemLauncher launcher;
+  log::ScopedCapture capture;
+  const config::HintPtr hint = config::default_url_hint();
+  for (const std::string& url : urls) launch_hint_text(launcher, std::get<Program>(hint->action), url);
+  std::vector<std::string> expected;
+  for (const std::string& url : urls) {
+    expected.push_back("Not opening " + vozizu::quoted(url) +
+                       ": a file URL can name a program, which opening would run");
+  }
+  std::vector<std::string> warnings;
+  for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
+  EXPECT_EQ(warnings, expected);
+  EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
 TEST(HintLaunch, LaunchFailuresAreWarnings) {
@@ -121,8 +157,7 @@ TEST(HintLaunch, LaunchFailuresAreWarnings) {
   const auto warnings = capture.sink().records_at(log::Level::Warn);
   ASSERT_EQ(warnings.size(), 2U);
   EXPECT_EQ(warnings[0].text, "Unable to open \"https://a.example/\": no handler (os error 1155)");
-  EXPECT_EQ(warnings[1].text,
-            "Unable to launch cmd with args [\"/c\", \"t\", \"\\\"x&y\\\"\"]: no handler (os error 1155)");
+  EXPECT_EQ(warnings[1].text, "Unable to launch cmd with args [\"/c\", \"t\", \"x&y\"]: no handler (os error 1155)");
 }
 
 }  // namespace

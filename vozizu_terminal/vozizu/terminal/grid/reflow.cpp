@@ -36,7 +36,10 @@
 // starts one column further left); at a width of one column it stays, and only its spacer is cut off.
 // Every new row below the cursor moves the cursor's line up by one (the screen is aligned to the bottom
 // of the list); a cursor inside the cut-off cells moves with them,
-// into the new row or in front of the next one. At the end the list is cut to the history limit.
+// into the new row or in front of the next one. The list is cut to the screen and the history limit
+// whenever it reaches twice that, and at the end: narrowing a full history to a few columns multiplies
+// its rows, and only the newest can stay. A cut row gives back the room of its old width
+// (`Row::shrink`), so what narrowing keeps is bounded by what it can keep.
 //
 // Invariants afterwards
 // ---------------------
@@ -73,6 +76,11 @@ Point moved_back(Point point, std::size_t count, std::size_t columns) {
   // Floor division: index -1 is the last column of line -1.
   const std::int64_t line = index >= 0 ? index / width : -((-index + width - 1) / width);
   return Point(Line(static_cast<std::int32_t>(line)), Column(static_cast<std::size_t>(index - line * width)));
+}
+
+// Keeps the newest `kept` rows (the last ones) of `rows`.
+void drop_oldest(std::vector<Row>& rows, std::size_t kept) {
+  if (rows.size() > kept) rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(rows.size() - kept));
 }
 
 // The rows at the end of `rows` whose cells are all blank.
@@ -190,6 +198,8 @@ void Grid::shrink_columns(bool reflow, std::size_t columns) {
   std::vector<Row> old_rows = raw_.take_all();
   std::vector<Row> rows;
   rows.reserve(old_rows.size());
+  // At most the screen and a full history are kept: the oldest rows go.
+  const std::size_t kept = lines_ + max_scroll_limit_;
   // Cells cut off a row that continue at the front of the next one.
   std::vector<Cell> carried;
   // The cursor was among the carried cells; its column already counts from their start.
@@ -265,11 +275,12 @@ void Grid::shrink_columns(bool reflow, std::size_t columns) {
       row = Row::from_prefix(std::move(wrapped), width, raw_.arena());
       if (i < display_offset_) ++display_offset_;
     }
+    // Rows beyond the screen and a full history above the newest ones can only go: let them go now,
+    // together with their cells, rather than after the whole history has been cut up.
+    if (rows.size() >= 2 * kept) drop_oldest(rows, kept);
   }
 
-  // Keep at most the screen and a full history; the oldest rows go.
-  const std::size_t kept = lines_ + max_scroll_limit_;
-  if (rows.size() > kept) rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(rows.size() - kept));
+  drop_oldest(rows, kept);
   std::reverse(rows.begin(), rows.end());
   raw_.replace_inner(std::move(rows));
   display_offset_ = std::min(display_offset_, history_size());

@@ -229,6 +229,14 @@ std::optional<std::vector<Cell>> Row::shrink(std::size_t columns) {
   if (!blank_.is_empty()) tail.insert(tail.end(), columns_ - std::max(columns, stored_before), blank_);
   columns_ = columns;
   occ_ = std::min(occ_, columns);
+  // A row cut to a small part of its old width (a resize to a few columns) keeps only what it needs.
+  if (capacity_ > std::max(2 * columns, kFirstAllocation)) {
+    if (stored_ == 0) {
+      release();
+    } else {
+      reallocate(stored_);
+    }
+  }
 
   while (!tail.empty() && tail.back().is_empty()) tail.pop_back();
   if (tail.empty()) return std::nullopt;

@@ -226,7 +226,8 @@ class Row {
   void grow(std::size_t columns);
 
   // Splits off the cells from index `columns` on. Returns them without their trailing empty cells, or
-  // nothing when the row was not longer or only empty cells were split off.
+  // nothing when the row was not longer or only empty cells were split off. An allocation of more
+  // than twice the new length (and of more than a first allocation) is given back for one that fits.
   std::optional<std::vector<Cell>> shrink(std::size_t columns);
 
   // Removes and returns the first `count` cells.
