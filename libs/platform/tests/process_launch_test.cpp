@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "launch_child/launch_report.h"
 #include "vozizu/base/temp_folder.h"
 
 #ifdef _WIN32
@@ -26,40 +27,8 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string child_program() {
-  std::string path = VOZIZU_LAUNCH_TEST_CHILD;
-#ifdef _WIN32
-  // The build's path is a Unix one; Wine shows the Unix file system as drive Z:.
-  if (!path.empty() && path.front() == '/') {
-    for (char& c : path) {
-      if (c == '/') {
-        c = '\\';
-      }
-    }
-    path = "Z:" + path;
-  }
-#endif
-  return path;
-}
-
-// The child's report once it has appeared (it is renamed into place complete, and is never empty),
-// or empty after a generous deadline. A report that cannot be read yet (the rename still holds it) is
-// read again.
-std::string wait_for_report(const std::filesystem::path& report) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code ignored;
-    if (std::filesystem::exists(report, ignored)) {
-      std::ifstream in(report, std::ios::binary);
-      std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      if (!contents.empty()) {
-        return contents;
-      }
-    }
-    std::this_thread::yield();
-  }
-  return {};
-}
+using launch_test::child_program;
+using launch_test::wait_for_report;
 
 TEST(ProcessLaunch, DetachedChildGetsItsArgumentsUnchangedAndNullStandardHandles) {
   const TempFolder folder;
@@ -133,6 +102,7 @@ const HostileText kHostileTexts[] = {
     {"a>{pwn}", true},
     {"a<b", true},
     {"(echo>{pwn})", true},
+    {"a)", true},
     {"a^&echo>{pwn}", true},
     {"^", true},
     {"@echo>{pwn}", true},
@@ -141,6 +111,7 @@ const HostileText kHostileTexts[] = {
     {"gr\xc3\xbc\xc3\x9f", true},
     {"https://a.example/\"&echo>{pwn}&\"", false},  // an OSC 8 URI holding " and &
     {"\"&echo>{pwn}", false},
+    {"\"&calc", false},
     {"a\\\"&echo>{pwn}", false},
     {"^\"&echo>{pwn}", false},
     {"\"a\"&echo>{pwn}&\"b\"", false},
@@ -185,18 +156,21 @@ TEST(ProcessLaunch, CommandInterpreterTakesHostileTextLiterallyOrNotAtAll) {
       args.push_back(report.string());
 
       auto launched = spawn_detached_with_text(program.program, args, text);
-      if (!hostile.handed_over) {
-        ASSERT_FALSE(launched.ok());
+      if (!launched.ok()) {
+        EXPECT_FALSE(hostile.handed_over) << launched.error().message;
         EXPECT_TRUE(launched.error().refused) << launched.error().message;
         continue;
       }
-      ASSERT_TRUE(launched.ok()) << launched.error().message;
+      EXPECT_TRUE(hostile.handed_over) << "handed over a text that cmd could act on";
       const std::string contents = wait_for_report(report);
-      ASSERT_FALSE(contents.empty()) << "the child did not report";
+      const std::size_t parent = contents.find("parent=");
+      if (parent == std::string::npos) {
+        ADD_FAILURE() << "the child did not report";
+        EXPECT_FALSE(std::filesystem::exists(pwn));
+        continue;
+      }
       EXPECT_THAT(contents, testing::StartsWith("arg=" + text + "\n"));
       // Once the command interpreter that started the child has ended, nothing more can run.
-      const std::size_t parent = contents.find("parent=");
-      ASSERT_NE(parent, std::string::npos);
       wait_for_exit(std::stoul(contents.substr(parent + 7)));
       EXPECT_FALSE(std::filesystem::exists(pwn));
     }

@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstdlib>
+#endif
+
 #include "actions/tests/fake_launcher.h"
+#include "launch_child/launch_report.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/base/quoted.h"
 #include "vozizu/base/temp_folder.h"
@@ -118,24 +126,123 @@ TEST(HintLaunch, OtherProgramsGetTheTextAsTheirLastArgument) {
   check(Program::just("cmdtool"), {{"x&y", FakeLauncher::Call{Kind::SpawnWithText, "cmdtool", {}, "x&y"}}});
 }
 
-// Through the program's own launcher: a probe that file URLs name must not run.
+#ifdef _WIN32
+// The launch test child as the handler of a URL scheme for as long as it lives, when the system lets a
+// test register one and the scheme has no handler of its own (`registered` says whether it did).
+class SchemeHandler {
+ public:
+  SchemeHandler(const std::wstring& scheme, const std::wstring& command) : scheme_(scheme) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, scheme.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      RegCloseKey(key);
+      return;
+    }
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, scheme.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
+      return;
+    }
+    registered_ = true;
+    set_string(key, L"URL Protocol", L"");
+    RegCloseKey(key);
+    const std::wstring command_key = scheme + L"\\shell\\open\\command";
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, command_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+      set_string(key, nullptr, command);
+      RegCloseKey(key);
+    }
+  }
+  ~SchemeHandler() {
+    if (registered_) RegDeleteTreeW(HKEY_CLASSES_ROOT, scheme_.c_str());
+  }
+  SchemeHandler(const SchemeHandler&) = delete;
+  SchemeHandler& operator=(const SchemeHandler&) = delete;
+
+  bool registered() const { return registered_; }
+
+ private:
+  static void set_string(HKEY key, const wchar_t* name, const std::wstring& value) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+
+  std::wstring scheme_;
+  bool registered_ = false;
+};
+#endif
+
+// Through the program's own launcher and the system's URL handler: file URLs, printed or as an OSC 8
+// link's URI, never reach the handler, whose "open" would run the program they name; a URL of a scheme
+// that is opened reaches it unchanged. The handler is the launch test child (registered for a scheme
+// on Windows, the opener on the search path on the stand-in), which records the URL it was given.
 TEST(HintLaunch, FileUrlsNeverReachTheSystemHandler) {
   const TempFolder folder;
-  const std::filesystem::path ran = folder.path() / "ran.txt";
+  const std::filesystem::path report = folder.path() / "report.txt";
+  const std::string child = platform::launch_test::child_program();
+  // Each file URL names a probe of its own, which would write ran<n>.txt.
 #ifdef _WIN32
-  const std::filesystem::path probe = folder.write("probe.bat", "@echo ran> \"" + ran.string() + "\"\r\n");
+  // Batch files, the ones in the folder with a space as .CMD.
+  const auto write_probe = [&](bool spaced, std::size_t n) {
+    const std::string name =
+        spaced ? "my tools/Probe" + std::to_string(n) + ".CMD" : "probe" + std::to_string(n) + ".bat";
+    return folder.write(name,
+                        "@echo ran> \"" + (folder.path() / ("ran" + std::to_string(n) + ".txt")).string() + "\"\r\n");
+  };
+  const std::string opened_url = "gemini://a.example/?a=1&b=(2)^|<3>";
+  const SchemeHandler handler(
+      L"gemini", L"\"" + std::filesystem::path(child).wstring() + L"\" \"" + report.wstring() + L"\" \"%1\"");
+  if (!handler.registered()) GTEST_SKIP() << "no gemini: handler can be registered for the test";
 #else
-  const std::filesystem::path probe = folder.write("probe.sh", "#!/bin/sh\necho ran > '" + ran.string() + "'\n");
-  std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+  const auto write_probe = [&](bool spaced, std::size_t n) {
+    const std::filesystem::path probe = folder.write(
+        (spaced ? "my tools/probe" : "probe") + std::to_string(n) + ".sh",
+        "#!/bin/sh\necho ran > '" + (folder.path() / ("ran" + std::to_string(n) + ".txt")).string() + "'\n");
+    std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+    return probe;
+  };
+  const std::string opened_url = "https://a.example/?a=1&b=$(id);c='d'\"&calc";
+  const std::filesystem::path opener =
+      folder.write("bin/xdg-open", "#!/bin/sh\nexec '" + child + "' '" + report.string() + "' \"$@\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (opener.parent_path().string() + ":" + old_path).c_str(), 1);
 #endif
-  std::string path = probe.generic_string();
-  if (!path.starts_with("/")) path.insert(0, "/");
-  const std::vector<std::string> urls = {"file://" + path, "file:" + probe.string(), "FILE://localhost" + path};
+  const auto url_path = [](const std::filesystem::path& file) {
+    std::string path = file.generic_string();
+    if (!path.starts_with("/")) path.insert(0, "/");
+    return path;
+  };
+  const auto escaped_spaces = [](std::string path) {
+    for (std::size_t at = path.find(' '); at != std::string::npos; at = path.find(' ', at)) path.replace(at, 1, "%20");
+    return path;
+  };
+  // How each URL names its probe.
+  const struct {
+    bool spaced;  // the probe's folder has a space
+    std::function<std::string(const std::filesystem::path&)> url;
+  } forms[] = {
+      {false, [&](const auto& p) { return "file://" + url_path(p); }},                 // file:///C:/x/tool.bat
+      {false, [&](const auto& p) { return "file:" + p.string(); }},                    // file:C:\x\a.bat
+      {false, [&](const auto& p) { return "FILE://localhost" + url_path(p); }},        // an OSC 8 URI names its host
+      {true, [&](const auto& p) { return "FiLe:" + url_path(p); }},                    // any case
+      {true, [&](const auto& p) { return "file://" + escaped_spaces(url_path(p)); }},  // OSC 8 escapes spaces
+      {true, [&](const auto& p) { return "file:" + p.string(); }},                     // printed, with the space
+  };
+  std::vector<std::string> urls;
+  for (const auto& form : forms) {
+    urls.push_back(form.url(write_probe(form.spaced, urls.size())));
+  }
 
   SystemLauncher launcher;
   log::ScopedCapture capture;
   const config::HintPtr hint = config::default_url_hint();
   for (const std::string& url : urls) launch_hint_text(launcher, std::get<Program>(hint->action), url);
+  // The last one goes through: once the handler has recorded it, the launches before it are done.
+  launch_hint_text(launcher, std::get<Program>(hint->action), opened_url);
+  const std::string recorded = platform::launch_test::wait_for_report(report);
+#ifndef _WIN32
+  setenv("PATH", old_path.c_str(), 1);
+#endif
+  EXPECT_THAT(recorded, testing::StartsWith("arg=" + opened_url + "\n"));
   std::vector<std::string> expected;
   for (const std::string& url : urls) {
     expected.push_back("Not opening " + vozizu::quoted(url) +
@@ -144,7 +251,9 @@ TEST(HintLaunch, FileUrlsNeverReachTheSystemHandler) {
   std::vector<std::string> warnings;
   for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
   EXPECT_EQ(warnings, expected);
-  EXPECT_FALSE(std::filesystem::exists(ran));
+  for (std::size_t n = 0; n < urls.size(); ++n) {
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / ("ran" + std::to_string(n) + ".txt"))) << urls[n] << " ran";
+  }
 }
 
 TEST(HintLaunch, LaunchFailuresAreWarnings) {
