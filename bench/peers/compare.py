@@ -35,6 +35,7 @@ from xserver import XServer  # noqa: E402
 
 CHILD = os.path.join(HERE, "peer_child.py")
 MEASURES = ("launch", "keys", "flood", "echo", "cat")
+BASELINE = "vozizu-before"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -366,7 +367,7 @@ def summary_rows(record, corpus_megabytes):
 
 
 def format_markdown(table, names, uptime_before, uptime_after, rounds):
-    peers = [name for name in names if name != "vozizu"]
+    peers = [name for name in names if name not in ("vozizu", BASELINE)]
     lines = [
         f"{rounds} interleaved rounds; load before: {uptime_before}; after: {uptime_after}",
         "",
@@ -386,6 +387,9 @@ def format_markdown(table, names, uptime_before, uptime_after, rounds):
             best = min(peer_values)
             best_name = next(peer for peer in peers if figures.get(peer) == best)
             ratio = f"{ours / best:.2f}x ({best_name})"
+        before = figures.get(BASELINE)
+        if before is not None and peer_values and min(peer_values) > 0:
+            ratio += f"; before {before / min(peer_values):.2f}x"
         xterm = figures.get("xterm")
         to_xterm = "-" if ours is None or not xterm else f"{ours / xterm:.2f}x"
         lines.append(f"| {title} | {unit} | " + " | ".join(cells) + f" | {ratio} | {to_xterm} |")
@@ -427,6 +431,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5, help="interleaved rounds (default 5)")
     parser.add_argument("--presses", type=int, default=40, help="key presses per session (default 40)")
     parser.add_argument("--corpus-scale", type=float, default=1.0, help="scales the cat corpora (default 1)")
+    parser.add_argument("--baseline", help="an earlier build of vozizu to measure in the same rounds")
     parser.add_argument("--display", type=int, help="X display number to use (default: a free one)")
     parser.add_argument("--timeout", type=float, default=30, help="seconds to wait for a start (default 30)")
     parser.add_argument("--no-install", action="store_true", help="do not install missing peers")
@@ -445,6 +450,10 @@ def main():
         if not os.access(options.vozizu, os.X_OK):
             raise SystemExit(f"{options.vozizu} not found: build the native-release preset first")
         argv_fors["vozizu"] = lambda command: terminals.vozizu_argv(options.vozizu, command)
+    if options.baseline:
+        # An earlier build of the program, measured in the same rounds: before and after a change.
+        names.append(BASELINE)
+        argv_fors[BASELINE] = lambda command: terminals.vozizu_argv(options.baseline, command)
 
     cache = os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")), "vozizu", "peer-corpora")
     corpus_files = []
