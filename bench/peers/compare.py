@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from collections import defaultdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -322,7 +323,7 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
-# (row title, record key, statistic, unit, lower is better)
+# (row title, record key, statistic, unit); lower is better everywhere
 ROWS = [
     ("launch to window on screen", "window_shown_s", "median", "s"),
     ("launch to first output drawn", "first_output_s", "median", "s"),
@@ -463,8 +464,6 @@ def main():
             path = corpora.corpus_path(cache, corpus, options.corpus_scale)
             corpus_files.append((corpus, path))
             corpus_megabytes[corpus] = os.path.getsize(path) / 1e6
-
-    from collections import defaultdict
 
     record = {name: defaultdict(list) for name in names}
     uptime_before = uptime()
