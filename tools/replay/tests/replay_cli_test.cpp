@@ -1,6 +1,7 @@
 #include "vozizu/replay/replay_cli.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "vozizu/base/temp_folder.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/replay/replay.h"
 
 namespace vozizu::replay {
@@ -71,8 +73,10 @@ TEST_F(ReplayCli, WritesEveryRequestedOutput) {
 // The file is read piece by piece; the terminal must still see the slices of a replay of the whole
 // recording at once, also where a slice would straddle two pieces.
 TEST_F(ReplayCli, ALongRecordingReadInPiecesGivesTheOutcomeOfTheWholeRecording) {
+  // Pieces are about 1 MiB: a quarter more keeps at least one piece boundary inside the recording.
+  const std::size_t length = test_rounds(2'500'000, (1 << 20) + (1 << 18));
   std::string recording;
-  for (int i = 0; recording.size() < 2'500'000; ++i) {
+  for (int i = 0; recording.size() < length; ++i) {
     recording +=
         "\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " \xe2\x94\x80\x1b[?2026h\x1b[?2026l";
     recording += i % 3 == 0 ? "\x1b[6n\r\n" : "\r\n";
