@@ -22,7 +22,7 @@ TEST(FairLock, UiLockWaitsForAWholePassEvenWhileThePassHasNotTakenTheData) {
     auto turn = lock.take_turn();
     pass_started.set_value();
     end_pass.get_future().wait();  // the pass is still reading: it holds no data lock yet
-    auto data = lock.try_lock_data();
+    auto data = lock.try_lock_data(turn);
     ASSERT_TRUE(data.has_value());
     (*data)->push_back(1);
   });
@@ -44,9 +44,9 @@ TEST(FairLock, PassKeepsItsTurnButCannotTakeTheDataWhileTheUiHoldsIt) {
   std::promise<bool> tried;
   std::thread pty([&] {
     auto turn = lock.take_turn();  // does not wait
-    const bool got = lock.try_lock_data().has_value();
+    const bool got = lock.try_lock_data(turn).has_value();
     tried.set_value(got);
-    auto data = lock.lock_data();  // a full buffer: now it waits
+    auto data = lock.lock_data(turn);  // a full buffer: now it waits
     *data += 1;
   });
   EXPECT_FALSE(tried.get_future().get());
@@ -79,7 +79,7 @@ TEST(FairLock, ANewPassWaitsUntilAWaitingUiThreadHasTakenTheTerminal) {
     pass.reset();
     pass.emplace(lock.take_turn());  // the next pass
     // The UI thread came first and still holds the terminal.
-    const bool ui_came_first = !lock.try_lock_data().has_value();
+    const bool ui_came_first = !lock.try_lock_data(*pass).has_value();
     pass.reset();  // a UI thread that did not come first goes on now
     EXPECT_TRUE(ui_came_first) << "round " << round;
     ui_has_it.get_future().wait();
@@ -103,9 +103,9 @@ TEST(FairLock, ContendedPassesAndUiLocksAreExclusiveAndTheUiGetsItsTurns) {
   std::thread pty([&] {
     while (!stop) {
       auto turn = lock.take_turn();
-      auto data = lock.try_lock_data();
+      auto data = lock.try_lock_data(turn);
       while (!data) {
-        data = lock.try_lock_data();  // keeps "reading" while the UI holds the terminal
+        data = lock.try_lock_data(turn);  // keeps "reading" while the UI holds the terminal
         if (!data) {
           std::this_thread::yield();
         }

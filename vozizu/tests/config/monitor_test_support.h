@@ -34,18 +34,17 @@ class FakeMonitorClock final : public MonitorClock {
     return now_;
   }
 
-  void wait(std::unique_lock<std::mutex>& channel_lock, std::condition_variable& changed,
-            std::optional<TimePoint> deadline) override {
+  void wait(MutexLock& channel_lock, std::condition_variable& changed, std::optional<TimePoint> deadline) override {
     {
       std::lock_guard lock(mutex_);
       // Time may have moved since the caller looked: then there is nothing to wait for.
       if (deadline && now_ >= *deadline) return;
-      waiters_.push_back(Waiter{channel_lock.mutex(), &changed, deadline});
+      waiters_.push_back(Waiter{&channel_lock.mutex(), &changed, deadline});
       ++waits_;
       last_deadline_ = deadline;
       waits_changed_.notify_all();
     }
-    changed.wait(channel_lock);
+    channel_lock.wait(changed);
     std::lock_guard lock(mutex_);
     waiters_.erase(std::find_if(waiters_.begin(), waiters_.end(),
                                 [&](const Waiter& waiter) { return waiter.changed == &changed; }));
@@ -63,7 +62,7 @@ class FakeMonitorClock final : public MonitorClock {
       }
     }
     for (const Waiter& waiter : waiters) {
-      std::lock_guard channel_lock(*waiter.channel_mutex);
+      MutexLock channel_lock(*waiter.channel_mutex);
       waiter.changed->notify_all();
     }
   }
@@ -86,7 +85,7 @@ class FakeMonitorClock final : public MonitorClock {
 
  private:
   struct Waiter {
-    std::mutex* channel_mutex;
+    Mutex* channel_mutex;
     std::condition_variable* changed;
     std::optional<TimePoint> deadline;
   };
