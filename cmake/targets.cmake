@@ -67,23 +67,12 @@ function(vozizu_add_fuzzer name)
                    -print_final_stats=1 "${work_corpus}" ${seeds})
 endfunction()
 
-# `vozizu_concurrency_tests` builds the suites marked CONCURRENCY and only what they link (the
-# ThreadSanitizer build builds no more, and runs the label "concurrency"). Called once, after every
-# component is added.
-function(vozizu_add_concurrency_tests_target)
-  if(NOT VOZIZU_BUILD_TESTS)
-    return()
-  endif()
-  get_property(suites GLOBAL PROPERTY VOZIZU_CONCURRENCY_TESTS)
-  add_custom_target(vozizu_concurrency_tests DEPENDS ${suites})
-endfunction()
-
-# `vozizu_fuzzers` builds every fuzz target and only what they link (CI builds no more of the fuzz
-# preset). Called once, after every component is added.
-function(vozizu_add_fuzzers_target)
-  if(NOT VOZIZU_FUZZ)
-    return()
-  endif()
-  get_property(fuzzers GLOBAL PROPERTY VOZIZU_FUZZERS)
-  add_custom_target(vozizu_fuzzers DEPENDS ${fuzzers})
+# A target that builds the programs collected in a global property, and only what they link. Called
+# once, after every component is added:
+#   `vozizu_fuzzers` (VOZIZU_FUZZERS): every fuzz target (CI builds no more of the fuzz preset);
+#   `vozizu_concurrency_tests` (VOZIZU_CONCURRENCY_TESTS): the suites marked CONCURRENCY (the
+#   ThreadSanitizer build builds no more, and runs the label "concurrency").
+function(vozizu_add_collected_target target property)
+  get_property(programs GLOBAL PROPERTY ${property})
+  add_custom_target(${target} DEPENDS ${programs})
 endfunction()
