@@ -8,6 +8,10 @@ if(VOZIZU_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Wshadow)
+# Clang checks the locking rules written with the annotations of vozizu/base/thread_annotations.h.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wthread-safety)
+endif()
 
 # lld links the native test programs in less than half of GNU ld's time (the mingw toolchain file
 # chooses it for the Windows build).
@@ -38,12 +42,23 @@ if(VOZIZU_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VOZIZU_TSAN)
+  if(WIN32 OR VOZIZU_SANITIZE OR VOZIZU_FUZZ)
+    message(FATAL_ERROR "VOZIZU_TSAN needs the native build without the other sanitizers")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(VOZIZU_FUZZ)
   if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "VOZIZU_FUZZ needs the native build with clang")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VOZIZU_FUZZ OR VOZIZU_TSAN)
   # Optimised, but with the assertions on: a broken invariant is a finding too.
   foreach(config RELEASE RELWITHDEBINFO MINSIZEREL)
     string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_${config} "${CMAKE_C_FLAGS_${config}}")

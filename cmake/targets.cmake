@@ -19,16 +19,22 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
 endif()
 
 # A unit-test executable: GoogleTest/GoogleMock with their main, registered with CTest as one test.
-#   vozizu_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# CONCURRENCY marks a suite whose tests run threads against each other (label "concurrency"): the
+# ThreadSanitizer build builds and runs those alone (target `vozizu_concurrency_tests`).
+#   vozizu_add_test(<name> [CONCURRENCY] SOURCES <files...> LIBS <targets...>)
 function(vozizu_add_test name)
   if(NOT VOZIZU_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "CONCURRENCY" "" "SOURCES;LIBS" ${ARGN})
   vozizu_add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${VOZIZU_TEST_COMPILE_OPTIONS})
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(ARG_CONCURRENCY)
+    set_tests_properties(${name} PROPERTIES LABELS concurrency)
+    set_property(GLOBAL APPEND PROPERTY VOZIZU_CONCURRENCY_TESTS ${name})
+  endif()
 endfunction()
 
 # A Google Benchmark program (native builds only).
@@ -61,12 +67,12 @@ function(vozizu_add_fuzzer name)
                    -print_final_stats=1 "${work_corpus}" ${seeds})
 endfunction()
 
-# `vozizu_fuzzers` builds every fuzz target and only what they link (CI builds no more of the fuzz
-# preset). Called once, after every component is added.
-function(vozizu_add_fuzzers_target)
-  if(NOT VOZIZU_FUZZ)
-    return()
-  endif()
-  get_property(fuzzers GLOBAL PROPERTY VOZIZU_FUZZERS)
-  add_custom_target(vozizu_fuzzers DEPENDS ${fuzzers})
+# A target that builds the programs collected in a global property, and only what they link. Called
+# once, after every component is added:
+#   `vozizu_fuzzers` (VOZIZU_FUZZERS): every fuzz target (CI builds no more of the fuzz preset);
+#   `vozizu_concurrency_tests` (VOZIZU_CONCURRENCY_TESTS): the suites marked CONCURRENCY (the
+#   ThreadSanitizer build builds no more, and runs the label "concurrency").
+function(vozizu_add_collected_target target property)
+  get_property(programs GLOBAL PROPERTY ${property})
+  add_custom_target(${target} DEPENDS ${programs})
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: the native build (with AddressSanitizer and
-# UndefinedBehaviorSanitizer), the fuzz targets (clang, libFuzzer) for a bounded time each, and the
+# UndefinedBehaviorSanitizer), the concurrency suites under ThreadSanitizer (clang, which also checks
+# the thread-safety annotations), the fuzz targets (clang, libFuzzer) for a bounded time each, and the
 # Windows cross build, whose tests run under Wine with Xvfb.
 # Warnings are errors in the native and Windows builds (VOZIZU_WERROR). A file that differs from
 # .clang-format fails the run (scripts/format.sh rewrites it).
@@ -76,6 +77,24 @@ if cmake --preset native-asan -DVOZIZU_WERROR=ON >build-native-configure.log 2>&
   fi
 else
   failed+=("native configure")
+fi
+
+# --- tsan (clang + ThreadSanitizer, the suites labelled "concurrency" alone) -------------------------
+begin_stage "tsan build"
+if cmake --preset tsan -DVOZIZU_WERROR=ON >build-tsan-configure.log 2>&1 || { cat build-tsan-configure.log; false; }; then
+  rm -f build-tsan-configure.log
+  if cmake --build --preset tsan; then
+    end_stage "tsan build"
+    begin_stage "tsan tests"
+    start_xvfb
+    DISPLAY="$xvfb_display" ctest --preset tsan --timeout 300 -j "$(nproc)" </dev/null || failed+=("tsan tests")
+    stop_xvfb
+    end_stage "tsan tests"
+  else
+    failed+=("tsan build")
+  fi
+else
+  failed+=("tsan configure")
 fi
 
 # --- fuzz (clang + libFuzzer, each target for VOZIZU_FUZZ_SECONDS) -----------------------------------

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "vozizu/base/mutex.h"
+
 namespace vozizu::iopoll {
 namespace {
 
@@ -43,8 +45,8 @@ TEST(Channel, SendAfterTheReceiverIsGoneDropsTheValue) {
 // A waiting receive is woken by a value and by the last sender going away, and gives up when its
 // wait says so.
 TEST(Channel, WaitingReceiveWakesForAValueForTheLastSenderAndStopsWhenTheWaitGivesUp) {
-  const auto wait = [](std::unique_lock<std::mutex>& lock, std::condition_variable& changed) {
-    changed.wait(lock);
+  const auto wait = [](MutexLock& lock, std::condition_variable& changed) {
+    lock.wait(changed);
     return true;
   };
   {
@@ -63,8 +65,7 @@ TEST(Channel, WaitingReceiveWakesForAValueForTheLastSenderAndStopsWhenTheWaitGiv
   }
   auto [sender, receiver] = make_channel<int>();
   int waits = 0;
-  EXPECT_EQ(receiver.recv_waiting([&](std::unique_lock<std::mutex>&, std::condition_variable&) { return ++waits < 3; })
-                .status,
+  EXPECT_EQ(receiver.recv_waiting([&](MutexLock&, std::condition_variable&) { return ++waits < 3; }).status,
             RecvStatus::Empty);
   EXPECT_EQ(waits, 3);
 }

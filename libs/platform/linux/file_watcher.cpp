@@ -19,12 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "linux/errno_text.h"
+#include "vozizu/base/mutex.h"
+#include "vozizu/base/thread_annotations.h"
 #include "vozizu/platform/named_thread.h"
 
 namespace vozizu::platform {
@@ -50,7 +51,7 @@ class InotifyWatcher final : public FileWatcher {
   }
 
   Result<void> watch(const std::filesystem::path& folder) override {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const int descriptor = ::inotify_add_watch(inotify_fd_, folder.c_str(), kWatchMask);
     if (descriptor < 0) return make_error(errno_text(errno));
     folders_[descriptor] = folder;
@@ -82,7 +83,7 @@ class InotifyWatcher final : public FileWatcher {
     }
     std::vector<FileWatchItem> items;
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       for (std::size_t offset = 0; offset < static_cast<std::size_t>(length);) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
         offset += sizeof(inotify_event) + event->len;
@@ -93,8 +94,7 @@ class InotifyWatcher final : public FileWatcher {
     return true;
   }
 
-  // Under the mutex.
-  void translate(const inotify_event& event, std::vector<FileWatchItem>& items) {
+  void translate(const inotify_event& event, std::vector<FileWatchItem>& items) VOZIZU_REQUIRES(mutex_) {
     if ((event.mask & IN_Q_OVERFLOW) != 0) {
       items.emplace_back(FileWatchError{"too many changes at once: some were not reported", {}});
       return;
@@ -121,8 +121,8 @@ class InotifyWatcher final : public FileWatcher {
   const int wake_read_;
   const int wake_write_;
   const FileWatchSink sink_;
-  std::mutex mutex_;
-  std::map<int, std::filesystem::path> folders_;  // by watch descriptor
+  Mutex mutex_;
+  std::map<int, std::filesystem::path> folders_ VOZIZU_GUARDED_BY(mutex_);  // by watch descriptor
   std::thread thread_;
 };
 

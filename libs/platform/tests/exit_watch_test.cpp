@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -100,6 +101,42 @@ TEST(ExitWatch, DestroyedWatchNeverCallsBackAndReleasesTheCallback) {
   ASSERT_TRUE(watch.ok());
   ASSERT_TRUE(ended.wait(10s));
   EXPECT_FALSE(called);
+}
+
+// The callback runs with no lock of the watch held, so a lock it takes may also be held around
+// destroying the watch: no lock order between the two (the ThreadSanitizer build reports an inversion
+// otherwise). And destroying the watch while the callback runs waits until it has finished and
+// released what it captured.
+TEST(ExitWatch, CallbackRunsWithoutTheWatchsLockAndDestructionWaitsForIt) {
+  auto console = spawn_sh("exit 3");
+  ASSERT_NE(console, nullptr);
+  std::mutex outer;  // a lock of the watch's owner
+  std::promise<void> started;
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  auto captured = std::make_shared<int>(0);
+  std::atomic<bool> finished{false};
+  auto watch = ExitWatch::start(console->child(), [&, opened, captured](std::optional<std::uint32_t>) {
+    { std::lock_guard lock(outer); }
+    started.set_value();
+    opened.wait();
+    finished = true;
+  });
+  ASSERT_TRUE(watch.ok());
+  started.get_future().wait();
+
+  std::promise<bool> finished_when_destroyed;
+  std::thread destroyer([&] {
+    {
+      std::lock_guard lock(outer);
+      auto destroyed = std::move(watch).value();
+      destroyed.reset();
+    }
+    finished_when_destroyed.set_value(finished && captured.use_count() == 1);
+  });
+  gate.set_value();
+  EXPECT_TRUE(finished_when_destroyed.get_future().get());
+  destroyer.join();
 }
 
 TEST(Console, SpawnFailuresAreErrorsWithTheReason) {

@@ -23,12 +23,13 @@
 #include <cstddef>
 #include <deque>
 #include <future>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "system_error.h"
+#include "vozizu/base/mutex.h"
+#include "vozizu/base/thread_annotations.h"
 #include "vozizu/platform/named_thread.h"
 
 namespace vozizu::platform {
@@ -60,7 +61,7 @@ class Win32Watcher final : public FileWatcher {
 
   ~Win32Watcher() override {
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       stop_requested_ = true;
     }
     ::SetEvent(wake_);
@@ -71,7 +72,7 @@ class Win32Watcher final : public FileWatcher {
   Result<void> watch(const std::filesystem::path& folder) override {
     std::future<Result<void>> answer;
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       if (ended_) return make_error("the watcher has stopped");
       requests_.push_back(Request{folder, {}});
       answer = requests_.back().answer.get_future();
@@ -97,7 +98,7 @@ class Win32Watcher final : public FileWatcher {
       std::deque<Request> requests;
       bool stop = false;
       {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         requests.swap(requests_);
         stop = stop_requested_;
       }
@@ -110,7 +111,7 @@ class Win32Watcher final : public FileWatcher {
     // Nobody waits for an answer that will never come.
     std::deque<Request> unanswered;
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       ended_ = true;
       unanswered.swap(requests_);
     }
@@ -211,10 +212,10 @@ class Win32Watcher final : public FileWatcher {
 
   const HANDLE wake_;  // auto-reset
   const FileWatchSink sink_;
-  std::mutex mutex_;
-  std::deque<Request> requests_;
-  bool stop_requested_ = false;
-  bool ended_ = false;  // the thread takes no more requests
+  Mutex mutex_;
+  std::deque<Request> requests_ VOZIZU_GUARDED_BY(mutex_);
+  bool stop_requested_ VOZIZU_GUARDED_BY(mutex_) = false;
+  bool ended_ VOZIZU_GUARDED_BY(mutex_) = false;  // the thread takes no more requests
   // The watcher thread's own.
   std::vector<std::unique_ptr<FolderWatch>> folders_;
   bool stopping_ = false;

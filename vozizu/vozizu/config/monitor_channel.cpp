@@ -4,7 +4,7 @@ namespace vozizu::config {
 
 MonitorReceived MonitorReceiver::receive(std::optional<MonitorClock::TimePoint> deadline) {
   iopoll::Received<MonitorItem> received =
-      receiver_.recv_waiting([&](std::unique_lock<std::mutex>& lock, std::condition_variable& changed) {
+      receiver_.recv_waiting([&](MutexLock& lock, std::condition_variable& changed) {
         if (deadline && clock_->now() >= *deadline) return false;
         clock_->wait(lock, changed, deadline);
         return true;

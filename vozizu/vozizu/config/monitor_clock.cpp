@@ -7,12 +7,11 @@ namespace {
 class SteadyMonitorClock final : public MonitorClock {
  public:
   TimePoint now() const override { return std::chrono::steady_clock::now(); }
-  void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-            std::optional<TimePoint> deadline) override {
+  void wait(MutexLock& lock, std::condition_variable& changed, std::optional<TimePoint> deadline) override {
     if (deadline) {
-      changed.wait_until(lock, *deadline);
+      lock.wait_until(changed, *deadline);
     } else {
-      changed.wait(lock);
+      lock.wait(changed);
     }
   }
 };

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 
+#include "vozizu/base/mutex.h"
+
 namespace vozizu::config {
 
 class MonitorClock {
@@ -18,8 +20,7 @@ class MonitorClock {
   virtual TimePoint now() const = 0;
   // Waits on `changed` (its mutex held by `lock`) until notified or, with a deadline, until the clock
   // reaches it. May return early: the caller checks its condition again.
-  virtual void wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                    std::optional<TimePoint> deadline) = 0;
+  virtual void wait(MutexLock& lock, std::condition_variable& changed, std::optional<TimePoint> deadline) = 0;
 };
 
 // The steady clock of the system; shared, stateless.

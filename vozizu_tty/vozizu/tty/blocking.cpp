@@ -18,14 +18,14 @@ bool WakeRegistration::interested(const Registration& registration) const {
 
 void WakeRegistration::clear() {
   std::optional<Registration> dropped;  // the poller share is released outside the mutex
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   dropped = std::move(registration_);
   registration_.reset();
 }
 
 void WakeRegistration::wake() {
   std::optional<Registration> dropped;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!registration_ || !interested(*registration_)) {
     return;
   }
@@ -37,7 +37,7 @@ void WakeRegistration::wake() {
 }
 
 void WakeRegistration::wake_level() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (registration_ && registration_->mode == PollMode::Level && interested(*registration_)) {
     registration_->poller->post(registration_->event);
   }

@@ -29,6 +29,8 @@
 #include <optional>
 #include <span>
 
+#include "vozizu/base/mutex.h"
+#include "vozizu/base/thread_annotations.h"
 #include "vozizu/iopoll/blocking_io.h"
 #include "vozizu/iopoll/byte_pipe.h"
 #include "vozizu/iopoll/poller.h"
@@ -52,22 +54,22 @@ class WakeRegistration : public std::enable_shared_from_this<WakeRegistration> {
 
   // Under the mutex: replaces the registration, then posts its event once if `post_now()` is true.
   template <typename PostNow>
-  void replace(Registration registration, PostNow&& post_now) {
-    std::lock_guard lock(mutex_);
+  void replace(Registration registration, PostNow&& post_now) VOZIZU_EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
     registration_ = std::move(registration);
     if (post_now()) {
       registration_->poller->post(registration_->event);
     }
   }
 
-  void clear();
+  void clear() VOZIZU_EXCLUDES(mutex_);
 
   // Posts the registered event if it has the interest matching this end; a oneshot registration is
   // dropped afterwards.
-  void wake();
+  void wake() VOZIZU_EXCLUDES(mutex_);
 
   // Posts the registered event again when it is a level registration with the matching interest.
-  void wake_level();
+  void wake_level() VOZIZU_EXCLUDES(mutex_);
 
   // A waker that calls `wake` and shares this registration.
   iopoll::Waker waker();
@@ -76,8 +78,8 @@ class WakeRegistration : public std::enable_shared_from_this<WakeRegistration> {
   bool interested(const Registration& registration) const;
 
   const PipeEnd end_;
-  std::mutex mutex_;
-  std::optional<Registration> registration_;
+  Mutex mutex_;
+  std::optional<Registration> registration_ VOZIZU_GUARDED_BY(mutex_);
 };
 
 // The PTY thread's side of the console-output pipe.

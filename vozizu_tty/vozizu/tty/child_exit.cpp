@@ -26,7 +26,7 @@ platform::ExitCallback ChildExitMonitor::exit_callback(iopoll::Sender<ChildExitE
   return [sender = std::move(sender), slot = std::move(slot)](std::optional<std::uint32_t> exit_code) {
     // A failed send (the monitor is gone) is ignored.
     sender.send(ChildExitEvent{exit_code});
-    std::lock_guard lock(slot->mutex);
+    MutexLock lock(slot->mutex);
     slot->exited = true;
     if (slot->poller) {
       slot->poller->post(slot->event);
@@ -36,7 +36,7 @@ platform::ExitCallback ChildExitMonitor::exit_callback(iopoll::Sender<ChildExitE
 
 void ChildExitMonitor::register_with(std::shared_ptr<iopoll::Poller> poller, iopoll::Event event) {
   std::shared_ptr<iopoll::Poller> previous;  // released outside the mutex
-  std::lock_guard lock(slot_->mutex);
+  MutexLock lock(slot_->mutex);
   previous = std::exchange(slot_->poller, std::move(poller));
   slot_->event = event;
   if (slot_->exited) {
@@ -46,7 +46,7 @@ void ChildExitMonitor::register_with(std::shared_ptr<iopoll::Poller> poller, iop
 
 void ChildExitMonitor::deregister() {
   std::shared_ptr<iopoll::Poller> previous;
-  std::lock_guard lock(slot_->mutex);
+  MutexLock lock(slot_->mutex);
   previous = std::move(slot_->poller);
   slot_->poller.reset();
 }

@@ -15,7 +15,9 @@
 #include <mutex>
 #include <optional>
 
+#include "vozizu/base/mutex.h"
 #include "vozizu/base/result.h"
+#include "vozizu/base/thread_annotations.h"
 #include "vozizu/iopoll/channel.h"
 #include "vozizu/iopoll/poller.h"
 #include "vozizu/platform/exit_watch.h"
@@ -49,10 +51,10 @@ class ChildExitMonitor {
 
  private:
   struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<iopoll::Poller> poller;  // none: not registered
-    iopoll::Event event;
-    bool exited = false;
+    Mutex mutex;
+    std::shared_ptr<iopoll::Poller> poller VOZIZU_GUARDED_BY(mutex);  // none: not registered
+    iopoll::Event event VOZIZU_GUARDED_BY(mutex);
+    bool exited VOZIZU_GUARDED_BY(mutex) = false;
   };
 
   ChildExitMonitor(iopoll::Receiver<ChildExitEvent> receiver, std::shared_ptr<Slot> slot)

@@ -177,11 +177,11 @@ std::size_t PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byt
       return 0;  // nothing to parse: no data lock and no Wakeup
     }
     unparsed += got;
-    if (auto term = terminal_->try_lock_data()) {
+    if (auto term = terminal_->try_lock_data(turn)) {
       return parse_locked(state, **term, buffer, unparsed, recording);
     }
     if (unparsed == buffer.size()) {
-      auto term = terminal_->lock_data();
+      auto term = terminal_->lock_data(turn);
       return parse_locked(state, *term, buffer, unparsed, recording);
     }
     if (got == 0) {

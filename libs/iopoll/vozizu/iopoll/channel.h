@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
+
+#include "vozizu/base/mutex.h"
+#include "vozizu/base/thread_annotations.h"
 
 namespace vozizu::iopoll {
 
@@ -27,11 +29,11 @@ struct Received {
 namespace detail {
 template <typename T>
 struct ChannelState {
-  std::mutex mutex;
+  Mutex mutex;
   std::condition_variable changed;  // a value queued, or the last sender gone
-  std::deque<T> queue;
-  std::size_t senders = 0;
-  bool receiver_alive = true;
+  std::deque<T> queue VOZIZU_GUARDED_BY(mutex);
+  std::size_t senders VOZIZU_GUARDED_BY(mutex) = 0;
+  bool receiver_alive VOZIZU_GUARDED_BY(mutex) = true;
 };
 }  // namespace detail
 
@@ -39,7 +41,7 @@ template <typename T>
 class Sender {
  public:
   explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {
-    std::lock_guard lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     ++state_->senders;
   }
   Sender(const Sender& other) : Sender(other.state_) {}
@@ -50,14 +52,14 @@ class Sender {
   }
   ~Sender() {
     if (state_) {
-      std::lock_guard lock(state_->mutex);
+      MutexLock lock(state_->mutex);
       if (--state_->senders == 0) state_->changed.notify_all();
     }
   }
 
   // Queues the value; false (the value is dropped) when the receiver is gone.
   bool send(T value) const {
-    std::lock_guard lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     if (!state_->receiver_alive) {
       return false;
     }
@@ -86,7 +88,7 @@ class Receiver {
 
   // The next value without waiting, or why there is none.
   Received<T> try_recv() {
-    std::lock_guard lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     if (!state_->queue.empty()) {
       Received<T> received{RecvStatus::Value, std::move(state_->queue.front())};
       state_->queue.pop_front();
@@ -96,11 +98,11 @@ class Receiver {
   }
 
   // The next value, waiting while the queue is empty and senders remain. `wait(lock, changed)` blocks
-  // on `changed` with the queue's mutex held by `lock` and may return early (the queue is checked
-  // again); it returns false to stop waiting, and the receive then reports `Empty`.
+  // on `changed` with the queue's mutex held by `lock` (a `MutexLock`) and may return early (the queue
+  // is checked again); it returns false to stop waiting, and the receive then reports `Empty`.
   template <typename Wait>
   Received<T> recv_waiting(Wait&& wait) {
-    std::unique_lock lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     for (;;) {
       if (!state_->queue.empty()) {
         Received<T> received{RecvStatus::Value, std::move(state_->queue.front())};
@@ -118,7 +120,7 @@ class Receiver {
       return;
     }
     std::deque<T> dropped;  // destroyed outside the mutex
-    std::lock_guard lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     state_->receiver_alive = false;
     dropped.swap(state_->queue);
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
+#include "hints/tests/screen.h"
 #include "support/points.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/hints/hint_match.h"

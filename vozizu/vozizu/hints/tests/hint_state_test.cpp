@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
+#include "hints/tests/screen.h"
 #include "support/points.h"
 #include "vozizu/hints/hint_labels.h"
 #include "vozizu/hints/hint_state.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
+#include "hints/tests/screen.h"
 #include "vozizu/hints/hint_match.h"
 
 namespace vozizu::hints {

@@ -23,15 +23,21 @@
 //
 // Invariants: lock order is always turn lock, then data lock, and release is data, then turn; no
 // thread takes the turn lock while it holds the data lock; `try_lock_data` and `lock_data` are used
-// only by a thread that holds the turn lock. The mutexes are not recursive: a second `lock` on the
-// same thread inside a guard's life deadlocks.
+// only by a thread that holds the turn lock, which they take as proof: the `TurnGuard` of this lock
+// (the compiler sees that a guard is passed, an assertion that it is this lock's). The mutexes are
+// not recursive: a second `lock` on the same thread inside a guard's life deadlocks. `waiting_` is
+// checked by the thread-safety analysis (base/thread_annotations.h).
 //
 // Shared by `std::shared_ptr` between the window and its PTY event loop.
 
+#include <cassert>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <utility>
+
+#include "vozizu/base/mutex.h"
+#include "vozizu/base/thread_annotations.h"
 
 namespace vozizu::terminal {
 
@@ -51,11 +57,12 @@ class FairLock {
     std::unique_lock<std::mutex> lock_;
   };
 
-  // Holds the turn lock until it goes away.
+  // Holds the turn lock until it goes away; what needs the turn lock takes it as an argument.
   class TurnGuard {
    private:
     friend class FairLock;
-    explicit TurnGuard(std::unique_lock<std::mutex> lock) : lock_(std::move(lock)) {}
+    TurnGuard(const FairLock* owner, std::unique_lock<std::mutex> lock) : owner_(owner), lock_(std::move(lock)) {}
+    const FairLock* owner_;
     std::unique_lock<std::mutex> lock_;
   };
 
@@ -65,14 +72,14 @@ class FairLock {
   FairLock& operator=(const FairLock&) = delete;
 
   // Turn lock, then data lock, then the turn lock is given back: returns with the data lock held.
-  Guard lock() {
+  Guard lock() VOZIZU_EXCLUDES(waiting_mutex_) {
     {
-      std::lock_guard count(waiting_mutex_);
+      MutexLock count(waiting_mutex_);
       ++waiting_;
     }
     std::unique_lock turn(turn_);
     {
-      std::lock_guard count(waiting_mutex_);
+      MutexLock count(waiting_mutex_);
       --waiting_;
     }
     waiting_changed_.notify_all();
@@ -82,22 +89,26 @@ class FairLock {
   }
 
   // The turn lock for the length of a read pass, once no `lock` is waiting for it.
-  TurnGuard take_turn() {
+  TurnGuard take_turn() VOZIZU_EXCLUDES(waiting_mutex_) {
     {
-      std::unique_lock count(waiting_mutex_);
-      waiting_changed_.wait(count, [&] { return waiting_ == 0; });
+      MutexLock count(waiting_mutex_);
+      while (waiting_ != 0) {
+        count.wait(waiting_changed_);
+      }
     }
-    return TurnGuard(std::unique_lock(turn_));
+    return TurnGuard(this, std::unique_lock(turn_));
   }
 
   // Whether a `lock` is waiting for the turn lock (tests wait on it).
-  bool locker_waiting() {
-    std::lock_guard count(waiting_mutex_);
+  bool locker_waiting() VOZIZU_EXCLUDES(waiting_mutex_) {
+    MutexLock count(waiting_mutex_);
     return waiting_ != 0;
   }
 
-  // The data lock if it is free, without waiting; only with the turn lock held.
-  std::optional<Guard> try_lock_data() {
+  // The data lock if it is free, without waiting; `turn` is this lock's turn, held.
+  std::optional<Guard> try_lock_data(const TurnGuard& turn) {
+    assert(turn.owner_ == this && turn.lock_.owns_lock());
+    static_cast<void>(turn);
     std::unique_lock data(data_, std::try_to_lock);
     if (!data.owns_lock()) {
       return std::nullopt;
@@ -105,16 +116,20 @@ class FairLock {
     return Guard(&value_, std::move(data));
   }
 
-  // The data lock, waiting for it; only with the turn lock held.
-  Guard lock_data() { return Guard(&value_, std::unique_lock(data_)); }
+  // The data lock, waiting for it; `turn` is this lock's turn, held.
+  Guard lock_data(const TurnGuard& turn) {
+    assert(turn.owner_ == this && turn.lock_.owns_lock());
+    static_cast<void>(turn);
+    return Guard(&value_, std::unique_lock(data_));
+  }
 
  private:
   std::mutex turn_;
   std::mutex data_;
   // The `lock` calls waiting for the turn lock; `take_turn` waits for none.
-  std::mutex waiting_mutex_;
+  Mutex waiting_mutex_;
   std::condition_variable waiting_changed_;
-  int waiting_ = 0;
+  int waiting_ VOZIZU_GUARDED_BY(waiting_mutex_) = 0;
   T value_;
 };
 
