@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
+#include "loop_test_support.h"
 #include "pty_test_support.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/tty/pseudo_console.h"
@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::Contains;
+using testing::eventually;
 using ::testing::Field;
 using testing::PtyDriver;
 
@@ -61,7 +62,10 @@ TEST(ConPty, ClosingWhileTheOutputIsNotReadDoesNotHang) {
   auto created = PseudoConsole::create(options, {24, 80});
   ASSERT_TRUE(created.ok()) << created.error().message;
   auto pty = std::move(created).value();
-  std::this_thread::sleep_for(1500ms);  // the child writes far more than the pipes hold; nobody reads
+  // Nobody reads: once the in-process pipe is full, the reader thread stops taking the console's
+  // output, and the child, still writing, fills the system pipe behind it.
+  ASSERT_TRUE(eventually([&] { return pty->reader().available() == kConsolePipeCapacity; }, 20s))
+      << pty->reader().available();
 
   const auto closing = std::chrono::steady_clock::now();
   pty.reset();
