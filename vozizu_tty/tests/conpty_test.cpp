@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using testing::eventually;
 using ::testing::Field;
+using testing::kConsoleStepLimit;
 using testing::PtyDriver;
 
 const char* const kChild = VOZIZU_PTY_TEST_CHILD;
@@ -34,7 +35,7 @@ TEST(ConPty, TextInputExitCodeAndShutdown) {
 
   {
     PtyDriver driver(*pty);
-    ASSERT_TRUE(driver.wait_for_output("h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93", 20s)) << driver.output;
+    ASSERT_TRUE(driver.wait_for_output("h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93", kConsoleStepLimit)) << driver.output;
 
     // Resizing is not implemented by every console host: at most one warning, never a failure.
     pty->resize({30, 100});
@@ -44,16 +45,16 @@ TEST(ConPty, TextInputExitCodeAndShutdown) {
               1);
 
     driver.send("ping\r");
-    ASSERT_TRUE(driver.wait_for_output("got:ping", 20s)) << driver.output;
+    ASSERT_TRUE(driver.wait_for_output("got:ping", kConsoleStepLimit)) << driver.output;
 
     driver.send("exit\r");
-    ASSERT_TRUE(driver.run_until([&] { return driver.exited; }, 20s)) << driver.output;
+    ASSERT_TRUE(driver.run_until([&] { return driver.exited; }, kConsoleStepLimit)) << driver.output;
     EXPECT_EQ(driver.exit_code, 3000000000u);
   }
 
   const auto closing = std::chrono::steady_clock::now();
   pty.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - closing, 10s);
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, kConsoleStepLimit);
 }
 
 TEST(ConPty, ClosingWhileTheOutputIsNotReadDoesNotHang) {
@@ -64,12 +65,12 @@ TEST(ConPty, ClosingWhileTheOutputIsNotReadDoesNotHang) {
   auto pty = std::move(created).value();
   // Nobody reads: once the in-process pipe is full, the reader thread stops taking the console's
   // output, and the child, still writing, fills the system pipe behind it.
-  ASSERT_TRUE(eventually([&] { return pty->reader().available() == kConsolePipeCapacity; }, 20s))
+  ASSERT_TRUE(eventually([&] { return pty->reader().available() == kConsolePipeCapacity; }, kConsoleStepLimit))
       << pty->reader().available();
 
   const auto closing = std::chrono::steady_clock::now();
   pty.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - closing, 10s);
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, kConsoleStepLimit);
 }
 
 TEST(ConPty, MissingProgramFailsToStart) {
