@@ -78,14 +78,15 @@ TEST(ConPtyEventLoop, TextInputAndTheExitCodeReachTheTerminal) {
 
 TEST(ConPtyEventLoop, WithDrainOnExitTheExitIsStillReported) {
   // The pseudoconsole keeps its output open after the child has gone until it is closed: the drain
-  // closes it and learns the end from the output pipe, long before the stall limit.
-  Window window({"5", "bye"}, true);
+  // closes it and learns the end from the output pipe. The stall limit is out of reach, so the exit
+  // is reported only if that end arrives (a loaded machine once took the console more than the
+  // default 10 s to end its output).
+  Window window({"5", "bye"}, true, std::chrono::hours(1));
   ASSERT_TRUE(window.notifier);
   ASSERT_TRUE(window.shows("bye")) << screen_string(*window.terminal);
   window.notifier->notify("exit\r");
   ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, kConsoleStepLimit));
   EXPECT_EQ(window.listener->count("ChildExit(5)"), 1u);
-  EXPECT_LT(window.listener->time_of("Exit", 0) - window.listener->time_of("ChildExit(5)", 0), kDrainStallLimit);
   EXPECT_TRUE(window.released());
 }
 
