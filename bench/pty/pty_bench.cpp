@@ -378,6 +378,7 @@ class ReplyForwarder final : public EventListener {
     std::lock_guard lock(mutex_);
     if (const auto* write = std::get_if<events::PtyWrite>(&event)) {
       queue_.push_back(write->text);
+      longest_queue_ = std::max(longest_queue_, queue_.size());
       changed_.notify_one();
     } else if (std::holds_alternative<events::Bell>(event)) {
       rung_ = true;
@@ -388,20 +389,29 @@ class ReplyForwarder final : public EventListener {
     std::lock_guard lock(mutex_);
     return rung_;
   }
+  // The most replies that waited here at once: how far this stand-in of the UI thread fell behind.
+  std::size_t longest_queue() {
+    std::lock_guard lock(mutex_);
+    return longest_queue_;
+  }
 
  private:
   const bool as_replies_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> queue_;
+  std::size_t longest_queue_ = 0;
   bool stopping_ = false;
   bool rung_ = false;
   std::thread thread_;
 };
 
-// `cat` of 8 MiB of primary device attribute queries (ESC [ c): cat never reads its input, so every
-// reply waits. Reported: how far the resident set grew above where it started, sampled every
-// millisecond until the bell after the queries has been parsed.
+// `cat` of 8 or 32 MiB (range 1) of primary device attribute queries (ESC [ c) on a tty in raw
+// mode: cat never reads its input, so once the tty's input buffer is full every reply waits. (A tty
+// in canonical mode would throw away what does not fit its line buffer, and nothing would wait.)
+// Reported: how far the resident set grew above where it started, sampled every millisecond until
+// the bell after the queries has been parsed, and the most replies that waited at once on the UI
+// side (the PTY loop bounds only what it holds itself).
 void BM_ReplyFlood(benchmark::State& state) {
   const bool as_replies = state.range(0) == 1;
   const std::string path = "/tmp/vozizu-reply-flood-bench";
@@ -412,14 +422,15 @@ void BM_ReplyFlood(benchmark::State& state) {
       for (int i = 0; i < 65536 / 3; ++i) queries += "\x1b[c";
       return queries;
     }();
-    for (std::size_t written = 0; written < (std::size_t{8} << 20); written += chunk.size()) file << chunk;
+    const auto flood_bytes = static_cast<std::size_t>(state.range(1)) << 20;
+    for (std::size_t written = 0; written < flood_bytes; written += chunk.size()) file << chunk;
     file << '\a';
   }
   for (auto _ : state) {
     auto listener = std::make_shared<ReplyForwarder>(as_replies);
     auto terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
     PtyOptions pty_options;
-    pty_options.shell = Program{"cat", {path}};
+    pty_options.shell = Program{"/bin/sh", {"-c", "stty raw -echo && exec cat \"$0\"", path}};
     auto created = PseudoConsole::create(pty_options, {24, 80});
     if (!created.ok()) {
       state.SkipWithError(created.error().message.c_str());
@@ -437,13 +448,14 @@ void BM_ReplyFlood(benchmark::State& state) {
     }
     peak = std::max(peak, vozizu::bench::resident_bytes());
     state.counters["rss_growth_MiB"] = static_cast<double>(peak - before) / (1 << 20);
+    state.counters["ui_queue_peak"] = static_cast<double>(listener->longest_queue());
     notifier.shutdown();
     listener->stop();
     while (terminal.use_count() > 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   std::remove(path.c_str());
 }
-BENCHMARK(BM_ReplyFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReplyFlood)->ArgsProduct({{0, 1}, {8, 32}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace vozizu::terminal

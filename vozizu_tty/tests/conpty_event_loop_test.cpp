@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "loop_test_support.h"
+#include "pty_test_support.h"
 #include "vozizu/tty/event_loop.h"
 #include "vozizu/tty/pseudo_console.h"
 
@@ -20,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Contains;
 using testing::eventually;
+using testing::kConsoleStepLimit;
 using testing::LoopListener;
 using testing::screen_string;
 
@@ -46,12 +48,12 @@ struct Window {
   }
 
   bool shows(const std::string& text) const {
-    return eventually([&] { return screen_string(*terminal).find(text) != std::string::npos; }, 20s);
+    return eventually([&] { return screen_string(*terminal).find(text) != std::string::npos; }, kConsoleStepLimit);
   }
   // The loop has ended and dropped everything it held (the console is closed before the terminal
   // is let go).
   bool released() const {
-    return eventually([&] { return terminal.use_count() == 1; }, 20s);
+    return eventually([&] { return terminal.use_count() == 1; }, kConsoleStepLimit);
   }
 
   std::shared_ptr<LoopListener> listener = std::make_shared<LoopListener>();
@@ -69,21 +71,22 @@ TEST(ConPtyEventLoop, TextInputAndTheExitCodeReachTheTerminal) {
   ASSERT_TRUE(window.shows("got:ping")) << screen_string(*window.terminal);
 
   window.notifier->notify("exit\r");
-  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 20s));
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, kConsoleStepLimit));
   EXPECT_EQ(window.listener->count("ChildExit(3000000000)"), 1u);
   EXPECT_TRUE(window.released());
 }
 
 TEST(ConPtyEventLoop, WithDrainOnExitTheExitIsStillReported) {
   // The pseudoconsole keeps its output open after the child has gone until it is closed: the drain
-  // closes it and learns the end from the output pipe, long before the stall limit.
-  Window window({"5", "bye"}, true);
+  // closes it and learns the end from the output pipe. The stall limit is out of reach, so the exit
+  // is reported only if that end arrives (a loaded machine once took the console more than the
+  // default 10 s to end its output).
+  Window window({"5", "bye"}, true, std::chrono::hours(1));
   ASSERT_TRUE(window.notifier);
   ASSERT_TRUE(window.shows("bye")) << screen_string(*window.terminal);
   window.notifier->notify("exit\r");
-  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 20s));
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, kConsoleStepLimit));
   EXPECT_EQ(window.listener->count("ChildExit(5)"), 1u);
-  EXPECT_LT(window.listener->time_of("Exit", 0) - window.listener->time_of("ChildExit(5)", 0), kDrainStallLimit);
   EXPECT_TRUE(window.released());
 }
 
@@ -93,7 +96,8 @@ TEST(ConPtyEventLoop, TheDrainReadsTheOutputToItsEnd) {
   // broken) can end the drain, and the last text must be on the terminal by then.
   Window window({"6", "--lines", "3000"}, true, std::chrono::hours(1));
   ASSERT_TRUE(window.notifier);
-  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 60s)) << screen_string(*window.terminal);
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, kConsoleStepLimit))
+      << screen_string(*window.terminal);
   const std::string screen = screen_string(*window.terminal);
   EXPECT_NE(screen.find("line 3000"), std::string::npos) << screen;
   EXPECT_NE(screen.find("the end"), std::string::npos) << screen;
@@ -114,7 +118,7 @@ TEST(ConPtyEventLoop, ShutdownWithTheChildRunningReleasesEverything) {
     SCOPED_TRACE(c.name);
     Window window(c.args);
     ASSERT_TRUE(window.notifier);
-    ASSERT_TRUE(eventually([&] { return window.listener->count("Wakeup") > 0; }, 20s));
+    ASSERT_TRUE(eventually([&] { return window.listener->count("Wakeup") > 0; }, kConsoleStepLimit));
     window.notifier->shutdown();
     EXPECT_TRUE(window.released());
     EXPECT_EQ(window.listener->count("Exit"), 0u);

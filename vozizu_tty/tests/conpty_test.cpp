@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
+#include "loop_test_support.h"
 #include "pty_test_support.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/tty/pseudo_console.h"
@@ -16,7 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::Contains;
+using testing::eventually;
 using ::testing::Field;
+using testing::kConsoleStepLimit;
 using testing::PtyDriver;
 
 const char* const kChild = VOZIZU_PTY_TEST_CHILD;
@@ -33,7 +35,7 @@ TEST(ConPty, TextInputExitCodeAndShutdown) {
 
   {
     PtyDriver driver(*pty);
-    ASSERT_TRUE(driver.wait_for_output("h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93", 20s)) << driver.output;
+    ASSERT_TRUE(driver.wait_for_output("h\xC3\xA9llo w\xC3\xB6rld \xE2\x9C\x93", kConsoleStepLimit)) << driver.output;
 
     // Resizing is not implemented by every console host: at most one warning, never a failure.
     pty->resize({30, 100});
@@ -43,16 +45,16 @@ TEST(ConPty, TextInputExitCodeAndShutdown) {
               1);
 
     driver.send("ping\r");
-    ASSERT_TRUE(driver.wait_for_output("got:ping", 20s)) << driver.output;
+    ASSERT_TRUE(driver.wait_for_output("got:ping", kConsoleStepLimit)) << driver.output;
 
     driver.send("exit\r");
-    ASSERT_TRUE(driver.run_until([&] { return driver.exited; }, 20s)) << driver.output;
+    ASSERT_TRUE(driver.run_until([&] { return driver.exited; }, kConsoleStepLimit)) << driver.output;
     EXPECT_EQ(driver.exit_code, 3000000000u);
   }
 
   const auto closing = std::chrono::steady_clock::now();
   pty.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - closing, 10s);
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, kConsoleStepLimit);
 }
 
 TEST(ConPty, ClosingWhileTheOutputIsNotReadDoesNotHang) {
@@ -61,11 +63,14 @@ TEST(ConPty, ClosingWhileTheOutputIsNotReadDoesNotHang) {
   auto created = PseudoConsole::create(options, {24, 80});
   ASSERT_TRUE(created.ok()) << created.error().message;
   auto pty = std::move(created).value();
-  std::this_thread::sleep_for(1500ms);  // the child writes far more than the pipes hold; nobody reads
+  // Nobody reads: once the in-process pipe is full, the reader thread stops taking the console's
+  // output, and the child, still writing, fills the system pipe behind it.
+  ASSERT_TRUE(eventually([&] { return pty->reader().available() == kConsolePipeCapacity; }, kConsoleStepLimit))
+      << pty->reader().available();
 
   const auto closing = std::chrono::steady_clock::now();
   pty.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - closing, 10s);
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, kConsoleStepLimit);
 }
 
 TEST(ConPty, MissingProgramFailsToStart) {

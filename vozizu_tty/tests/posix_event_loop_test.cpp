@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loop_test_support.h"
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/tty/event_loop.h"
 #include "vozizu/tty/pseudo_console.h"
 
@@ -66,15 +67,12 @@ PtyOptions program(std::string name, std::vector<std::string> args, bool drain_o
   return options;
 }
 
-// How often the exit race below is run. The drain no longer depends on who wins it (it reads to the
-// end of the output), so a few rounds suffice in every build; a faster build may raise it.
-constexpr int kExitRaceRounds = 10;
-
 TEST(PosixPtyEventLoop, ShellOutputReachesTheTerminalAndTheExitIsReported) {
   // The exit watch may report the exit before the reader thread has moved the child's last output
   // into the pipe; the drain after the exit must still bring it to the screen. Which comes first is
-  // up to the scheduler, so the child runs a number of times.
-  for (int run = 0; run < kExitRaceRounds; ++run) {
+  // up to the scheduler, so the child runs as many times as this build's test rounds allow.
+  const std::size_t runs = test_rounds(50);
+  for (std::size_t run = 0; run < runs; ++run) {
     SCOPED_TRACE(run);
     Window window(program("/bin/sh", {"-c", "printf 'hello\\nw\\303\\266rld'; exit 7"}, true));
     ASSERT_TRUE(window.notifier);

@@ -14,6 +14,11 @@
 
 namespace vozizu::terminal::testing {
 
+// How long a test waits for one step of a real console: its start, a line's round trip, the child's
+// exit, the close. Under Wine on a loaded machine (a 2-core run beside busy processes) such a step
+// took up to 18 s, so the limit is far above that; it bounds only a test that fails.
+inline constexpr std::chrono::seconds kConsoleStepLimit{120};
+
 inline constexpr std::uint64_t kChildKey = 1;
 inline constexpr std::uint64_t kPipeKey = 2;
 

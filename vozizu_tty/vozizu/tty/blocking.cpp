@@ -79,6 +79,8 @@ std::size_t PipedReader::read(std::span<std::byte> out) {
 
 bool PipedReader::at_end() const { return pipe_.at_end(); }
 
+std::size_t PipedReader::available() const { return pipe_.available(); }
+
 void PipedReader::close() { pipe_.close(); }
 
 // ---- PipedWriter ----

@@ -101,6 +101,9 @@ class PipedReader {
   // The console's output has ended and every byte of it was read.
   bool at_end() const;
 
+  // Bytes in the pipe that were not read yet (at most the pipe's capacity).
+  std::size_t available() const;
+
   // Closes the PTY side of the pipe (also done on destruction); the reader thread then discards the
   // rest of the console's output.
   void close();
