@@ -89,8 +89,10 @@ inline constexpr std::size_t kMaxQueuedInputForReplies = std::size_t{1} << 20;
 
 // After the child's exit, with `drain_on_exit`, the output is read to its end. Only a console whose
 // output neither ends nor brings a byte for this long is given up on (a process the child left behind
-// may keep the terminal open without writing): long enough that no load ever reaches it.
-inline constexpr std::chrono::milliseconds kDrainStallLimit{10'000};
+// may keep the terminal open without writing): long enough that no load ever reaches it. Under Wine
+// on a machine with fifty runnable threads per eight cores, the console host took more than 10 s
+// to end its output after the close.
+inline constexpr std::chrono::milliseconds kDrainStallLimit{60'000};
 
 using SharedTerm = std::shared_ptr<FairLock<Term>>;
 
