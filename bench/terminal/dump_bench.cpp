@@ -1,6 +1,9 @@
 // Writing a terminal's grid as the JSON document of the reference-test dump (`--ref-test` at exit and
 // vozizu-replay --grid): the whole grid in its normalised form (every history row up to the limit,
-// unwritten ones as blank rows) into one string. Bytes per second count the JSON written.
+// unwritten ones as blank rows), into one string (BM_GridDumpJson) and in pieces through one reused
+// buffer, as the dump writes its file (BM_GridDumpJsonPieces). Bytes per second count the JSON written;
+// the string's fresh memory is part of the first figure (in a VM a first write to a page can cost as
+// much as writing its JSON).
 //
 // The terminal has the default 10000-line history, filled past its limit through the escape parser
 // with a deterministic mix of output: plain ASCII lines of 0 to 99 characters, lines with 256-colour,
@@ -13,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "support/null_listener.h"
 #include "vozizu/terminal/dump/json.h"
@@ -22,7 +26,6 @@
 namespace {
 
 using vozizu::terminal::EscapeProcessor;
-using vozizu::terminal::Grid;
 using vozizu::terminal::Term;
 using vozizu::terminal::TermOptions;
 using vozizu::terminal::TermSize;
@@ -47,7 +50,9 @@ std::string make_output(std::size_t lines) {
       for (std::size_t i = 0; i < length; i += 8) {
         switch (next() % 4) {
           case 0: out += "\x1b[38;5;" + std::to_string(next() % 256) + 'm'; break;
-          case 1: out += "\x1b[48;2;" + std::to_string(next() % 256) + ";20;" + std::to_string(next() % 256) + 'm'; break;
+          case 1:
+            out += "\x1b[48;2;" + std::to_string(next() % 256) + ";20;" + std::to_string(next() % 256) + 'm';
+            break;
           case 2: out += "\x1b[1;4m"; break;
           default: out += "\x1b[m"; break;
         }
@@ -65,9 +70,10 @@ std::string make_output(std::size_t lines) {
   return out;
 }
 
-// The dump as the reference test and the replay tool write it.
-std::string dump_grid(const Grid& grid) {
-  return vozizu::terminal::dump::to_json(vozizu::terminal::dump::normalized_for_dump(grid));
+void fill(Term& term) {
+  EscapeProcessor processor;
+  const std::string output = make_output(kHistory * 6 / 5);
+  processor.advance(term, std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()));
 }
 
 void BM_GridDumpJson(benchmark::State& state) {
@@ -75,13 +81,11 @@ void BM_GridDumpJson(benchmark::State& state) {
   TermOptions options;
   options.scrolling_history = kHistory;
   Term term(size, options, std::make_shared<NullListener>());
-  EscapeProcessor processor;
-  const std::string output = make_output(kHistory * 6 / 5);
-  processor.advance(term, std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()));
+  fill(term);
 
   std::size_t written = 0;
   for (auto _ : state) {
-    const std::string json = dump_grid(term.grid());
+    const std::string json = vozizu::terminal::dump::dump_json(term.grid());
     written += json.size();
     benchmark::DoNotOptimize(json.data());
   }
@@ -89,6 +93,29 @@ void BM_GridDumpJson(benchmark::State& state) {
   state.counters["json_bytes"] = static_cast<double>(written) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GridDumpJson)
+    ->ArgNames({"columns", "lines"})
+    ->Args({80, 24})
+    ->Args({200, 50})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GridDumpJsonPieces(benchmark::State& state) {
+  const TermSize size{static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1))};
+  TermOptions options;
+  options.scrolling_history = kHistory;
+  Term term(size, options, std::make_shared<NullListener>());
+  fill(term);
+
+  std::size_t written = 0;
+  for (auto _ : state) {
+    vozizu::terminal::dump::write_dump_json(term.grid(), [&written](std::string_view piece) {
+      written += piece.size();
+      benchmark::DoNotOptimize(piece.data());
+      return true;
+    });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(written));
+}
+BENCHMARK(BM_GridDumpJsonPieces)
     ->ArgNames({"columns", "lines"})
     ->Args({80, 24})
     ->Args({200, 50})
