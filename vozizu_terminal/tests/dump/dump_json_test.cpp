@@ -95,13 +95,15 @@ class OutputGenerator {
     }
   }
 
-  std::uint32_t pick(std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random_); }
+  std::uint32_t pick(std::uint32_t bound) {
+    return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random_);
+  }
 
  private:
   std::string sgr() {
-    static const char* const kParams[] = {"0",  "1",  "2",  "3",     "4",  "4:3", "5",     "7",   "8",   "9",
-                                          "21", "31", "44", "92",    "39", "49",  "53",    "22",  "24",  "27",
-                                          "4:4", "4:5", "2;1", "1;3", "59"};
+    static const char* const kParams[] = {"0",  "1",  "2",   "3",   "4",   "4:3", "5",  "7",  "8",
+                                          "9",  "21", "31",  "44",  "92",  "39",  "49", "53", "22",
+                                          "24", "27", "4:4", "4:5", "2;1", "1;3", "59"};
     switch (pick(4)) {
       case 0: return "\x1b[38;5;" + std::to_string(pick(256)) + "m";
       case 1: return "\x1b[48;2;" + std::to_string(pick(256)) + ";" + std::to_string(pick(256)) + ";7m";
@@ -112,8 +114,7 @@ class OutputGenerator {
 
   std::string hyperlink() {
     if (pick(3) == 0) return "\x1b]8;;\x1b\\";
-    return "\x1b]8;id=" + std::to_string(pick(5)) + ";https://example.org/\"" + std::to_string(pick(50)) +
-           "\\x\x1b\\";
+    return "\x1b]8;id=" + std::to_string(pick(5)) + ";https://example.org/\"" + std::to_string(pick(50)) + "\\x\x1b\\";
   }
 
   std::mt19937 random_;
@@ -170,11 +171,11 @@ TEST(DumpJson, PiecesJoinToTheWholeDocumentAndAFailedWriteStopsTheWriting) {
 
 // Cells no terminal writes as well as ones it does, in runs where neighbours differ in one field only.
 TEST(DumpJson, RandomRowsWriteAsTheReferenceWriterDoes) {
-  const char32_t kChars[] = {U' ', U'a', U'"', U'\\', 0x00, 0x08, 0x0a, 0x1b, 0x1f, 0x7f, 0x80, U'\u00e9',
-                             U'\u4e00', U'\U0001F44D', 0xd800, 0xdfff, 0x110000, 0xffffffff};
-  const Color kColors[] = {ColorSlot::Foreground,    ColorSlot::Background,        ColorSlot::Black,
-                           ColorSlot::DimForeground, static_cast<ColorSlot>(16),   static_cast<ColorSlot>(300),
-                           Color::indexed(0),        Color::indexed(255),          Color::spec({0, 0, 0}),
+  const char32_t kChars[] = {U' ', U'a', U'"',      U'\\',     0x00,          0x08,   0x0a,   0x1b,     0x1f,
+                             0x7f, 0x80, U'\u00e9', U'\u4e00', U'\U0001F44D', 0xd800, 0xdfff, 0x110000, 0xffffffff};
+  const Color kColors[] = {ColorSlot::Foreground,     ColorSlot::Background,      ColorSlot::Black,
+                           ColorSlot::DimForeground,  static_cast<ColorSlot>(16), static_cast<ColorSlot>(300),
+                           Color::indexed(0),         Color::indexed(255),        Color::spec({0, 0, 0}),
                            Color::spec({255, 9, 100})};
   const char* const kTexts[] = {"", "a", "\"", "\\", "\x01\x1f\n\t", "caf\xc3\xa9", "https://example.org/?a=\"b\"\\"};
   std::mt19937 random(7);

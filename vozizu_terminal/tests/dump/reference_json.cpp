@@ -14,7 +14,6 @@
 namespace vozizu::terminal::testing {
 namespace {
 
-
 void append_utf8(std::string& out, char32_t c) { unicode::append_utf8(out, unicode::scalar_or_replacement(c)); }
 
 // Escapes one character of a JSON string: quote, backslash and the C0 controls; the controls with a
@@ -59,7 +58,6 @@ void append_text(std::string& out, std::string_view text) {
 }
 
 void append_number(std::string& out, std::uint64_t n) { fmt::format_to(std::back_inserter(out), "{}", n); }
-
 
 void append_reference(std::string& out, const Color& color) {
   switch (color.kind()) {
