@@ -70,22 +70,24 @@ std::string make_output(std::size_t lines) {
   return out;
 }
 
-void fill(Term& term) {
-  EscapeProcessor processor;
-  const std::string output = make_output(kHistory * 6 / 5);
-  processor.advance(term, std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()));
-}
-
-void BM_GridDumpJson(benchmark::State& state) {
+// A terminal of the benchmark's size (columns, lines) with its history filled.
+std::unique_ptr<Term> filled_terminal(const benchmark::State& state) {
   const TermSize size{static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1))};
   TermOptions options;
   options.scrolling_history = kHistory;
-  Term term(size, options, std::make_shared<NullListener>());
-  fill(term);
+  auto term = std::make_unique<Term>(size, options, std::make_shared<NullListener>());
+  EscapeProcessor processor;
+  const std::string output = make_output(kHistory * 6 / 5);
+  processor.advance(*term, std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()));
+  return term;
+}
+
+void BM_GridDumpJson(benchmark::State& state) {
+  const std::unique_ptr<Term> term = filled_terminal(state);
 
   std::size_t written = 0;
   for (auto _ : state) {
-    const std::string json = vozizu::terminal::dump::dump_json(term.grid());
+    const std::string json = vozizu::terminal::dump::dump_json(term->grid());
     written += json.size();
     benchmark::DoNotOptimize(json.data());
   }
@@ -99,15 +101,11 @@ BENCHMARK(BM_GridDumpJson)
     ->Unit(benchmark::kMillisecond);
 
 void BM_GridDumpJsonPieces(benchmark::State& state) {
-  const TermSize size{static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1))};
-  TermOptions options;
-  options.scrolling_history = kHistory;
-  Term term(size, options, std::make_shared<NullListener>());
-  fill(term);
+  const std::unique_ptr<Term> term = filled_terminal(state);
 
   std::size_t written = 0;
   for (auto _ : state) {
-    vozizu::terminal::dump::write_dump_json(term.grid(), [&written](std::string_view piece) {
+    vozizu::terminal::dump::write_dump_json(term->grid(), [&written](std::string_view piece) {
       written += piece.size();
       benchmark::DoNotOptimize(piece.data());
       return true;

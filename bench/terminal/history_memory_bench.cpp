@@ -60,7 +60,7 @@ void feed(Term& term, EscapeProcessor& processor, std::string_view bytes) {
 void BM_HistoryMemory(benchmark::State& state) {
   const auto lines = static_cast<std::size_t>(state.range(0));
   const Output output = make_output(lines);
-  const char* const clear = state.range(1) == 0 ? "\x1b[3J" : "\x1b" "c";
+  const char* const clear = state.range(1) == 0 ? "\x1b[3J" : "\x1b\x63";  // ESC [ 3 J, or ESC c
   double held_per_line = 0;
   double held_after_clear = 0;
   for (auto _ : state) {
