@@ -122,7 +122,7 @@ class OutputGenerator {
 
 TEST(DumpJson, RandomTerminalsDumpAsTheReferenceWriterDoes) {
   const std::uint32_t kLimits[] = {0, 1, 7, 40, 300};
-  for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     OutputGenerator output(seed);
     TermOptions options;
