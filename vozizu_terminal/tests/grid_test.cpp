@@ -208,13 +208,71 @@ TEST(Grid, HistoryCellMemoryIsReused) {
   EXPECT_LT(turned_over, 2 * filled);
   fill(grid, 6000);
   EXPECT_EQ(grid.raw().arena_bytes(), turned_over);
+  // Clearing gives the memory back (see below); filling again takes no more than the turned-over history.
   grid.clear_history();
   fill(grid, 3000);
-  EXPECT_EQ(grid.raw().arena_bytes(), turned_over);
+  EXPECT_LE(grid.raw().arena_bytes(), turned_over);
   grid.reset();
   fill(grid, 3000);
-  EXPECT_EQ(grid.raw().arena_bytes(), turned_over);
+  EXPECT_LE(grid.raw().arena_bytes(), turned_over);
   EXPECT_EQ(grid[Point(Line(-1), Column(0))].c, U'x');
+}
+
+// Dropping a long history (clearing it, a reset, a lower limit) gives the arena's blocks back to the
+// system: the arena then holds about what the remaining rows use, and those rows keep their cells and
+// go on taking new lines. A short history keeps its arena for the next lines.
+TEST(Grid, DroppingALongHistoryGivesItsCellMemoryBack) {
+  struct Case {
+    const char* name;
+    std::size_t lines;  // written before the drop
+    void (*drop)(Grid&);
+    std::size_t kept_history;
+    bool gives_back;
+  };
+  const Case cases[] = {
+      {"clear", 12000, [](Grid& grid) { grid.clear_history(); }, 0, true},
+      {"reset", 12000, [](Grid& grid) { grid.reset(); }, 0, true},
+      {"lower limit", 12000, [](Grid& grid) { grid.update_history(10); }, 10, true},
+      {"short history", 100, [](Grid& grid) { grid.clear_history(); }, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid grid(24, 80, 10000);
+    for (std::size_t i = 0; i < c.lines; ++i) {
+      const std::size_t written = 1 + (i * 7) % 80;
+      Cell* cells = grid.row_mut(Line(23)).cells_mut(Column(0), Column(written)).data();
+      for (std::size_t column = 0; column < written; ++column) cells[column].c = U'a' + static_cast<char32_t>(i % 26);
+      grid.scroll_up(full_screen(grid), 1);
+    }
+    const std::size_t before = grid.raw().arena_bytes();
+    // The lines that stay: the screen, and the newest history lines within a lower limit.
+    std::vector<Row> kept;
+    for (Line line(-static_cast<std::int32_t>(c.kept_history)); line <= grid.bottommost_line(); ++line) {
+      kept.push_back(grid[line]);
+    }
+
+    c.drop(grid);
+
+    if (c.gives_back) {
+      EXPECT_GT(before, 4 * CellArena::kLargestBlockBytes);
+      EXPECT_LE(grid.raw().arena_bytes(), 4 * CellArena::kFirstBlockBytes);
+    } else {
+      EXPECT_EQ(grid.raw().arena_bytes(), before);
+    }
+    if (std::string(c.name) != "reset") {
+      std::size_t index = 0;
+      for (Line line(-static_cast<std::int32_t>(c.kept_history)); line <= grid.bottommost_line(); ++line) {
+        EXPECT_EQ(grid[line], kept[index++]) << line.value;
+      }
+    }
+    // The rows take new lines in their new arena.
+    for (std::size_t i = 0; i < 2000; ++i) {
+      for (Cell& cell : grid.row_mut(Line(23)).cells_mut(Column(0), Column(40))) cell.c = U'z';
+      grid.scroll_up(full_screen(grid), 1);
+    }
+    EXPECT_EQ(grid[Point(Line(-1), Column(39))].c, U'z');
+    EXPECT_EQ(grid.history_size(), c.kept_history == 10 ? 10u : 2000u);
+  }
 }
 
 // Narrowing to one column turns each line of the history into a row per character, of which only the

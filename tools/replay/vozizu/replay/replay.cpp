@@ -78,7 +78,11 @@ void Replay::handle_events() {
   }
 }
 
-std::string grid_json(const Term& term) { return dump::to_json(dump::normalized_for_dump(term.grid())); }
+std::string grid_json(const Term& term) { return dump::dump_json(term.grid()); }
+
+bool write_grid_json(const Term& term, const std::function<bool(std::string_view)>& write) {
+  return dump::write_dump_json(term.grid(), write);
+}
 
 std::string screen_text(const Term& term) {
   const Grid& grid = term.grid();

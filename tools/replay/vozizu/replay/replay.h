@@ -11,9 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vozizu/color/color_list.h"
@@ -60,6 +62,8 @@ class Replay {
 
 // The reference-test JSON of the terminal's active grid (normalised as above).
 std::string grid_json(const terminal::Term& term);
+// The same document handed to `write` in pieces (see dump::write_dump_json).
+bool write_grid_json(const terminal::Term& term, const std::function<bool(std::string_view)>& write);
 
 // The visible lines as UTF-8, one per line with trailing blanks trimmed, each ended by '\n'. Wide
 // characters appear once; zero-width characters follow the character they join.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -45,13 +46,25 @@ Result<void> replay_file(const std::string& path, Replay& replay, std::size_t ch
   return {};
 }
 
-Result<void> write_file(const std::string& path, std::string_view content) {
+// Writes the file from the pieces `write_content` hands to its writer (which says whether the file
+// still takes them).
+template <typename WriteContent>
+Result<void> write_file_in_pieces(const std::string& path, WriteContent write_content) {
   errno = 0;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (file) {
+    write_content([&file](std::string_view piece) {
+      file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return static_cast<bool>(file);
+    });
+  }
   if (file) file.close();
   if (!file) return Error{fmt::format("cannot write '{}': {}", path, system_reason())};
   return {};
+}
+
+Result<void> write_file(const std::string& path, std::string_view content) {
+  return write_file_in_pieces(path, [content](const auto& write) { write(content); });
 }
 
 std::string joined_lines(const std::vector<std::string>& lines) {
@@ -83,7 +96,9 @@ int run_cli(std::span<const std::string_view> arguments, std::ostream& out, std:
   }
 
   if (options->grid_file) {
-    if (auto written = write_file(*options->grid_file, grid_json(replay.term())); !written) {
+    // A long history's document goes to the file a piece at a time, never whole in memory.
+    const auto write_grid = [&replay](const auto& write) { write_grid_json(replay.term(), write); };
+    if (auto written = write_file_in_pieces(*options->grid_file, write_grid); !written) {
       return fail(err, written.error());
     }
   }

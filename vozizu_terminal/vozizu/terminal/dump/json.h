@@ -13,7 +13,9 @@
 //   grid:     {"raw":storage,"columns":n,"lines":n,"display_offset":n,"max_scroll_limit":n}
 //   size:     {"columns":n,"screen_lines":n}
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "vozizu/terminal/grid/grid.h"
 #include "vozizu/terminal/grid/row.h"
@@ -33,6 +35,15 @@ void append_json(std::string& out, const Row& row);
 void append_json(std::string& out, const Storage& storage);
 void append_json(std::string& out, const Grid& grid);
 void append_json(std::string& out, const TermSize& size);
+
+// The reference-test dump of `grid`: the document `to_json(normalized_for_dump(grid))` gives, written
+// straight from the grid without making the normalised copy.
+void append_dump_json(std::string& out, const Grid& grid);
+std::string dump_json(const Grid& grid);
+// The same document in pieces of about a mebibyte, each handed to `write` as soon as it is complete, so
+// that a long history is written through one small buffer. A `write` that returns false stops it; the
+// result is false then.
+bool write_dump_json(const Grid& grid, const std::function<bool(std::string_view)>& write);
 
 // A copy of `grid` in the form the reference-test dump writes: the ring rotated to start at 0 and
 // holding exactly the screen lines plus the whole history limit, the missing history as empty rows.

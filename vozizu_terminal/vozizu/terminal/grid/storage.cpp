@@ -64,6 +64,20 @@ void Storage::shrink_lines(std::size_t count) {
   assert(count <= len_);
   len_ -= count;
   if (inner_.size() > len_ + kMaxCacheSize) truncate();
+  give_back_spare_cells();
+}
+
+void Storage::give_back_spare_cells() {
+  const std::size_t held = arena_bytes();  // 0 for a moved-from storage, which has no arena
+  if (held < kGiveBackAboveBytes) return;
+  std::size_t used = 0;
+  for (const Row& row : inner_) used += row.allocated_cells() * sizeof(Cell);
+  if (2 * used > held) return;
+  // The rows move into a new arena one by one, then the old one goes with all its blocks. A row's
+  // header stays where it is: only its cells move.
+  auto fresh = std::make_unique<CellArena>();
+  for (Row& row : inner_) row = Row(row, fresh.get());
+  arena_ = std::move(fresh);
 }
 
 void Storage::grow_visible_lines(std::size_t next) {

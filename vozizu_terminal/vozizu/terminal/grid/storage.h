@@ -50,8 +50,10 @@
 // -----------
 // The storage owns the arena its rows take their cells from (grid/cell_arena.h), behind a pointer so
 // that it stays where it is when the storage moves. Rows go back to it when they are dropped, and a
-// moved-to storage lets its old rows go before their arena. A copy gets an arena of its own and copies
-// of the rows made in it. Rows handed out by `take_all` keep using the arena and must come back through
+// moved-to storage lets its old rows go before their arena. An arena keeps its blocks until it dies, so
+// when dropping lines (clearing or shrinking the history, a reset) leaves the rows holding less than
+// half of a large arena, they move into a new one and the old one goes: clearing a long history gives
+// its memory back to the system. A copy gets an arena of its own and copies of the rows made in it. Rows handed out by `take_all` keep using the arena and must come back through
 // `replace_inner` (or be dropped) while the storage lives; rows installed from elsewhere may hold heap
 // memory, which is fine.
 //
@@ -106,7 +108,8 @@ class Storage {
   void initialize(std::size_t additional, std::size_t columns, std::size_t room = 0);
   // Room in the ring's vector for `rows` rows, so that growing up to them moves no row.
   void reserve(std::size_t rows) { inner_.reserve(rows); }
-  // `count` fewer rows in use (the oldest go); frees the spare rows beyond the cache size.
+  // `count` fewer rows in use (the oldest go); frees the spare rows beyond the cache size, and gives
+  // the arena's memory back to the system when the rows now hold less than half of it.
   void shrink_lines(std::size_t count);
   void grow_visible_lines(std::size_t next);
   void shrink_visible_lines(std::size_t next);
@@ -142,6 +145,13 @@ class Storage {
     assert(index < size);
     return index;
   }
+
+  // An arena below this size is kept whatever its rows use.
+  static constexpr std::size_t kGiveBackAboveBytes = 2 * CellArena::kLargestBlockBytes;
+
+  // When the rows hold less than half of the arena's memory (and it is not small), moves their cells
+  // into a new arena and lets the old one go: an arena keeps every block until it dies.
+  void give_back_spare_cells();
 
   // Declared before the rows: they are destroyed first and give their cells back.
   std::unique_ptr<CellArena> arena_ = std::make_unique<CellArena>();
