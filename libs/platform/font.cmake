@@ -5,12 +5,13 @@ add_library(vozizu_font_types INTERFACE)
 target_include_directories(vozizu_font_types INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
 
 # Portable font work for both rasterizers: resampling glyph bitmaps, colour glyphs composed of coloured
-# layers, and matching style names.
-add_library(vozizu_font_bitmaps STATIC font_glyph_resample.cpp font_color_layers.cpp font_style_name.cpp)
-target_link_libraries(vozizu_font_bitmaps PUBLIC vozizu_font_types PRIVATE vozizu_unicode)
+# layers, matching style names, and the answer for a character no font has.
+add_library(vozizu_font_bitmaps STATIC font_glyph_resample.cpp font_color_layers.cpp font_style_name.cpp
+  font_missing_glyph.cpp)
+target_link_libraries(vozizu_font_bitmaps PUBLIC vozizu_font_types vozizu_base PRIVATE vozizu_unicode vozizu_fmt)
 
 vozizu_add_test(vozizu_font_bitmaps_tests
-  SOURCES tests/font_bitmaps_test.cpp tests/font_style_name_test.cpp
+  SOURCES tests/font_bitmaps_test.cpp tests/font_style_name_test.cpp tests/font_missing_glyph_test.cpp
   LIBS vozizu_font_bitmaps
 )
 
@@ -23,7 +24,7 @@ else()
   add_library(vozizu_font linux/font_freetype.cpp)
   target_link_libraries(vozizu_font PRIVATE PkgConfig::VOZIZU_FREETYPE)
 endif()
-target_link_libraries(vozizu_font PUBLIC vozizu_font_types vozizu_base PRIVATE vozizu_font_bitmaps vozizu_fmt)
+target_link_libraries(vozizu_font PUBLIC vozizu_font_types vozizu_base PRIVATE vozizu_font_bitmaps vozizu_fmt vozizu_unicode)
 
 # Both rasterizers against the fonts the test machines have: DejaVu Sans Mono and a CJK face natively,
 # the Wine prefix's fonts under Wine.

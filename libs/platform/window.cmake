@@ -3,6 +3,7 @@
 add_library(vozizu_platform_window
   vozizu/platform/window_event.cpp
   vozizu/platform/window_monitor.cpp
+  vozizu/platform/internal/window_opening.cpp
 )
 if(WIN32)
   target_sources(vozizu_platform_window PRIVATE

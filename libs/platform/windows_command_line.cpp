@@ -9,17 +9,12 @@ namespace vozizu::platform {
 
 namespace {
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+  return text.size() >= suffix.size() &&
+         unicode::equals_ignoring_ascii_case(text.substr(text.size() - suffix.size()), suffix);
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ends_with_ignoring_ascii_case(a, b);
-}
+using unicode::equals_ignoring_ascii_case;
 
 // Why cmd could still act on `text` inside double quotes, if it could.
 std::optional<std::string> refusal_inside_quotes(std::string_view text) {

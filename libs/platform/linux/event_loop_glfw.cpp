@@ -89,17 +89,17 @@ bool ActiveEventLoop::State::has_work() const {
 }
 
 void ActiveEventLoop::State::flush() {
-  if (handler == nullptr || in_handler) {
-    return;
-  }
-  in_handler = true;
+  call_unless_in_handler(handler, in_handler, [this](LoopHandler& h) { deliver_queued(h); });
+}
+
+void ActiveEventLoop::State::deliver_queued(LoopHandler& h) {
   for (;;) {
     if (!pending.empty()) {
       auto [window, event] = std::move(pending.front());
       pending.pop_front();
-      handler->on_window_event(window, event);
+      h.on_window_event(window, event);
     } else if (waker->take()) {
-      handler->on_user_events();
+      h.on_user_events();
     } else {
       // Redraws come last in a batch, as the system's paint messages do.
       WindowId redraw;
@@ -113,10 +113,9 @@ void ActiveEventLoop::State::flush() {
       if (redraw == WindowId()) {
         break;
       }
-      handler->on_window_event(redraw, window_events::RedrawRequested{});
+      h.on_window_event(redraw, window_events::RedrawRequested{});
     }
   }
-  in_handler = false;
 }
 
 Result<void> ActiveEventLoop::run(LoopHandler& handler) {
@@ -156,9 +155,7 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
     s.call_handler([cause](LoopHandler& h) { h.on_wake(cause); });
   }
 
-  s.in_handler = true;
-  handler.on_exit();
-  s.in_handler = false;
+  call_unless_in_handler(&handler, s.in_handler, [](LoopHandler& h) { h.on_exit(); });
   s.pending.clear();
   s.handler = nullptr;
   return {};

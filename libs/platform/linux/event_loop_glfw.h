@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "vozizu/platform/event_loop.h"
+#include "vozizu/platform/internal/handler_call.h"
 #include "vozizu/platform/internal/key_translation.h"
 #include "vozizu/platform/window.h"
 
@@ -50,25 +51,16 @@ struct ActiveEventLoop::State {
   void emit(WindowId window, WindowEvent event) { pending.emplace_back(window, std::move(event)); }
   // Delivers pending window events, user events and redraw requests unless a handler call runs.
   void flush();
+  // Queued events, user events and redraws, in that order, until none is left.
+  void deliver_queued(LoopHandler& h);
   bool has_work() const;
   template <typename Call>
   void call_handler(Call&& call) {
-    if (handler == nullptr || in_handler) {
-      return;
-    }
-    in_handler = true;
-    call(*handler);
-    in_handler = false;
-    flush();
+    if (call_unless_in_handler(handler, in_handler, std::forward<Call>(call))) flush();
   }
   // about_to_wait ends a batch: what it causes is delivered after the next wake-up, not right away.
   void call_about_to_wait() {
-    if (handler == nullptr || in_handler) {
-      return;
-    }
-    in_handler = true;
-    handler->about_to_wait();
-    in_handler = false;
+    call_unless_in_handler(handler, in_handler, [](LoopHandler& h) { h.about_to_wait(); });
   }
 };
 

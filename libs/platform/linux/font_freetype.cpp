@@ -29,8 +29,10 @@
 
 #include "vozizu/base/log.h"
 #include "vozizu/platform/font_glyph_resample.h"
+#include "vozizu/platform/font_missing_glyph.h"
 #include "vozizu/platform/font_rasterizer.h"
 #include "vozizu/platform/font_style_name.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::platform {
 namespace {
@@ -39,24 +41,18 @@ RasterizerError failure(RasterizerError::Kind kind, std::string message) {
   return RasterizerError{kind, std::move(message), {}};
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return text;
-}
-
 // Generic names that fontconfig resolves to a configured family.
 bool is_generic_family(const std::string& family) {
-  const std::string name = lower(family);
+  const std::string name = unicode::ascii_lowercase(family);
   return name == "monospace" || name == "sans-serif" || name == "sans" || name == "serif";
 }
 
 // Whether one of the pattern's family names (fonts carry several, one per language) is `family`.
 bool has_family(FcPattern* pattern, const std::string& family) {
-  const std::string wanted = lower(family);
+  const std::string wanted = unicode::ascii_lowercase(family);
   FcChar8* name = nullptr;
   for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (lower(reinterpret_cast<const char*>(name)) == wanted) return true;
+    if (unicode::ascii_lowercase(reinterpret_cast<const char*>(name)) == wanted) return true;
   }
   return false;
 }
@@ -119,13 +115,7 @@ class FreeTypeRasterizer final : public FontRasterizer {
       }
     }
     if (index == 0 && key.character != 0) {
-      auto placeholder = render(key.font_key, 0, key.size, key.character);
-      if (!placeholder) return placeholder.error();
-      RasterizerError missing =
-          failure(RasterizerError::Kind::MissingGlyph,
-                  fmt::format("No font has a glyph for U+{:04X}", static_cast<std::uint32_t>(key.character)));
-      missing.placeholder = std::move(placeholder.value());
-      return missing;
+      return missing_glyph(key.character, render(key.font_key, 0, key.size, key.character));
     }
     return render(face_key, index, key.size, key.character);
   }

@@ -16,6 +16,7 @@
 #include "linux/event_loop_glfw.h"
 #include "linux/glfw_keys.h"
 #include "vozizu/platform/internal/keyboard_layout_table.h"
+#include "vozizu/platform/internal/window_opening.h"
 
 namespace vozizu::platform {
 
@@ -278,15 +279,7 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   impl->last_size = window_size(window);
 
   auto result = std::make_unique<Window>(std::move(impl));
-  if (attributes.maximized) {
-    result->set_maximized(true);
-  }
-  if (attributes.fullscreen) {
-    result->set_fullscreen(true);
-  }
-  if (attributes.visible) {
-    result->set_visible(true);
-  }
+  apply_opening_state(*result, attributes);
   return result;
 }
 

@@ -229,23 +229,23 @@ void ActiveEventLoop::State::emit(WindowId window, WindowEvent event) {
 }
 
 void ActiveEventLoop::State::flush() {
-  if (handler == nullptr || in_handler || failure) {
+  if (failure) {
     return;
   }
-  in_handler = true;
   bool delivered = false;
-  while (!pending.empty() || user_events_pending) {
-    delivered = true;
-    if (!pending.empty()) {
-      auto [window, event] = std::move(pending.front());
-      pending.pop_front();
-      handler->on_window_event(window, event);
-    } else {
-      user_events_pending = false;
-      handler->on_user_events();
+  call_unless_in_handler(handler, in_handler, [&](LoopHandler& h) {
+    while (!pending.empty() || user_events_pending) {
+      delivered = true;
+      if (!pending.empty()) {
+        auto [window, event] = std::move(pending.front());
+        pending.pop_front();
+        h.on_window_event(window, event);
+      } else {
+        user_events_pending = false;
+        h.on_user_events();
+      }
     }
-  }
-  in_handler = false;
+  });
   if (delivered) {
     request_modal_tick();  // in a modal loop, about_to_wait follows the batch
   }
@@ -350,9 +350,7 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
     s.rethrow_failure();
   }
 
-  s.in_handler = true;
-  handler.on_exit();
-  s.in_handler = false;
+  call_unless_in_handler(&handler, s.in_handler, [](LoopHandler& h) { h.on_exit(); });
   s.rethrow_failure();
   return {};
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "vozizu/platform/event_loop.h"
+#include "vozizu/platform/internal/handler_call.h"
 #include "vozizu/platform/internal/key_translation.h"
 #include "vozizu/platform/window.h"
 
@@ -75,22 +76,11 @@ struct ActiveEventLoop::State {
   void flush();
   template <typename Call>
   void call_handler(Call&& call) {
-    if (handler == nullptr || in_handler || failure) {
-      return;
-    }
-    in_handler = true;
-    call(*handler);
-    in_handler = false;
-    flush();
+    if (!failure && call_unless_in_handler(handler, in_handler, std::forward<Call>(call))) flush();
   }
   // about_to_wait ends a batch: what it causes is delivered after the next wake-up, not right away.
   void call_about_to_wait() {
-    if (handler == nullptr || in_handler || failure) {
-      return;
-    }
-    in_handler = true;
-    handler->about_to_wait();
-    in_handler = false;
+    if (!failure) call_unless_in_handler(handler, in_handler, [](LoopHandler& h) { h.about_to_wait(); });
   }
 
   void enter_modal_loop();

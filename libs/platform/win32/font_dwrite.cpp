@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 
 #include "vozizu/base/log.h"
+#include "vozizu/platform/font_missing_glyph.h"
 #include "vozizu/platform/font_rasterizer.h"
 #include "vozizu/platform/font_style_name.h"
 #include "win32/com_ptr.h"
@@ -128,13 +129,7 @@ class DirectWriteRasterizer final : public FontRasterizer {
       }
     }
     if (index == 0 && key.character != 0) {
-      auto placeholder = render(key.font_key, 0, key.size, key.character);
-      if (!placeholder) return placeholder.error();
-      RasterizerError missing =
-          failure(RasterizerError::Kind::MissingGlyph,
-                  fmt::format("No font has a glyph for U+{:04X}", static_cast<std::uint32_t>(key.character)));
-      missing.placeholder = std::move(placeholder.value());
-      return missing;
+      return missing_glyph(key.character, render(key.font_key, 0, key.size, key.character));
     }
     return render(face_key, index, key.size, key.character);
   }

@@ -14,6 +14,7 @@
 
 #include "vozizu/base/log.h"
 #include "vozizu/platform/internal/ime_events.h"
+#include "vozizu/platform/internal/window_opening.h"
 #include "win32/event_loop_win32.h"
 #include "win32/keyboard_layout_win32.h"
 #include "win32/system_error.h"
@@ -410,22 +411,7 @@ Result<std::unique_ptr<Window>> Window::create(ActiveEventLoop& event_loop, cons
   }
 
   auto window = std::make_unique<Window>(std::move(impl));
-  window->set_theme(attributes.theme);
-  if (attributes.transparent) {
-    window->set_transparent(true);
-  }
-  if (attributes.blur) {
-    window->set_blur(true);
-  }
-  if (attributes.fullscreen) {
-    window->set_fullscreen(true);
-  }
-  if (attributes.maximized) {
-    window->set_maximized(true);
-  }
-  if (attributes.visible) {
-    window->set_visible(true);
-  }
+  apply_opening_state(*window, attributes);
   return window;
 }
 

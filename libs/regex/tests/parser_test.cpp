@@ -121,7 +121,7 @@ TEST(RegexParser, ParsingStopsOnceTheCompiledSizeIsSureToExceedTheLimit) {
     SCOPED_TRACE(c.pattern.substr(0, 20));
     SyntaxOptions options;
     options.case_insensitive = c.case_insensitive;
-    options.size_limit = 64 * 1024;
+    options.limits.size_limit = 64 * 1024;
     const BuildResult<Node> parsed = parse(c.pattern, options);
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error().kind, ErrorKind::SizeLimit);
@@ -131,7 +131,7 @@ TEST(RegexParser, ParsingStopsOnceTheCompiledSizeIsSureToExceedTheLimit) {
   // Below the limit nothing changes.
   EXPECT_TRUE(build_nfa(std::string(20000, 'x'), PatternOptions{}).ok());
   SyntaxOptions small;
-  small.size_limit = 1000;
+  small.limits.size_limit = 1000;
   EXPECT_TRUE(parse(std::string(20, 'x'), small).ok());
 }
 

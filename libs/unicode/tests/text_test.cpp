@@ -42,5 +42,27 @@ TEST(Lowercase, FullUnicodeLowerCasing) {
   EXPECT_EQ(to_lowercase("\xCE\xA3"), "\xCF\x83");  // capital sigma: never the final form
 }
 
+// ASCII-only folding leaves every non-ASCII byte alone: a name that differs from an ASCII one only by
+// a Unicode letter (the Kelvin sign for "k", "İ" for "I") must not compare equal to it.
+TEST(Lowercase, AsciiOnlyFolding) {
+  EXPECT_EQ(ascii_lowercase("@AZ[`az{"), "@az[`az{");
+  EXPECT_EQ(ascii_lowercase("\xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\x89");
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"", "", true},           {"PATH", "path", true},          {"Path", "pAtH", true}, {"path", "paths", false},
+      {"@", "`", false},  // 0x40 and 0x60 differ by the case bit but are not letters
+      {"[", "{", false},        {"\xE2\x84\xAA", "k", false},     // KELVIN SIGN
+      {"\xC4\xB0", "i", false}, {"\xC3\x89", "\xC3\xA9", false},  // É and é: not ASCII
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(equals_ignoring_ascii_case(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
+    EXPECT_EQ(equals_ignoring_ascii_case(c.b, c.a), c.equal) << c.b << " ~ " << c.a;
+  }
+}
+
 }  // namespace
 }  // namespace vozizu::unicode

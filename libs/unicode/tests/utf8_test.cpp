@@ -95,6 +95,32 @@ TEST(Utf32Lossy, ScalarsWithOneReplacementPerMaximalSubpart) {
   EXPECT_EQ(utf32_lossy(""), U"");
 }
 
+// Code points from outside (a key layout, a cell's text) may be surrogates or lie past U+10FFFF:
+// encoded as they are they would make ill-formed UTF-8 (ED A0 80 for U+D800).
+TEST(Utf32ToUtf8, NonScalarsBecomeOneReplacementEach) {
+  struct Case {
+    std::u32string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {U"", ""},
+      {U"a\u00E9\u4E2D\U0001F600", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+      {U"\uD7FF\uE000\U0010FFFF", "\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF"},
+      {std::u32string_view(U"a\xD800"
+                           "b",
+                           3),
+       "a\xEF\xBF\xBD"
+       "b"},
+      {std::u32string_view(U"\xDC00\xDFFF", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {std::u32string_view(U"\x110000\xFFFFFFFF", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    const std::string utf8 = utf32_to_utf8(c.text);
+    EXPECT_EQ(utf8, c.expected);
+    EXPECT_TRUE(is_valid_utf8(utf8));
+  }
+}
+
 TEST(Utf8Encode, RoundTripsThroughTheDecoder) {
   for (const char32_t c :
        {U'\0', U'a', char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800}, char32_t{0xD7FF},

@@ -13,6 +13,7 @@
 #include "vozizu/actions/clipboard.h"
 #include "vozizu/actions/launcher.h"
 #include "vozizu/actions/search.h"
+#include "vozizu/config/font.h"
 #include "vozizu/config/hints.h"
 #include "vozizu/input/inline_search_state.h"
 #include "vozizu/terminal/selection/selection.h"
@@ -35,12 +36,11 @@ class ActionContext : public SearchHost {
   // Typing start: the cursor blink restarts, the mouse cursor hides when configured to.
   virtual void on_typing_start() = 0;
 
-  // The window's font size in millionths of a point; setting it hands the new size to the next
-  // display update.
-  virtual std::uint32_t font_size() const = 0;
-  virtual void set_font_size(std::uint32_t millionths) = 0;
-  // The configured font size in points and the window's scale factor.
-  virtual float configured_font_size() const = 0;
+  // The window's font size; setting it hands the new size to the next display update.
+  virtual config::FontSize font_size() const = 0;
+  virtual void set_font_size(config::FontSize size) = 0;
+  // The configured font size and the window's scale factor.
+  virtual config::FontSize configured_font_size() const = 0;
   virtual double scale_factor() const = 0;
   // The selection section's `save_to_clipboard`.
   virtual bool save_to_clipboard() const = 0;

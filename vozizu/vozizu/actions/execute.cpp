@@ -31,19 +31,10 @@ using terminal::TermMode;
 namespace {
 
 constexpr std::string_view kInputTarget = "vozizu::input";
-constexpr float kMinFontSize = 1.0F;
-constexpr float kMaxFontSize = 3999.0F;
 
 bool vi_mode(const Term& term) { return terminal::contains(term.mode(), TermMode::VI); }
 
 Direction opposite(Direction direction) { return direction == Direction::Right ? Direction::Left : Direction::Right; }
-
-std::uint32_t to_millionths(float points) {
-  const double clamped = std::clamp(static_cast<double>(points), double{kMinFontSize}, double{kMaxFontSize});
-  const double millionths = std::round(clamped * 1e6);
-  return millionths >= double{std::numeric_limits<std::uint32_t>::max()} ? std::numeric_limits<std::uint32_t>::max()
-                                                                         : static_cast<std::uint32_t>(millionths);
-}
 
 // The vi cursor moves by `lines` (positive: up), staying in the grid, to the first occupied column
 // of the line it lands on.
@@ -477,11 +468,10 @@ void scroll(ActionContext& context, ScrollRequest request) {
   }
 }
 
-std::uint32_t stepped_font_size(std::uint32_t millionths, float delta) {
-  const double points = static_cast<double>(millionths) / 1e6;
+config::FontSize stepped_font_size(config::FontSize size, float delta) {
   // std::round rounds halves away from zero.
-  const double pixels = std::round(points * 96.0 / 72.0) + static_cast<double>(delta);
-  return to_millionths(static_cast<float>(pixels * 72.0 / 96.0));
+  const double pixels = std::round(size.as_pixels()) + static_cast<double>(delta);
+  return config::FontSize::nearest_to_points(static_cast<float>(pixels * 72.0 / 96.0));
 }
 
 void change_font_size(ActionContext& context, float delta) {
@@ -489,8 +479,7 @@ void change_font_size(ActionContext& context, float delta) {
 }
 
 void reset_font_size(ActionContext& context) {
-  const config::FontSize configured{to_millionths(context.configured_font_size())};
-  context.set_font_size(config::scaled_font_size(configured, context.scale_factor()).millionths);
+  context.set_font_size(config::scaled_font_size(context.configured_font_size(), context.scale_factor()));
 }
 
 void start_selection(ActionContext& context, SelectionKind kind, Point point, Side side) {

@@ -31,9 +31,9 @@ std::string bracketed_paste_text(std::string_view text);
 
 void scroll(ActionContext& context, terminal::ScrollRequest request);
 
-// The font size after one step of `delta`: in pixels at 96 dpi, rounded, plus delta, back in points,
-// clamped to 1..3999 points; all in millionths of a point.
-std::uint32_t stepped_font_size(std::uint32_t millionths, float delta);
+// The font size after one step of `delta`: in pixels at 96 dpi, rounded, plus delta, back to the
+// nearest size in points.
+config::FontSize stepped_font_size(config::FontSize size, float delta);
 void change_font_size(ActionContext& context, float delta);
 void reset_font_size(ActionContext& context);
 

@@ -21,19 +21,7 @@ constexpr std::array<std::string_view, 13> kUrlSchemes = {
 
 constexpr std::string_view kFileScheme = "file:";
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
+using unicode::equals_ignoring_ascii_case;
 
 // The command interpreter, named with or without a folder and with or without ".exe".
 bool is_command_interpreter(std::string_view program) {

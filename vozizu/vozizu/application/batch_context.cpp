@@ -26,10 +26,10 @@ void BatchContext::reply_to_pty(std::string bytes) {
   if (w_.notifier) w_.notifier->reply(std::move(bytes));
 }
 
-void BatchContext::set_font_size(std::uint32_t millionths) {
-  w_.display->font_size = millionths;
+void BatchContext::set_font_size(config::FontSize size) {
+  w_.display->font_size = size;
   config::FontConfig font = w_.config->font;
-  font.size.millionths = millionths;
+  font.size = size;
   w_.display->pending_update.set_font(std::move(font));
 }
 

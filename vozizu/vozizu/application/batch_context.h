@@ -32,8 +32,8 @@ class BatchContext final : public window::WindowEventContext,
   void notify_pty(std::string bytes) override;
   void reply_to_pty(std::string bytes) override;
   double scale_factor() const override { return w_.display->window().scale_factor(); }
-  std::uint32_t font_size() const override { return w_.display->font_size; }
-  void set_font_size(std::uint32_t millionths) override;
+  config::FontSize font_size() const override { return w_.display->font_size; }
+  void set_font_size(config::FontSize size) override;
   void set_mouse_visible(bool visible) override;
   bool mouse_visible() const override { return w_.display->window().mouse_visible(); }
   void set_mouse_cursor(platform::CursorIcon icon) override { w_.display->window().set_mouse_cursor(icon); }
@@ -90,7 +90,7 @@ class BatchContext final : public window::WindowEventContext,
   void write_to_pty(std::string bytes) override { notify_pty(std::move(bytes)); }
   void copy_feedback(std::string_view text) override;
   void on_typing_start() override;
-  float configured_font_size() const override { return w_.config->font.size.as_points(); }
+  config::FontSize configured_font_size() const override { return w_.config->font.size; }
   bool save_to_clipboard() const override { return w_.config->selection.save_to_clipboard; }
   terminal::Point mouse_point() const override;
   terminal::Side mouse_side() const override { return w_.mouse.cell_side; }

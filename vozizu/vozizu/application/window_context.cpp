@@ -42,11 +42,11 @@ class ConfigUpdater final : public window::ConfigUpdateContext {
   void set_colors(ColorList colors) override { w_.display->colors = std::move(colors); }
   display::DisplayUpdate& pending_update() override { return w_.display->pending_update; }
   hints::HintState& hint_state() override { return w_.display->hint_state; }
-  std::uint32_t font_size() const override { return w_.display->font_size; }
-  void set_font_size(std::uint32_t millionths) override {
-    w_.display->font_size = millionths;
+  config::FontSize font_size() const override { return w_.display->font_size; }
+  void set_font_size(config::FontSize size) override {
+    w_.display->font_size = size;
     config::FontConfig font = w_.config->font;
-    font.size.millionths = millionths;
+    font.size = size;
     w_.display->pending_update.set_font(std::move(font));
   }
   void set_terminal_options(terminal::TermOptions options) override {

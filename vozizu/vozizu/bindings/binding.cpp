@@ -9,6 +9,7 @@
 #include "vozizu/config/errors.h"
 #include "vozizu/config/program.h"
 #include "vozizu/config/readers.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::bindings {
 namespace {
@@ -16,16 +17,6 @@ namespace {
 enum class Field : std::uint8_t { Key, Mods, Mode, Action, Chars, Mouse, Command };
 
 constexpr std::array<std::string_view, 7> kFieldNames = {"key", "mods", "mode", "action", "chars", "mouse", "command"};
-
-std::string ascii_lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') {
-      ch = static_cast<char>(ch - 'A' + 'a');
-    }
-  }
-  return out;
-}
 
 Result<BindingKey> read_entry_key(const config::Value& value) {
   if (const std::int64_t* number = value.as_integer()) {
@@ -65,7 +56,7 @@ Result<RawBinding> read_raw_binding(const config::Value& value) {
   std::array<bool, kFieldNames.size()> seen{};
 
   for (const config::TableEntry& entry : *table) {
-    const std::string name = ascii_lowercase(entry.key);
+    const std::string name = unicode::ascii_lowercase(entry.key);
     std::size_t index = 0;
     while (index < kFieldNames.size() && kFieldNames[index] != name) {
       ++index;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "vozizu/config/readers.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::config {
 
@@ -12,19 +13,6 @@ namespace {
 constexpr std::array<std::string_view, 3> kRenderers = {"Glsl3", "Gles2", "Gles2Pure"};
 // In the order of `log::Level`'s values.
 constexpr std::array<std::string_view, 6> kLevels = {"OFF", "ERROR", "WARN", "INFO", "DEBUG", "TRACE"};
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -38,7 +26,7 @@ Result<log::Level> read_log_level(const Value& value) {
     return invalid_type(value, one_of(kLevels));
   }
   for (std::size_t i = 0; i < kLevels.size(); ++i) {
-    if (equals_ignoring_ascii_case(*text, kLevels[i])) {
+    if (unicode::equals_ignoring_ascii_case(*text, kLevels[i])) {
       return static_cast<log::Level>(i);
     }
   }

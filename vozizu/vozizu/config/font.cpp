@@ -16,8 +16,15 @@ constexpr std::string_view kThinStrokesWarning =
 
 }  // namespace
 
+FontSize FontSize::nearest_to_points(float points) {
+  if (std::isnan(points)) return FontSize{static_cast<std::uint32_t>(kMinPoints * 1'000'000.0f)};
+  const double clamped = std::clamp(static_cast<double>(points), double{kMinPoints}, double{kMaxPoints});
+  return FontSize{static_cast<std::uint32_t>(std::round(clamped * 1e6))};
+}
+
 FontSize scaled_font_size(FontSize configured, double scale_factor) {
-  const double points = std::min(std::max(configured.as_points() * scale_factor, 1.0), 3999.0);
+  const double points = std::min(std::max(configured.as_points() * scale_factor, double{FontSize::kMinPoints}),
+                                 double{FontSize::kMaxPoints});
   // NaN (a broken scale factor) falls to the smallest size rather than to an undefined conversion.
   if (std::isnan(points)) return FontSize{1'000'000};
   return FontSize{static_cast<std::uint32_t>(points * 1'000'000.0)};
@@ -36,7 +43,7 @@ Result<FontSize> read_font_size(const Value& value) {
   } else {
     return invalid_type(value, kSizeExpected);
   }
-  points = std::min(std::max(points, 1.0f), 3999.0f);
+  points = std::min(std::max(points, FontSize::kMinPoints), FontSize::kMaxPoints);
   return FontSize{static_cast<std::uint32_t>(points * 1'000'000.0f)};
 }
 

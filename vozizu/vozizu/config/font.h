@@ -18,9 +18,17 @@ inline constexpr std::string_view kFontLoadLogTarget = "vozizu::renderer::text::
 
 // A font size as a count of millionths of a point.
 struct FontSize {
+  // The smallest and the largest size, in points.
+  static constexpr float kMinPoints = 1.0f;
+  static constexpr float kMaxPoints = 3999.0f;
+
   std::uint32_t millionths = 11'250'000;
 
   float as_points() const { return static_cast<float>(millionths) / 1'000'000.0f; }
+  // At 96 pixels an inch (72 points).
+  double as_pixels() const { return static_cast<double>(millionths) / 1'000'000.0 * 96.0 / 72.0; }
+  // `points` clamped to kMinPoints..kMaxPoints, to the nearest millionth.
+  static FontSize nearest_to_points(float points);
   friend bool operator==(const FontSize&, const FontSize&) = default;
 };
 

@@ -47,7 +47,7 @@ class UpdateTarget final : public DisplayUpdateTarget {
     if (auto updated = cache.update_font_size(font); !updated) {
       log::error(config::kFontLoadLogTarget, "Unable to load font: {}", updated.error().message);
     } else {
-      display_.font_size = font.size.millionths;
+      display_.font_size = font.size;
     }
     return cache.metrics();
   }
@@ -108,7 +108,7 @@ Result<std::unique_ptr<Display>> Display::create(std::unique_ptr<Window> window,
   if (!cache) return make_error(cache.error().message);
 
   std::unique_ptr<Display> display(new Display(std::move(window), config));
-  display->font_size = font.size.millionths;
+  display->font_size = font.size;
   display->glyph_cache_ = std::move(*cache);
   const CellSize cell = cell_size(display->glyph_cache_->metrics(), config.font.offset);
 

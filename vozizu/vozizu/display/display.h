@@ -98,9 +98,9 @@ class Display {
             actions::SearchState& search);
 
   DisplaySize size_info;
-  // Millionths of a point: the configured size at the window's scale factor, later changed by font
-  // size actions and scale-factor changes.
-  std::uint32_t font_size = 0;
+  // The configured size at the window's scale factor, later changed by font size actions and
+  // scale-factor changes.
+  config::FontSize font_size;
   DisplayUpdate pending_update;
   std::optional<RendererUpdate> pending_renderer_update;
   DamageTracker damage_tracker{1, 2};

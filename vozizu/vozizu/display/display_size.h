@@ -3,10 +3,9 @@
 
 #include <cstddef>
 
-namespace vozizu::display {
+#include "vozizu/display/title_bar.h"  // kTitleBarHeight: the drawn title bar lies in the vertical padding
 
-// Height of the title bar the program draws at the top of the window, inside the vertical padding.
-inline constexpr float kTitleBarHeight = 36;
+namespace vozizu::display {
 
 struct DisplaySize {
   // Window client area.

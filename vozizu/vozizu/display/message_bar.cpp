@@ -8,6 +8,7 @@
 
 #include "vozizu/display/truncate.h"
 #include "vozizu/unicode/text.h"
+#include "vozizu/unicode/utf8.h"
 #include "vozizu/unicode/width.h"
 
 namespace vozizu::display {
@@ -105,7 +106,7 @@ std::vector<std::string> layout_message_text(const Message& message, const Displ
 
   std::vector<std::string> out;
   out.reserve(lines.size());
-  for (const auto& l : lines) out.push_back(to_utf8(l));
+  for (const auto& l : lines) out.push_back(unicode::utf32_to_utf8(l));
   return out;
 }
 

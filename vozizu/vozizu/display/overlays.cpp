@@ -25,6 +25,14 @@ constexpr Rgb kAccentColor = rgb(0xBD93F9);
 constexpr Rgb kNoticeBoxColor = rgb(0x2A2A32);
 constexpr Rgb kNoticeTextColor = rgb(0xF8F8F2);
 
+// The title bar's drawing, in pixels: the product word from the bar's top-left corner, the icons from
+// their button's.
+constexpr float kProductWordX = 18;
+constexpr float kProductWordY = 11;
+constexpr float kIconLeft = 18;
+constexpr float kIconTop = 14;
+constexpr float kIconSize = 8;
+
 // Damages a line over the whole width in both frames.
 void damage_whole_line(DamageTracker& damage, std::size_t line, std::size_t columns) {
   damage.frame().damage_line(line, 0, columns);
@@ -129,12 +137,8 @@ void draw_render_timer(OverlayRenderer& renderer, DamageTracker& damage, double 
 }
 
 std::optional<TitleButton> hovered_title_button(float window_width, std::optional<std::pair<double, double>> mouse) {
-  if (!mouse || mouse->second >= kTitleBarHeight) return std::nullopt;
-  const double x = mouse->first;
-  if (x >= window_width - kTitleButtonWidth) return TitleButton::Close;
-  if (x >= window_width - 2 * kTitleButtonWidth) return TitleButton::Maximize;
-  if (x >= window_width - 3 * kTitleButtonWidth) return TitleButton::Minimize;
-  return std::nullopt;
+  if (!mouse) return std::nullopt;
+  return title_button_at(mouse->first, mouse->second, window_width);
 }
 
 void append_bitmap_word(std::vector<OverlayRect>& rects, std::string_view word, float x0, float y0, Rgb color) {
@@ -156,28 +160,34 @@ std::vector<OverlayRect> title_bar_rects(float window_width, std::optional<std::
   const std::optional<TitleButton> hovered = hovered_title_button(w, mouse);
   std::vector<OverlayRect> rects;
   rects.push_back(OverlayRect{0, 0, w, kTitleBarHeight, kTitleBarColor});
-  append_bitmap_word(rects, "VOZIZU", 18, 11, kAccentColor);
+  append_bitmap_word(rects, "VOZIZU", kProductWordX, kProductWordY, kAccentColor);
 
   const auto button_color = [&](TitleButton button) {
     if (hovered != button) return kTitleBarColor;
     return button == TitleButton::Close ? kCloseHoverColor : kTitleHoverColor;
   };
   const auto icon_color = [&](TitleButton button) { return hovered == button ? kIconHoverColor : kIconColor; };
-  rects.push_back(OverlayRect{w - 132, 0, kTitleButtonWidth, kTitleBarHeight, button_color(TitleButton::Minimize)});
-  rects.push_back(OverlayRect{w - 88, 0, kTitleButtonWidth, kTitleBarHeight, button_color(TitleButton::Maximize)});
-  rects.push_back(OverlayRect{w - 44, 0, kTitleButtonWidth, kTitleBarHeight, button_color(TitleButton::Close)});
+  for (const TitleButton button : {TitleButton::Minimize, TitleButton::Maximize, TitleButton::Close}) {
+    rects.push_back(
+        OverlayRect{title_button_left(button, w), 0, kTitleButtonWidth, kTitleBarHeight, button_color(button)});
+  }
 
-  rects.push_back(OverlayRect{w - 114, 18, 8, 1, icon_color(TitleButton::Minimize)});
+  // Each icon lies in a square of kIconSize pixels, kIconLeft and kIconTop into its button.
+  const float minimize_x = title_button_left(TitleButton::Minimize, w) + kIconLeft;
+  rects.push_back(OverlayRect{minimize_x, kIconTop + kIconSize / 2, kIconSize, 1, icon_color(TitleButton::Minimize)});
+  const float maximize_x = title_button_left(TitleButton::Maximize, w) + kIconLeft;
   const Rgb maximize = icon_color(TitleButton::Maximize);
-  rects.push_back(OverlayRect{w - 70, 14, 8, 1, maximize});
-  rects.push_back(OverlayRect{w - 70, 14, 1, 8, maximize});
-  rects.push_back(OverlayRect{w - 63, 14, 1, 8, maximize});
-  rects.push_back(OverlayRect{w - 70, 21, 8, 1, maximize});
+  rects.push_back(OverlayRect{maximize_x, kIconTop, kIconSize, 1, maximize});
+  rects.push_back(OverlayRect{maximize_x, kIconTop, 1, kIconSize, maximize});
+  rects.push_back(OverlayRect{maximize_x + kIconSize - 1, kIconTop, 1, kIconSize, maximize});
+  rects.push_back(OverlayRect{maximize_x, kIconTop + kIconSize - 1, kIconSize, 1, maximize});
+  // The cross: two diagonals of seven dots, one pixel in from the square's left edge.
+  const float close_x = title_button_left(TitleButton::Close, w) + kIconLeft;
   const Rgb close = icon_color(TitleButton::Close);
   for (int k = 0; k <= 6; ++k) {
     const float step = static_cast<float>(k);
-    rects.push_back(OverlayRect{w - 25 + step, 14 + step, 1, 1, close});
-    rects.push_back(OverlayRect{w - 19 - step, 14 + step, 1, 1, close});
+    rects.push_back(OverlayRect{close_x + 1 + step, kIconTop + step, 1, 1, close});
+    rects.push_back(OverlayRect{close_x + kIconSize - 1 - step, kIconTop + step, 1, 1, close});
   }
   return rects;
 }

@@ -20,6 +20,7 @@
 #include "vozizu/display/display_size.h"
 #include "vozizu/display/overlay_renderer.h"
 #include "vozizu/display/renderable_content.h"
+#include "vozizu/display/title_bar.h"
 #include "vozizu/event/message.h"
 
 namespace vozizu::display {
@@ -65,11 +66,8 @@ void draw_render_timer(OverlayRenderer& renderer, DamageTracker& damage, double 
 
 // --- Title bar -------------------------------------------------------------------------------------
 
-inline constexpr float kTitleButtonWidth = 44;
-
-enum class TitleButton { Minimize, Maximize, Close };
-
-// The button under the mouse (physical pixels from the window's top-left corner), if any.
+// The button under the mouse (physical pixels from the window's top-left corner), if any
+// (`title_button_at`).
 std::optional<TitleButton> hovered_title_button(float window_width, std::optional<std::pair<double, double>> mouse);
 
 // The bar, the product word, the three buttons and their icons, in drawing order.

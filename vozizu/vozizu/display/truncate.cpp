@@ -62,10 +62,4 @@ std::u32string truncate_with_ellipsis(std::u32string_view text, std::size_t widt
 
 std::u32string to_u32(std::string_view text) { return unicode::utf32_lossy(text); }
 
-std::string to_utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) unicode::append_utf8(out, c);
-  return out;
-}
-
 }  // namespace vozizu::display

@@ -23,8 +23,7 @@ std::size_t display_width(std::u32string_view text);
 std::u32string truncate_with_ellipsis(std::u32string_view text, std::size_t width, ShortenDirection direction,
                                       std::optional<char32_t> shortener);
 
-// UTF-8 to scalar values (ill-formed bytes become U+FFFD) and back.
+// UTF-8 to scalar values (ill-formed bytes become U+FFFD); back with unicode::utf32_to_utf8.
 std::u32string to_u32(std::string_view text);
-std::string to_utf8(std::u32string_view text);
 
 }  // namespace vozizu::display

@@ -1,12 +1,14 @@
 #include "vozizu/mouse/mouse_geometry.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "vozizu/display/title_bar.h"
 
 namespace vozizu::mouse {
 
 namespace {
 
-constexpr std::uint32_t kTitleButtonWidth = 44;
 constexpr std::uint32_t kLeftBorder = 9;
 constexpr std::uint32_t kBorder = 8;
 
@@ -52,15 +54,13 @@ terminal::Side cell_side(const MouseGeometry& geometry, std::uint32_t x) {
 
 ChromeHit chrome_hit(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height) {
   using platform::ResizeDirection;
-  if (y < kTitleBarHeight) {
-    if (x >= saturating_sub(width, kTitleButtonWidth)) {
-      return chrome::Close{};
-    }
-    if (x >= saturating_sub(width, 2 * kTitleButtonWidth)) {
-      return chrome::ToggleMaximized{};
-    }
-    if (x >= saturating_sub(width, 3 * kTitleButtonWidth)) {
-      return chrome::Minimize{};
+  if (y < display::kTitleBarHeight) {
+    const std::optional<display::TitleButton> button = display::title_button_at(x, y, static_cast<float>(width));
+    if (!button) return chrome::DragWindow{};
+    switch (*button) {
+      case display::TitleButton::Close: return chrome::Close{};
+      case display::TitleButton::Maximize: return chrome::ToggleMaximized{};
+      case display::TitleButton::Minimize: return chrome::Minimize{};
     }
     return chrome::DragWindow{};
   }

@@ -3,9 +3,8 @@
 // drawn title bar's buttons and the resize borders of the undecorated window.
 //
 // Cells: padding and cell sizes are truncated to whole pixels; column and line saturate at 0 and at
-// the last column and line. The title bar covers the top 36 pixels; its three buttons are 44 pixels
-// wide each at the right end (close, maximize, minimize from the right). The resize borders are 8
-// pixels wide, except the left one, 9.
+// the last column and line. The title bar and its buttons are the drawn ones (display/title_bar.h).
+// The resize borders are 8 pixels wide, except the left one, 9.
 
 #include <cstdint>
 #include <variant>
@@ -25,8 +24,6 @@ struct MouseGeometry {
   std::uint32_t screen_lines = 1;
   std::uint32_t columns = 1;
 };
-
-inline constexpr std::uint32_t kTitleBarHeight = 36;
 
 // The viewport cell under (x, y): line counted from the viewport's top.
 struct ViewportCell {

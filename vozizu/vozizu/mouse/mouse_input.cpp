@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "vozizu/display/title_bar.h"
 #include "vozizu/input/binding_match.h"
 #include "vozizu/mouse/mouse_report.h"
 #include "vozizu/platform/key.h"
@@ -48,9 +49,9 @@ bindings::MouseTrigger trigger_of(MouseButton button) {
 
 std::optional<std::uint8_t> report_code(MouseButton button) {
   switch (button.kind) {
-    case Kind::Left: return 0;
-    case Kind::Middle: return 1;
-    case Kind::Right: return 2;
+    case Kind::Left: return report_codes::kLeft;
+    case Kind::Middle: return report_codes::kMiddle;
+    case Kind::Right: return report_codes::kRight;
     default: return std::nullopt;
   }
 }
@@ -240,7 +241,7 @@ void mouse_input(MouseContext& context, Mouse& mouse, KeyState state, MouseButto
 
 void mouse_moved(MouseContext& context, Mouse& mouse, double x, double y) {
   const MouseGeometry g = context.geometry();
-  if (y >= 0.0 && y < kTitleBarHeight) {
+  if (y >= 0.0 && y < display::kTitleBarHeight) {
     const std::uint32_t new_x = clamp_to(x, g.width);
     const std::uint32_t new_y = clamp_to(y, g.height);
     context.set_mouse_cursor(CursorIcon::Default);
@@ -276,14 +277,15 @@ void mouse_moved(MouseContext& context, Mouse& mouse, double x, double y) {
   if ((mouse.left_button || mouse.right_button) && (shift_held(context) || !mouse_mode(mode))) {
     context.update_selection(point, side);
   } else if (cell_changed && terminal::intersects(mode, TermMode::MOUSE_MOTION | TermMode::MOUSE_DRAG)) {
+    using report_codes::kMotion;
     if (mouse.left_button) {
-      mouse_report(context, mouse, 32, KeyState::Pressed);
+      mouse_report(context, mouse, kMotion + report_codes::kLeft, KeyState::Pressed);
     } else if (mouse.middle_button) {
-      mouse_report(context, mouse, 33, KeyState::Pressed);
+      mouse_report(context, mouse, kMotion + report_codes::kMiddle, KeyState::Pressed);
     } else if (mouse.right_button) {
-      mouse_report(context, mouse, 34, KeyState::Pressed);
+      mouse_report(context, mouse, kMotion + report_codes::kRight, KeyState::Pressed);
     } else if (terminal::contains(mode, TermMode::MOUSE_MOTION)) {
-      mouse_report(context, mouse, 35, KeyState::Pressed);
+      mouse_report(context, mouse, kMotion + report_codes::kRelease, KeyState::Pressed);
     }
   }
 }
@@ -302,7 +304,7 @@ void mouse_report(MouseContext& context, const Mouse& mouse, std::uint8_t code, 
     context.notify_pty(sgr_mouse_report(static_cast<std::uint32_t>(code) + mods, column, line, pressed));
     return;
   }
-  const auto normal_code = static_cast<std::uint8_t>(mods + (pressed ? code : 3));
+  const auto normal_code = static_cast<std::uint8_t>(mods + (pressed ? code : report_codes::kRelease));
   if (auto report = normal_mouse_report(mode, column, line, normal_code)) {
     context.notify_pty(std::move(*report));
   }
@@ -407,10 +409,12 @@ void scroll_terminal(MouseContext& context, Mouse& mouse, double x, double y, do
   if (!bound) {
     if (in_mouse_mode) {
       for (std::int64_t i = 0; i < lines; ++i) {
-        mouse_report(context, mouse, accumulated_y > 0 ? 64 : 65, KeyState::Pressed);
+        mouse_report(context, mouse, accumulated_y > 0 ? report_codes::kWheelUp : report_codes::kWheelDown,
+                     KeyState::Pressed);
       }
       for (std::int64_t i = 0; i < columns; ++i) {
-        mouse_report(context, mouse, accumulated_x > 0 ? 66 : 67, KeyState::Pressed);
+        mouse_report(context, mouse, accumulated_x > 0 ? report_codes::kWheelLeft : report_codes::kWheelRight,
+                     KeyState::Pressed);
       }
     } else if (terminal::contains(mode, TermMode::ALT_SCREEN | TermMode::ALTERNATE_SCROLL) && !shift_held(context)) {
       std::string keys;

@@ -14,6 +14,22 @@
 
 namespace vozizu::mouse {
 
+// The button codes of reports, before the modifier bits are added.
+namespace report_codes {
+inline constexpr std::uint8_t kLeft = 0;
+inline constexpr std::uint8_t kMiddle = 1;
+inline constexpr std::uint8_t kRight = 2;
+// The X10 form's release, which does not say which button was released.
+inline constexpr std::uint8_t kRelease = 3;
+// Added to a button code for motion with the button held; kMotion + kRelease is motion with none.
+inline constexpr std::uint8_t kMotion = 32;
+// One wheel step: up and down (the vertical wheel), left and right.
+inline constexpr std::uint8_t kWheelUp = 64;
+inline constexpr std::uint8_t kWheelDown = 65;
+inline constexpr std::uint8_t kWheelLeft = 66;
+inline constexpr std::uint8_t kWheelRight = 67;
+}  // namespace report_codes
+
 // Modifier bits of a report: Shift 4, Alt 8, Control 16 (from window-layer modifiers).
 std::uint8_t report_modifier_bits(std::uint32_t mods);
 

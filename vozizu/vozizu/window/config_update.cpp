@@ -91,11 +91,11 @@ bool font_changed(const config::FontConfig& old_font, const config::FontConfig& 
          old_font.builtin_box_drawing != new_font.builtin_box_drawing;
 }
 
-std::uint32_t reloaded_font_size(std::uint32_t current, config::FontSize old_size, config::FontSize new_size,
-                                 double scale_factor) {
+config::FontSize reloaded_font_size(config::FontSize current, config::FontSize old_size, config::FontSize new_size,
+                                    double scale_factor) {
   // A size the font-size actions changed no longer equals the configured one at this scale.
-  if (current != config::scaled_font_size(old_size, scale_factor).millionths) return current;
-  return config::scaled_font_size(new_size, scale_factor).millionths;
+  if (current != config::scaled_font_size(old_size, scale_factor)) return current;
+  return config::scaled_font_size(new_size, scale_factor);
 }
 
 bool cursor_thickness_changed(float old_thickness, float new_thickness) {

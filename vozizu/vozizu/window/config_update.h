@@ -38,8 +38,8 @@ bool font_changed(const config::FontConfig& old_font, const config::FontConfig& 
 
 // The window's font size after a reload: the new configured size at the scale factor when the
 // current size is still the old configured size at that scale factor, else the current size.
-std::uint32_t reloaded_font_size(std::uint32_t current, config::FontSize old_size, config::FontSize new_size,
-                                 double scale_factor);
+config::FontSize reloaded_font_size(config::FontSize current, config::FontSize old_size, config::FontSize new_size,
+                                    double scale_factor);
 
 // The cursor thickness changed by more than the single-precision epsilon.
 bool cursor_thickness_changed(float old_thickness, float new_thickness);

@@ -43,10 +43,10 @@ class ConfigUpdateContext {
   virtual void set_colors(ColorList colors) = 0;
   virtual display::DisplayUpdate& pending_update() = 0;
   virtual hints::HintState& hint_state() = 0;
-  // The window's font size in millionths of a point; setting it stores it and records a font change
-  // for the next display update: a copy of the window's configured font section with this size.
-  virtual std::uint32_t font_size() const = 0;
-  virtual void set_font_size(std::uint32_t millionths) = 0;
+  // The window's font size; setting it stores it and records a font change for the next display
+  // update: a copy of the window's configured font section with this size.
+  virtual config::FontSize font_size() const = 0;
+  virtual void set_font_size(config::FontSize size) = 0;
 
   // --- The terminal ------------------------------------------------------------------------------
   // Term::set_options under the terminal lock.

@@ -79,10 +79,10 @@ class WindowEventContext {
   // The input method: enabled, and the composition shown (none when nothing is composed).
   virtual bool& ime_enabled() = 0;
   virtual std::optional<display::Preedit>& preedit() = 0;
-  // The window's font size in millionths of a point; setting it stores it and records a font change
-  // for the next display update: a copy of the window's configured font section with this size.
-  virtual std::uint32_t font_size() const = 0;
-  virtual void set_font_size(std::uint32_t millionths) = 0;
+  // The window's font size; setting it stores it and records a font change for the next display
+  // update: a copy of the window's configured font section with this size.
+  virtual config::FontSize font_size() const = 0;
+  virtual void set_font_size(config::FontSize size) = 0;
 
   // --- The window --------------------------------------------------------------------------------
   virtual double scale_factor() const = 0;

@@ -69,7 +69,7 @@ void handle_focus(WindowEventContext& context, bool focused) {
 void handle_scale_factor(WindowEventContext& context, double scale_factor) {
   const double ratio = scale_factor / context.scale_factor();
   context.set_scale_factor(scale_factor);
-  context.set_font_size(config::scaled_font_size(config::FontSize{context.font_size()}, ratio).millionths);
+  context.set_font_size(config::scaled_font_size(context.font_size(), ratio));
 }
 
 struct WindowEventHandler {

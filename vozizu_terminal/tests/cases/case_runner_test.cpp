@@ -275,8 +275,12 @@ class CaseRun {
 
   void expect_mode(const CaseStep& step) {
     const TermMode mode = fixture_->term.mode();
-    for (const std::string& word : step.words) {
-      if (word.rfind("0x", 0) == 0) {
+    // "initial" makes the check exact: the initial bits changed by the words that follow.
+    const bool exact = !step.words.empty() && step.words.front() == "initial";
+    TermMode expected = kInitialTermMode;
+    for (std::size_t i = exact ? 1 : 0; i < step.words.size(); ++i) {
+      const std::string& word = step.words[i];
+      if (!exact && word.rfind("0x", 0) == 0) {
         EXPECT_EQ(fmt::format("{:#x}", bits(mode)), word);
         continue;
       }
@@ -285,7 +289,14 @@ class CaseRun {
         ADD_FAILURE() << "bad mode " << word;
         continue;
       }
-      EXPECT_EQ(contains(mode, *named), word[0] == '+') << word << " in " << to_string(mode);
+      if (exact) {
+        expected = word[0] == '+' ? expected | *named : expected & ~*named;
+      } else {
+        EXPECT_EQ(contains(mode, *named), word[0] == '+') << word << " in " << to_string(mode);
+      }
+    }
+    if (exact) {
+      EXPECT_EQ(to_string(mode), to_string(expected));
     }
   }
 

@@ -4,21 +4,10 @@
 
 #include "vozizu/base/log.h"
 #include "vozizu/tty/pseudo_console.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::terminal {
-namespace {
-
-std::string ascii_lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<EnvironmentList> build_child_environment(const std::map<std::string, std::string>& configured,
                                                        const EnvironmentList& inherited) {
@@ -28,14 +17,14 @@ std::optional<EnvironmentList> build_child_environment(const std::map<std::strin
   EnvironmentList result;
   std::set<std::string> seen;
   for (const auto& [name, value] : configured) {
-    if (!seen.insert(ascii_lower(name)).second) {
+    if (!seen.insert(unicode::ascii_lowercase(name)).second) {
       log::warn(kConptyLogTarget, "Omitting environment variable pair with duplicate key: '{}'", name);
       continue;
     }
     result.emplace_back(name, value);
   }
   for (const auto& [name, value] : inherited) {
-    if (seen.insert(ascii_lower(name)).second) {
+    if (seen.insert(unicode::ascii_lowercase(name)).second) {
       result.emplace_back(name, value);
     }
   }

@@ -46,8 +46,7 @@ BuildResult<LazyDfa> LazyDfa::build(std::string_view pattern, const DfaOptions& 
   PatternOptions pattern_options;
   pattern_options.case_insensitive = options.case_insensitive;
   pattern_options.reversed = options.reversed;
-  pattern_options.nest_limit = options.nest_limit;
-  pattern_options.size_limit = options.size_limit;
+  pattern_options.limits = options.limits;
   BuildResult<Nfa> nfa = build_nfa(pattern, pattern_options);
   if (!nfa) {
     return nfa.error();

@@ -62,6 +62,7 @@
 #include <vector>
 
 #include "vozizu/base/result.h"
+#include "vozizu/regex/build_limits.h"
 #include "vozizu/regex/error.h"
 #include "vozizu/regex/match_kind.h"
 #include "vozizu/regex/nfa.h"
@@ -73,8 +74,7 @@ struct DfaOptions {
   bool case_insensitive = false;
   bool reversed = false;
   MatchKind match_kind = MatchKind::LeftmostFirst;
-  std::uint32_t nest_limit = 250;
-  std::size_t size_limit = 2 * 1024 * 1024;      // compiled NFA
+  BuildLimits limits;                            // pattern nesting and compiled NFA
   std::size_t cache_capacity = 2 * 1024 * 1024;  // states and transitions
   std::uint32_t min_cache_clears = 3;
   std::uint32_t min_bytes_per_state = 10;

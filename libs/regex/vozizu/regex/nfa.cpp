@@ -23,7 +23,7 @@ class NfaCompiler {
     const InstId anchored = compile(root, match);
     const InstId loop = unanchored_prefix(anchored);
     if (failed_) {
-      return size_limit_error(options_.size_limit, 0);
+      return size_limit_error(options_.limits.size_limit, 0);
     }
     nfa_.start_anchored_ = anchored;
     nfa_.start_unanchored_ = loop;
@@ -51,7 +51,7 @@ class NfaCompiler {
 
   void charge(std::size_t bytes) {
     used_ += bytes;
-    if (used_ > options_.size_limit) {
+    if (used_ > options_.limits.size_limit) {
       failed_ = true;
     }
   }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "vozizu/regex/ast.h"
+#include "vozizu/regex/build_limits.h"
 #include "vozizu/regex/error.h"
 
 namespace vozizu::regex {
@@ -49,7 +50,7 @@ struct Inst {
 
 struct CompileOptions {
   bool reversed = false;
-  std::size_t size_limit = 2 * 1024 * 1024;  // bytes of compiled program
+  BuildLimits limits;  // only the size limit applies: nesting was checked by the parser
 };
 
 class Nfa {

@@ -124,9 +124,9 @@ class Parser {
   // node: each new node adds its own size minus that of the nodes it takes in.
   bool charge(std::size_t added, std::size_t taken = 0) {
     charged_ = compiled_size::add(charged_ - std::min(charged_, taken), added);
-    if (charged_ > options_.size_limit) {
+    if (charged_ > options_.limits.size_limit) {
       if (!error_) {
-        error_ = size_limit_error(options_.size_limit, pos_);
+        error_ = size_limit_error(options_.limits.size_limit, pos_);
       }
       return false;
     }
@@ -174,9 +174,9 @@ class Parser {
   }
 
   bool check_nesting(std::size_t depth, std::size_t offset) {
-    if (depth > options_.nest_limit) {
+    if (depth > options_.limits.nest_limit) {
       return fail(ErrorKind::NestingLimit, offset,
-                  "nesting exceeds the limit of " + std::to_string(options_.nest_limit));
+                  "nesting exceeds the limit of " + std::to_string(options_.limits.nest_limit));
     }
     return true;
   }

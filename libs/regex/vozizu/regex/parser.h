@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "vozizu/regex/ast.h"
+#include "vozizu/regex/build_limits.h"
 #include "vozizu/regex/error.h"
 #include "vozizu/regex/nfa.h"
 
@@ -29,10 +30,9 @@ struct SyntaxOptions {
   bool dot_matches_new_line = false;  // (?s)
   bool swap_greed = false;            // (?U)
   bool ignore_whitespace = false;     // (?x)
-  std::uint32_t nest_limit = 250;
-  // The compiled-size limit (nfa.h), charged while parsing: a pattern that is sure to exceed it
-  // fails with a SizeLimit error as soon as that is known.
-  std::size_t size_limit = 2 * 1024 * 1024;
+  // The compiled-size limit is charged while parsing: a pattern that is sure to exceed it fails with
+  // a SizeLimit error as soon as that is known.
+  BuildLimits limits;
 };
 
 // Repetition counts above this are refused (the compiled size would exceed any sane limit).

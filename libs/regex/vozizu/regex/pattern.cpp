@@ -9,15 +9,14 @@ namespace vozizu::regex {
 BuildResult<Nfa> build_nfa(std::string_view pattern, const PatternOptions& options) {
   SyntaxOptions syntax;
   syntax.case_insensitive = options.case_insensitive;
-  syntax.nest_limit = options.nest_limit;
-  syntax.size_limit = options.size_limit;
+  syntax.limits = options.limits;
   BuildResult<Node> parsed = parse(pattern, syntax);
   if (!parsed) {
     return parsed.error();
   }
   CompileOptions compile_options;
   compile_options.reversed = options.reversed;
-  compile_options.size_limit = options.size_limit;
+  compile_options.limits = options.limits;
   return compile(parsed.value(), compile_options);
 }
 

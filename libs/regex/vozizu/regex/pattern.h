@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vozizu/regex/build_limits.h"
 #include "vozizu/regex/error.h"
 #include "vozizu/regex/nfa.h"
 
@@ -13,8 +14,7 @@ namespace vozizu::regex {
 struct PatternOptions {
   bool case_insensitive = false;
   bool reversed = false;
-  std::uint32_t nest_limit = 250;
-  std::size_t size_limit = 2 * 1024 * 1024;
+  BuildLimits limits;
 };
 
 // Parses with the default syntax (Unicode, no multi-line, '.' stops at '\n', greedy, no x mode)

@@ -11,6 +11,7 @@
 #include "vozizu/tomledit/internal/cursor.h"
 #include "vozizu/tomledit/internal/definitions.h"
 #include "vozizu/tomledit/internal/scalars.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::tomledit {
 
@@ -18,48 +19,6 @@ namespace {
 
 bool is_bare_key_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-// The offset of the first byte that is not part of valid UTF-8, or npos.
-std::size_t find_invalid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return i;
-    }
-    if (i + length > text.size()) {
-      return i;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      if ((byte & 0xC0) != 0x80) {
-        return i;
-      }
-      code = (code << 6) | (byte & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return i;
-    }
-    i += length;
-  }
-  return std::string_view::npos;
 }
 
 std::string describe_position(std::string_view text, std::size_t offset) {
@@ -92,8 +51,8 @@ class Parser {
     if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') {
       document_.newline_ = "\r\n";
     }
-    const std::size_t invalid = find_invalid_utf8(text);
-    if (invalid != std::string_view::npos) {
+    const std::size_t invalid = unicode::first_invalid_utf8(text);
+    if (invalid != text.size()) {
       return make_error(describe_position(text, invalid) + ": the text is not valid UTF-8");
     }
     if (text.starts_with("\xEF\xBB\xBF")) {

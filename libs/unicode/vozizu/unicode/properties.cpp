@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vozizu/unicode/text.h"
+
 namespace vozizu::unicode {
 
 namespace {
@@ -26,7 +28,7 @@ std::string loose_name(std::string_view name) {
     if (ch == ' ' || ch == '_' || ch == '-') {
       continue;
     }
-    result.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+    result.push_back(ascii_lowercase(ch));
   }
   return result;
 }

@@ -45,7 +45,7 @@ std::string to_lowercase(std::string_view text) {
   while (pos < text.size()) {
     const unsigned char byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
-      out.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
+      out.push_back(ascii_lowercase(static_cast<char>(byte)));
       ++pos;
       continue;
     }
@@ -64,6 +64,17 @@ std::string to_lowercase(std::string_view text) {
     pos += step.length;
   }
   return out;
+}
+
+std::string ascii_lowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lowercase(c);
+  return out;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return ascii_lowercase(x) == ascii_lowercase(y); });
 }
 
 }  // namespace vozizu::unicode

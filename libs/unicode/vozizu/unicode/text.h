@@ -1,6 +1,6 @@
 #pragma once
 // Character properties of plain text handling: the White_Space property, control characters and
-// lower-casing.
+// lower-casing (full Unicode, and ASCII-only for names the program defines).
 
 #include <string>
 #include <string_view>
@@ -39,6 +39,14 @@ char32_t simple_lowercase(char32_t c);
 // context-dependent final form of the Greek capital sigma is not applied: U+03A3 always becomes
 // U+03C3. Bytes that are not well-formed UTF-8 are copied unchanged.
 std::string to_lowercase(std::string_view text);
+
+// A-Z to a-z; every other byte unchanged. For names the program itself defines (actions, option
+// values, URL schemes, environment variable names), which compare without regard to ASCII case only.
+constexpr char ascii_lowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string ascii_lowercase(std::string_view text);
+
+// Whether `a` and `b` differ at most in the case of ASCII letters.
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 namespace detail {
 struct LowercasePair {

@@ -28,6 +28,13 @@ std::string utf8_lossy(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+std::string utf32_to_utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t c : text) append_utf8(out, scalar_or_replacement(c));
+  return out;
+}
+
 std::u32string utf32_lossy(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());

@@ -96,6 +96,10 @@ std::string utf8_lossy(std::span<const std::uint8_t> bytes);
 // The scalar values of the text, each maximal subpart of an ill-formed sequence as one U+FFFD.
 std::u32string utf32_lossy(std::string_view text);
 
+// The code points as UTF-8, each one that is not a Unicode scalar value (a surrogate, or above
+// U+10FFFF) as U+FFFD, so the result is always well-formed.
+std::string utf32_to_utf8(std::u32string_view text);
+
 // Writes `c` (a Unicode scalar value) encoded as UTF-8 to `out[0, 4)` and returns the number of
 // bytes written.
 inline std::size_t encode_utf8(char32_t c, std::uint8_t* out) {

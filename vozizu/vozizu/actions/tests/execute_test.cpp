@@ -62,9 +62,9 @@ class FakeActionContext final : public ActionContext {
   void write_to_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
   void copy_feedback(std::string_view text) override { notices.emplace_back(text); }
   void on_typing_start() override { ++typing_starts; }
-  std::uint32_t font_size() const override { return font; }
-  void set_font_size(std::uint32_t millionths) override { font = millionths; }
-  float configured_font_size() const override { return configured_points; }
+  config::FontSize font_size() const override { return config::FontSize{font}; }
+  void set_font_size(config::FontSize size) override { font = size.millionths; }
+  config::FontSize configured_font_size() const override { return configured; }
   double scale_factor() const override { return scale; }
   bool save_to_clipboard() const override { return save_selection_to_clipboard; }
   Point mouse_point() const override { return {}; }
@@ -108,7 +108,7 @@ class FakeActionContext final : public ActionContext {
   std::vector<std::string> notices;
   int typing_starts = 0;
   std::uint32_t font = 12'000'000;
-  float configured_points = 11.25F;
+  config::FontSize configured{11'250'000};
   double scale = 2.0;
   bool save_selection_to_clipboard = false;
   config::HintPtr started_hint;
@@ -240,7 +240,7 @@ TEST(FontSize, StepsAreThreeQuartersOfAPointWithinTheLimits) {
       {1'125'000, 0.0F, 1'500'000},                                          // 1.5 px: halves round away from zero
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(stepped_font_size(c.from, c.delta), c.expected) << c.from << " " << c.delta;
+    EXPECT_EQ(stepped_font_size(config::FontSize{c.from}, c.delta).millionths, c.expected) << c.from << " " << c.delta;
   }
   FakeActionContext context(20, 5);
   execute(Action(UnitAction::IncreaseFontSize), context);
@@ -249,7 +249,7 @@ TEST(FontSize, StepsAreThreeQuartersOfAPointWithinTheLimits) {
   EXPECT_EQ(context.font, 22'500'000U);  // configured 11.25 pt at scale 2
   // The reset size is the one the window started with (truncated to millionths, not rounded), so a
   // reload can tell it from a size the user chose.
-  context.configured_points = 11.3F;
+  context.configured = config::FontSize{11'300'000};
   context.scale = 1.5;
   execute(Action(UnitAction::ResetFontSize), context);
   EXPECT_EQ(context.font, config::scaled_font_size(config::FontSize{11'300'000}, 1.5).millionths);

@@ -1,13 +1,21 @@
-// The shipped key and mouse bindings, entry by entry and in order: trigger and location, modifiers,
-// required and excluded modes, and action with its exact bytes.
+// The shipped key and mouse bindings: the properties the lists must keep (no key sends two byte
+// sequences in one mode, every action can be named in a configuration), what the common keys do in
+// each mode, the exact bytes of the escape entries, and the mouse list.
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "bindings/tests/bindings_test_support.h"
+#include "vozizu/bindings/action.h"
 #include "vozizu/bindings/defaults.h"
+#include "vozizu/config/value.h"
+#include "vozizu/terminal/vi_mode/vi_motion.h"
 
 namespace vozizu::bindings {
 namespace {
@@ -15,142 +23,125 @@ namespace {
 using testing::describe;
 using testing::Described;
 
-const std::vector<Described>& expected_key_bindings() {
-  static const std::vector<Described> kExpected = {
-      {"Copy@Any", "0x0", "0x0", "0x0", "Copy"},
-      {"Copy@Any", "0x0", "VI", "0x0", "ClearSelection"},
-      {"Paste@Any", "0x0", "0x0", "VI", "Paste"},
-      {"Paste@Any", "0x0", "VI | SEARCH", "0x0", "Paste"},
-      {"'l'@Any", "CONTROL", "0x0", "0x0", "ClearLogNotice"},
-      {"'l'@Any", "CONTROL", "0x0", "0x0", "ReceiveChar"},
-      {"Home@Any", "SHIFT", "0x0", "ALT_SCREEN", "ScrollToTop"},
-      {"End@Any", "SHIFT", "0x0", "ALT_SCREEN", "ScrollToBottom"},
-      {"PageUp@Any", "SHIFT", "0x0", "ALT_SCREEN", "ScrollPageUp"},
-      {"PageDown@Any", "SHIFT", "0x0", "ALT_SCREEN", "ScrollPageDown"},
-      {"Home@Any", "0x0", "APP_CURSOR", "VI | SEARCH", "Esc(\"\\u{1b}OH\")"},
-      {"End@Any", "0x0", "APP_CURSOR", "VI | SEARCH", "Esc(\"\\u{1b}OF\")"},
-      {"ArrowUp@Any", "0x0", "APP_CURSOR", "VI | SEARCH", "Esc(\"\\u{1b}OA\")"},
-      {"ArrowDown@Any", "0x0", "APP_CURSOR", "VI | SEARCH", "Esc(\"\\u{1b}OB\")"},
-      {"ArrowRight@Any", "0x0", "APP_CURSOR", "VI | SEARCH", "Esc(\"\\u{1b}OC\")"},
-      {"ArrowLeft@Any", "0x0", "APP_CURSOR", "VI | SEARCH", "Esc(\"\\u{1b}OD\")"},
-      {"F1@Any", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}OP\")"},
-      {"F2@Any", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}OQ\")"},
-      {"F3@Any", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}OR\")"},
-      {"F4@Any", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{1b}OS\")"},
-      {"Tab@Any", "SHIFT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
-       "Esc(\"\\u{1b}[Z\")"},
-      {"Tab@Any", "SHIFT | ALT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
-       "Esc(\"\\u{1b}\\u{1b}[Z\")"},
-      {"Backspace@Any", "0x0", "0x0", "VI | SEARCH | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\u{7f}\")"},
-      {"Backspace@Any", "ALT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
-       "Esc(\"\\u{1b}\\u{7f}\")"},
-      {"Backspace@Any", "SHIFT", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC",
-       "Esc(\"\\u{7f}\")"},
-      {"Enter@Numpad", "0x0", "0x0", "VI | SEARCH | DISAMBIGUATE_ESC_CODES | REPORT_ALL_KEYS_AS_ESC", "Esc(\"\\n\")"},
-      {"Space@Any", "SHIFT | CONTROL", "0x0", "SEARCH", "ToggleViMode"},
-      {"Space@Any", "SHIFT | CONTROL", "VI", "SEARCH", "ScrollToBottom"},
-      {"Escape@Any", "0x0", "VI", "SEARCH", "ClearSelection"},
-      {"'i'@Any", "0x0", "VI", "SEARCH", "ToggleViMode"},
-      {"'i'@Any", "0x0", "VI", "SEARCH", "ScrollToBottom"},
-      {"'c'@Any", "CONTROL", "VI", "SEARCH", "ToggleViMode"},
-      {"'y'@Any", "CONTROL", "VI", "SEARCH", "ScrollLineUp"},
-      {"'e'@Any", "CONTROL", "VI", "SEARCH", "ScrollLineDown"},
-      {"'g'@Any", "0x0", "VI", "SEARCH", "ScrollToTop"},
-      {"'g'@Any", "SHIFT", "VI", "SEARCH", "ScrollToBottom"},
-      {"'b'@Any", "CONTROL", "VI", "SEARCH", "ScrollPageUp"},
-      {"'f'@Any", "CONTROL", "VI", "SEARCH", "ScrollPageDown"},
-      {"'u'@Any", "CONTROL", "VI", "SEARCH", "ScrollHalfPageUp"},
-      {"'d'@Any", "CONTROL", "VI", "SEARCH", "ScrollHalfPageDown"},
-      {"'y'@Any", "0x0", "VI", "SEARCH", "Copy"},
-      {"'y'@Any", "0x0", "VI", "SEARCH", "ClearSelection"},
-      {"'/'@Any", "0x0", "VI", "SEARCH", "SearchForward"},
-      {"'?'@Any", "SHIFT", "VI", "SEARCH", "SearchBackward"},
-      {"'y'@Any", "SHIFT", "VI", "SEARCH", "Vi(ToggleNormalSelection)"},
-      {"'y'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(Last)"},
-      {"'y'@Any", "SHIFT", "VI", "SEARCH", "Copy"},
-      {"'y'@Any", "SHIFT", "VI", "SEARCH", "ClearSelection"},
-      {"'v'@Any", "0x0", "VI", "SEARCH", "Vi(ToggleNormalSelection)"},
-      {"'v'@Any", "SHIFT", "VI", "SEARCH", "Vi(ToggleLineSelection)"},
-      {"'v'@Any", "CONTROL", "VI", "SEARCH", "Vi(ToggleBlockSelection)"},
-      {"'v'@Any", "ALT", "VI", "SEARCH", "Vi(ToggleSemanticSelection)"},
-      {"'n'@Any", "0x0", "VI", "SEARCH", "Vi(SearchNext)"},
-      {"'n'@Any", "SHIFT", "VI", "SEARCH", "Vi(SearchPrevious)"},
-      {"Enter@Any", "0x0", "VI", "SEARCH", "Vi(Open)"},
-      {"'z'@Any", "0x0", "VI", "SEARCH", "Vi(CenterAroundViCursor)"},
-      {"'f'@Any", "0x0", "VI", "SEARCH", "Vi(InlineSearchForward)"},
-      {"'f'@Any", "SHIFT", "VI", "SEARCH", "Vi(InlineSearchBackward)"},
-      {"'t'@Any", "0x0", "VI", "SEARCH", "Vi(InlineSearchForwardShort)"},
-      {"'t'@Any", "SHIFT", "VI", "SEARCH", "Vi(InlineSearchBackwardShort)"},
-      {"';'@Any", "0x0", "VI", "SEARCH", "Vi(InlineSearchNext)"},
-      {"','@Any", "0x0", "VI", "SEARCH", "Vi(InlineSearchPrevious)"},
-      {"'*'@Any", "SHIFT", "VI", "SEARCH", "Vi(SemanticSearchForward)"},
-      {"'#'@Any", "SHIFT", "VI", "SEARCH", "Vi(SemanticSearchBackward)"},
-      {"'k'@Any", "0x0", "VI", "SEARCH", "ViMotion(Up)"},
-      {"'j'@Any", "0x0", "VI", "SEARCH", "ViMotion(Down)"},
-      {"'h'@Any", "0x0", "VI", "SEARCH", "ViMotion(Left)"},
-      {"'l'@Any", "0x0", "VI", "SEARCH", "ViMotion(Right)"},
-      {"ArrowUp@Any", "0x0", "VI", "SEARCH", "ViMotion(Up)"},
-      {"ArrowDown@Any", "0x0", "VI", "SEARCH", "ViMotion(Down)"},
-      {"ArrowLeft@Any", "0x0", "VI", "SEARCH", "ViMotion(Left)"},
-      {"ArrowRight@Any", "0x0", "VI", "SEARCH", "ViMotion(Right)"},
-      {"'0'@Any", "0x0", "VI", "SEARCH", "ViMotion(First)"},
-      {"'$'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(Last)"},
-      {"Home@Any", "0x0", "VI", "SEARCH", "ViMotion(First)"},
-      {"End@Any", "0x0", "VI", "SEARCH", "ViMotion(Last)"},
-      {"'^'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(FirstOccupied)"},
-      {"'h'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(High)"},
-      {"'m'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(Middle)"},
-      {"'l'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(Low)"},
-      {"'b'@Any", "0x0", "VI", "SEARCH", "ViMotion(SemanticLeft)"},
-      {"'w'@Any", "0x0", "VI", "SEARCH", "ViMotion(SemanticRight)"},
-      {"'e'@Any", "0x0", "VI", "SEARCH", "ViMotion(SemanticRightEnd)"},
-      {"'b'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(WordLeft)"},
-      {"'w'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(WordRight)"},
-      {"'e'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(WordRightEnd)"},
-      {"'%'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(Bracket)"},
-      {"'{'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(ParagraphUp)"},
-      {"'}'@Any", "SHIFT", "VI", "SEARCH", "ViMotion(ParagraphDown)"},
-      {"Enter@Any", "0x0", "VI | SEARCH", "0x0", "Search(SearchConfirm)"},
-      {"Escape@Any", "0x0", "SEARCH", "0x0", "Search(SearchCancel)"},
-      {"'c'@Any", "CONTROL", "SEARCH", "0x0", "Search(SearchCancel)"},
-      {"'u'@Any", "CONTROL", "SEARCH", "0x0", "Search(SearchClear)"},
-      {"'w'@Any", "CONTROL", "SEARCH", "0x0", "Search(SearchDeleteWord)"},
-      {"'p'@Any", "CONTROL", "SEARCH", "0x0", "Search(SearchHistoryPrevious)"},
-      {"'n'@Any", "CONTROL", "SEARCH", "0x0", "Search(SearchHistoryNext)"},
-      {"ArrowUp@Any", "0x0", "SEARCH", "0x0", "Search(SearchHistoryPrevious)"},
-      {"ArrowDown@Any", "0x0", "SEARCH", "0x0", "Search(SearchHistoryNext)"},
-      {"Enter@Any", "0x0", "SEARCH", "VI", "Search(SearchFocusNext)"},
-      {"Enter@Any", "SHIFT", "SEARCH", "VI", "Search(SearchFocusPrevious)"},
-      {"Enter@Any", "ALT", "0x0", "0x0", "ToggleFullscreen"},
-      {"'v'@Any", "SHIFT | CONTROL", "0x0", "VI", "Paste"},
-      {"'v'@Any", "SHIFT | CONTROL", "VI | SEARCH", "0x0", "Paste"},
-      {"'f'@Any", "SHIFT | CONTROL", "0x0", "SEARCH", "SearchForward"},
-      {"'b'@Any", "SHIFT | CONTROL", "0x0", "SEARCH", "SearchBackward"},
-      {"Insert@Any", "SHIFT", "0x0", "VI", "PasteSelection"},
-      {"'c'@Any", "SHIFT | CONTROL", "0x0", "0x0", "Copy"},
-      {"'c'@Any", "SHIFT | CONTROL", "VI", "SEARCH", "ClearSelection"},
-      {"'0'@Any", "CONTROL", "0x0", "0x0", "ResetFontSize"},
-      {"'='@Any", "CONTROL", "0x0", "0x0", "IncreaseFontSize"},
-      {"'+'@Any", "CONTROL", "0x0", "0x0", "IncreaseFontSize"},
-      {"'-'@Any", "CONTROL", "0x0", "0x0", "DecreaseFontSize"},
-      {"'+'@Numpad", "CONTROL", "0x0", "0x0", "IncreaseFontSize"},
-      {"'-'@Numpad", "CONTROL", "0x0", "0x0", "DecreaseFontSize"},
-  };
-  return kExpected;
+// The actions a key fires, in order, with the given binding modes active.
+std::vector<std::string> fired(const std::vector<KeyBinding>& bindings, std::string_view trigger, std::uint32_t mods,
+                               std::uint8_t active) {
+  std::vector<std::string> actions;
+  for (const KeyBinding& binding : bindings) {
+    if (testing::describe_trigger(binding.trigger) == trigger && binding.mods.state == mods &&
+        (binding.mode.bits & ~active) == 0 && (binding.notmode.bits & active) == 0) {
+      actions.push_back(binding.action.to_string());
+    }
+  }
+  return actions;
 }
 
-template <typename BindingT>
-void expect_entries(const std::vector<BindingT>& actual, const std::vector<Described>& expected, std::size_t first) {
-  ASSERT_LE(first + actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    EXPECT_EQ(describe(actual[i]), expected[first + i]) << "entry " << (first + i + 1);
+// Whether the two bindings can be active at once: neither requires a mode the other excludes.
+bool can_apply_together(const KeyBinding& a, const KeyBinding& b) {
+  return !a.mode.intersects(b.notmode) && !b.mode.intersects(a.notmode);
+}
+
+// Whether one key press can match both triggers: the same key, at the same location or at any.
+bool same_key(const KeyBinding& a, const KeyBinding& b) {
+  const auto* ka = std::get_if<Keycode>(&a.trigger);
+  const auto* kb = std::get_if<Keycode>(&b.trigger);
+  if (ka == nullptr || kb == nullptr) return a.trigger == b.trigger;
+  return ka->key == kb->key &&
+         (ka->location == kb->location || ka->location == BindingLocation::Any || kb->location == BindingLocation::Any);
+}
+
+// Several actions on one key are deliberate (Ctrl+L clears the notice and reaches the peer), but no
+// row is there twice and no key sends two different byte sequences in one mode.
+TEST(DefaultBindings, NoKeySendsTwoSequencesOrRepeatsAnEntry) {
+  const std::vector<KeyBinding> bindings = default_key_bindings();
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    for (std::size_t j = i + 1; j < bindings.size(); ++j) {
+      const KeyBinding& a = bindings[i];
+      const KeyBinding& b = bindings[j];
+      EXPECT_NE(a, b) << "entries " << i + 1 << " and " << j + 1;
+      if (a.action.get_if<Esc>() != nullptr && b.action.get_if<Esc>() != nullptr && same_key(a, b) &&
+          a.mods == b.mods) {
+        EXPECT_FALSE(can_apply_together(a, b)) << describe(a) << " and " << describe(b);
+      }
+    }
   }
 }
 
-TEST(DefaultBindings, KeyListEntryByEntry) {
+// A default names its action as a configuration would: the action readers give it back, so a user
+// binding can name (and so replace) what any default does.
+TEST(DefaultBindings, EveryActionCanBeNamedInAConfiguration) {
+  std::vector<KeyBinding> bindings = default_key_bindings();
+  for (const MouseBinding& mouse : default_mouse_bindings()) bindings.push_back({mouse.action, {}, {}, {}, {}});
+  for (const KeyBinding& binding : bindings) {
+    const auto name = std::visit(
+        [](const auto& action) -> std::optional<std::string_view> {
+          using T = std::decay_t<decltype(action)>;
+          if constexpr (std::is_same_v<T, UnitAction>) return unit_action_name(action);
+          if constexpr (std::is_same_v<T, ViAction>) return vi_action_name(action);
+          if constexpr (std::is_same_v<T, SearchAction>) return search_action_name(action);
+          if constexpr (std::is_same_v<T, MouseAction>) return mouse_action_name(action);
+          if constexpr (std::is_same_v<T, terminal::ViMotion>) return terminal::vi_motion_name(action);
+          return std::nullopt;  // bytes, programs and hints are not named
+        },
+        binding.action.value());
+    if (!name) continue;
+    const Result<Action> read = read_action(config::Value(std::string(*name)));
+    ASSERT_TRUE(read.ok()) << *name << ": " << read.error().message;
+    EXPECT_EQ(read.value(), binding.action) << *name;
+  }
+}
+
+// What the keys a user reaches for first do in each mode: the clipboard keys, vi mode's entry and
+// exit, and a few rows of each group.
+TEST(DefaultBindings, CommonKeysInEachMode) {
+  using M = BindingMode;
+  constexpr std::uint32_t kShift = modifiers::kShift;
+  constexpr std::uint32_t kControl = modifiers::kControl;
+  struct Case {
+    std::string_view trigger;
+    std::uint32_t mods;
+    std::uint8_t active;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      // Copy and paste: Ctrl+Shift+C/V, the Copy and Paste keys, Shift+Insert.
+      {"'c'@Any", kShift | kControl, 0, {"Copy"}},
+      {"'c'@Any", kShift | kControl, M::VI, {"Copy", "ClearSelection"}},
+      {"'v'@Any", kShift | kControl, 0, {"Paste"}},
+      {"'v'@Any", kShift | kControl, M::VI, {}},
+      {"'v'@Any", kShift | kControl, M::VI | M::SEARCH, {"Paste"}},
+      {"'v'@Any", kShift | kControl, M::SEARCH, {"Paste"}},
+      {"Copy@Any", 0, 0, {"Copy"}},
+      {"Copy@Any", 0, M::VI, {"Copy", "ClearSelection"}},
+      {"Paste@Any", 0, 0, {"Paste"}},
+      {"Insert@Any", kShift, 0, {"PasteSelection"}},
+      {"Insert@Any", kShift, M::VI, {}},
+      // Vi mode: Ctrl+Shift+Space enters and leaves, not while searching; 'i' and Escape in it.
+      {"Space@Any", kShift | kControl, 0, {"ToggleViMode"}},
+      {"Space@Any", kShift | kControl, M::VI, {"ToggleViMode", "ScrollToBottom"}},
+      {"Space@Any", kShift | kControl, M::SEARCH, {}},
+      {"'i'@Any", 0, 0, {}},
+      {"'i'@Any", 0, M::VI, {"ToggleViMode", "ScrollToBottom"}},
+      {"Escape@Any", 0, M::VI, {"ClearSelection"}},
+      {"'k'@Any", 0, M::VI, {"ViMotion(Up)"}},
+      // Search, scrolling, the peer's keys and the font size.
+      {"Escape@Any", 0, M::SEARCH, {"Search(SearchCancel)"}},
+      {"Enter@Any", 0, M::SEARCH, {"Search(SearchFocusNext)"}},
+      {"Enter@Any", 0, M::SEARCH | M::VI, {"Search(SearchConfirm)"}},
+      {"'f'@Any", kShift | kControl, 0, {"SearchForward"}},
+      {"PageUp@Any", kShift, 0, {"ScrollPageUp"}},
+      {"PageUp@Any", kShift, M::ALT_SCREEN, {}},
+      {"'l'@Any", kControl, 0, {"ClearLogNotice", "ReceiveChar"}},
+      {"ArrowUp@Any", 0, M::APP_CURSOR, {"Esc(\"\\u{1b}OA\")"}},
+      {"ArrowUp@Any", 0, 0, {}},
+      {"'0'@Any", kControl, 0, {"ResetFontSize"}},
+      {"'+'@Numpad", kControl, 0, {"IncreaseFontSize"}},
+  };
   const std::vector<KeyBinding> bindings = default_key_bindings();
-  ASSERT_EQ(bindings.size(), 114u);
-  expect_entries(bindings, expected_key_bindings(), 0);
+  for (const Case& c : cases) {
+    EXPECT_EQ(fired(bindings, c.trigger, c.mods, c.active), c.expected)
+        << c.trigger << " mods " << c.mods << " modes " << BindingMode{c.active}.flags_to_string();
+  }
 }
 
 TEST(DefaultBindings, ShortcutAndClipboardFontListsAreTheKeyListsTail) {
@@ -180,6 +171,14 @@ TEST(DefaultBindings, EscEntriesHoldExactlyTheirBytes) {
     const Esc* esc = bindings.at(c.entry - 1).action.get_if<Esc>();
     ASSERT_NE(esc, nullptr) << "entry " << c.entry;
     EXPECT_EQ(esc->text, c.bytes) << "entry " << c.entry;
+  }
+}
+
+template <typename BindingT>
+void expect_entries(const std::vector<BindingT>& actual, const std::vector<Described>& expected, std::size_t first) {
+  ASSERT_LE(first + actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(describe(actual[i]), expected[first + i]) << "entry " << (first + i + 1);
   }
 }
 

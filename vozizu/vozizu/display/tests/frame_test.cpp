@@ -11,6 +11,7 @@
 #include "vozizu/base/log_capture.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/display/truncate.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::display {
 namespace {
@@ -51,7 +52,7 @@ class RecordingCanvas final : public FrameCanvas {
     batches.push_back(std::move(rects));
   }
   void draw_string(TextRun run) override {
-    log.push_back("string " + to_utf8(run.text));
+    log.push_back("string " + unicode::utf32_to_utf8(run.text));
     strings.push_back(std::move(run));
   }
 

@@ -6,6 +6,7 @@
 
 #include "vozizu/display/overlay_renderer.h"
 #include "vozizu/display/truncate.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::display::testing {
 
@@ -17,7 +18,7 @@ class RecordingRenderer final : public OverlayRenderer {
   // The texts drawn, in UTF-8, in drawing order.
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const TextRun& run : strings) out.push_back(to_utf8(run.text));
+    for (const TextRun& run : strings) out.push_back(unicode::utf32_to_utf8(run.text));
     return out;
   }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vozizu/unicode/utf8.h"
+
 namespace vozizu::display {
 namespace {
 
@@ -38,7 +40,7 @@ TEST(TruncateWithEllipsis, CutsTheChosenEndAndKeepsTextsThatFit) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(truncate_with_ellipsis(c.text, c.width, c.direction, c.shortener), c.expected)
-        << to_utf8(c.text) << " in " << c.width;
+        << unicode::utf32_to_utf8(c.text) << " in " << c.width;
     EXPECT_LE(truncate_with_ellipsis(c.text, c.width, c.direction, c.shortener).size(), c.width);
   }
 }
@@ -49,7 +51,7 @@ TEST(TruncateWithEllipsis, Utf8RoundTripReplacesBadBytes) {
                    "b"),
             U"a\ufffd"
             "b");
-  EXPECT_EQ(to_utf8(U"a\u4e2d"), "a\xe4\xb8\xad");
+  EXPECT_EQ(unicode::utf32_to_utf8(U"a\u4e2d"), "a\xe4\xb8\xad");
 }
 
 }  // namespace

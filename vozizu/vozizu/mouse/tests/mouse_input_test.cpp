@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "mouse/tests/fake_mouse_context.h"
+#include "vozizu/display/overlays.h"
 #include "vozizu/platform/key.h"
 
 namespace vozizu::mouse {
@@ -89,6 +90,26 @@ TEST(MouseGeometry, TitleBarButtonsAndResizeBorders) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(chrome_hit(c.x, c.y, kWidth, kHeight), c.expected) << c.x << "," << c.y;
+  }
+}
+
+// A click acts on the button the frame lights up under the mouse, on wide and narrow windows alike.
+TEST(MouseGeometry, ClicksHitTheButtonTheFrameHighlights) {
+  using display::TitleButton;
+  const auto clicked = [](const ChromeHit& hit) -> std::optional<TitleButton> {
+    if (std::holds_alternative<chrome::Close>(hit)) return TitleButton::Close;
+    if (std::holds_alternative<chrome::ToggleMaximized>(hit)) return TitleButton::Maximize;
+    if (std::holds_alternative<chrome::Minimize>(hit)) return TitleButton::Minimize;
+    return std::nullopt;
+  };
+  for (const std::uint32_t width : {810U, 120U, 30U}) {
+    for (std::uint32_t y = 0; y < 40; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const std::optional<TitleButton> highlighted = display::hovered_title_button(
+            static_cast<float>(width), std::pair(static_cast<double>(x), static_cast<double>(y)));
+        ASSERT_EQ(clicked(chrome_hit(x, y, width, 552)), highlighted) << x << "," << y << " of " << width;
+      }
+    }
   }
 }
 

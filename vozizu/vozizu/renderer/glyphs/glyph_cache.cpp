@@ -68,10 +68,6 @@ std::int32_t mark_left(std::int32_t left, std::int32_t width, std::int32_t cell_
   return (cell_width - width) / 2;
 }
 
-float size_in_pixels(std::uint32_t size) {
-  return static_cast<float>(static_cast<double>(size) / 1'000'000.0 * 96.0 / 72.0);
-}
-
 PixelOffset offset_of(const config::Delta<std::int8_t>& delta) { return PixelOffset{delta.x, delta.y}; }
 
 }  // namespace
@@ -252,7 +248,7 @@ Result<void, RasterizerError> GlyphCache::update_font_size(const config::FontCon
   auto metrics = font_metrics(*rasterizer_, keys->regular, size, font.glyph_offset.y);
   if (!metrics) return metrics.error();
 
-  log::info(kGlyphCacheLogTarget, "Font size changed to {} px", size_in_pixels(size));
+  log::info(kGlyphCacheLogTarget, "Font size changed to {} px", static_cast<float>(font.size.as_pixels()));
 
   font_size_ = size;
   font_key_ = keys->regular;

@@ -44,11 +44,11 @@ class FakeConfigWindow final : public ConfigUpdateContext {
   void set_colors(ColorList list) override { colors = list; }
   display::DisplayUpdate& pending_update() override { return pending; }
   hints::HintState& hint_state() override { return hints; }
-  std::uint32_t font_size() const override { return font; }
-  void set_font_size(std::uint32_t millionths) override {
-    font = millionths;
+  config::FontSize font_size() const override { return config::FontSize{font}; }
+  void set_font_size(config::FontSize size) override {
+    font = size.millionths;
     pending.set_font(config::FontConfig{config_->font});
-    pending.font->size = config::FontSize{millionths};
+    pending.font->size = size;
   }
   void set_terminal_options(terminal::TermOptions options) override { term_options = std::move(options); }
   double scale_factor() const override { return scale; }

@@ -66,10 +66,10 @@ class FakeWindow final : public WindowEventContext {
   std::optional<display::Toast>& toast() override { return toast_; }
   bool& ime_enabled() override { return ime_enabled_; }
   std::optional<display::Preedit>& preedit() override { return preedit_; }
-  std::uint32_t font_size() const override { return font; }
-  void set_font_size(std::uint32_t millionths) override {
-    font = millionths;
-    calls.push_back(fmt::format("set_font_size({})", millionths));
+  config::FontSize font_size() const override { return config::FontSize{font}; }
+  void set_font_size(config::FontSize new_size) override {
+    font = new_size.millionths;
+    calls.push_back(fmt::format("set_font_size({})", new_size.millionths));
   }
 
   double scale_factor() const override { return scale; }

@@ -22,6 +22,7 @@
 
 #include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/term/term.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::terminal {
 namespace {
@@ -227,11 +228,8 @@ Point motion_point(const Term& term, Point point, ViMotion motion) {
 std::string_view vi_motion_name(ViMotion motion) { return kMotionNames.at(static_cast<std::size_t>(motion)); }
 
 std::optional<ViMotion> vi_motion_from_name(std::string_view name) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < kMotionNames.size(); ++i) {
-    const std::string_view candidate = kMotionNames[i];
-    if (candidate.size() == name.size() && std::equal(candidate.begin(), candidate.end(), name.begin(),
-                                                      [&](char a, char b) { return lower(a) == lower(b); })) {
+    if (unicode::equals_ignoring_ascii_case(kMotionNames[i], name)) {
       return static_cast<ViMotion>(i);
     }
   }

@@ -10,13 +10,7 @@ struct NamedPlacement {
   KeyLocation location = KeyLocation::Standard;
 };
 
-std::string to_utf8(std::u32string_view text) {
-  std::string out;
-  for (const char32_t c : text) {
-    unicode::append_utf8(out, unicode::scalar_or_replacement(c));
-  }
-  return out;
-}
+using unicode::utf32_to_utf8;
 
 // The navigation keys exist twice: in their own cluster (extended) and on the keypad (not extended).
 KeyLocation cluster_or_numpad(bool extended) { return extended ? KeyLocation::Standard : KeyLocation::Numpad; }
@@ -140,7 +134,7 @@ Key key_from(const LayoutCharacters& characters, std::uint16_t virtual_key) {
   if (characters.dead) {
     return DeadKey{characters.text[0]};
   }
-  return CharacterKey{to_utf8(characters.text)};
+  return CharacterKey{utf32_to_utf8(characters.text)};
 }
 
 }  // namespace
@@ -212,7 +206,7 @@ std::vector<WindowEvent> KeyTranslator::translate(const KeyMessage& message, con
         const std::u32string typed = named->key == NamedKey::Space
                                          ? layout.after_dead_key(*pending_dead_, KeyStroke{virtual_key, scancode, {}})
                                          : layout.characters(*pending_dead_).text;
-        event.text = to_utf8(typed) + (named->key == NamedKey::Space ? std::string() : *event.text);
+        event.text = utf32_to_utf8(typed) + (named->key == NamedKey::Space ? std::string() : *event.text);
         pending_dead_.reset();
       }
     }
@@ -228,7 +222,7 @@ std::vector<WindowEvent> KeyTranslator::translate(const KeyMessage& message, con
   LayoutCharacters characters;
   if (const std::optional<char32_t> numpad = numpad_character(virtual_key)) {
     characters.text = std::u32string(1, *numpad);
-    event.key_without_modifiers = CharacterKey{to_utf8(characters.text)};
+    event.key_without_modifiers = CharacterKey{utf32_to_utf8(characters.text)};
   } else {
     characters = layout.characters(stroke);
     if (stroke.level.altgr && characters.text.empty()) {
@@ -242,14 +236,14 @@ std::vector<WindowEvent> KeyTranslator::translate(const KeyMessage& message, con
 
   if (press && !characters.text.empty()) {
     if (pending_dead_) {
-      event.text = to_utf8(layout.after_dead_key(*pending_dead_, stroke));
+      event.text = utf32_to_utf8(layout.after_dead_key(*pending_dead_, stroke));
       pending_dead_.reset();
     } else if (characters.dead) {
       pending_dead_ = stroke;
     } else if (control && !stroke.level.altgr) {
       event.text = control_text(characters.text);
     } else {
-      event.text = to_utf8(characters.text);
+      event.text = utf32_to_utf8(characters.text);
     }
   }
   out.emplace_back(window_events::KeyboardInput{std::move(event), false});
