@@ -23,3 +23,6 @@ wine_env() {
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$VOZIZU_ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+# Depend mode takes the included files from the compiler's own dependency file (every build here is
+# Ninja, which asks for one): a miss then costs one compile instead of a preprocessor run and a compile.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"

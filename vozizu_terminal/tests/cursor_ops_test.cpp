@@ -25,7 +25,7 @@ using testing::TermFixture;
 
 using testing::at;
 
-constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
+using testing::kHuge;
 
 // An 80x24 terminal with the cursor at `cursor`, the scrolling region 5..11 (1-based 6..11) when
 // `region` is set, and origin mode when `origin` is set.

@@ -25,7 +25,7 @@ using testing::TermFixture;
 
 using testing::at;
 
-constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
+using testing::kHuge;
 
 // A terminal with `history` blank history lines whose every screen line is full: line i reads 'a' + i,
 // then the digit of each column (modulo 10).

@@ -37,7 +37,7 @@ class Random {
   std::uint64_t state_;
 };
 
-constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
+using testing::kHuge;
 constexpr std::size_t kCounts[] = {0, 1, 2, 3, 7, 80, 65535, kHuge};
 constexpr std::int32_t kLines[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 4, 23, 100,
                                    std::numeric_limits<std::int32_t>::max()};

@@ -85,7 +85,7 @@ std::string summary(const WindowEvent& event) {
   return out;
 }
 
-struct Case {
+struct TranslationCase {
   const char* what;
   const KeyboardLayout& layout;
   std::vector<KeyMessage> messages;
@@ -95,7 +95,7 @@ struct Case {
 TEST(KeyTranslation, TurnsMessageSequencesIntoKeyEvents) {
   const KeyboardLayout& us = us_keyboard_layout();
   const KeyboardLayout& de = german_keyboard_layout();
-  const Case cases[] = {
+  const TranslationCase cases[] = {
       {"a", us, {down(kA), up(kA)}, {"+'a' \"a\"", "-'a'"}},
       {"auto-repeat", us, {down(kA), down(kA, true), up(kA)}, {"+'a' \"a\"", "+'a' \"a\" repeat", "-'a'"}},
       {"Shift+a",
@@ -177,7 +177,7 @@ TEST(KeyTranslation, TurnsMessageSequencesIntoKeyEvents) {
        {down(kCircumflex), down(kLShift), down(kE)},
        {"+Dead('^')", "mods SHIFT", "+Shift @Left", "+'E' \"\xc3\x8a\" ('e')"}},
   };
-  for (const Case& c : cases) {
+  for (const TranslationCase& c : cases) {
     SCOPED_TRACE(c.what);
     KeyTranslator translator;
     std::vector<std::string> events;

@@ -12,7 +12,7 @@
 namespace vozizu::regex {
 namespace {
 
-LazyDfa must_build(std::string_view pattern, DfaOptions options = {}) {
+LazyDfa must_build_dfa(std::string_view pattern, DfaOptions options = {}) {
   BuildResult<LazyDfa> dfa = LazyDfa::build(pattern, options);
   EXPECT_TRUE(dfa.ok()) << pattern;
   return std::move(dfa).value();
@@ -26,7 +26,7 @@ LazyDfa::State feed(LazyDfa& dfa, LazyDfa::State state, std::string_view bytes) 
 }
 
 TEST(RegexLazyDfa, MatchIsReportedOneByteLate) {
-  LazyDfa dfa = must_build("abc");
+  LazyDfa dfa = must_build_dfa("abc");
   LazyDfa::State s = *dfa.start(false);
   s = feed(dfa, s, "xabc");
   EXPECT_FALSE(dfa.is_match(s));
@@ -67,7 +67,7 @@ TEST(RegexLazyDfa, StartAfterACharacterSeesItThroughTheAssertions) {
           DfaOptions options;
           options.reversed = reversed;
           options.match_kind = kind;
-          LazyDfa dfa = must_build(c.pattern, options);
+          LazyDfa dfa = must_build_dfa(c.pattern, options);
           std::string text = c.text;
           std::size_t from = c.from;
           if (reversed) {
@@ -147,13 +147,13 @@ TEST(RegexLazyDfa, UnanchoredSearchStepsOverInvalidUtf8) {
     SCOPED_TRACE(c.pattern);
     // The last end the automaton reports before it dies is the match's end, or read backwards
     // its start.
-    LazyDfa forward = must_build(c.pattern);
+    LazyDfa forward = must_build_dfa(c.pattern);
     const std::vector<std::size_t> ends = walk_dfa(forward, c.text, false).ends;
     ASSERT_FALSE(ends.empty());
     EXPECT_EQ(ends.back(), c.end);
     DfaOptions options;
     options.reversed = true;
-    LazyDfa reversed = must_build(c.pattern, options);
+    LazyDfa reversed = must_build_dfa(c.pattern, options);
     const std::string backwards(c.text.rbegin(), c.text.rend());
     const std::vector<std::size_t> starts = walk_dfa(reversed, backwards, false).ends;
     ASSERT_FALSE(starts.empty());
@@ -166,7 +166,7 @@ TEST(RegexLazyDfa, UnanchoredSearchStepsOverInvalidUtf8) {
 }
 
 TEST(RegexLazyDfa, AnchoredStartDiesWhereUnanchoredGoesOn) {
-  LazyDfa dfa = must_build("ab");
+  LazyDfa dfa = must_build_dfa("ab");
   EXPECT_TRUE(dfa.is_dead(feed(dfa, *dfa.start(true), "x")));
   EXPECT_FALSE(dfa.is_dead(feed(dfa, *dfa.start(false), "x")));
   EXPECT_TRUE(dfa.is_match(feed(dfa, *dfa.start(false), "xab!")));
@@ -175,9 +175,9 @@ TEST(RegexLazyDfa, AnchoredStartDiesWhereUnanchoredGoesOn) {
 TEST(RegexLazyDfa, AllMatchKeepsGoingForTheLongestMatch) {
   DfaOptions options;
   options.match_kind = MatchKind::All;
-  LazyDfa all = must_build("a|ab|abcd", options);
+  LazyDfa all = must_build_dfa("a|ab|abcd", options);
   EXPECT_EQ(walk_dfa(all, "abcde", true).ends, (std::vector<std::size_t>{1, 2, 4}));
-  LazyDfa first = must_build("a|ab|abcd");
+  LazyDfa first = must_build_dfa("a|ab|abcd");
   EXPECT_EQ(walk_dfa(first, "abcde", true).ends, (std::vector<std::size_t>{1}));
 }
 
@@ -185,7 +185,7 @@ TEST(RegexLazyDfa, ReversedAutomatonReadsBytesBackwards) {
   DfaOptions options;
   options.reversed = true;
   options.match_kind = MatchKind::All;
-  LazyDfa dfa = must_build("^\xc3\xa9t\xc3\xa9", options);  // ^été
+  LazyDfa dfa = must_build_dfa("^\xc3\xa9t\xc3\xa9", options);  // ^été
   // Walking left from the end of "xété" finds the start of été but ^ does not hold there...
   std::string text = "x\xc3\xa9t\xc3\xa9";
   std::string backwards(text.rbegin(), text.rend());
@@ -197,9 +197,9 @@ TEST(RegexLazyDfa, ReversedAutomatonReadsBytesBackwards) {
 }
 
 TEST(RegexLazyDfa, UnicodeWordBoundaryIsSettledWhenTheNextCharacterIsComplete) {
-  LazyDfa dfa = must_build("\xc3\xa9\\b");  // é\b
+  LazyDfa dfa = must_build_dfa("\xc3\xa9\\b");  // é\b
   EXPECT_TRUE(dfa.reports_by_character());
-  EXPECT_FALSE(must_build("\xc3\xa9").reports_by_character());
+  EXPECT_FALSE(must_build_dfa("\xc3\xa9").reports_by_character());
   const std::pair<std::string, std::vector<std::size_t>> cases[] = {
       {"\xc3\xa9!", {2}},
       {"\xc3\xa9"
@@ -234,7 +234,7 @@ TEST(RegexLazyDfa, WordBoundaryOnMultiByteTextKeepsTheCacheSmall) {
   }
   DfaOptions options;
   options.match_kind = MatchKind::All;
-  LazyDfa dfa = must_build("\\b\\w+\\b", options);
+  LazyDfa dfa = must_build_dfa("\\b\\w+\\b", options);
   const DfaWalk walk = walk_dfa(dfa, text, false);
   EXPECT_FALSE(walk.gave_up);
   EXPECT_EQ(dfa.cache_clears(), 0u);
@@ -243,7 +243,7 @@ TEST(RegexLazyDfa, WordBoundaryOnMultiByteTextKeepsTheCacheSmall) {
 
 TEST(RegexLazyDfa, ByteClassesMergeBytesThePatternDoesNotTellApart) {
   // a, b and c each get a class; the UTF-8 structure of the unanchored loop adds a few more.
-  const std::size_t classes = must_build("abc").byte_class_count();
+  const std::size_t classes = must_build_dfa("abc").byte_class_count();
   EXPECT_GE(classes, 5u);
   EXPECT_LE(classes, 20u);
 }
@@ -263,7 +263,7 @@ std::string random_ab(std::size_t length, unsigned seed) {
 TEST(RegexLazyDfa, GivesUpWhenTheCacheThrashesAndTriesAgainOnTheNextSearch) {
   DfaOptions options;
   options.cache_capacity = 16 * 1024;
-  LazyDfa dfa = must_build(kPathological, options);
+  LazyDfa dfa = must_build_dfa(kPathological, options);
   const DfaWalk thrash = walk_dfa(dfa, random_ab(200000, 7), false);
   EXPECT_TRUE(thrash.gave_up);
   EXPECT_GE(dfa.cache_clears(), 3u);
@@ -279,7 +279,7 @@ TEST(RegexLazyDfa, GivesUpWhenTheCacheThrashesAndTriesAgainOnTheNextSearch) {
 TEST(RegexLazyDfa, GiveUpErrorSaysWhy) {
   DfaOptions options;
   options.cache_capacity = 8 * 1024;
-  LazyDfa dfa = must_build(kPathological, options);
+  LazyDfa dfa = must_build_dfa(kPathological, options);
   const std::string text = random_ab(100000, 3);
   Result<LazyDfa::State> state = dfa.start(false);
   for (char c : text) {
@@ -298,7 +298,7 @@ TEST(RegexLazyDfa, SmallCacheThatClearsStillFindsTheRightMatches) {
   options.cache_capacity = 2 * 1024;   // a handful of states: clears all the time
   options.min_cache_clears = 1000000;  // and never gives up
   options.match_kind = MatchKind::All;
-  LazyDfa dfa = must_build("[ab]*a[ab]{3}", options);
+  LazyDfa dfa = must_build_dfa("[ab]*a[ab]{3}", options);
   const std::string text = random_ab(20000, 11);
   const DfaWalk walk = walk_dfa(dfa, text, false);
   EXPECT_FALSE(walk.gave_up);
@@ -314,8 +314,8 @@ TEST(RegexLazyDfa, SmallCacheThatClearsStillFindsTheRightMatches) {
 void expect_run_agrees_with_next(std::string_view pattern, const DfaOptions& options, std::string_view text,
                                  std::mt19937& rng) {
   SCOPED_TRACE(std::string(pattern));
-  LazyDfa stepped = must_build(pattern, options);
-  LazyDfa bulk = must_build(pattern, options);
+  LazyDfa stepped = must_build_dfa(pattern, options);
+  LazyDfa bulk = must_build_dfa(pattern, options);
   for (bool anchored : {false, true}) {
     stepped.reset_search_counters();
     bulk.reset_search_counters();
@@ -415,7 +415,7 @@ TEST(RegexLazyDfa, NeverGivesUpOnlyWhenEveryStateFitsInTheCache) {
       DfaOptions options;
       options.cache_capacity = c.cache_capacity;
       options.reversed = reversed;
-      LazyDfa dfa = must_build(c.pattern, options);
+      LazyDfa dfa = must_build_dfa(c.pattern, options);
       const LazyDfa::State start = *dfa.start(false);
       const std::size_t states = dfa.state_count();
       EXPECT_EQ(dfa.never_gives_up(), c.expected) << c.pattern << " reversed " << reversed;

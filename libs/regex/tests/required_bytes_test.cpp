@@ -35,7 +35,7 @@ std::string listed(const RequiredBytes& required) {
   return out;
 }
 
-std::string url_pattern() {
+std::string escaped_url_pattern() {
   return "(ipfs:|ipns:|magnet:|mailto:|gemini://|gopher://|https://|http://|news:|file:|git://|ssh:|ftp://)"
          "[^\\x00-\\x1f\\x7f-\\x9f<>\"\\s{-}\\^\xe2\x9f\xa8\xe2\x9f\xa9`\\\\]+";
 }
@@ -50,13 +50,13 @@ TEST(RegexRequiredBytes, FindsTheRarestByteEveryMatchHolds) {
       {"xylophone", false, "x"},
       {"xylophone", true, "Xx"},  // either case
       {"\\w+@\\w+\\.[a-z]{2,}", false, "@"},
-      {url_pattern(), true, ":"},  // the one byte all schemes share
-      {"\\bfoo\\b", false, "f"},   // assertions do not hide the bytes around them
-      {"e(?:a|b)", false, "e"},    // not a or b alone
-      {"a|b", false, ""},          // neither is in every match
-      {"k", true, ""},             // the Kelvin sign matches without k or K
-      {"a*", false, ""},           // the empty match holds nothing
-      {"(?:ab)*c?", false, ""},    // neither does this one's
+      {escaped_url_pattern(), true, ":"},  // the one byte all schemes share
+      {"\\bfoo\\b", false, "f"},           // assertions do not hide the bytes around them
+      {"e(?:a|b)", false, "e"},            // not a or b alone
+      {"a|b", false, ""},                  // neither is in every match
+      {"k", true, ""},                     // the Kelvin sign matches without k or K
+      {"a*", false, ""},                   // the empty match holds nothing
+      {"(?:ab)*c?", false, ""},            // neither does this one's
       {"\xc3\xa9t\xc3\xa9", false, "t"},
       {"\xc3\xa9+", false, ""},        // only non-ASCII bytes
       {"[a-c]x|[a-c]X", false, "Xx"},  // a case pair also in a case-sensitive pattern

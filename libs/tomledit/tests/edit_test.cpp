@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "corpus.h"
+#include "parse_ok.h"
 #include "vozizu/tomledit/document.h"
 
 namespace vozizu::tomledit {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::parse_ok;
 
 struct Move {
   const char* old_key;
@@ -32,12 +34,6 @@ const std::vector<Move> layout_moves = {
     {"import", "general", "import"},
     {"shell", "terminal", "shell"},
 };
-
-Document parse_ok(std::string_view text) {
-  Result<Document> document = Document::parse(text);
-  EXPECT_TRUE(document.ok()) << text << "\n-> " << (document.ok() ? "" : document.error().message);
-  return document.ok() ? std::move(document).value() : Document{};
-}
 
 std::string relocated(std::string_view text, const std::vector<Move>& moves) {
   Document document = parse_ok(text);

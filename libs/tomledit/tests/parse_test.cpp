@@ -5,18 +5,14 @@
 
 #include <string>
 
+#include "parse_ok.h"
 #include "vozizu/tomledit/document.h"
 
 namespace vozizu::tomledit {
 namespace {
 
 using ::testing::HasSubstr;
-
-Document parse_ok(std::string_view text) {
-  Result<Document> document = Document::parse(text);
-  EXPECT_TRUE(document.ok()) << text << "\n-> " << (document.ok() ? "" : document.error().message);
-  return document.ok() ? std::move(document).value() : Document{};
-}
+using testing::parse_ok;
 
 TEST(Parse, ValuesReadAsTheirKindAndStringsDecode) {
   struct Case {

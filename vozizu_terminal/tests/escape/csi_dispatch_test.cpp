@@ -17,13 +17,7 @@ namespace {
 using testing::at;
 using testing::EscapeFixture;
 
-std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string_view target) {
-  std::vector<std::string> texts;
-  for (const auto& record : capture.records()) {
-    if (record.target == target) texts.push_back(record.text);
-  }
-  return texts;
-}
+using testing::texts_at;
 
 TEST(CsiDispatch, IgnoreFlagMakesEveryRowUnhandled) {
   for (const char* bytes :

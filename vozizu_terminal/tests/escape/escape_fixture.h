@@ -11,6 +11,7 @@
 #include "support/points.h"
 #include "support/term_fixture.h"
 #include "support/term_text.h"
+#include "vozizu/base/log_capture.h"
 #include "vozizu/terminal/escape/processor.h"
 
 namespace vozizu::terminal::testing {
@@ -39,5 +40,14 @@ struct EscapeFixture : TermFixture {
   ManualClock clock;
   EscapeProcessor processor;
 };
+
+// The texts of the captured records of one log target, in order.
+inline std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string_view target) {
+  std::vector<std::string> texts;
+  for (const auto& record : capture.records()) {
+    if (record.target == target) texts.push_back(record.text);
+  }
+  return texts;
+}
 
 }  // namespace vozizu::terminal::testing

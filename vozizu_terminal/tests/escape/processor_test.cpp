@@ -25,13 +25,7 @@ using testing::BSU;
 using testing::cat;
 using testing::ESU;
 
-std::vector<std::string> texts_at(const log::ScopedCapture& capture, std::string_view target) {
-  std::vector<std::string> texts;
-  for (const auto& record : capture.records()) {
-    if (record.target == target) texts.push_back(record.text);
-  }
-  return texts;
-}
+using testing::texts_at;
 
 // Released bytes are all parsed, in order: a begin among them (here a form the scan does not
 // recognise, after the end sequence) does not divert the rest of the release into a new update.

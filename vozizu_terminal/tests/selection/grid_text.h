@@ -89,6 +89,10 @@ struct TextFixture : TermFixture {
 
 inline constexpr auto& pt = at;
 
+// The halves of a cell, short for the selection tables.
+inline constexpr Side L = Side::Left;
+inline constexpr Side R = Side::Right;
+
 inline std::string utf8(std::u32string_view text) {
   std::string out;
   for (const char32_t c : text) {

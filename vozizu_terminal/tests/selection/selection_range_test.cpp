@@ -26,8 +26,8 @@ Selection make(SelectionKind kind, Point start, Side start_side, Point end, Side
   return selection;
 }
 
-constexpr Side L = Side::Left;
-constexpr Side R = Side::Right;
+using testing::L;
+using testing::R;
 
 struct RangeCase {
   const char* name;

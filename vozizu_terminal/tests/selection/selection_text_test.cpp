@@ -13,7 +13,9 @@
 namespace vozizu::terminal {
 namespace {
 
+using testing::L;
 using testing::pt;
+using testing::R;
 using testing::TextFixture;
 using testing::utf8;
 
@@ -127,8 +129,6 @@ TEST(SelectionToStringTest, GivesTheTextOfEachKind) {
       .text(5, U"e\u0301 中 x:y")
       .text(6, U"ab\u00a0\u3000")
       .text(7, U"abcdefghi中x");
-  constexpr Side L = Side::Left;
-  constexpr Side R = Side::Right;
   const SelectionTextCase cases[] = {
       {"simple across lines", SelectionKind::Simple, pt(0, 1), L, pt(1, 2), R, U"bc\nabc"},
       {"simple, empty", SelectionKind::Simple, pt(0, 1), R, pt(0, 2), L, std::nullopt},

@@ -1,6 +1,8 @@
 #pragma once
 // A terminal wired to a recording listener, for the terminal tests.
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 
 #include "support/recording_listener.h"
@@ -8,6 +10,9 @@
 #include "vozizu/terminal/term/term.h"
 
 namespace vozizu::terminal::testing {
+
+// A count past any grid, for operations that must clamp it.
+inline constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();
 
 struct TermFixture {
   explicit TermFixture(TermSize size = TermSize{80, 24}, TermOptions options = default_options())

@@ -109,6 +109,7 @@ inline constexpr GLenum GL_UNSIGNED_SHORT = 0x1403;
 inline constexpr GLenum GL_UNSIGNED_INT = 0x1405;
 inline constexpr GLenum GL_FLOAT = 0x1406;
 inline constexpr GLenum GL_TRIANGLES = 0x0004;
+inline constexpr GLenum GL_TRIANGLE_FAN = 0x0006;
 inline constexpr GLenum GL_ARRAY_BUFFER = 0x8892;
 inline constexpr GLenum GL_ELEMENT_ARRAY_BUFFER = 0x8893;
 inline constexpr GLenum GL_STREAM_DRAW = 0x88E0;

@@ -9,6 +9,7 @@
 
 #include "actions/tests/fake_clipboard.h"
 #include "actions/tests/fake_launcher.h"
+#include "actions/tests/points.h"
 #include "support/null_listener.h"
 #include "vozizu/base/log_capture.h"
 #include "vozizu/config/font.h"
@@ -29,7 +30,7 @@ using terminal::SelectionKind;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-Point pt(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using fakes::pt;
 
 // A window around a real terminal: records what reaches the PTY, the notices and the font size.
 class FakeActionContext final : public ActionContext {

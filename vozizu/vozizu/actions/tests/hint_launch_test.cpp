@@ -31,13 +31,13 @@ using Kind = FakeLauncher::Kind;
 
 // A hostile or harmless match text and what must reach the launcher (nothing: not launched, with a
 // warning).
-struct Case {
+struct LaunchCase {
   std::string text;
   std::optional<FakeLauncher::Call> expected;
 };
 
-void check(const Program& program, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void check(const Program& program, const std::vector<LaunchCase>& cases) {
+  for (const LaunchCase& c : cases) {
     SCOPED_TRACE(c.text);
     FakeLauncher launcher;
     log::ScopedCapture capture;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "actions/tests/points.h"
 #include "support/null_listener.h"
 #include "support/term_test_peer.h"
 #include "vozizu/terminal/selection/selection.h"
@@ -42,7 +43,7 @@ class FakeSearchHost final : public SearchHost {
   std::optional<Match> selected;
 };
 
-Point pt(std::int32_t line, std::size_t column) { return Point(Line(line), Column(column)); }
+using fakes::pt;
 
 // A terminal of `columns` x `lines` with room for `history` lines of scrollback.
 struct SearchTest : ::testing::Test {

@@ -18,7 +18,7 @@ using testing::Described;
 
 constexpr const char* kFieldList = "one of `key`, `mods`, `mode`, `action`, `chars`, `mouse`, `command`";
 
-struct Case {
+struct EntryCase {
   const char* name;
   const char* toml;   // the entry
   Described binding;  // expected when `error` is empty
@@ -26,7 +26,7 @@ struct Case {
 };
 
 TEST(KeyBindingEntry, EntriesToBindingsOrErrors) {
-  const Case cases[] = {
+  const EntryCase cases[] = {
       {"character key with mods",
        R"({ key = "C", mods = "Control|Shift", action = "Copy" })",
        {"'c'@Any", "SHIFT | CONTROL", "0x0", "0x0", "Copy"},
@@ -104,7 +104,7 @@ TEST(KeyBindingEntry, EntriesToBindingsOrErrors) {
        {},
        "data did not match any variant of untagged enum Program"},
   };
-  for (const Case& c : cases) {
+  for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
     Result<KeyBinding> binding = read_key_binding(value_of(c.toml));
     if (c.error.empty()) {
@@ -118,7 +118,7 @@ TEST(KeyBindingEntry, EntriesToBindingsOrErrors) {
 }
 
 TEST(MouseBindingEntry, EntriesToBindingsOrErrors) {
-  const Case cases[] = {
+  const EntryCase cases[] = {
       {"expand selection",
        R"({ mouse = "Right", action = "ExpandSelection" })",
        {"Right", "0x0", "0x0", "0x0", "Mouse(ExpandSelection)"},
@@ -141,7 +141,7 @@ TEST(MouseBindingEntry, EntriesToBindingsOrErrors) {
        "invalid value: string \"left\", expected one of `Left`, `Right`, `Middle`, `Back`, `Forward`, `WheelUp`, "
        "`WheelDown` or a button number from 0 to 65535"},
   };
-  for (const Case& c : cases) {
+  for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
     Result<MouseBinding> binding = read_mouse_binding(value_of(c.toml));
     if (c.error.empty()) {

@@ -20,7 +20,7 @@ using testing::value_of;
 
 constexpr Rgb kRed{255, 0, 0};
 
-struct Case {
+struct ReplaceCase {
   const char* name;
   std::function<void(Colors&)> before;  // the section the override is applied to (from the defaults)
   const char* toml;                     // the override's `colors` table
@@ -31,7 +31,7 @@ struct Case {
 
 TEST(ColorsReplace, OverrideValueOverTheSection) {
   const auto none = [](Colors&) {};
-  const Case cases[] = {
+  const ReplaceCase cases[] = {
       {"empty table", none, "", "", none, {}},
       {"empty table for a section", none, "[primary]\n", "", none, {}},
       {"one key changes, nothing else",
@@ -164,7 +164,7 @@ TEST(ColorsReplace, OverrideValueOverTheSection) {
        [](Colors& c) { c.search.focused_match.background = CellRgb::rgb(kRed); },
        {}},
   };
-  for (const Case& c : cases) {
+  for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.name);
     Colors colors;
     c.before(colors);

@@ -58,7 +58,7 @@ TEST(ColorsDefaults, DimDefaultsAreTheNormalDefaultsScaled) {
                                      scale_rgb(normal.cyan, 0.66f), scale_rgb(normal.white, 0.66f)}));
 }
 
-struct Case {
+struct SectionCase {
   const char* name;
   const char* toml;  // the `colors` table
   std::function<void(Colors&)> change;
@@ -67,7 +67,7 @@ struct Case {
 
 TEST(ColorsReader, TomlTextToSectionAndLogRecords) {
   const auto none = [](Colors&) {};
-  const Case cases[] = {
+  const SectionCase cases[] = {
       {"empty table", "", none, {}},
       {"every nested record read",
        "transparent_background_colors = true\ndraw_bold_text_with_bright_colors = true\n"
@@ -197,7 +197,7 @@ TEST(ColorsReader, TomlTextToSectionAndLogRecords) {
        {config_error("Config error: background: invalid type: floating point `NaN`, expected hex color like "
                      "#ff00ff")}},
   };
-  for (const Case& c : cases) {
+  for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     Colors expected;
     c.change(expected);

@@ -14,7 +14,7 @@
 namespace vozizu::config {
 namespace {
 
-Value toml(std::string_view text) {
+Value toml_value(std::string_view text) {
   Result<Table> parsed = parse_toml(text);
   EXPECT_TRUE(parsed.ok()) << text;
   return parsed.ok() ? Value(std::move(parsed).value()) : Value();
@@ -68,14 +68,14 @@ TEST(Imports, ListsAndTheirErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Value tree = toml(c.toml);
+    const Value tree = toml_value(c.toml);
     const ImportList list = imports(*tree.as_table(), file, c.depth, home);
     EXPECT_EQ(list.error, c.error);
     EXPECT_EQ(list.entries, c.entries);
   }
 
   // Without a home folder a "~/" path is taken literally, relative to the importer.
-  const ImportList no_home = imports(*toml("import = [\"~/y.toml\"]").as_table(), file, 5, std::nullopt);
+  const ImportList no_home = imports(*toml_value("import = [\"~/y.toml\"]").as_table(), file, 5, std::nullopt);
   EXPECT_EQ(no_home.entries, (std::vector<ImportEntry>{folder / native("~/y.toml")}));
 }
 
@@ -83,8 +83,8 @@ TEST(Imports, ListsAndTheirErrors) {
 TEST(Imports, WindowsAbsolutePathsNeedADriveAndARoot) {
   const std::filesystem::path file = native("C:\\cfg\\main.toml");
   const ImportList list =
-      imports(*toml("import = ['\\x.toml', 'D:y.toml', 'D:\\z.toml', '\\\\srv\\share\\w.toml']").as_table(), file, 5,
-              std::nullopt);
+      imports(*toml_value("import = ['\\x.toml', 'D:y.toml', 'D:\\z.toml', '\\\\srv\\share\\w.toml']").as_table(), file,
+              5, std::nullopt);
   EXPECT_EQ(list.entries,
             (std::vector<ImportEntry>{native("C:\\cfg") / native("\\x.toml"), native("C:\\cfg") / native("D:y.toml"),
                                       native("D:\\z.toml"), native("\\\\srv\\share\\w.toml")}));
@@ -112,7 +112,7 @@ TEST(Merge, TablesByKeyArraysConcatenatedOtherwiseTheReplacement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(merge(toml(c.base), toml(c.replacement)), toml(c.expected));
+    EXPECT_EQ(merge(toml_value(c.base), toml_value(c.replacement)), toml_value(c.expected));
   }
 }
 

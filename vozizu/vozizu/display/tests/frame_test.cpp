@@ -72,7 +72,7 @@ std::string title_batch(std::size_t others) {
 }
 
 // A tracker with nothing damaged yet (a new one starts fully damaged).
-DamageTracker clean_tracker(std::size_t lines, std::size_t columns) {
+DamageTracker clean_frame_tracker(std::size_t lines, std::size_t columns) {
   DamageTracker damage(lines, columns);
   damage.frame().reset(lines, columns);
   return damage;
@@ -99,7 +99,7 @@ class FrameTest : public ::testing::Test {
   config::UiConfig config;
   FrameContents contents;
   RecordingCanvas canvas;
-  DamageTracker damage = clean_tracker(30, 80);
+  DamageTracker damage = clean_frame_tracker(30, 80);
   Meter meter;
   FrameTimer::TimePoint clock{std::chrono::seconds(50)};
 };
@@ -159,7 +159,7 @@ TEST(FrameDamage, ForcedOnlyByBellHintsOrSearch) {
   };
   for (const Case c : {Case{0, false, false, false}, Case{0.1, false, false, true}, Case{0, true, false, true},
                        Case{0, false, true, true}}) {
-    DamageTracker damage = clean_tracker(10, 20);
+    DamageTracker damage = clean_frame_tracker(10, 20);
     force_full_damage(damage, c.bell, c.hints, c.search);
     EXPECT_EQ(damage.frame().full, c.full) << c.bell << c.hints << c.search;
     EXPECT_EQ(damage.next_frame().full, c.full) << c.bell << c.hints << c.search;
@@ -292,7 +292,7 @@ TEST(HintHighlight, AgesAndGoesStaleWithDamage) {
        true},
   };
   for (const Case& c : cases) {
-    DamageTracker damage = clean_tracker(10, 80);
+    DamageTracker damage = clean_frame_tracker(10, 80);
     c.damage(damage);
     std::size_t age = c.age;
     EXPECT_EQ(age_hint_highlight(age, c.bounds, c.display_offset, damage), c.stale) << c.name;

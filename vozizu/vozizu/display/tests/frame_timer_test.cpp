@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
 
-const FrameTimer::TimePoint kStart{std::chrono::seconds(1000)};
+const FrameTimer::TimePoint kTimerStart{std::chrono::seconds(1000)};
 
 TEST(FrameTimer, RefreshIntervalFromMillihertz) {
   EXPECT_EQ(refresh_interval(60'000), 16'666us);
@@ -23,10 +23,10 @@ TEST(FrameTimer, RefreshIntervalFromMillihertz) {
 
 TEST(FrameTimer, FramesLandOnTheTickGrid) {
   const microseconds interval = 16'666us;
-  FrameTimer timer(kStart);
+  FrameTimer timer(kTimerStart);
 
   // The first frame adopts the interval: a whole interval, and the grid starts now.
-  const auto first = kStart + 3ms;
+  const auto first = kTimerStart + 3ms;
   EXPECT_EQ(timer.compute_timeout(interval, first), interval);
   EXPECT_EQ(timer.base(), first);
 
@@ -41,25 +41,25 @@ TEST(FrameTimer, FramesLandOnTheTickGrid) {
 
 TEST(FrameTimer, LateFrameIsImmediateAndStaysOnTheGrid) {
   const microseconds interval = 16'666us;
-  FrameTimer timer(kStart);
-  timer.compute_timeout(interval, kStart);
-  timer.compute_timeout(interval, kStart + 1ms);  // scheduled at kStart + interval
+  FrameTimer timer(kTimerStart);
+  timer.compute_timeout(interval, kTimerStart);
+  timer.compute_timeout(interval, kTimerStart + 1ms);  // scheduled at kTimerStart + interval
 
   // Idle for 100 ms: 100000 = 6 * 16666 + 4, so the last tick is 4 us ago.
-  const auto late = kStart + 100ms;
+  const auto late = kTimerStart + 100ms;
   EXPECT_EQ(timer.compute_timeout(interval, late), 0us);
   EXPECT_EQ(timer.last_synced_timestamp(), late - 4us);
 
   // The following frame waits for the next tick of the same grid, less than one interval.
   const auto after = late + 1ms;
   EXPECT_EQ(timer.compute_timeout(interval, after), interval - 4us - 1ms);
-  EXPECT_EQ(timer.base(), kStart);
+  EXPECT_EQ(timer.base(), kTimerStart);
 }
 
 TEST(FrameTimer, IntervalChangeRestartsTheGrid) {
-  FrameTimer timer(kStart);
-  timer.compute_timeout(16'666us, kStart);
-  const auto moved = kStart + 40ms;  // the window moved to a 144 Hz monitor
+  FrameTimer timer(kTimerStart);
+  timer.compute_timeout(16'666us, kTimerStart);
+  const auto moved = kTimerStart + 40ms;  // the window moved to a 144 Hz monitor
   EXPECT_EQ(timer.compute_timeout(6'944us, moved), 6'944us);
   EXPECT_EQ(timer.base(), moved);
   EXPECT_EQ(timer.refresh_interval(), 6'944us);

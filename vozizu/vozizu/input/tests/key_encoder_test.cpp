@@ -14,13 +14,6 @@ namespace {
 using namespace testing;  // NOLINT: the builders
 using terminal::TermMode;
 
-constexpr TermMode kLegacy = TermMode::NONE;
-constexpr TermMode kDisambiguate = TermMode::DISAMBIGUATE_ESC_CODES;
-constexpr TermMode kEventTypes = TermMode::REPORT_EVENT_TYPES;
-constexpr TermMode kAlternate = TermMode::REPORT_ALTERNATE_KEYS;
-constexpr TermMode kAllKeys = TermMode::REPORT_ALL_KEYS_AS_ESC;
-constexpr TermMode kAssociated = TermMode::REPORT_ASSOCIATED_TEXT;
-
 struct SequenceCase {
   const char* what;
   KeyEvent key;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vozizu/platform/key_event.h"
+#include "vozizu/terminal/term/mode.h"
 
 namespace vozizu::input::testing {
 
@@ -17,6 +18,15 @@ inline constexpr std::uint32_t kShift = platform::modifiers::kShift;
 inline constexpr std::uint32_t kControl = platform::modifiers::kControl;
 inline constexpr std::uint32_t kAlt = platform::modifiers::kAlt;
 inline constexpr std::uint32_t kSuper = platform::modifiers::kSuper;
+
+// The keyboard protocol's modes, one flag each.
+using terminal::TermMode;
+inline constexpr TermMode kLegacy = TermMode::NONE;
+inline constexpr TermMode kDisambiguate = TermMode::DISAMBIGUATE_ESC_CODES;
+inline constexpr TermMode kEventTypes = TermMode::REPORT_EVENT_TYPES;
+inline constexpr TermMode kAlternate = TermMode::REPORT_ALTERNATE_KEYS;
+inline constexpr TermMode kAllKeys = TermMode::REPORT_ALL_KEYS_AS_ESC;
+inline constexpr TermMode kAssociated = TermMode::REPORT_ASSOCIATED_TEXT;
 
 // A character key: logical key `logical`, text `text` (absent when nullopt), key without modifiers
 // `base` (the logical key when empty).

@@ -25,12 +25,6 @@ using terminal::TermMode;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr TermMode kLegacy = TermMode::NONE;
-constexpr TermMode kDisambiguate = TermMode::DISAMBIGUATE_ESC_CODES;
-constexpr TermMode kEventTypes = TermMode::REPORT_EVENT_TYPES;
-constexpr TermMode kAlternate = TermMode::REPORT_ALTERNATE_KEYS;
-constexpr TermMode kAllKeys = TermMode::REPORT_ALL_KEYS_AS_ESC;
-constexpr TermMode kAssociated = TermMode::REPORT_ASSOCIATED_TEXT;
 constexpr std::uint32_t kAltGr = kControl | kAlt;
 
 // What the peer receives for one key: all notifications joined.

@@ -20,13 +20,13 @@ using platform::GlClientApi;
 using platform::GlContextAttempt;
 using platform::GlProfile;
 
-constexpr gl::GLenum GL_FLOAT = 0x1406;
-constexpr gl::GLenum GL_ARRAY_BUFFER = 0x8892;
-constexpr gl::GLenum GL_STATIC_DRAW = 0x88E4;
-constexpr gl::GLenum GL_TRIANGLES = 0x0004;
+using gl::GL_ARRAY_BUFFER;
+using gl::GL_FLOAT;
+using gl::GL_STATIC_DRAW;
+using gl::GL_TRIANGLES;
 
 // Entry points the tests draw with (the drawing code of the renderer has its own).
-struct DrawFunctions {
+struct RectDrawFunctions {
   void(VOZIZU_GL_APIENTRY* glGenBuffers)(gl::GLsizei, gl::GLuint*);
   void(VOZIZU_GL_APIENTRY* glDeleteBuffers)(gl::GLsizei, const gl::GLuint*);
   void(VOZIZU_GL_APIENTRY* glBindBuffer)(gl::GLenum, gl::GLuint);
@@ -56,9 +56,10 @@ class RectShaderOnDriver : public ::testing::TestWithParam<bool> {
 
   void SetUp() override {
     const bool es = GetParam();
-    static constexpr GlContextAttempt kCore33[] = {{GlClientApi::OpenGl, 3, 3, GlProfile::Core}};
-    static constexpr GlContextAttempt kEs20[] = {{GlClientApi::OpenGlEs, 2, 0, GlProfile::Core}};
-    auto opened = platform::OffscreenGl::open(kWidth, kHeight, es ? std::span(kEs20) : std::span(kCore33));
+    static constexpr GlContextAttempt kCore33Attempts[] = {{GlClientApi::OpenGl, 3, 3, GlProfile::Core}};
+    static constexpr GlContextAttempt kEs20Attempts[] = {{GlClientApi::OpenGlEs, 2, 0, GlProfile::Core}};
+    auto opened =
+        platform::OffscreenGl::open(kWidth, kHeight, es ? std::span(kEs20Attempts) : std::span(kCore33Attempts));
     ASSERT_TRUE(opened.ok()) << opened.error().message;
     target_ = std::move(opened).value();
     platform::GlDisplay& display = target_->display();
@@ -146,7 +147,7 @@ class RectShaderOnDriver : public ::testing::TestWithParam<bool> {
   std::unique_ptr<platform::OffscreenGl> target_;
   gl::GlFunctions gl_;
   ExtensionSet extensions_;
-  DrawFunctions draw_{};
+  RectDrawFunctions draw_{};
   std::unique_ptr<Renderer> renderer_;
 };
 

@@ -21,14 +21,14 @@ using platform::GlClientApi;
 using platform::GlContextAttempt;
 using platform::GlProfile;
 
-constexpr gl::GLenum GL_FLOAT = 0x1406;
-constexpr gl::GLenum GL_SHORT = 0x1402;
-constexpr gl::GLenum GL_ARRAY_BUFFER = 0x8892;
-constexpr gl::GLenum GL_STATIC_DRAW = 0x88E4;
-constexpr gl::GLenum GL_TRIANGLES = 0x0004;
-constexpr gl::GLenum GL_TRIANGLE_FAN = 0x0006;
+using gl::GL_ARRAY_BUFFER;
+using gl::GL_FLOAT;
+using gl::GL_SHORT;
+using gl::GL_STATIC_DRAW;
+using gl::GL_TRIANGLE_FAN;
+using gl::GL_TRIANGLES;
 
-struct DrawFunctions {
+struct TextDrawFunctions {
   void(VOZIZU_GL_APIENTRY* glGenBuffers)(gl::GLsizei, gl::GLuint*);
   void(VOZIZU_GL_APIENTRY* glDeleteBuffers)(gl::GLsizei, const gl::GLuint*);
   void(VOZIZU_GL_APIENTRY* glBindBuffer)(gl::GLenum, gl::GLuint);
@@ -73,7 +73,7 @@ struct Gles2Vertex {
   std::uint8_t background[4];
 };
 
-struct Case {
+struct ShaderCase {
   const char* name;
   GlContextAttempt attempt;
   std::optional<RendererPreference> preference;
@@ -84,10 +84,10 @@ constexpr int kCell = 8;
 constexpr int kWidth = 5 * kCell;
 constexpr int kHeight = kCell;
 
-class TextShaderOnDriver : public ::testing::TestWithParam<Case> {};
+class TextShaderOnDriver : public ::testing::TestWithParam<ShaderCase> {};
 
 TEST_P(TextShaderOnDriver, BackgroundPass) {
-  const Case& c = GetParam();
+  const ShaderCase& c = GetParam();
   const GlContextAttempt attempts[] = {c.attempt};
   auto target = platform::OffscreenGl::open(kWidth, kHeight, attempts);
   ASSERT_TRUE(target.ok()) << target.error().message;
@@ -100,7 +100,7 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
       },
       &display);
   const ExtensionSet extensions = read_gl_extensions(gl);
-  DrawFunctions draw{};
+  TextDrawFunctions draw{};
   resolve(display, draw.glGenBuffers, "glGenBuffers");
   resolve(display, draw.glDeleteBuffers, "glDeleteBuffers");
   resolve(display, draw.glBindBuffer, "glBindBuffer");
@@ -219,13 +219,14 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TextShaderOnDriver,
     ::testing::Values(
-        Case{"Glsl3", {GlClientApi::OpenGl, 3, 3, GlProfile::Core}, std::nullopt, TextRendererKind::Glsl3},
-        Case{"Gles2OnEsContext", {GlClientApi::OpenGlEs, 2, 0, GlProfile::Core}, std::nullopt, TextRendererKind::Gles2},
-        Case{"Gles2Pure",
-             {GlClientApi::OpenGl, 3, 3, GlProfile::Core},
-             RendererPreference::Gles2Pure,
-             TextRendererKind::Gles2}),
-    [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
+        ShaderCase{"Glsl3", {GlClientApi::OpenGl, 3, 3, GlProfile::Core}, std::nullopt, TextRendererKind::Glsl3},
+        ShaderCase{
+            "Gles2OnEsContext", {GlClientApi::OpenGlEs, 2, 0, GlProfile::Core}, std::nullopt, TextRendererKind::Gles2},
+        ShaderCase{"Gles2Pure",
+                   {GlClientApi::OpenGl, 3, 3, GlProfile::Core},
+                   RendererPreference::Gles2Pure,
+                   TextRendererKind::Gles2}),
+    [](const ::testing::TestParamInfo<ShaderCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vozizu::renderer

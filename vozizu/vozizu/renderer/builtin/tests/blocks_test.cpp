@@ -19,7 +19,7 @@ using testing::Image;
 using testing::kCellSizes;
 using testing::paint_image;
 
-std::string size_name(CellSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+using testing::size_name;
 
 // The bounding box of the ink as [x0, x1) x [y0, y1); empty when there is no ink.
 struct Box {

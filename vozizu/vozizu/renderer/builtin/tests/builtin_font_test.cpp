@@ -24,7 +24,7 @@ using testing::paint_image;
 
 bool is_diagonal(char32_t c) { return c >= 0x2571 && c <= 0x2573; }
 bool is_powerline(char32_t c) { return c >= 0xE0B0 && c <= 0xE0B3; }
-int light_stroke(int width) { return std::max(static_cast<int>(std::round(width * 0.125F)), 1); }
+using testing::light_stroke;
 
 TEST(BuiltinFont, EveryCharacterAtEveryCellSizeGivesACellSizedCoverageBitmap) {
   for (CellSize size : kCellSizes) {

@@ -2,6 +2,8 @@
 // Test helpers: a painted glyph as a grey image, its mirror images, text art, and the cell sizes
 // and characters every property is checked over.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -39,6 +41,12 @@ struct Image {
 };
 
 // Metrics whose truncated advance and line height are exactly the cell size.
+// A cell size as the tests' case names write it, e.g. "9x19".
+inline std::string size_name(CellSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+
+// The stroke width of light lines in a cell `width` pixels wide.
+inline int light_stroke(int width) { return std::max(static_cast<int>(std::round(width * 0.125F)), 1); }
+
 FontMetrics metrics_for(CellSize size, float descent = -4.0F);
 
 std::optional<GlyphBitmap> paint(char32_t c, CellSize size);

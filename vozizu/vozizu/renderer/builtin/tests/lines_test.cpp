@@ -25,9 +25,9 @@ using testing::Image;
 using testing::kCellSizes;
 using testing::paint_image;
 
-int light_stroke(int width) { return std::max(static_cast<int>(std::round(width * 0.125F)), 1); }
+using testing::light_stroke;
 
-std::string size_name(CellSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
+using testing::size_name;
 
 std::vector<char32_t> light_heavy_characters() {
   std::vector<char32_t> out;

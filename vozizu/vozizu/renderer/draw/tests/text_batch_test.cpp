@@ -148,7 +148,7 @@ std::vector<RenderableCell> letters(std::size_t count) {
   return cells;
 }
 
-const DisplaySize kSize{8000, 16000, 8, 16, 0, 0};
+const DisplaySize kLargeSize{8000, 16000, 8, 16, 0, 0};
 
 TEST(Glsl3Batches, SplitAtTheLimitAndAtEachTextureChange) {
   RecordingGl gl;
@@ -156,7 +156,7 @@ TEST(Glsl3Batches, SplitAtTheLimitAndAtEachTextureChange) {
   TableGlyphs glyphs;
   RenderLines lines;
   std::vector<RenderableCell> cells = letters(Glsl3Renderer::kBatchLimit + 1);
-  renderer.draw_cells(kSize, glyphs, cells, {}, lines);
+  renderer.draw_cells(kLargeSize, glyphs, cells, {}, lines);
   EXPECT_THAT(calls_starting(gl, "draw_instanced"),
               ElementsAre("draw_instanced 65536", "draw_instanced 65536", "draw_instanced 1", "draw_instanced 1"));
   EXPECT_THAT(calls_starting(gl, "pass"), ElementsAre("pass 0", "pass 1", "pass 0", "pass 1"));
@@ -165,7 +165,7 @@ TEST(Glsl3Batches, SplitAtTheLimitAndAtEachTextureChange) {
 
   gl.calls.clear();
   cells = {cell(0, 0, U'a'), cell(0, 1, U'b'), cell(0, 2, U'1'), cell(0, 3, U'c')};
-  renderer.draw_cells(kSize, glyphs, cells, {}, lines);
+  renderer.draw_cells(kLargeSize, glyphs, cells, {}, lines);
   EXPECT_THAT(calls_starting(gl, "draw_instanced"),
               ElementsAre("draw_instanced 2", "draw_instanced 2", "draw_instanced 1", "draw_instanced 1",
                           "draw_instanced 1", "draw_instanced 1"));
@@ -175,7 +175,7 @@ TEST(Glsl3Batches, SplitAtTheLimitAndAtEachTextureChange) {
   // An atlas upload binds its own texture: the next batch binds again.
   gl.calls.clear();
   renderer.bound_texture().forget();
-  renderer.draw_cells(kSize, glyphs, std::span(cells).first(1), {}, lines);
+  renderer.draw_cells(kLargeSize, glyphs, std::span(cells).first(1), {}, lines);
   EXPECT_THAT(calls_starting(gl, "bind_texture"), ElementsAre("bind_texture 1"));
 }
 
@@ -185,7 +185,7 @@ TEST(Gles2Batches, SplitAt16383GlyphsWithFourPassesWithoutDualSource) {
   TableGlyphs glyphs;
   RenderLines lines;
   const std::vector<RenderableCell> cells = letters(Gles2Renderer::kBatchQuads + 1);
-  renderer.draw_cells(kSize, glyphs, cells, {}, lines);
+  renderer.draw_cells(kLargeSize, glyphs, cells, {}, lines);
   const auto full = "draw_elements " + std::to_string(16383 * 6);
   EXPECT_THAT(
       calls_starting(gl, "draw_elements"),
@@ -204,7 +204,7 @@ TEST(Gles2Batches, DualSourceTakesTwoPassesAndSplitsAtTextureChanges) {
   TableGlyphs glyphs;
   RenderLines lines;
   const std::vector<RenderableCell> cells{cell(0, 0, U'a'), cell(0, 1, U'1'), cell(0, 2, U'2')};
-  renderer.draw_cells(kSize, glyphs, cells, {}, lines);
+  renderer.draw_cells(kLargeSize, glyphs, cells, {}, lines);
   EXPECT_THAT(calls_starting(gl, "draw_elements"),
               ElementsAre("draw_elements 6", "draw_elements 6", "draw_elements 12", "draw_elements 12"));
   EXPECT_THAT(calls_starting(gl, "blend"), ElementsAre("blend 1 0 1 0", "blend 35065 35066 35065 35066",
@@ -231,7 +231,7 @@ TEST_P(CellRules, FaceHiddenTabAndZeroWidth) {
   RenderableCell hidden = cell(0, 1, U'x', CellFlags::HIDDEN | CellFlags::ITALIC);
   hidden.extra = RenderableCellExtra{{U'\u0301'}, std::nullopt};
   const std::vector<RenderableCell> cells{accented, hidden, cell(0, 2, U'\t', CellFlags::BOLD_ITALIC)};
-  renderer->draw_cells(kSize, glyphs, cells, {}, lines);
+  renderer->draw_cells(kLargeSize, glyphs, cells, {}, lines);
   using R = TableGlyphs::Request;
   EXPECT_THAT(glyphs.requests, ElementsAre(R{U'e', CellFlags::BOLD, true}, R{U'\u0301', CellFlags::BOLD, false},
                                            R{U'\u0302', CellFlags::BOLD, false}, R{U' ', CellFlags::ITALIC, true},
@@ -259,7 +259,7 @@ TEST_P(CellRules, HintUnderlinesCoveredCellsAndWidensTheirDamage) {
 
   std::vector<ViewportPoint> damaged;
   HintContext hints{true, &by_position, &by_link, 2, [&](ViewportPoint p) { damaged.push_back(p); }};
-  renderer->draw_cells(kSize, glyphs, cells, hints, lines);
+  renderer->draw_cells(kLargeSize, glyphs, cells, hints, lines);
   EXPECT_THAT(lines.runs(CellFlags::UNDERLINE),
               ElementsAre(RenderLine{{1, 1}, {1, 2}, kWhite}, RenderLine{{3, 4}, {3, 4}, kWhite}));
   EXPECT_THAT(damaged, ElementsAre(ViewportPoint{1, 1}, ViewportPoint{1, 2}, ViewportPoint{3, 4}));
@@ -267,7 +267,7 @@ TEST_P(CellRules, HintUnderlinesCoveredCellsAndWidensTheirDamage) {
   // Nothing highlighted: no underline.
   RenderLines none;
   hints.any_highlighted = false;
-  renderer->draw_cells(kSize, glyphs, cells, hints, none);
+  renderer->draw_cells(kLargeSize, glyphs, cells, hints, none);
   EXPECT_TRUE(none.runs(CellFlags::UNDERLINE).empty());
 }
 
@@ -275,7 +275,7 @@ TEST_P(CellRules, StringSkipsTheCharacterAfterAWideOne) {
   RecordingGl gl;
   auto renderer = make(gl);
   TableGlyphs glyphs;
-  renderer->draw_string({2, 5}, kWhite, kBlack, U"a\u4e00_b", kSize, glyphs);
+  renderer->draw_string({2, 5}, kWhite, kBlack, U"a\u4e00_b", kLargeSize, glyphs);
   using R = TableGlyphs::Request;
   EXPECT_THAT(glyphs.requests, ElementsAre(R{U'a', CellFlags::None, true}, R{U'\u4e00', CellFlags::None, true},
                                            R{U'b', CellFlags::None, true}));
