@@ -87,7 +87,6 @@ class BatchContext final : public window::WindowEventContext,
   // --- Actions and searches ----------------------------------------------------------------------
   actions::SearchState& search_state() override { return w_.search_state; }
   input::InlineSearchState& inline_search_state() override { return w_.inline_search_state; }
-  void write_to_pty(std::string bytes) override { notify_pty(std::move(bytes)); }
   void copy_feedback(std::string_view text) override;
   void on_typing_start() override;
   config::FontSize configured_font_size() const override { return w_.config->font.size; }
@@ -101,14 +100,12 @@ class BatchContext final : public window::WindowEventContext,
   void open_vi_highlighted_hint() override;
   void set_visible(bool visible) override { w_.display->window().system().set_visible(visible); }
   void toggle_fullscreen() override { w_.display->window().toggle_fullscreen(); }
-  void quit() override { close_window(); }
   void clear_log_notice() override;
   void create_new_window() override;
   std::string own_executable() const override { return services_.own_executable; }
   std::vector<std::string> own_arguments() const override { return services_.own_arguments; }
   void redraw_fully() override;
   void request_display_update() override { w_.display->pending_update.dirty = true; }
-  void set_dirty() override { w_.dirty = true; }
   bool delayed_search_scheduled() const override;
   void schedule_delayed_search() override;
   void cancel_delayed_search() override;
@@ -123,7 +120,6 @@ class BatchContext final : public window::WindowEventContext,
   void search_input(char32_t c) override;
   std::span<const bindings::KeyBinding> key_bindings() const override;
   std::span<const bindings::KeyBinding> hint_bindings() override;
-  void restart_cursor_blinking() override { on_typing_start(); }
   void mark_hint_highlight_stale() override { w_.mouse.hint_highlight_stale = true; }
   void scroll_to_bottom() override { scroll(terminal::ScrollRequest::bottom()); }
 
