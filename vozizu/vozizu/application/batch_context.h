@@ -56,19 +56,24 @@ class BatchContext final : public window::WindowEventContext,
   platform::WindowId window_id() const override { return w_.id(); }
   const config::UiConfig& config() const override { return *w_.config; }
   window::TimePoint now() const override { return std::chrono::steady_clock::now(); }
-  bool& occluded() override { return w_.occluded; }
-  bool& cursor_blink_timed_out() override { return w_.cursor_blink_timed_out; }
-  std::optional<window::TimePoint>& prev_bell_cmd() override { return w_.prev_bell_cmd; }
+  void set_occluded(bool occluded) override { w_.occluded = occluded; }
+  bool cursor_blink_timed_out() const override { return w_.cursor_blink_timed_out; }
+  void set_cursor_blink_timed_out(bool timed_out) override { w_.cursor_blink_timed_out = timed_out; }
+  std::optional<window::TimePoint> prev_bell_cmd() const override { return w_.prev_bell_cmd; }
+  void set_prev_bell_cmd(window::TimePoint started) override { w_.prev_bell_cmd = started; }
   bool preserve_title() const override { return w_.preserve_title; }
-  display::DisplayUpdate& pending_update() override { return w_.display->pending_update; }
+  void resize_display(display::ClientSize size) override { w_.display->pending_update.set_dimensions(size); }
   const display::DisplaySize& size_info() const override { return w_.display->size_info; }
   const ColorList& colors() const override { return w_.display->colors; }
-  display::MessageBuffer& message_buffer() override { return w_.message_buffer; }
-  display::VisualBell& visual_bell() override { return w_.display->visual_bell; }
-  bool& cursor_hidden() override { return w_.display->cursor_hidden; }
-  std::optional<display::Toast>& toast() override { return w_.display->toast; }
-  bool& ime_enabled() override { return w_.display->ime.enabled; }
-  std::optional<display::Preedit>& preedit() override { return w_.display->ime.preedit; }
+  bool push_message(const event::Message& message) override { return w_.message_buffer.push(message); }
+  void ring_visual_bell(window::TimePoint now) override { w_.display->visual_bell.ring(now); }
+  bool cursor_hidden() const override { return w_.display->cursor_hidden; }
+  void set_cursor_hidden(bool hidden) override { w_.display->cursor_hidden = hidden; }
+  void show_toast(display::Toast toast) override { w_.display->toast = std::move(toast); }
+  void clear_toast() override { w_.display->toast.reset(); }
+  void set_ime_enabled(bool enabled) override { w_.display->ime.enabled = enabled; }
+  const std::optional<display::Preedit>& preedit() const override { return w_.display->ime.preedit; }
+  void set_preedit(std::optional<display::Preedit> preedit) override { w_.display->ime.preedit = std::move(preedit); }
   void set_scale_factor(double scale_factor) override { w_.display->window().set_scale_factor(scale_factor); }
   void set_title(std::string_view title) override { w_.display->window().set_title(std::string(title)); }
   void set_urgent(bool on) override { w_.display->window().set_urgent(on); }

@@ -35,13 +35,21 @@ class ConfigUpdater final : public window::ConfigUpdateContext {
   platform::WindowId window_id() const override { return w_.id(); }
   std::shared_ptr<const config::UiConfig> shared_config() const override { return w_.config; }
   void set_config(std::shared_ptr<const config::UiConfig> config) override { w_.config = std::move(config); }
-  cli::ParsedOptions& window_overrides() override { return w_.window_config; }
+  std::shared_ptr<const config::UiConfig> with_window_overrides(
+      std::shared_ptr<const config::UiConfig> config) override {
+    return w_.window_config.overridden_copy(std::move(config));
+  }
   bool preserve_title() const override { return w_.preserve_title; }
   void set_highlight_damage(bool) override {}  // read from the configuration by every frame
-  display::VisualBell& visual_bell() override { return w_.display->visual_bell; }
+  void update_visual_bell(const config::BellConfig& bell) override { w_.display->visual_bell.update_config(bell); }
   void set_colors(ColorList colors) override { w_.display->colors = std::move(colors); }
-  display::DisplayUpdate& pending_update() override { return w_.display->pending_update; }
-  hints::HintState& hint_state() override { return w_.display->hint_state; }
+  void request_display_update() override { w_.display->pending_update.dirty = true; }
+  void request_cursor_glyphs_update() override {
+    w_.display->pending_update.dirty = true;
+    w_.display->pending_update.cursor_dirty = true;
+  }
+  std::string_view hint_alphabet() const override { return w_.display->hint_state.alphabet(); }
+  void set_hint_alphabet(std::string alphabet) override { w_.display->hint_state.update_alphabet(std::move(alphabet)); }
   config::FontSize font_size() const override { return w_.display->font_size; }
   void set_font_size(config::FontSize size) override {
     w_.display->font_size = size;
