@@ -118,7 +118,7 @@ class BatchContext final : public window::WindowEventContext,
 
   // --- Keys ----------------------------------------------------------------------------------------
   bool ime_preedit_shown() const override { return w_.display->ime.preedit.has_value(); }
-  bool hint_selection_active() const override { return w_.display->hint_state.active(); }
+  bool hint_selection_active() const override { return w_.hint_state.active(); }
   void hint_input(char32_t c) override;
   void inline_search(terminal::Direction direction) override;
   void postpone_delayed_search() override;
@@ -143,7 +143,7 @@ class BatchContext final : public window::WindowEventContext,
   std::size_t message_lines() const override;
   void dismiss_message() override { clear_log_notice(); }
   bool hint_highlight_covers(terminal::Point point) const override;
-  bool hint_highlighted() const override { return w_.display->highlights.highlighted_hint.has_value(); }
+  bool hint_highlighted() const override { return w_.hint_highlights.highlighted_hint.has_value(); }
   void launch_highlighted_hint() override;
   std::span<const bindings::MouseBinding> mouse_bindings() const override;
   bool terminal_focused() const override { return term_.is_focused; }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vozizu/application/batch_context.h"
+#include "vozizu/application/frame_snapshot.h"
 #include "vozizu/application/ref_test.h"
 #include "vozizu/base/log.h"
 #include "vozizu/cli/after_loading.h"
@@ -48,8 +49,8 @@ class ConfigUpdater final : public window::ConfigUpdateContext {
     w_.display->pending_update.dirty = true;
     w_.display->pending_update.cursor_dirty = true;
   }
-  std::string_view hint_alphabet() const override { return w_.display->hint_state.alphabet(); }
-  void set_hint_alphabet(std::string alphabet) override { w_.display->hint_state.update_alphabet(std::move(alphabet)); }
+  std::string_view hint_alphabet() const override { return w_.hint_state.alphabet(); }
+  void set_hint_alphabet(std::string alphabet) override { w_.hint_state.update_alphabet(std::move(alphabet)); }
   config::FontSize font_size() const override { return w_.display->font_size; }
   void set_font_size(config::FontSize size) override {
     w_.display->font_size = size;
@@ -81,7 +82,7 @@ class ConfigUpdater final : public window::ConfigUpdateContext {
 
 // The hint highlight's view of a batch.
 void recompute_hint_highlight(WindowContext& w, BatchContext& batch) {
-  if (mouse::update_hint_highlight(batch, w.display->highlights, w.mouse, w.modifiers)) w.dirty = true;
+  if (mouse::update_hint_highlight(batch, w.hint_highlights, w.mouse, w.modifiers)) w.dirty = true;
   w.mouse.hint_highlight_stale = false;
 }
 
@@ -155,6 +156,7 @@ Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<dis
   if (blinking == config::CursorBlinking::On || blinking == config::CursorBlinking::Always) {
     w->event_proxy->send_event(terminal::events::CursorBlinkingChange{});
   }
+  w->hint_state = hints::HintState(config->hints.alphabet);
   w->mouse.last_click_time = std::chrono::steady_clock::now();
   w->display = std::move(display);
   w->config = std::move(config);
@@ -186,7 +188,10 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
 
   if (display->pending_update.dirty) {
     const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, search_state);
-    display->handle_update(*term, *notifier, message_buffer, search_state, *config);
+    const auto resize_pty = [this](terminal::WindowSize size) { notifier->resize({size.num_lines, size.num_cols}); };
+    if (display->handle_update(*term, resize_pty, message_buffer, search_state.active(), *config)) {
+      search_state.focused_match.reset();
+    }
     if (!search_was_active && search_state.active()) actions::scroll_for_opened_search_bar(*term, opening);
     dirty = true;
   }
@@ -215,7 +220,10 @@ void WindowContext::draw(event::Scheduler& scheduler) {
     }
   }
 
-  display->draw(terminal->lock(), scheduler, message_buffer, *config, mouse, search_state);
+  auto term = terminal->lock();
+  const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, search_state);
+  const display::FrameReport report = display->draw(std::move(term), scheduler, message_buffer, *config, snapshot);
+  apply_frame_report(hint_highlights, report);
 }
 
 void WindowContext::update_config(SharedConfig new_config) {

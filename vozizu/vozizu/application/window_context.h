@@ -28,7 +28,9 @@
 #include "vozizu/event/event.h"
 #include "vozizu/event/event_sender.h"
 #include "vozizu/event/scheduler.h"
+#include "vozizu/hints/hint_state.h"
 #include "vozizu/input/inline_search_state.h"
+#include "vozizu/mouse/hint_highlight.h"
 #include "vozizu/mouse/mouse_state.h"
 #include "vozizu/mouse/touch.h"
 #include "vozizu/platform/event_loop.h"
@@ -100,7 +102,9 @@ class WindowContext {
   display::MessageBuffer message_buffer;
   actions::SearchState search_state;
   input::InlineSearchState inline_search_state;
+  hints::HintState hint_state{""};
   mouse::Mouse mouse;
+  mouse::HintHighlights hint_highlights;
   mouse::TouchGesture touch;
   std::uint32_t modifiers = 0;
   std::vector<QueuedEvent> event_queue;
