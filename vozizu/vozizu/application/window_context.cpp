@@ -28,8 +28,10 @@ terminal::PtyOptions pty_options(const config::UiConfig& config, const cli::Term
   return pty;
 }
 
+}  // namespace
+
 // The window context's side of a configuration reload.
-class ConfigUpdater final : public window::ConfigUpdateContext {
+class WindowContext::ConfigUpdater final : public window::ConfigUpdateContext {
  public:
   explicit ConfigUpdater(WindowContext& w) : w_(w) {}
 
@@ -80,13 +82,10 @@ class ConfigUpdater final : public window::ConfigUpdateContext {
   WindowContext& w_;
 };
 
-// The hint highlight's view of a batch.
-void recompute_hint_highlight(WindowContext& w, BatchContext& batch) {
-  if (mouse::update_hint_highlight(batch, w.hint_highlights, w.mouse, w.modifiers)) w.dirty = true;
-  w.mouse.hint_highlight_stale = false;
+void WindowContext::recompute_hint_highlight(BatchContext& batch) {
+  if (mouse::update_hint_highlight(batch, hint_highlights, mouse, modifiers)) dirty = true;
+  mouse.hint_highlight_stale = false;
 }
-
-}  // namespace
 
 Result<std::unique_ptr<WindowContext>> WindowContext::initial(platform::ActiveEventLoop& loop, AppServices& services,
                                                               SharedConfig config, const cli::WindowOptions& options,
@@ -196,7 +195,7 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
     dirty = true;
   }
 
-  if (dirty || mouse.hint_highlight_stale) recompute_hint_highlight(*this, batch);
+  if (dirty || mouse.hint_highlight_stale) recompute_hint_highlight(batch);
 
   display::Window& window = display->window();
   if (dirty && window.has_frame && !occluded && !redraw_request) window.request_redraw();
@@ -224,6 +223,23 @@ void WindowContext::draw(event::Scheduler& scheduler) {
   const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, search_state);
   const display::FrameReport report = display->draw(std::move(term), scheduler, message_buffer, *config, snapshot);
   apply_frame_report(hint_highlights, report);
+}
+
+void WindowContext::on_wakeup() {
+  dirty = true;
+  if (display->window().has_frame) display->window().request_redraw();
+}
+
+void WindowContext::on_frame_tick() {
+  display::Window& window = display->window();
+  window.has_frame = true;
+  if (dirty) window.request_redraw();
+}
+
+void WindowContext::remove_messages_before_reload(std::string_view target) {
+  if (message_buffer.is_empty()) return;
+  message_buffer.remove_target(target);
+  display->pending_update.dirty = true;
 }
 
 void WindowContext::update_config(SharedConfig new_config) {
