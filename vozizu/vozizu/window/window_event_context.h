@@ -62,8 +62,6 @@ class WindowEventContext {
 
   // --- The terminal and the peer -----------------------------------------------------------------
   virtual terminal::Term& terminal() = 0;
-  // Bytes for the peer, sent to the PTY thread.
-  virtual void notify_pty(std::string bytes) = 0;
   // The terminal's answer to the peer (reports, colours, the clipboard), sent to the PTY thread,
   // which drops it while the child leaves too much of its input unread.
   virtual void reply_to_pty(std::string bytes) = 0;

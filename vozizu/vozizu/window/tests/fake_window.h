@@ -56,7 +56,6 @@ class FakeWindow final : public WindowEventContext {
   bool preserve_title() const override { return preserve_title_; }
 
   terminal::Term& terminal() override { return term; }
-  void notify_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
   void reply_to_pty(std::string bytes) override { replies.push_back(std::move(bytes)); }
 
   void request_display_update() override { pending.dirty = true; }
@@ -135,7 +134,6 @@ class FakeWindow final : public WindowEventContext {
   bool preserve_title_ = false;
   bool cursor_hidden_ = false;
   bool ime_enabled_ = false;
-  std::vector<std::string> pty;
   std::vector<std::string> replies;  // the terminal's answers, sent with `reply_to_pty`
   std::vector<std::string> calls;
 
