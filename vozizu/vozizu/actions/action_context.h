@@ -30,7 +30,7 @@ class ActionContext : public SearchHost {
   virtual Launcher& launcher() = 0;
 
   // Bytes for the peer, in order.
-  virtual void write_to_pty(std::string bytes) = 0;
+  virtual void notify_pty(std::string bytes) = 0;
   // The notice box after a copy or paste ("COPIED", "PASTED") with its timer.
   virtual void copy_feedback(std::string_view text) = 0;
   // Typing start: the cursor blink restarts, the mouse cursor hides when configured to.
@@ -63,7 +63,7 @@ class ActionContext : public SearchHost {
   virtual void toggle_fullscreen() = 0;
   virtual void toggle_maximized() = 0;
   // Clears the window's hold flag and posts its Exit.
-  virtual void quit() = 0;
+  virtual void close_window() = 0;
   virtual void clear_log_notice() = 0;
   virtual void create_new_window() = 0;
 

@@ -44,7 +44,7 @@ void scroll_vi_cursor(ActionContext& context, std::int32_t lines) {
   const Point moved = terminal::first_occupied_column(term, point.line, lines);
   if (moved != point) {
     term.set_vi_mode_cursor(terminal::ViModeCursor{moved});
-    context.set_dirty();
+    context.mark_dirty();
   }
 }
 
@@ -54,7 +54,7 @@ void move_vi_cursor_to(ActionContext& context, Point point) {
   term.scroll_to_line(point.line);
   term.set_vi_mode_cursor(terminal::ViModeCursor{point});
   update_vi_selection(term);
-  context.set_dirty();
+  context.mark_dirty();
 }
 
 std::optional<Match> search_from_vi_cursor(ActionContext& context, Point origin, Direction direction, Side side) {
@@ -245,7 +245,7 @@ void scroll_to_end(ActionContext& context, ScrollRequest request, Line vi_line) 
     term.set_vi_mode_cursor(term.vi_mode_cursor().motion(term, terminal::ViMotion::FirstOccupied));
     update_vi_selection(term);
   }
-  context.set_dirty();
+  context.mark_dirty();
 }
 
 void execute_unit(UnitAction action, ActionContext& context) {
@@ -290,7 +290,7 @@ void execute_unit(UnitAction action, ActionContext& context) {
     case UnitAction::ClearHistory: term.clear_screen(terminal::ScreenEraseMode::Saved); break;
     case UnitAction::Hide: context.set_visible(false); break;
     case UnitAction::Minimize: context.minimize(); break;
-    case UnitAction::Quit: context.quit(); break;
+    case UnitAction::Quit: context.close_window(); break;
     case UnitAction::ClearLogNotice: context.clear_log_notice(); break;
     case UnitAction::SpawnNewInstance: spawn_new_instance(context); break;
     case UnitAction::CreateNewWindow: context.create_new_window(); break;
@@ -349,7 +349,7 @@ void execute(const bindings::Action& action, ActionContext& context) {
   } else if (const auto* hint = std::get_if<bindings::HintRef>(&value)) {
     if (config::HintPtr shared = hint->hint.lock()) {
       context.start_hint(shared);
-      context.set_dirty();
+      context.mark_dirty();
     }
   } else if (const auto* motion = std::get_if<terminal::ViMotion>(&value)) {
     if (!vi_mode(term)) {
@@ -359,7 +359,7 @@ void execute(const bindings::Action& action, ActionContext& context) {
     context.on_typing_start();
     term.set_vi_mode_cursor(term.vi_mode_cursor().motion(term, *motion));
     update_vi_selection(term);
-    context.set_dirty();
+    context.mark_dirty();
   } else if (const auto* vi_action = std::get_if<ViAction>(&value)) {
     if (!vi_mode(term)) {
       log::debug(kInputTarget, "\tIgnoring {}: Vi mode inactive", action.to_string());
@@ -436,11 +436,11 @@ void paste(ActionContext& context, std::string_view text, bool as_paste) {
   }
   on_terminal_input_start(context);
   if (!as_paste) {
-    context.write_to_pty(std::string(text));
+    context.notify_pty(std::string(text));
     return;
   }
   for (std::string& bytes : paste_writes(text, terminal::contains(term.mode(), TermMode::BRACKETED_PASTE))) {
-    context.write_to_pty(std::move(bytes));
+    context.notify_pty(std::move(bytes));
   }
 }
 
@@ -464,7 +464,7 @@ void scroll(ActionContext& context, ScrollRequest request) {
     context.on_typing_start();
   }
   if (old_offset != new_offset || (vi && old_vi != term.vi_mode_cursor().point)) {
-    context.set_dirty();
+    context.mark_dirty();
   }
 }
 
@@ -484,7 +484,7 @@ void reset_font_size(ActionContext& context) {
 
 void start_selection(ActionContext& context, SelectionKind kind, Point point, Side side) {
   context.terminal().set_selection(Selection(kind, point, side));
-  context.set_dirty();
+  context.mark_dirty();
   copy_selection(context, ClipboardType::Selection);
 }
 
@@ -502,7 +502,7 @@ void update_selection(ActionContext& context, Point point, Side side) {
     selection->include_anchor_cells();
   }
   term.set_selection(std::move(selection));
-  context.set_dirty();
+  context.mark_dirty();
 }
 
 void toggle_selection(ActionContext& context, SelectionKind kind, Point point, Side side) {
@@ -514,7 +514,7 @@ void toggle_selection(ActionContext& context, SelectionKind kind, Point point, S
   }
   if (selection->kind() == kind && !selection->is_empty()) {
     term.set_selection(std::nullopt);
-    context.set_dirty();
+    context.mark_dirty();
     return;
   }
   if (selection->is_empty()) {
@@ -522,7 +522,7 @@ void toggle_selection(ActionContext& context, SelectionKind kind, Point point, S
   }
   selection->set_kind(kind);
   term.set_selection(std::move(selection));
-  context.set_dirty();
+  context.mark_dirty();
   copy_selection(context, ClipboardType::Selection);
 }
 
@@ -531,7 +531,7 @@ void clear_selection(ActionContext& context) {
   const bool visible = term.selection() && !term.selection()->is_empty();
   term.set_selection(std::nullopt);
   if (visible) {
-    context.set_dirty();
+    context.mark_dirty();
   }
 }
 
@@ -573,7 +573,7 @@ void trigger_hint_action(ActionContext& context, const config::Hint& hint, const
         selection->include_anchor_cells();
         term.set_selection(std::move(selection));
       }
-      context.set_dirty();
+      context.mark_dirty();
       break;
     }
   }
@@ -607,7 +607,7 @@ void toggle_vi_mode(ActionContext& context) {
   }
   context.set_ime_inhibitor_vi(entering);
   term.toggle_vi_mode();
-  context.set_dirty();
+  context.mark_dirty();
 }
 
 }  // namespace vozizu::actions

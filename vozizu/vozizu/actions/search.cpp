@@ -112,7 +112,7 @@ void search_input(Term& term, SearchState& state, SearchHost& host, char32_t c) 
   }
   if (!vi_mode(term) && term.selection()) {
     term.set_selection(std::nullopt);
-    host.set_dirty();
+    host.mark_dirty();
   }
   update_search(term, state, host);
 }
@@ -132,13 +132,13 @@ void update_search(Term& term, SearchState& state, SearchHost& host) {
       state.compiled_search.emplace(std::move(compiled).value());
     }
     goto_match(term, state, host, true, kSearchLineLimit);
-    host.set_dirty();
+    host.mark_dirty();
     return;
   }
   host.cancel_delayed_search();
   state.focused_match.reset();
   restore_origin(term, state);
-  host.set_dirty();
+  host.mark_dirty();
   state.compiled_search.reset();
 }
 
@@ -175,7 +175,7 @@ void goto_match(Term& term, SearchState& state, SearchHost& host, bool bounded, 
       state.focused_match.reset();
       restore_origin(term, state);
     }
-    host.set_dirty();
+    host.mark_dirty();
     return;
   }
   const std::int32_t before = display_offset(term);
@@ -187,7 +187,7 @@ void goto_match(Term& term, SearchState& state, SearchHost& host, bool bounded, 
   state.focused_match = found;
   state.offset_shift += before - display_offset(term);
   host.cancel_delayed_search();
-  host.set_dirty();
+  host.mark_dirty();
 }
 
 void exit_search(Term& term, SearchState& state, SearchHost& host) {
@@ -203,7 +203,7 @@ void cancel_search(Term& term, SearchState& state, SearchHost& host) {
     host.cancel_delayed_search();
     state.focused_match.reset();
     restore_origin(term, state);
-    host.set_dirty();
+    host.mark_dirty();
   } else if (state.focused_match) {
     host.select_match(*state.focused_match);
   }
@@ -379,7 +379,7 @@ void inline_search(Term& term, const input::InlineSearchState& state, SearchHost
     term.set_selection(std::move(selection));
     order_anchor_sides(term);
   }
-  host.set_dirty();
+  host.mark_dirty();
 }
 
 }  // namespace vozizu::actions

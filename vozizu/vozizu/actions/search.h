@@ -69,7 +69,8 @@ class SearchHost {
   // The display's next update lays the window out again: the search bar takes the grid's last line
   // while it is open and gives it back when it closes.
   virtual void request_display_update() = 0;
-  virtual void set_dirty() = 0;
+  // The window needs a new frame.
+  virtual void mark_dirty() = 0;
   // The mouse cursor is hidden while typing when the configuration asks for it.
   virtual bool hide_mouse_when_typing() const = 0;
   virtual void set_mouse_visible(bool visible) = 0;

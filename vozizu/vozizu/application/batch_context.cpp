@@ -144,8 +144,8 @@ std::optional<terminal::SelectionKind> BatchContext::click_selection_kind() cons
 bool BatchContext::control_held() const { return (w_.modifiers & platform::modifiers::kControl) != 0; }
 
 void BatchContext::start_hint(const config::HintPtr& hint) {
-  w_.display->hint_state.start(hint);
-  w_.display->hint_state.update_matches(term_);
+  w_.hint_state.start(hint);
+  w_.hint_state.update_matches(term_);
   redraw_fully();
 }
 
@@ -156,11 +156,11 @@ void BatchContext::launch_hint(const hints::HintMatch& match) {
 }
 
 void BatchContext::open_vi_highlighted_hint() {
-  if (const auto hint = w_.display->highlights.vi_highlighted_hint) launch_hint(*hint);
+  if (const auto hint = w_.hint_highlights.vi_highlighted_hint) launch_hint(*hint);
 }
 
 void BatchContext::launch_highlighted_hint() {
-  if (const auto hint = w_.display->highlights.highlighted_hint) launch_hint(*hint);
+  if (const auto hint = w_.hint_highlights.highlighted_hint) launch_hint(*hint);
 }
 
 void BatchContext::clear_log_notice() {
@@ -204,7 +204,7 @@ void BatchContext::select_match(const terminal::Match& match) {
 }
 
 void BatchContext::hint_input(char32_t c) {
-  if (const std::optional<hints::HintMatch> match = w_.display->hint_state.keyboard_input(term_, c)) {
+  if (const std::optional<hints::HintMatch> match = w_.hint_state.keyboard_input(term_, c)) {
     launch_hint(*match);
   }
   redraw_fully();
@@ -259,7 +259,7 @@ void BatchContext::move_vi_cursor(terminal::Point point) {
 }
 
 bool BatchContext::hint_highlight_covers(terminal::Point point) const {
-  const auto& hint = w_.display->highlights.highlighted_hint;
+  const auto& hint = w_.hint_highlights.highlighted_hint;
   if (!hint) return false;
   const terminal::CellExtra* extra = term_.grid()[point].extra.get();
   return hint->covers(point, extra != nullptr ? extra->hyperlink : std::nullopt);

@@ -56,19 +56,24 @@ class BatchContext final : public window::WindowEventContext,
   platform::WindowId window_id() const override { return w_.id(); }
   const config::UiConfig& config() const override { return *w_.config; }
   window::TimePoint now() const override { return std::chrono::steady_clock::now(); }
-  bool& occluded() override { return w_.occluded; }
-  bool& cursor_blink_timed_out() override { return w_.cursor_blink_timed_out; }
-  std::optional<window::TimePoint>& prev_bell_cmd() override { return w_.prev_bell_cmd; }
+  void set_occluded(bool occluded) override { w_.occluded = occluded; }
+  bool cursor_blink_timed_out() const override { return w_.cursor_blink_timed_out; }
+  void set_cursor_blink_timed_out(bool timed_out) override { w_.cursor_blink_timed_out = timed_out; }
+  std::optional<window::TimePoint> prev_bell_cmd() const override { return w_.prev_bell_cmd; }
+  void set_prev_bell_cmd(window::TimePoint started) override { w_.prev_bell_cmd = started; }
   bool preserve_title() const override { return w_.preserve_title; }
-  display::DisplayUpdate& pending_update() override { return w_.display->pending_update; }
+  void resize_display(display::ClientSize size) override { w_.display->pending_update.set_dimensions(size); }
   const display::DisplaySize& size_info() const override { return w_.display->size_info; }
   const ColorList& colors() const override { return w_.display->colors; }
-  display::MessageBuffer& message_buffer() override { return w_.message_buffer; }
-  display::VisualBell& visual_bell() override { return w_.display->visual_bell; }
-  bool& cursor_hidden() override { return w_.display->cursor_hidden; }
-  std::optional<display::Toast>& toast() override { return w_.display->toast; }
-  bool& ime_enabled() override { return w_.display->ime.enabled; }
-  std::optional<display::Preedit>& preedit() override { return w_.display->ime.preedit; }
+  bool push_message(const event::Message& message) override { return w_.message_buffer.push(message); }
+  void ring_visual_bell(window::TimePoint now) override { w_.display->visual_bell.ring(now); }
+  bool cursor_hidden() const override { return w_.display->cursor_hidden; }
+  void set_cursor_hidden(bool hidden) override { w_.display->cursor_hidden = hidden; }
+  void show_toast(display::Toast toast) override { w_.display->toast = std::move(toast); }
+  void clear_toast() override { w_.display->toast.reset(); }
+  void set_ime_enabled(bool enabled) override { w_.display->ime.enabled = enabled; }
+  const std::optional<display::Preedit>& preedit() const override { return w_.display->ime.preedit; }
+  void set_preedit(std::optional<display::Preedit> preedit) override { w_.display->ime.preedit = std::move(preedit); }
   void set_scale_factor(double scale_factor) override { w_.display->window().set_scale_factor(scale_factor); }
   void set_title(std::string_view title) override { w_.display->window().set_title(std::string(title)); }
   void set_urgent(bool on) override { w_.display->window().set_urgent(on); }
@@ -87,7 +92,6 @@ class BatchContext final : public window::WindowEventContext,
   // --- Actions and searches ----------------------------------------------------------------------
   actions::SearchState& search_state() override { return w_.search_state; }
   input::InlineSearchState& inline_search_state() override { return w_.inline_search_state; }
-  void write_to_pty(std::string bytes) override { notify_pty(std::move(bytes)); }
   void copy_feedback(std::string_view text) override;
   void on_typing_start() override;
   config::FontSize configured_font_size() const override { return w_.config->font.size; }
@@ -101,14 +105,12 @@ class BatchContext final : public window::WindowEventContext,
   void open_vi_highlighted_hint() override;
   void set_visible(bool visible) override { w_.display->window().system().set_visible(visible); }
   void toggle_fullscreen() override { w_.display->window().toggle_fullscreen(); }
-  void quit() override { close_window(); }
   void clear_log_notice() override;
   void create_new_window() override;
   std::string own_executable() const override { return services_.own_executable; }
   std::vector<std::string> own_arguments() const override { return services_.own_arguments; }
   void redraw_fully() override;
   void request_display_update() override { w_.display->pending_update.dirty = true; }
-  void set_dirty() override { w_.dirty = true; }
   bool delayed_search_scheduled() const override;
   void schedule_delayed_search() override;
   void cancel_delayed_search() override;
@@ -116,14 +118,13 @@ class BatchContext final : public window::WindowEventContext,
 
   // --- Keys ----------------------------------------------------------------------------------------
   bool ime_preedit_shown() const override { return w_.display->ime.preedit.has_value(); }
-  bool hint_selection_active() const override { return w_.display->hint_state.active(); }
+  bool hint_selection_active() const override { return w_.hint_state.active(); }
   void hint_input(char32_t c) override;
   void inline_search(terminal::Direction direction) override;
   void postpone_delayed_search() override;
   void search_input(char32_t c) override;
   std::span<const bindings::KeyBinding> key_bindings() const override;
   std::span<const bindings::KeyBinding> hint_bindings() override;
-  void restart_cursor_blinking() override { on_typing_start(); }
   void mark_hint_highlight_stale() override { w_.mouse.hint_highlight_stale = true; }
   void scroll_to_bottom() override { scroll(terminal::ScrollRequest::bottom()); }
 
@@ -142,7 +143,7 @@ class BatchContext final : public window::WindowEventContext,
   std::size_t message_lines() const override;
   void dismiss_message() override { clear_log_notice(); }
   bool hint_highlight_covers(terminal::Point point) const override;
-  bool hint_highlighted() const override { return w_.display->highlights.highlighted_hint.has_value(); }
+  bool hint_highlighted() const override { return w_.hint_highlights.highlighted_hint.has_value(); }
   void launch_highlighted_hint() override;
   std::span<const bindings::MouseBinding> mouse_bindings() const override;
   bool terminal_focused() const override { return term_.is_focused; }

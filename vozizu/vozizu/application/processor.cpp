@@ -119,8 +119,7 @@ void Processor::on_user_event(platform::ActiveEventLoop& loop, event::Event even
   if (const auto* term_event = std::get_if<terminal::TermEvent>(&event.payload)) {
     if (std::holds_alternative<terminal::events::Wakeup>(*term_event)) {
       if (found == windows_.end()) return;
-      found->second->dirty = true;
-      if (found->second->display->window().has_frame) found->second->display->window().request_redraw();
+      found->second->on_wakeup();
       return;
     }
     if (std::holds_alternative<terminal::events::Exit>(*term_event)) {
@@ -130,9 +129,7 @@ void Processor::on_user_event(platform::ActiveEventLoop& loop, event::Event even
   }
   if (found == windows_.end()) return;
   if (std::holds_alternative<event::payloads::Frame>(event.payload)) {
-    display::Window& window = found->second->display->window();
-    window.has_frame = true;
-    if (found->second->dirty) window.request_redraw();
+    found->second->on_frame_tick();
     return;
   }
   found->second->handle_event(services_, QueuedEvent(std::move(event.payload)), false);
@@ -140,9 +137,7 @@ void Processor::on_user_event(platform::ActiveEventLoop& loop, event::Event even
 
 void Processor::reload_config(const std::filesystem::path& path) {
   for (auto& [id, context] : windows_) {
-    if (context->message_buffer.is_empty()) continue;
-    context->message_buffer.remove_target("vozizu_config_derive");
-    context->display->pending_update.dirty = true;
+    context->remove_messages_before_reload("vozizu_config_derive");
   }
   auto reloaded =
       config::reload(path, [this](config::UiConfig& config) { cli::apply_to_config(cli_options_, config); });
@@ -180,7 +175,7 @@ void Processor::create_window(platform::ActiveEventLoop& loop, const event::Wind
 
 void Processor::close_window(platform::ActiveEventLoop& loop, platform::WindowId id) {
   const auto found = windows_.find(id);
-  if (found == windows_.end() || found->second->display->window().hold) return;
+  if (found == windows_.end() || found->second->held()) return;
   std::unique_ptr<WindowContext> context = std::move(found->second);
   windows_.erase(found);
   scheduler_.unschedule_window(id);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vozizu/application/batch_context.h"
+#include "vozizu/application/frame_snapshot.h"
 #include "vozizu/application/ref_test.h"
 #include "vozizu/base/log.h"
 #include "vozizu/cli/after_loading.h"
@@ -27,21 +28,31 @@ terminal::PtyOptions pty_options(const config::UiConfig& config, const cli::Term
   return pty;
 }
 
+}  // namespace
+
 // The window context's side of a configuration reload.
-class ConfigUpdater final : public window::ConfigUpdateContext {
+class WindowContext::ConfigUpdater final : public window::ConfigUpdateContext {
  public:
   explicit ConfigUpdater(WindowContext& w) : w_(w) {}
 
   platform::WindowId window_id() const override { return w_.id(); }
   std::shared_ptr<const config::UiConfig> shared_config() const override { return w_.config; }
   void set_config(std::shared_ptr<const config::UiConfig> config) override { w_.config = std::move(config); }
-  cli::ParsedOptions& window_overrides() override { return w_.window_config; }
+  std::shared_ptr<const config::UiConfig> with_window_overrides(
+      std::shared_ptr<const config::UiConfig> config) override {
+    return w_.window_config.overridden_copy(std::move(config));
+  }
   bool preserve_title() const override { return w_.preserve_title; }
   void set_highlight_damage(bool) override {}  // read from the configuration by every frame
-  display::VisualBell& visual_bell() override { return w_.display->visual_bell; }
+  void update_visual_bell(const config::BellConfig& bell) override { w_.display->visual_bell.update_config(bell); }
   void set_colors(ColorList colors) override { w_.display->colors = std::move(colors); }
-  display::DisplayUpdate& pending_update() override { return w_.display->pending_update; }
-  hints::HintState& hint_state() override { return w_.display->hint_state; }
+  void request_display_update() override { w_.display->pending_update.dirty = true; }
+  void request_cursor_glyphs_update() override {
+    w_.display->pending_update.dirty = true;
+    w_.display->pending_update.cursor_dirty = true;
+  }
+  std::string_view hint_alphabet() const override { return w_.hint_state.alphabet(); }
+  void set_hint_alphabet(std::string alphabet) override { w_.hint_state.update_alphabet(std::move(alphabet)); }
   config::FontSize font_size() const override { return w_.display->font_size; }
   void set_font_size(config::FontSize size) override {
     w_.display->font_size = size;
@@ -71,13 +82,10 @@ class ConfigUpdater final : public window::ConfigUpdateContext {
   WindowContext& w_;
 };
 
-// The hint highlight's view of a batch.
-void recompute_hint_highlight(WindowContext& w, BatchContext& batch) {
-  if (mouse::update_hint_highlight(batch, w.display->highlights, w.mouse, w.modifiers)) w.dirty = true;
-  w.mouse.hint_highlight_stale = false;
+void WindowContext::recompute_hint_highlight(BatchContext& batch) {
+  if (mouse::update_hint_highlight(batch, hint_highlights, mouse, modifiers)) dirty = true;
+  mouse.hint_highlight_stale = false;
 }
-
-}  // namespace
 
 Result<std::unique_ptr<WindowContext>> WindowContext::initial(platform::ActiveEventLoop& loop, AppServices& services,
                                                               SharedConfig config, const cli::WindowOptions& options,
@@ -147,6 +155,7 @@ Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<dis
   if (blinking == config::CursorBlinking::On || blinking == config::CursorBlinking::Always) {
     w->event_proxy->send_event(terminal::events::CursorBlinkingChange{});
   }
+  w->hint_state = hints::HintState(config->hints.alphabet);
   w->mouse.last_click_time = std::chrono::steady_clock::now();
   w->display = std::move(display);
   w->config = std::move(config);
@@ -178,12 +187,15 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
 
   if (display->pending_update.dirty) {
     const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, search_state);
-    display->handle_update(*term, *notifier, message_buffer, search_state, *config);
+    const auto resize_pty = [this](terminal::WindowSize size) { notifier->resize({size.num_lines, size.num_cols}); };
+    if (display->handle_update(*term, resize_pty, message_buffer, search_state.active(), *config)) {
+      search_state.focused_match.reset();
+    }
     if (!search_was_active && search_state.active()) actions::scroll_for_opened_search_bar(*term, opening);
     dirty = true;
   }
 
-  if (dirty || mouse.hint_highlight_stale) recompute_hint_highlight(*this, batch);
+  if (dirty || mouse.hint_highlight_stale) recompute_hint_highlight(batch);
 
   display::Window& window = display->window();
   if (dirty && window.has_frame && !occluded && !redraw_request) window.request_redraw();
@@ -207,7 +219,27 @@ void WindowContext::draw(event::Scheduler& scheduler) {
     }
   }
 
-  display->draw(terminal->lock(), scheduler, message_buffer, *config, mouse, search_state);
+  auto term = terminal->lock();
+  const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, search_state);
+  const display::FrameReport report = display->draw(std::move(term), scheduler, message_buffer, *config, snapshot);
+  apply_frame_report(hint_highlights, report);
+}
+
+void WindowContext::on_wakeup() {
+  dirty = true;
+  if (display->window().has_frame) display->window().request_redraw();
+}
+
+void WindowContext::on_frame_tick() {
+  display::Window& window = display->window();
+  window.has_frame = true;
+  if (dirty) window.request_redraw();
+}
+
+void WindowContext::remove_messages_before_reload(std::string_view target) {
+  if (message_buffer.is_empty()) return;
+  message_buffer.remove_target(target);
+  display->pending_update.dirty = true;
 }
 
 void WindowContext::update_config(SharedConfig new_config) {

@@ -10,6 +10,10 @@
 //
 // Dropping a context tells its PTY thread to shut down; the display, the window and the GL objects go
 // with it. UI thread only.
+//
+// The window's state is private: the application handler reaches it through the operations below,
+// the input handling of a batch through `BatchContext` and a configuration reload through the
+// context's `ConfigUpdater`, which are this class's own views of it.
 
 #include <chrono>
 #include <memory>
@@ -28,7 +32,9 @@
 #include "vozizu/event/event.h"
 #include "vozizu/event/event_sender.h"
 #include "vozizu/event/scheduler.h"
+#include "vozizu/hints/hint_state.h"
 #include "vozizu/input/inline_search_state.h"
+#include "vozizu/mouse/hint_highlight.h"
 #include "vozizu/mouse/mouse_state.h"
 #include "vozizu/mouse/touch.h"
 #include "vozizu/platform/event_loop.h"
@@ -43,6 +49,8 @@ inline constexpr std::string_view kWindowContextLogTarget = "vozizu::window_cont
 
 using SharedConfig = std::shared_ptr<const config::UiConfig>;
 using SharedTerm = std::shared_ptr<terminal::FairLock<terminal::Term>>;
+
+class BatchContext;
 
 // A window-system event or an application event addressed to the window, waiting for the next batch.
 using QueuedEvent = std::variant<platform::WindowEvent, event::EventType>;
@@ -91,7 +99,29 @@ class WindowContext {
   // Makes the display's GL context not current (before another window is created).
   void make_not_current() { display->make_not_current(); }
 
-  // --- The window's state (the input handling of a batch works on it) ---------------------------------
+  // The terminal has new output: the window needs a frame, requested now when one may be drawn.
+  void on_wakeup();
+  // The monitor's tick for the next frame came: a frame may be drawn, and is requested when needed.
+  void on_frame_tick();
+  // The window stays open after its child exited (until the user closes it).
+  bool held() const { return display->window().hold; }
+  // Before a configuration reload: when messages are queued, those of `target` are removed and the
+  // window is laid out again.
+  void remove_messages_before_reload(std::string_view target);
+
+ private:
+  friend class BatchContext;
+  class ConfigUpdater;
+
+  WindowContext() = default;
+  static Result<std::unique_ptr<WindowContext>> create(std::unique_ptr<display::Display> display, AppServices& services,
+                                                       SharedConfig config, const cli::WindowOptions& options);
+  static Result<std::unique_ptr<WindowContext>> open(platform::ActiveEventLoop& loop, AppServices& services,
+                                                     SharedConfig config, const cli::WindowOptions& options,
+                                                     GlShared& gl, bool first);
+  // After a batch: the hint under the mouse looked up again.
+  void recompute_hint_highlight(BatchContext& batch);
+
   std::unique_ptr<display::Display> display;
   SharedTerm terminal;
   std::optional<terminal::PtyNotifier> notifier;
@@ -100,7 +130,9 @@ class WindowContext {
   display::MessageBuffer message_buffer;
   actions::SearchState search_state;
   input::InlineSearchState inline_search_state;
+  hints::HintState hint_state{""};
   mouse::Mouse mouse;
+  mouse::HintHighlights hint_highlights;
   mouse::TouchGesture touch;
   std::uint32_t modifiers = 0;
   std::vector<QueuedEvent> event_queue;
@@ -110,14 +142,6 @@ class WindowContext {
   bool occluded = false;
   bool preserve_title = false;
   std::shared_ptr<event::EventProxy> event_proxy;
-
- private:
-  WindowContext() = default;
-  static Result<std::unique_ptr<WindowContext>> create(std::unique_ptr<display::Display> display, AppServices& services,
-                                                       SharedConfig config, const cli::WindowOptions& options);
-  static Result<std::unique_ptr<WindowContext>> open(platform::ActiveEventLoop& loop, AppServices& services,
-                                                     SharedConfig config, const cli::WindowOptions& options,
-                                                     GlShared& gl, bool first);
 };
 
 }  // namespace vozizu::application

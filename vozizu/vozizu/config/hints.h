@@ -7,7 +7,7 @@
 // and may let the mouse pick its matches.
 //
 // Ownership. Every hint lives in a shared handle (`HintPtr`); the configuration, copies of it, the
-// display's hint mode and its matches share hints and never copy them. A hint never changes after
+// window's hint mode and its matches share hints and never copy them. A hint never changes after
 // reading except for two lazily filled parts: the state of its `LazyRegex` and its binding's cached
 // key binding. That key binding's action names the hint that holds it; the name is a non-owning
 // reference (`bindings::HintRef`), so there is no ownership cycle and a reload that drops the old

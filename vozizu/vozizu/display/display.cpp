@@ -38,9 +38,9 @@ void reset_glyphs(renderer::GlyphCache& cache, WindowGl& gl) {
 // The display's side of a size or font update.
 class UpdateTarget final : public DisplayUpdateTarget {
  public:
-  UpdateTarget(Display& display, terminal::Term& term, terminal::PtyResizeHandle& pty, const MessageBuffer& messages,
-               actions::SearchState& search)
-      : display_(display), term_(term), pty_(pty), messages_(messages), search_(search) {}
+  UpdateTarget(Display& display, terminal::Term& term, const PtyResize& resize_pty, const MessageBuffer& messages,
+               bool search_active)
+      : display_(display), term_(term), resize_pty_(resize_pty), messages_(messages), search_active_(search_active) {}
 
   platform::FontMetrics update_font(const config::FontConfig& font) override {
     renderer::GlyphCache& cache = display_.glyph_cache();
@@ -52,7 +52,7 @@ class UpdateTarget final : public DisplayUpdateTarget {
     return cache.metrics();
   }
   std::size_t reserved_lines(const DisplaySize& size) override {
-    std::size_t lines = search_.active() ? 1 : 0;
+    std::size_t lines = search_active_ ? 1 : 0;
     if (const event::Message* message = messages_.message()) lines += message_bar_lines(*message, size);
     return lines;
   }
@@ -61,19 +61,22 @@ class UpdateTarget final : public DisplayUpdateTarget {
     display_.window().system().set_resize_increments(
         platform::PhysicalSize{static_cast<std::uint32_t>(cell.width), static_cast<std::uint32_t>(cell.height)});
   }
-  void resize_pty(terminal::WindowSize size) override { pty_.resize({size.num_lines, size.num_cols}); }
+  void resize_pty(terminal::WindowSize size) override { resize_pty_(size); }
   void resize_terminal(const DisplaySize& size) override { term_.resize({size.columns, size.screen_lines}); }
   void resize_damage(std::size_t screen_lines, std::size_t columns) override {
     display_.damage_tracker.resize(screen_lines, columns);
   }
-  void clear_focused_match() override { search_.focused_match.reset(); }
+  void clear_focused_match() override { layout_changed_ = true; }
+
+  bool layout_changed() const { return layout_changed_; }
 
  private:
   Display& display_;
   terminal::Term& term_;
-  terminal::PtyResizeHandle& pty_;
+  const PtyResize& resize_pty_;
   const MessageBuffer& messages_;
-  actions::SearchState& search_;
+  bool search_active_;
+  bool layout_changed_ = false;
 };
 
 std::optional<ViewportPoint> viewport_point(terminal::Point point, std::size_t display_offset,
@@ -83,14 +86,17 @@ std::optional<ViewportPoint> viewport_point(terminal::Point point, std::size_t d
   return ViewportPoint{static_cast<std::size_t>(line), point.column.value};
 }
 
-renderer::HintHighlight to_highlight(const hints::HintMatch& match) {
-  return {match.bounds.start, match.bounds.end, match.hyperlink};
+// Whether a highlighted hint drawn before no longer marks what is on the screen; counts the frame.
+bool hint_expired(const std::optional<FrameHint>& hint, std::size_t display_offset, const DamageTracker& damage) {
+  if (!hint) return false;
+  std::size_t age = hint->age;
+  return age_hint_highlight(age, terminal::Match{hint->highlight.start, hint->highlight.end}, display_offset, damage);
 }
 
 }  // namespace
 
 Display::Display(std::unique_ptr<Window> window, const config::UiConfig& config)
-    : colors(config.colors), hint_state(config.hints.alphabet), visual_bell(config.bell), window_(std::move(window)) {}
+    : colors(config.colors), visual_bell(config.bell), window_(std::move(window)) {}
 
 Result<std::unique_ptr<Display>> Display::create(std::unique_ptr<Window> window, GlTarget target,
                                                  std::unique_ptr<platform::GlContext> context,
@@ -191,9 +197,9 @@ void Display::process_renderer_update() {
   log_sizes();
 }
 
-void Display::handle_update(terminal::Term& term, terminal::PtyResizeHandle& pty, const MessageBuffer& messages,
-                            actions::SearchState& search, const config::UiConfig& config) {
-  UpdateTarget target(*this, term, pty, messages, search);
+bool Display::handle_update(terminal::Term& term, const PtyResize& resize_pty, const MessageBuffer& messages,
+                            bool search_active, const config::UiConfig& config) {
+  UpdateTarget target(*this, term, resize_pty, messages, search_active);
   DisplayUpdateInput input;
   input.current = size_info;
   input.scale_factor = static_cast<float>(window_->scale_factor());
@@ -201,27 +207,33 @@ void Display::handle_update(terminal::Term& term, terminal::PtyResizeHandle& pty
   input.dynamic_padding = config.window.dynamic_padding;
   input.resize_increments = config.window.resize_increments;
   size_info = handle_display_update(pending_update.take(), input, target, pending_renderer_update);
+  return target.layout_changed();
 }
 
-void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
-                   const MessageBuffer& messages, const config::UiConfig& config, const mouse::Mouse& mouse,
-                   actions::SearchState& search) {
-  terminal::Term& term = *terminal;
-  const bool search_active = search.active();
-
-  // Hint labels while hints are being selected, recomputed from this frame's screen: output that
-  // moved the text moves its labels (and a typed label picks the match drawn with it); output that
-  // took every match away ends the selection.
-  hint_state.update_matches(term);
-  std::vector<HintLabel> hint_labels;
-  if (hint_state.active()) {
-    for (std::size_t i = 0; i < hint_state.matches().size(); ++i) {
-      const auto& label = hint_state.labels()[i];
-      hint_labels.push_back(HintLabel{hint_state.matches()[i], std::u32string(label.begin(), label.end())});
-    }
-  }
-
+struct Display::CollectedFrame {
   FrameContents contents;
+  std::size_t display_offset = 0;
+  bool vi_mode = false;
+  std::optional<terminal::SelectionRange> selection;
+  std::size_t total_lines = 0;
+  terminal::Point vi_point;
+  terminal::Point cursor_point;
+  std::optional<Rgb> background_override;
+  std::optional<Rgb> foreground_override;
+};
+
+FrameReport Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
+                          const MessageBuffer& messages, const config::UiConfig& config,
+                          const FrameSnapshot& snapshot) {
+  CollectedFrame frame = collect_frame(*terminal, config, snapshot);
+  { auto released = std::move(terminal); }
+  return present_frame(std::move(frame), scheduler, messages, snapshot);
+}
+
+Display::CollectedFrame Display::collect_frame(terminal::Term& term, const config::UiConfig& config,
+                                               const FrameSnapshot& snapshot) {
+  CollectedFrame frame;
+  FrameContents& contents = frame.contents;
   contents.config = &config;
   contents.size = size_info;
   FrameInputs inputs;
@@ -229,110 +241,104 @@ void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Sc
   inputs.colors = &colors;
   inputs.columns = size_info.columns;
   inputs.cursor_hidden = cursor_hidden;
-  inputs.search_active = search_active;
+  inputs.search_active = snapshot.search_bar.has_value();
   inputs.preedit_shown = ime.preedit.has_value();
-  inputs.search_regex = search.compiled_search ? &*search.compiled_search : nullptr;
-  inputs.focused_match = search.focused_match;
-  if (hint_state.active()) inputs.hints = std::span<const HintLabel>(hint_labels);
+  inputs.search_regex = snapshot.search_regex;
+  inputs.focused_match = snapshot.focused_match;
+  if (snapshot.hint_selection) inputs.hints = std::span<const HintLabel>(snapshot.hint_labels);
 
-  // 1-2: content and damage with the terminal locked.
   {
     RenderableContent content(term, inputs);
     content.collect(contents.cells);
     contents.cursor = content.cursor();
   }
-  const std::size_t display_offset = term.grid().display_offset();
-  const terminal::TermMode mode = term.mode();
-  const bool vi_mode = terminal::contains(mode, terminal::TermMode::VI);
-  const std::optional<terminal::SelectionRange> selection =
-      term.selection() ? term.selection()->to_range(term) : std::nullopt;
-  const std::size_t total_lines = term.grid().total_lines();
-  const terminal::Point vi_point = term.vi_mode_cursor().point;
-  const terminal::Point cursor_point = vi_mode ? vi_point : term.grid().cursor.point;
-  const std::optional<Rgb> background_override = term.colors()[terminal::ColorSlot::Background];
-  const std::optional<Rgb> foreground_override = term.colors()[terminal::ColorSlot::Foreground];
+  frame.display_offset = term.grid().display_offset();
+  frame.vi_mode = terminal::contains(term.mode(), terminal::TermMode::VI);
+  frame.selection = term.selection() ? term.selection()->to_range(term) : std::nullopt;
+  frame.total_lines = term.grid().total_lines();
+  frame.vi_point = term.vi_mode_cursor().point;
+  frame.cursor_point = frame.vi_mode ? frame.vi_point : term.grid().cursor.point;
+  frame.background_override = term.colors()[terminal::ColorSlot::Background];
+  frame.foreground_override = term.colors()[terminal::ColorSlot::Foreground];
   damage_tracker.collect_terminal_damage(term.damage());
   term.reset_damage();
+  return frame;
+}
 
-  // 3: nothing below touches the terminal.
-  { auto released = std::move(terminal); }
+FrameReport Display::present_frame(CollectedFrame frame, event::Scheduler& scheduler, const MessageBuffer& messages,
+                                   const FrameSnapshot& snapshot) {
+  FrameContents& contents = frame.contents;
+  const std::size_t display_offset = frame.display_offset;
+  const bool search_active = snapshot.search_bar.has_value();
 
-  // 4: stale hint highlights.
-  if (highlights.highlighted_hint &&
-      age_hint_highlight(highlights.highlighted_hint_age, highlights.highlighted_hint->bounds, display_offset,
-                         damage_tracker)) {
-    highlights.highlighted_hint.reset();
+  // Highlights whose cells this frame damaged are dropped (the owner is told through the report).
+  FrameReport report;
+  std::optional<FrameHint> mouse_hint = snapshot.mouse_hint;
+  std::optional<FrameHint> vi_hint = snapshot.vi_hint;
+  if (hint_expired(mouse_hint, display_offset, damage_tracker)) {
+    report.mouse_hint_expired = true;
+    mouse_hint.reset();
     window_->set_mouse_cursor(platform::CursorIcon::Default);
     damage_tracker.frame().mark_fully_damaged();
   }
-  if (highlights.vi_highlighted_hint &&
-      age_hint_highlight(highlights.vi_highlighted_hint_age, highlights.vi_highlighted_hint->bounds, display_offset,
-                         damage_tracker)) {
-    highlights.vi_highlighted_hint.reset();
+  if (hint_expired(vi_hint, display_offset, damage_tracker)) {
+    report.vi_hint_expired = true;
+    vi_hint.reset();
     damage_tracker.frame().mark_fully_damaged();
   }
 
-  // 5-7: forced, vi cursor and selection damage.
+  // Forced, vi cursor and selection damage.
   const FrameTimer::TimePoint now = FrameTimer::Clock::now();
   contents.bell_intensity = visual_bell.intensity_at_instant(now);
-  force_full_damage(damage_tracker, contents.bell_intensity, hint_state.active(), search_active);
-  damage_tracker.damage_vi_cursor(vi_mode ? viewport_point(vi_point, display_offset, size_info.screen_lines)
-                                          : std::nullopt);
-  damage_tracker.damage_selection(selection, display_offset);
+  force_full_damage(damage_tracker, contents.bell_intensity, snapshot.hint_selection, search_active);
+  damage_tracker.damage_vi_cursor(frame.vi_mode ? viewport_point(frame.vi_point, display_offset, size_info.screen_lines)
+                                                : std::nullopt);
+  damage_tracker.damage_selection(frame.selection, display_offset);
 
-  // 8 onwards: GL.
+  // GL from here on.
   make_current();
 
-  contents.background = background_override.value_or(colors[terminal::ColorSlot::Background]);
-  contents.line_indicator =
-      frame_line_indicator(vi_mode, search_active, vi_point, display_offset, size_info.screen_lines, total_lines);
-  if (search_active) {
-    const std::string* text = search.current_text();
-    contents.search_bar = search_bar_text(unicode::utf32_lossy(text ? *text : std::string()),
-                                          search.direction == terminal::Direction::Right, size_info.columns);
+  contents.background = frame.background_override.value_or(colors[terminal::ColorSlot::Background]);
+  contents.line_indicator = frame_line_indicator(frame.vi_mode, search_active, frame.vi_point, display_offset,
+                                                 size_info.screen_lines, frame.total_lines);
+  if (snapshot.search_bar) {
+    contents.search_bar = search_bar_text(unicode::utf32_lossy(snapshot.search_bar->text), snapshot.search_bar->forward,
+                                          size_info.columns);
   }
   contents.preedit_shown = ime.preedit.has_value();
   if (ime.enabled) {
     // The composition goes to the vi cursor in vi mode, else to the terminal cursor, when shown.
-    const std::optional<ViewportPoint> point = viewport_point(cursor_point, display_offset, size_info.screen_lines);
+    const std::optional<ViewportPoint> point =
+        viewport_point(frame.cursor_point, display_offset, size_info.screen_lines);
     if (point || search_active) {
       contents.ime =
           ImeDraw{ime.preedit ? &*ime.preedit : nullptr, point.value_or(ViewportPoint{}),
-                  foreground_override.value_or(colors[terminal::ColorSlot::Foreground]), contents.background};
+                  frame.foreground_override.value_or(colors[terminal::ColorSlot::Foreground]), contents.background};
     }
   }
   contents.message = messages.message();
   contents.toast = toast;
-  std::vector<renderer::HintHighlight> hint_highlights;
-  if (highlights.highlighted_hint || highlights.vi_highlighted_hint) {
+  if (mouse_hint || vi_hint) {
     HyperlinkPreviews previews;
-    for (const auto* hint : {&highlights.highlighted_hint, &highlights.vi_highlighted_hint}) {
-      if (*hint && (*hint)->hyperlink) previews.uris.push_back((*hint)->hyperlink->uri());
+    for (const auto* hint : {&mouse_hint, &vi_hint}) {
+      if (*hint && (*hint)->highlight.hyperlink) previews.uris.push_back((*hint)->highlight.hyperlink->uri());
     }
-    if (highlights.hint_mouse_point) previews.mouse_line = highlights.hint_mouse_point->line;
-    previews.cursor_line = cursor_point.line;
+    if (snapshot.hint_mouse_point) previews.mouse_line = snapshot.hint_mouse_point->line;
+    previews.cursor_line = frame.cursor_point.line;
     previews.display_offset = display_offset;
     contents.hyperlinks = std::move(previews);
   }
-  contents.mouse = std::make_pair(static_cast<double>(mouse.x), static_cast<double>(mouse.y));
+  contents.mouse = std::make_pair(snapshot.mouse_x, snapshot.mouse_y);
 
   renderer::CachedGlyphs glyphs(*glyph_cache_, gl_->atlases());
   GlFrameCanvas canvas(
       {&gl_->renderer(), &gl_->text(), &gl_->rects(), &glyphs, glyph_cache_->metrics(),
        [this] { window_->system().pre_present_notify(); }, [this] { return gl_->surface().swap_buffers(); }},
       size_info);
-  renderer::HintHighlight mouse_highlight;
-  renderer::HintHighlight vi_highlight;
   renderer::HintContext hint_context;
   hint_context.display_offset = display_offset;
-  if (highlights.highlighted_hint) {
-    mouse_highlight = to_highlight(*highlights.highlighted_hint);
-    hint_context.highlighted = &mouse_highlight;
-  }
-  if (highlights.vi_highlighted_hint) {
-    vi_highlight = to_highlight(*highlights.vi_highlighted_hint);
-    hint_context.vi_highlighted = &vi_highlight;
-  }
+  if (mouse_hint) hint_context.highlighted = &mouse_hint->highlight;
+  if (vi_hint) hint_context.vi_highlighted = &vi_hint->highlight;
   hint_context.any_highlighted = hint_context.highlighted != nullptr || hint_context.vi_highlighted != nullptr;
   canvas.set_hints(std::move(hint_context));
   const FrameOutcome outcome =
@@ -347,6 +353,7 @@ void Display::draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Sc
   scheduler.schedule(event::Event{id, event::payloads::Frame{}}, timeout, false,
                      event::TimerId{event::Topic::Frame, id});
   damage_tracker.swap_damage();
+  return report;
 }
 
 }  // namespace vozizu::display

@@ -1,8 +1,9 @@
 #pragma once
 // One window's drawing state: the window, its GL objects (context, surface, renderer, glyph atlases),
 // the glyph cache and the font size, the sizes of window, cells and padding, the damage tracker, the
-// colour list, and what is drawn over the grid (hint selection and highlights, visual bell, clipboard
-// notice, input-method composition, frame timer, render-time meter).
+// colour list, and what is drawn over the grid (visual bell, clipboard notice, input-method
+// composition, frame timer, render-time meter). What a frame needs of the input state (mouse, search,
+// hints) comes as a `FrameSnapshot`; the display depends on no input component.
 //
 // Life cycle: `create` opens the GL side for a window that is still hidden, clears it once, shows it
 // and fills the glyph cache; from then on the window context alternates between recording changes
@@ -14,16 +15,17 @@
 // UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "vozizu/actions/search.h"
 #include "vozizu/base/result.h"
 #include "vozizu/color/color_list.h"
 #include "vozizu/config/ui_config.h"
 #include "vozizu/display/damage_tracker.h"
 #include "vozizu/display/display_update.h"
+#include "vozizu/display/frame_snapshot.h"
 #include "vozizu/display/frame_timer.h"
 #include "vozizu/display/message_bar.h"
 #include "vozizu/display/meter.h"
@@ -31,13 +33,9 @@
 #include "vozizu/display/visual_bell.h"
 #include "vozizu/display/window.h"
 #include "vozizu/event/scheduler.h"
-#include "vozizu/hints/hint_state.h"
-#include "vozizu/mouse/hint_highlight.h"
-#include "vozizu/mouse/mouse_state.h"
 #include "vozizu/platform/gl_display.h"
 #include "vozizu/terminal/sync/fair_lock.h"
 #include "vozizu/terminal/term/term.h"
-#include "vozizu/tty/pty_message.h"
 
 namespace vozizu::renderer {
 class GlyphCache;
@@ -54,6 +52,9 @@ struct ImeState {
   bool enabled = false;
   std::optional<Preedit> preedit;
 };
+
+// Tells the window's PTY its new size in cells.
+using PtyResize = std::function<void(terminal::WindowSize)>;
 
 // The GL display and configuration the window's context was made for.
 struct GlTarget {
@@ -84,18 +85,17 @@ class Display {
   void make_not_current();
 
   // Applies `pending_update`: font, window size and the lines the message bar and the search bar
-  // take; tells the PTY, the terminal (locked by the caller) and the damage tracker when the grid
-  // changed.
-  void handle_update(terminal::Term& term, terminal::PtyResizeHandle& pty, const MessageBuffer& messages,
-                     actions::SearchState& search, const config::UiConfig& config);
+  // (open when `search_active`) take; tells the PTY, the terminal (locked by the caller) and the
+  // damage tracker when the grid changed. True when the window's layout changed, which leaves the
+  // search's focused match stale.
+  bool handle_update(terminal::Term& term, const PtyResize& resize_pty, const MessageBuffer& messages,
+                     bool search_active, const config::UiConfig& config);
 
-  // Draws one frame: updates the hint matches and labels, collects the cells and damage from the locked
-  // terminal, releases the lock, draws, presents, and schedules the window's next `Frame` event on the
-  // monitor's tick grid. The search's compiled regex is used (its automaton's cache grows) while the
-  // cells are collected.
-  void draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
-            const MessageBuffer& messages, const config::UiConfig& config, const mouse::Mouse& mouse,
-            actions::SearchState& search);
+  // Draws one frame: collects the cells and damage from the locked terminal, releases the lock, then
+  // draws with GL, presents, and schedules the window's next `Frame` event on the monitor's tick grid.
+  // The snapshot's search regex is used (its automaton's cache grows) while the cells are collected.
+  FrameReport draw(terminal::FairLock<terminal::Term>::Guard terminal, event::Scheduler& scheduler,
+                   const MessageBuffer& messages, const config::UiConfig& config, const FrameSnapshot& snapshot);
 
   DisplaySize size_info;
   // The configured size at the window's scale factor, later changed by font size actions and
@@ -105,8 +105,6 @@ class Display {
   std::optional<RendererUpdate> pending_renderer_update;
   DamageTracker damage_tracker{1, 2};
   ColorList colors;
-  hints::HintState hint_state{""};
-  mouse::HintHighlights highlights;
   VisualBell visual_bell;
   FrameTimer frame_timer{FrameTimer::Clock::now()};
   Meter meter;
@@ -115,8 +113,17 @@ class Display {
   std::optional<Toast> toast;
 
  private:
+  // What a frame took from the locked terminal.
+  struct CollectedFrame;
+
   Display(std::unique_ptr<Window> window, const config::UiConfig& config);
   void log_sizes() const;
+  // The part of a frame under the terminal lock: cells, cursor, damage and what the overlays need.
+  CollectedFrame collect_frame(terminal::Term& term, const config::UiConfig& config, const FrameSnapshot& snapshot);
+  // The rest, with the lock released: stale hint highlights, forced damage, GL drawing, presenting and
+  // the next frame's timer.
+  FrameReport present_frame(CollectedFrame frame, event::Scheduler& scheduler, const MessageBuffer& messages,
+                            const FrameSnapshot& snapshot);
 
   // Declared first, destroyed last: the GL objects go before their window.
   std::unique_ptr<Window> window_;

@@ -13,9 +13,10 @@
 
 namespace vozizu::display {
 
-void MessageBuffer::push(Message message) {
-  if (std::find(messages_.begin(), messages_.end(), message) != messages_.end()) return;
+bool MessageBuffer::push(Message message) {
+  if (std::find(messages_.begin(), messages_.end(), message) != messages_.end()) return false;
   messages_.push_back(std::move(message));
+  return true;
 }
 
 bool MessageBuffer::pop() {

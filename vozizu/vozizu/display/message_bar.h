@@ -22,9 +22,9 @@ using event::MessageType;
 
 class MessageBuffer {
  public:
-  // Appends unless an equal message is queued already. The caller marks the display dirty: the
-  // bar's height may change.
-  void push(Message message);
+  // Appends unless an equal message is queued already; true when appended. The caller then marks
+  // the display dirty: the bar's height may change.
+  bool push(Message message);
 
   // The message shown, if any.
   const Message* message() const { return messages_.empty() ? nullptr : &messages_.front(); }

@@ -1,5 +1,5 @@
 #pragma once
-// The display's hint selection mode: which hint is being selected, its visible matches, their labels
+// A window's hint selection mode: which hint is being selected, its visible matches, their labels
 // and the label characters typed so far.
 //
 // Selection is active while a hint is set (`start`). Every update recomputes the matches from the

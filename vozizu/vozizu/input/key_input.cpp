@@ -143,7 +143,7 @@ std::uint32_t encoding_modifiers(std::uint32_t mods, const platform::Key& logica
 }
 
 void on_terminal_input_start(KeyInputContext& context) {
-  context.restart_cursor_blinking();
+  context.on_typing_start();
   if (context.hide_mouse_when_typing() && context.mouse_visible()) {
     context.set_mouse_visible(false);
     context.mark_hint_highlight_stale();

@@ -48,9 +48,9 @@ class KeyInputContext {
   virtual std::span<const bindings::KeyBinding> hint_bindings() = 0;
   virtual void execute(const bindings::Action& action) = 0;
 
-  // Typing start: the cursor-blink restart; the mouse cursor is hidden while typing when the
-  // configuration asks for it.
-  virtual void restart_cursor_blinking() = 0;
+  // Typing start (as ActionContext's): the cursor-blink restart; the mouse cursor is hidden while
+  // typing when the configuration asks for it.
+  virtual void on_typing_start() = 0;
   virtual bool hide_mouse_when_typing() const = 0;
   virtual bool mouse_visible() const = 0;
   virtual void set_mouse_visible(bool visible) = 0;

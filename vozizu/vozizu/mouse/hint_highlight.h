@@ -20,7 +20,7 @@
 
 namespace vozizu::mouse {
 
-// The display's record of the highlights.
+// The window context's record of the highlights (the display draws them from a frame snapshot).
 struct HintHighlights {
   std::optional<hints::HintMatch> highlighted_hint;
   std::optional<hints::HintMatch> vi_highlighted_hint;

@@ -6,10 +6,10 @@ void show_clipboard_notice(WindowEventContext& context, display::Toast toast) {
   const event::TimerId timer{event::Topic::ClipboardFeedback, context.window_id()};
   event::Scheduler& scheduler = context.scheduler();
   scheduler.unschedule(timer);
-  context.toast() = toast;
+  context.show_toast(std::move(toast));
   scheduler.schedule(event::Event{context.window_id(), event::payloads::ClipboardFeedbackTimeout{}},
                      event::kClipboardFeedbackDuration, false, timer);
-  context.pending_update().dirty = true;
+  context.request_display_update();
   context.mark_dirty();
 }
 

@@ -16,24 +16,21 @@ namespace vozizu::window {
 void update_config(ConfigUpdateContext& context, std::shared_ptr<const config::UiConfig> new_config) {
   // The old configuration stays alive until the end: the comparisons below read it.
   const std::shared_ptr<const config::UiConfig> old_config = context.shared_config();
-  const std::shared_ptr<const config::UiConfig> applied =
-      context.window_overrides().overridden_copy(std::move(new_config));
+  const std::shared_ptr<const config::UiConfig> applied = context.with_window_overrides(std::move(new_config));
   context.set_config(applied);
   const config::UiConfig& old_cfg = *old_config;
   const config::UiConfig& cfg = *applied;
 
   context.set_highlight_damage(cfg.debug.highlight_damage);
-  context.visual_bell().update_config(cfg.bell);
+  context.update_visual_bell(cfg.bell);
   context.set_colors(ColorList(cfg.colors));
 
   // Also announces the terminal's title again, so that a changed title setting takes effect.
   context.set_terminal_options(term_options(cfg));
 
-  display::DisplayUpdate& pending = context.pending_update();
   if (cursor_thickness_changed(old_cfg.cursor.thickness, cfg.cursor.thickness)) {
     // The cursor glyphs are cached at their thickness.
-    pending.dirty = true;
-    pending.cursor_dirty = true;
+    context.request_cursor_glyphs_update();
   }
 
   // What using the old configuration reported is stale (the reader's own messages are removed before
@@ -49,7 +46,7 @@ void update_config(ConfigUpdateContext& context, std::shared_ptr<const config::U
   context.set_theme(window_theme(cfg.window.decorations_theme_variant));
 
   if (layout_changed(old_cfg.window, cfg.window)) {
-    context.pending_update().dirty = true;
+    context.request_display_update();
   }
 
   if (const std::optional<std::string_view> title =
@@ -60,9 +57,8 @@ void update_config(ConfigUpdateContext& context, std::shared_ptr<const config::U
   context.set_transparent(display::transparency_hint(cfg.window.opacity));
   context.set_blur(cfg.window.blur);
 
-  hints::HintState& hint_state = context.hint_state();
-  if (hint_state.alphabet() != cfg.hints.alphabet) {
-    hint_state.update_alphabet(cfg.hints.alphabet);
+  if (context.hint_alphabet() != cfg.hints.alphabet) {
+    context.set_hint_alphabet(cfg.hints.alphabet);
   }
 
   // Blinking is decided again from the new cursor settings with the next batch.

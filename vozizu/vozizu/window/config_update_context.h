@@ -14,10 +14,7 @@
 #include "vozizu/cli/parsed_options.h"
 #include "vozizu/color/color_list.h"
 #include "vozizu/config/ui_config.h"
-#include "vozizu/display/display_update.h"
-#include "vozizu/display/visual_bell.h"
 #include "vozizu/event/event.h"
-#include "vozizu/hints/hint_state.h"
 #include "vozizu/platform/window_types.h"
 #include "vozizu/terminal/term/options.h"
 
@@ -32,17 +29,25 @@ class ConfigUpdateContext {
   // --- The configuration -------------------------------------------------------------------------
   virtual std::shared_ptr<const config::UiConfig> shared_config() const = 0;
   virtual void set_config(std::shared_ptr<const config::UiConfig> config) = 0;
-  // The window's own `-o` overrides, put over every new configuration.
-  virtual cli::ParsedOptions& window_overrides() = 0;
+  // `config` with the window's own `-o` overrides put over it (one that fails is logged once and
+  // dropped from the window's overrides).
+  virtual std::shared_ptr<const config::UiConfig> with_window_overrides(
+      std::shared_ptr<const config::UiConfig> config) = 0;
   // The window was opened with its own title, which reloads do not change.
   virtual bool preserve_title() const = 0;
 
   // --- The display -------------------------------------------------------------------------------
   virtual void set_highlight_damage(bool on) = 0;
-  virtual display::VisualBell& visual_bell() = 0;
+  virtual void update_visual_bell(const config::BellConfig& bell) = 0;
   virtual void set_colors(ColorList colors) = 0;
-  virtual display::DisplayUpdate& pending_update() = 0;
-  virtual hints::HintState& hint_state() = 0;
+  // The display's next update lays the window out again.
+  virtual void request_display_update() = 0;
+  // The display's next update also drops the glyph cache, so the cursor is drawn again at a new
+  // thickness.
+  virtual void request_cursor_glyphs_update() = 0;
+  // The hint selection's label alphabet; a new one drops the keys typed so far.
+  virtual std::string_view hint_alphabet() const = 0;
+  virtual void set_hint_alphabet(std::string alphabet) = 0;
   // The window's font size; setting it stores it and records a font change for the next display
   // update: a copy of the window's configured font section with this size.
   virtual config::FontSize font_size() const = 0;

@@ -36,7 +36,7 @@ void update_cursor_blinking(WindowEventContext& context) {
   const platform::WindowId id = context.window_id();
   (void)scheduler.unschedule({event::Topic::BlinkCursor, id});
   (void)scheduler.unschedule({event::Topic::BlinkTimeout, id});
-  context.cursor_blink_timed_out() = false;
+  context.set_cursor_blink_timed_out(false);
 
   if (blinking && context.terminal().is_focused) {
     scheduler.schedule(event::Event{id, event::payloads::BlinkCursor{}},
@@ -48,7 +48,7 @@ void update_cursor_blinking(WindowEventContext& context) {
     }
     return;
   }
-  context.cursor_hidden() = false;
+  context.set_cursor_hidden(false);
   context.mark_dirty();
 }
 

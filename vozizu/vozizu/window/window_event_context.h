@@ -4,9 +4,9 @@
 // services and the input handlers that already exist. The window context implements it for a batch
 // of queued events; tests use a fake that records the calls.
 //
-// Plain state of the window context and its display is reached by reference, so an implementation
-// returns its fields. Operations with effects beyond this window's state are calls; the input hooks
-// at the end are filled with the existing functions named beside them. Names and signatures match
+// The window context's and the display's state is read through const accessors and changed through
+// operations that say what they change, so each piece of state has one owner that makes every write.
+// The input hooks at the end are filled with the existing functions named beside them. Names and signatures match
 // the other context interfaces of the window (actions::ActionContext, input::KeyInputContext,
 // mouse::MouseContext) where the meaning is the same, so one implementation serves them all.
 
@@ -48,37 +48,45 @@ class WindowEventContext {
   virtual TimePoint now() const = 0;
   // The window needs a new frame.
   virtual void mark_dirty() = 0;
-  // Nothing is drawn while the window is hidden.
-  virtual bool& occluded() = 0;
-  // Blinking was stopped by the blink timeout.
-  virtual bool& cursor_blink_timed_out() = 0;
-  // When the bell command last started.
-  virtual std::optional<TimePoint>& prev_bell_cmd() = 0;
+  // The window was hidden or shown again; nothing is drawn while it is hidden.
+  virtual void set_occluded(bool occluded) = 0;
+  // Blinking was stopped by the blink timeout (set by the timeout, cleared when blinking is
+  // re-evaluated).
+  virtual bool cursor_blink_timed_out() const = 0;
+  virtual void set_cursor_blink_timed_out(bool timed_out) = 0;
+  // When the bell command last started (none before the first).
+  virtual std::optional<TimePoint> prev_bell_cmd() const = 0;
+  virtual void set_prev_bell_cmd(TimePoint started) = 0;
   // The window was opened with its own title, which the peer may not change.
   virtual bool preserve_title() const = 0;
 
   // --- The terminal and the peer -----------------------------------------------------------------
   virtual terminal::Term& terminal() = 0;
-  // Bytes for the peer, sent to the PTY thread.
-  virtual void notify_pty(std::string bytes) = 0;
   // The terminal's answer to the peer (reports, colours, the clipboard), sent to the PTY thread,
   // which drops it while the child leaves too much of its input unread.
   virtual void reply_to_pty(std::string bytes) = 0;
 
   // --- The display -------------------------------------------------------------------------------
-  // Changes of font, size or message bar for the display's next update.
-  virtual display::DisplayUpdate& pending_update() = 0;
+  // The display's next update lays the window out again (the message bar changed).
+  virtual void request_display_update() = 0;
+  // The window's new inner size for the display's next update (a zero width or height is ignored).
+  virtual void resize_display(display::ClientSize size) = 0;
   virtual const display::DisplaySize& size_info() const = 0;
   virtual const ColorList& colors() const = 0;
-  virtual display::MessageBuffer& message_buffer() = 0;
-  virtual display::VisualBell& visual_bell() = 0;
+  // Queues a message for the message bar (MessageBuffer::push); false when an equal one was queued
+  // already and nothing changed.
+  virtual bool push_message(const event::Message& message) = 0;
+  virtual void ring_visual_bell(TimePoint now) = 0;
   // The blinking cursor is in its hidden phase.
-  virtual bool& cursor_hidden() = 0;
-  // The clipboard notice being shown.
-  virtual std::optional<display::Toast>& toast() = 0;
-  // The input method: enabled, and the composition shown (none when nothing is composed).
-  virtual bool& ime_enabled() = 0;
-  virtual std::optional<display::Preedit>& preedit() = 0;
+  virtual bool cursor_hidden() const = 0;
+  virtual void set_cursor_hidden(bool hidden) = 0;
+  // The clipboard notice: shown (replacing any other) or taken away.
+  virtual void show_toast(display::Toast toast) = 0;
+  virtual void clear_toast() = 0;
+  // The input method: enabled or not, and the composition shown (none when nothing is composed).
+  virtual void set_ime_enabled(bool enabled) = 0;
+  virtual const std::optional<display::Preedit>& preedit() const = 0;
+  virtual void set_preedit(std::optional<display::Preedit> preedit) = 0;
   // The window's font size; setting it stores it and records a font change for the next display
   // update: a copy of the window's configured font section with this size.
   virtual config::FontSize font_size() const = 0;

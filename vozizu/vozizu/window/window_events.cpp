@@ -24,7 +24,7 @@ bool commit_is_paste(std::string_view text) { return unicode::utf32_lossy(text).
 void handle_ime(WindowEventContext& context, const we::Ime& ime) {
   switch (ime.kind) {
     case we::Ime::Kind::Enabled:
-      context.ime_enabled() = true;
+      context.set_ime_enabled(true);
       context.mark_dirty();
       return;
     case we::Ime::Kind::Preedit: {
@@ -34,7 +34,7 @@ void handle_ime(WindowEventContext& context, const we::Ime& ime) {
       }
       // Input methods repeat their composition on many key presses; an unchanged one draws nothing.
       if (context.preedit() == preedit) return;
-      context.preedit() = std::move(preedit);
+      context.set_preedit(std::move(preedit));
       context.update_cursor_blinking();
       context.mark_dirty();
       return;
@@ -45,8 +45,8 @@ void handle_ime(WindowEventContext& context, const we::Ime& ime) {
       context.update_cursor_blinking();
       return;
     case we::Ime::Kind::Disabled:
-      context.preedit().reset();
-      context.ime_enabled() = false;
+      context.set_preedit(std::nullopt);
+      context.set_ime_enabled(false);
       context.mark_dirty();
       return;
   }
@@ -76,7 +76,7 @@ struct WindowEventHandler {
   WindowEventContext& context;
   const platform::WindowEvent& event;
 
-  void operator()(const we::Resized& e) const { context.pending_update().set_dimensions({e.width, e.height}); }
+  void operator()(const we::Resized& e) const { context.resize_display({e.width, e.height}); }
   void operator()(const we::CloseRequested&) const { context.close_window(); }
   void operator()(const we::DroppedFile& e) const { context.paste(e.path + " ", true); }
   void operator()(const we::Focused& e) const { handle_focus(context, e.focused); }
@@ -93,7 +93,7 @@ struct WindowEventHandler {
   void operator()(const we::MouseInput&) const { context.mouse_event(event); }
   void operator()(const we::Touch& e) const { context.touch(e); }
   void operator()(const we::ScaleFactorChanged& e) const { handle_scale_factor(context, e.scale_factor); }
-  void operator()(const we::Occluded& e) const { context.occluded() = e.occluded; }
+  void operator()(const we::Occluded& e) const { context.set_occluded(e.occluded); }
   // Drawing is the window context's own business.
   void operator()(const we::RedrawRequested&) const {}
 };
@@ -104,13 +104,13 @@ void ring_bell(WindowEventContext& context) {
     context.set_urgent(true);
   }
   const TimePoint now = context.now();
-  context.visual_bell().ring(now);
+  context.ring_visual_bell(now);
 
   const std::optional<config::Program>& command = context.config().bell.command;
   if (!command || !bell_command_due(context.prev_bell_cmd(), now)) return;
   actions::spawn_logged(context.launcher(), command->program(), command->args());
   // Stored even when the start failed, so a failing command is not retried on every bell.
-  context.prev_bell_cmd() = now;
+  context.set_prev_bell_cmd(now);
 }
 
 void answer_color_request(WindowEventContext& context, const te::ColorRequest& request) {
@@ -168,28 +168,23 @@ struct UserEventHandler {
 
   void operator()(const terminal::TermEvent& e) const { handle_terminal_event(context, e); }
   void operator()(const event::Message& e) const {
-    display::MessageBuffer& buffer = context.message_buffer();
-    const std::size_t before = buffer.size();
-    buffer.push(e);
     // A new message changes the bar's height and with it the terminal's lines.
-    if (buffer.size() != before) {
-      context.pending_update().dirty = true;
-    }
+    if (context.push_message(e)) context.request_display_update();
   }
   void operator()(const terminal::ScrollRequest& e) const { context.scroll(e); }
   void operator()(const event::payloads::BlinkCursor&) const {
     if (context.cursor_blink_timed_out()) return;
-    context.cursor_hidden() = !context.cursor_hidden();
+    context.set_cursor_hidden(!context.cursor_hidden());
     context.mark_dirty();
   }
   void operator()(const event::payloads::BlinkCursorTimeout&) const {
     (void)context.scheduler().unschedule(event::TimerId{event::Topic::BlinkCursor, context.window_id()});
-    context.cursor_blink_timed_out() = true;
-    context.cursor_hidden() = false;
+    context.set_cursor_blink_timed_out(true);
+    context.set_cursor_hidden(false);
     context.mark_dirty();
   }
   void operator()(const event::payloads::ClipboardFeedbackTimeout&) const {
-    context.toast().reset();
+    context.clear_toast();
     context.mark_dirty();
   }
   void operator()(const event::payloads::SearchNext&) const { context.goto_match_unbounded(); }

@@ -60,7 +60,7 @@ class FakeActionContext final : public ActionContext {
   input::InlineSearchState& inline_search_state() override { return inline_state; }
   Clipboard& clipboard() override { return clipboard_; }
   Launcher& launcher() override { return launcher_; }
-  void write_to_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
+  void notify_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
   void copy_feedback(std::string_view text) override { notices.emplace_back(text); }
   void on_typing_start() override { ++typing_starts; }
   config::FontSize font_size() const override { return config::FontSize{font}; }
@@ -79,7 +79,7 @@ class FakeActionContext final : public ActionContext {
   void minimize() override {}
   void toggle_fullscreen() override {}
   void toggle_maximized() override {}
-  void quit() override { quit_requested = true; }
+  void close_window() override { quit_requested = true; }
   void clear_log_notice() override {}
   void create_new_window() override {}
   std::string own_executable() const override { return "C:\\Programs\\vozizu.exe"; }
@@ -88,7 +88,7 @@ class FakeActionContext final : public ActionContext {
   void set_ime_inhibitor_vi(bool inhibit) override { ime_inhibited = inhibit; }
   void redraw_fully() override {}
   void request_display_update() override {}
-  void set_dirty() override { dirty = true; }
+  void mark_dirty() override { dirty = true; }
   bool hide_mouse_when_typing() const override { return false; }
   void set_mouse_visible(bool) override {}
   bool delayed_search_scheduled() const override { return false; }

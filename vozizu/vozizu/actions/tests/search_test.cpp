@@ -22,7 +22,7 @@ class FakeSearchHost final : public SearchHost {
   void set_ime_inhibitor_vi(bool inhibit) override { ime_inhibited = inhibit; }
   void redraw_fully() override { ++full_redraws; }
   void request_display_update() override { ++display_updates; }
-  void set_dirty() override { dirty = true; }
+  void mark_dirty() override { dirty = true; }
   bool hide_mouse_when_typing() const override { return false; }
   void set_mouse_visible(bool visible) override { mouse_visible = visible; }
   bool delayed_search_scheduled() const override { return delayed; }

@@ -50,7 +50,7 @@ class FakeKeyInputContext : public KeyInputContext {
   std::span<const bindings::KeyBinding> key_bindings() const override { return bindings; }
   std::span<const bindings::KeyBinding> hint_bindings() override { return hints; }
   void execute(const bindings::Action& action) override { journal.push_back("execute:" + action.to_string()); }
-  void restart_cursor_blinking() override { journal.push_back("blink"); }
+  void on_typing_start() override { journal.push_back("blink"); }
   bool hide_mouse_when_typing() const override { return hide_when_typing; }
   bool mouse_visible() const override { return mouse_shown; }
   void set_mouse_visible(bool visible) override {

@@ -1,7 +1,7 @@
 #pragma once
 // The highlighted hints a frame underlines, as the text renderers see them.
 //
-// The display's hint state owns the real matches; it hands the renderer these views and a callback
+// The window's hint highlights own the real matches; the display hands the renderer these views and a callback
 // that widens the damage of a line to an underlined column.
 
 #include <cstddef>

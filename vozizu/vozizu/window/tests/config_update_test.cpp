@@ -16,8 +16,11 @@
 #include "hints/tests/screen.h"
 #include "vozizu/cli/options.h"
 #include "vozizu/config/lazy_regex.h"
+#include "vozizu/display/display_update.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/display/message_bar.h"
+#include "vozizu/display/visual_bell.h"
+#include "vozizu/hints/hint_state.h"
 
 namespace vozizu::window {
 namespace {
@@ -37,13 +40,21 @@ class FakeConfigWindow final : public ConfigUpdateContext {
   platform::WindowId window_id() const override { return id; }
   std::shared_ptr<const config::UiConfig> shared_config() const override { return config_; }
   void set_config(std::shared_ptr<const config::UiConfig> config) override { config_ = std::move(config); }
-  cli::ParsedOptions& window_overrides() override { return overrides; }
+  std::shared_ptr<const config::UiConfig> with_window_overrides(
+      std::shared_ptr<const config::UiConfig> config) override {
+    return overrides.overridden_copy(std::move(config));
+  }
   bool preserve_title() const override { return preserve_title_; }
   void set_highlight_damage(bool on) override { highlight_damage = on; }
-  display::VisualBell& visual_bell() override { return bell; }
+  void update_visual_bell(const config::BellConfig& config) override { bell.update_config(config); }
   void set_colors(ColorList list) override { colors = list; }
-  display::DisplayUpdate& pending_update() override { return pending; }
-  hints::HintState& hint_state() override { return hints; }
+  void request_display_update() override { pending.dirty = true; }
+  void request_cursor_glyphs_update() override {
+    pending.dirty = true;
+    pending.cursor_dirty = true;
+  }
+  std::string_view hint_alphabet() const override { return hints.alphabet(); }
+  void set_hint_alphabet(std::string alphabet) override { hints.update_alphabet(std::move(alphabet)); }
   config::FontSize font_size() const override { return config::FontSize{font}; }
   void set_font_size(config::FontSize size) override {
     font = size.millionths;

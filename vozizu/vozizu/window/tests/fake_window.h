@@ -48,24 +48,29 @@ class FakeWindow final : public WindowEventContext {
   const config::UiConfig& config() const override { return cfg; }
   TimePoint now() const override { return clock; }
   void mark_dirty() override { calls.emplace_back("mark_dirty"); }
-  bool& occluded() override { return occluded_; }
-  bool& cursor_blink_timed_out() override { return blink_timed_out; }
-  std::optional<TimePoint>& prev_bell_cmd() override { return prev_bell; }
+  void set_occluded(bool occluded) override { occluded_ = occluded; }
+  bool cursor_blink_timed_out() const override { return blink_timed_out; }
+  void set_cursor_blink_timed_out(bool timed_out) override { blink_timed_out = timed_out; }
+  std::optional<TimePoint> prev_bell_cmd() const override { return prev_bell; }
+  void set_prev_bell_cmd(TimePoint started) override { prev_bell = started; }
   bool preserve_title() const override { return preserve_title_; }
 
   terminal::Term& terminal() override { return term; }
-  void notify_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
   void reply_to_pty(std::string bytes) override { replies.push_back(std::move(bytes)); }
 
-  display::DisplayUpdate& pending_update() override { return pending; }
+  void request_display_update() override { pending.dirty = true; }
+  void resize_display(display::ClientSize client) override { pending.set_dimensions(client); }
   const display::DisplaySize& size_info() const override { return size; }
   const ColorList& colors() const override { return colors_; }
-  display::MessageBuffer& message_buffer() override { return messages; }
-  display::VisualBell& visual_bell() override { return bell; }
-  bool& cursor_hidden() override { return cursor_hidden_; }
-  std::optional<display::Toast>& toast() override { return toast_; }
-  bool& ime_enabled() override { return ime_enabled_; }
-  std::optional<display::Preedit>& preedit() override { return preedit_; }
+  bool push_message(const event::Message& message) override { return messages.push(message); }
+  void ring_visual_bell(TimePoint at) override { bell.ring(at); }
+  bool cursor_hidden() const override { return cursor_hidden_; }
+  void set_cursor_hidden(bool hidden) override { cursor_hidden_ = hidden; }
+  void show_toast(display::Toast toast) override { toast_ = std::move(toast); }
+  void clear_toast() override { toast_.reset(); }
+  void set_ime_enabled(bool enabled) override { ime_enabled_ = enabled; }
+  const std::optional<display::Preedit>& preedit() const override { return preedit_; }
+  void set_preedit(std::optional<display::Preedit> preedit) override { preedit_ = std::move(preedit); }
   config::FontSize font_size() const override { return config::FontSize{font}; }
   void set_font_size(config::FontSize new_size) override {
     font = new_size.millionths;
@@ -129,7 +134,6 @@ class FakeWindow final : public WindowEventContext {
   bool preserve_title_ = false;
   bool cursor_hidden_ = false;
   bool ime_enabled_ = false;
-  std::vector<std::string> pty;
   std::vector<std::string> replies;  // the terminal's answers, sent with `reply_to_pty`
   std::vector<std::string> calls;
 
