@@ -8,6 +8,17 @@ if(VOZIZU_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra -Wshadow)
+
+# A target's files are compiled together, up to 16 per translation unit: the files of a library or a
+# test suite parse and instantiate much the same headers and templates, so this costs about half of
+# one unit per file. Helpers the files of one target share therefore live in a header, never twice
+# under one name. GCC's check that a header's class does not use a file's private types cannot tell
+# the included files apart, so it is off.
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 # Clang checks the locking rules written with the annotations of vozizu/base/thread_annotations.h.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-Wthread-safety)

@@ -30,10 +30,6 @@ function(vozizu_add_test name)
   vozizu_add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${VOZIZU_TEST_COMPILE_OPTIONS})
-  # A suite's files are compiled together: each test file instantiates much the same GoogleTest and
-  # project templates, so one translation unit per suite costs about half of one per file. Helpers a
-  # suite's files share therefore live in its support headers, never twice under one name.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(ARG_CONCURRENCY)
     set_tests_properties(${name} PROPERTIES LABELS concurrency)

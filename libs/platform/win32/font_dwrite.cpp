@@ -32,6 +32,7 @@
 #include "vozizu/platform/font_style_name.h"
 #include "win32/com_ptr.h"
 #include "win32/font_dwrite_color.h"
+#include "win32/hresult_text.h"
 #include "win32/wide_string.h"
 
 namespace vozizu::platform {
@@ -40,8 +41,6 @@ namespace {
 RasterizerError failure(RasterizerError::Kind kind, std::string message) {
   return RasterizerError{kind, std::move(message), {}};
 }
-
-std::string hresult_text(HRESULT result) { return fmt::format("HRESULT 0x{:08X}", static_cast<std::uint32_t>(result)); }
 
 std::wstring lower(std::wstring text) {
   std::transform(text.begin(), text.end(), text.begin(),

@@ -8,6 +8,7 @@
 
 #include "vozizu/platform/font_color_layers.h"
 #include "win32/com_ptr.h"
+#include "win32/hresult_text.h"
 
 namespace vozizu::platform {
 namespace {
@@ -18,8 +19,6 @@ constexpr UINT16 kTextColorPalette = 0xFFFF;
 RasterizerError failure(std::string message) {
   return RasterizerError{RasterizerError::Kind::Failed, std::move(message), {}};
 }
-
-std::string hresult_text(HRESULT result) { return fmt::format("HRESULT 0x{:08X}", static_cast<std::uint32_t>(result)); }
 
 // One layer's coverage: the ClearType texture's three values per pixel, averaged.
 Result<ColorLayer, RasterizerError> rasterize_layer(IDWriteFactory* factory, const DWRITE_COLOR_GLYPH_RUN& run) {

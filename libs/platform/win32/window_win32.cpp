@@ -25,7 +25,7 @@ namespace vozizu::platform {
 
 namespace {
 
-constexpr std::string_view kLogTarget = "vozizu::platform::window";
+constexpr std::string_view kWindowLogTarget = "vozizu::platform::window";
 
 // DWM attributes newer than mingw's headers.
 constexpr DWORD kDwmUseImmersiveDarkMode = 20;
@@ -486,7 +486,7 @@ void Window::set_fullscreen(bool on) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     if (!GetMonitorInfoW(MonitorFromWindow(w.hwnd, MONITOR_DEFAULTTONEAREST), &info)) {
-      log::warn(kLogTarget, "Could not read the monitor for fullscreen: {}", last_error_text());
+      log::warn(kWindowLogTarget, "Could not read the monitor for fullscreen: {}", last_error_text());
       return;
     }
     w.saved_style = GetWindowLongPtrW(w.hwnd, GWL_STYLE);

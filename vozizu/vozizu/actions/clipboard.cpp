@@ -9,7 +9,7 @@ namespace vozizu::actions {
 
 namespace {
 
-constexpr std::string_view kTarget = "vozizu::clipboard";
+constexpr std::string_view kClipboardLogTarget = "vozizu::clipboard";
 
 class InertProvider final : public ClipboardProvider {
  public:
@@ -32,7 +32,7 @@ void Clipboard::store(ClipboardType type, std::string_view text) {
     return;
   }
   if (auto stored = provider->set_contents(text); !stored) {
-    log::warn(kTarget, "Unable to store text in clipboard: {}", stored.error().message);
+    log::warn(kClipboardLogTarget, "Unable to store text in clipboard: {}", stored.error().message);
   }
 }
 
@@ -41,7 +41,7 @@ std::string Clipboard::load(ClipboardType type) {
       type == ClipboardType::Selection && selection_ != nullptr ? selection_.get() : clipboard_.get();
   auto loaded = provider->get_contents();
   if (!loaded) {
-    log::debug(kTarget, "Unable to load text from clipboard: {}", loaded.error().message);
+    log::debug(kClipboardLogTarget, "Unable to load text from clipboard: {}", loaded.error().message);
     return {};
   }
   return std::move(loaded).value();

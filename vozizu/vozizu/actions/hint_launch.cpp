@@ -12,7 +12,7 @@ namespace vozizu::actions {
 
 namespace {
 
-constexpr std::string_view kTarget = "vozizu::event";
+constexpr std::string_view kHintLaunchLogTarget = "vozizu::event";
 
 constexpr std::array<std::string_view, 13> kUrlSchemes = {
     "ipfs:",   "ipns:", "magnet:", "mailto:", "gemini://", "gopher://", "https://",
@@ -39,21 +39,21 @@ bool is_url_opener(const config::Program& program) {
 
 void open_url_checked(Launcher& launcher, std::string_view text) {
   if (unicode::has_control_character(text)) {
-    log::warn(kTarget, "Not opening {}: it holds control characters", quoted(text));
+    log::warn(kHintLaunchLogTarget, "Not opening {}: it holds control characters", quoted(text));
     return;
   }
   if (!has_known_url_scheme(text)) {
-    log::warn(kTarget, "Not opening {}: it is not a URL of a known scheme", quoted(text));
+    log::warn(kHintLaunchLogTarget, "Not opening {}: it is not a URL of a known scheme", quoted(text));
     return;
   }
   if (equals_ignoring_ascii_case(text.substr(0, kFileScheme.size()), kFileScheme)) {
-    log::warn(kTarget, "Not opening {}: a file URL can name a program, which opening would run", quoted(text));
+    log::warn(kHintLaunchLogTarget, "Not opening {}: a file URL can name a program, which opening would run", quoted(text));
     return;
   }
   if (auto opened = launcher.open_url(text); opened) {
-    log::debug(kTarget, "Opened {}", quoted(text));
+    log::debug(kHintLaunchLogTarget, "Opened {}", quoted(text));
   } else {
-    log::warn(kTarget, "Unable to open {}: {}", quoted(text), opened.error().message);
+    log::warn(kHintLaunchLogTarget, "Unable to open {}: {}", quoted(text), opened.error().message);
   }
 }
 
@@ -62,11 +62,11 @@ void spawn_with_text_logged(Launcher& launcher, const config::Program& program, 
   shown.emplace_back(text);
   auto launched = launcher.spawn_with_text(program.program(), program.args(), text);
   if (launched) {
-    log::debug(kTarget, "Launched {} with args {}", program.program(), argument_list(shown));
+    log::debug(kHintLaunchLogTarget, "Launched {} with args {}", program.program(), argument_list(shown));
   } else if (launched.error().refused) {
-    log::warn(kTarget, "Not launching {} with {}: {}", program.program(), quoted(text), launched.error().message);
+    log::warn(kHintLaunchLogTarget, "Not launching {} with {}: {}", program.program(), quoted(text), launched.error().message);
   } else {
-    log::warn(kTarget, "Unable to launch {} with args {}: {}", program.program(), argument_list(shown),
+    log::warn(kHintLaunchLogTarget, "Unable to launch {} with args {}: {}", program.program(), argument_list(shown),
               launched.error().message);
   }
 }

@@ -10,7 +10,7 @@ namespace vozizu::actions {
 
 namespace {
 
-constexpr std::string_view kTarget = "vozizu::event";
+constexpr std::string_view kLauncherLogTarget = "vozizu::event";
 
 }  // namespace
 
@@ -40,9 +40,9 @@ std::string argument_list(std::span<const std::string> args) {
 
 void spawn_logged(Launcher& launcher, std::string_view program, std::span<const std::string> args) {
   if (auto launched = launcher.spawn(program, args); launched) {
-    log::debug(kTarget, "Launched {} with args {}", program, argument_list(args));
+    log::debug(kLauncherLogTarget, "Launched {} with args {}", program, argument_list(args));
   } else {
-    log::warn(kTarget, "Unable to launch {} with args {}: {}", program, argument_list(args), launched.error().message);
+    log::warn(kLauncherLogTarget, "Unable to launch {} with args {}: {}", program, argument_list(args), launched.error().message);
   }
 }
 

@@ -17,7 +17,7 @@ using terminal::TermMode;
 
 namespace {
 
-bool vi_mode(const Term& term) { return terminal::contains(term.mode(), TermMode::VI); }
+bool in_vi_mode(const Term& term) { return terminal::contains(term.mode(), TermMode::VI); }
 
 std::int32_t display_offset(const Term& term) { return static_cast<std::int32_t>(term.grid().display_offset()); }
 
@@ -48,7 +48,7 @@ void move_selection_end(Term& term, Point point) {
 
 // Back to the state before searching: the vi cursor at the origin, the viewport where it was.
 void restore_origin(Term& term, SearchState& state) {
-  if (vi_mode(term)) {
+  if (in_vi_mode(term)) {
     term.set_vi_mode_cursor(terminal::ViModeCursor{state.origin});
     term.scroll_viewport(ScrollRequest::delta(state.offset_shift));
     state.offset_shift = 0;
@@ -76,7 +76,7 @@ void start_search(Term& term, SearchState& state, SearchHost& host, Direction di
   state.focused_match.reset();
 
   const auto dimensions = term.grid().dimensions();
-  if (vi_mode(term)) {
+  if (in_vi_mode(term)) {
     state.origin = term.vi_mode_cursor().point;
     state.offset_shift = 0;
     // The cursor on the last line would search from below the screen.
@@ -110,7 +110,7 @@ void search_input(Term& term, SearchState& state, SearchHost& host, char32_t c) 
   } else {
     return;
   }
-  if (!vi_mode(term) && term.selection()) {
+  if (!in_vi_mode(term) && term.selection()) {
     term.set_selection(std::nullopt);
     host.mark_dirty();
   }
@@ -180,7 +180,7 @@ void goto_match(Term& term, SearchState& state, SearchHost& host, bool bounded, 
   }
   const std::int32_t before = display_offset(term);
   term.scroll_to_line(found->start.line);
-  if (vi_mode(term)) {
+  if (in_vi_mode(term)) {
     term.set_vi_mode_cursor(terminal::ViModeCursor{found->start});
     move_selection_end(term, found->start);
   }
@@ -191,7 +191,7 @@ void goto_match(Term& term, SearchState& state, SearchHost& host, bool bounded, 
 }
 
 void exit_search(Term& term, SearchState& state, SearchHost& host) {
-  host.set_ime_inhibitor_vi(vi_mode(term));
+  host.set_ime_inhibitor_vi(in_vi_mode(term));
   host.redraw_fully();
   host.request_display_update();
   state.history_index.reset();
@@ -199,7 +199,7 @@ void exit_search(Term& term, SearchState& state, SearchHost& host) {
 }
 
 void cancel_search(Term& term, SearchState& state, SearchHost& host) {
-  if (vi_mode(term)) {
+  if (in_vi_mode(term)) {
     host.cancel_delayed_search();
     state.focused_match.reset();
     restore_origin(term, state);
@@ -212,7 +212,7 @@ void cancel_search(Term& term, SearchState& state, SearchHost& host) {
 }
 
 void confirm_search(Term& term, SearchState& state, SearchHost& host) {
-  if (!vi_mode(term)) {
+  if (!in_vi_mode(term)) {
     cancel_search(term, state, host);
     return;
   }
@@ -282,7 +282,7 @@ SearchBarOpening note_search_bar_opening(const Term& term, const SearchState& st
   SearchBarOpening noted;
   noted.cursor_on_last_line = term.grid().cursor.point.line >= last_line;
   noted.origin_at_bottom =
-      vi_mode(term) ? term.vi_mode_cursor().point.line >= last_line : state.direction == Direction::Left;
+      in_vi_mode(term) ? term.vi_mode_cursor().point.line >= last_line : state.direction == Direction::Left;
   return noted;
 }
 
@@ -336,7 +336,7 @@ void order_anchor_sides(Term& term) {
 }
 
 void update_vi_selection(Term& term) {
-  if (!vi_mode(term)) {
+  if (!in_vi_mode(term)) {
     return;
   }
   std::optional<terminal::Selection> selection = term.selection();
@@ -373,7 +373,7 @@ void inline_search(Term& term, const input::InlineSearchState& state, SearchHost
   }
   term.scroll_to_line(target.line);
   term.set_vi_mode_cursor(terminal::ViModeCursor{target});
-  if (vi_mode(term) && term.selection() && !term.selection()->is_empty()) {
+  if (in_vi_mode(term) && term.selection() && !term.selection()->is_empty()) {
     std::optional<terminal::Selection> selection = term.selection();
     selection->update(target, Side::Left);
     term.set_selection(std::move(selection));

@@ -18,15 +18,15 @@ using testing::describe_trigger;
 constexpr const char* kModeExpected = "a combination of AppCursor | AppKeypad | Alt | Vi, possibly with negation (~)";
 constexpr const char* kModsExpected = "None or a subset of Shift|Control|Super|Command|Alt|Option";
 
-struct Case {
+struct TriggerCase {
   const char* toml;
   std::string expected;  // the printed result, or the error text
   bool ok;
 };
 
 template <typename Reader, typename Printer>
-void run_cases(std::initializer_list<Case> cases, Reader read, Printer print) {
-  for (const Case& c : cases) {
+void run_cases(std::initializer_list<TriggerCase> cases, Reader read, Printer print) {
+  for (const TriggerCase& c : cases) {
     SCOPED_TRACE(c.toml);
     auto result = read(value_of(c.toml));
     ASSERT_EQ(result.ok(), c.ok) << (result.ok() ? print(*result) : result.error().message);

@@ -41,13 +41,13 @@ std::string outcome(const Result<T>& result) {
   return result.ok() ? describe(result.value()) : "error: " + result.error().message;
 }
 
-struct Case {
+struct ValueCase {
   const char* toml;
   const char* expected;
 };
 
 TEST(RgbText, FromStr) {
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {"#FF00ff", "#ff00ff"},
       {"#ff00FF", "#ff00ff"},
       {"0xff00ff", "#ff00ff"},
@@ -66,14 +66,14 @@ TEST(RgbText, FromStr) {
       {"", ""},
       {"0x+abcde", "#0abcde"},
   };
-  for (const Case& c : cases) {
+  for (const ValueCase& c : cases) {
     const std::optional<Rgb> rgb = rgb_from_str(c.toml);
     EXPECT_EQ(rgb ? rgb_to_hex(*rgb) : "", c.expected) << c.toml;
   }
 }
 
 TEST(RgbReader, TableFormThenTextForm) {
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {"\"#102030\"", "#102030"},
       {"{ r = 255, g = 0, b = 0 }", "#ff0000"},
       {"{ r = 255, g = 0, b = 0, a = 7 }", "#ff0000"},
@@ -92,7 +92,7 @@ TEST(RgbReader, TableFormThenTextForm) {
       {"[\"#ff0000\"]", "error: invalid type: sequence, expected hex color like #ff00ff"},
       {"1979-05-27", "error: failed to parse rgb color 1979-05-27; expected hex color like #ff00ff"},
   };
-  for (const Case& c : cases) {
+  for (const ValueCase& c : cases) {
     EXPECT_EQ(outcome(deserialize_rgb(value_of(c.toml))), c.expected) << c.toml;
   }
 }
@@ -101,7 +101,7 @@ TEST(CellRgbReader, NamesWithExactCaseOrAColour) {
   constexpr const char* kFail = "; expected CellForeground, CellBackground, or hex color like #ff00ff";
   const std::string cellforeground = std::string("error: failed to parse color cellforeground") + kFail;
   const std::string time = std::string("error: failed to parse color 07:32:00") + kFail;
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {"\"CellForeground\"", "CellForeground"},
       {"\"CellBackground\"", "CellBackground"},
       {"\"#ABCDEF\"", "#abcdef"},
@@ -111,13 +111,13 @@ TEST(CellRgbReader, NamesWithExactCaseOrAColour) {
        "error: invalid type: map, expected CellForeground, CellBackground, or hex color like #ff00ff"},
       {"5", "error: invalid type: integer `5`, expected CellForeground, CellBackground, or hex color like #ff00ff"},
   };
-  for (const Case& c : cases) {
+  for (const ValueCase& c : cases) {
     EXPECT_EQ(outcome(deserialize_cell_rgb(value_of(c.toml))), c.expected) << c.toml;
   }
 }
 
 TEST(IndexedColorReader, FormsAndErrors) {
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {"[{ color = \"#102030\", index = 16 }]", "16:#102030"},
       {"[{ index = 255, color = [1, 2, 3] }]", "255:#010203"},
       {"[[\"#102030\", 20]]", "20:#102030"},
@@ -146,7 +146,7 @@ TEST(IndexedColorReader, FormsAndErrors) {
       {"[]", ""},
       {"{ color = \"#102030\", index = 20 }", "error: invalid type: map, expected a sequence"},
   };
-  for (const Case& c : cases) {
+  for (const ValueCase& c : cases) {
     EXPECT_EQ(outcome(deserialize_indexed_colors(value_of(c.toml))), c.expected) << c.toml;
   }
 }

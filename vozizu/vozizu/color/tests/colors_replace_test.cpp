@@ -18,7 +18,6 @@ using testing::replace_logged;
 using testing::unused_key;
 using testing::value_of;
 
-constexpr Rgb kRed{255, 0, 0};
 
 struct ReplaceCase {
   const char* name;

@@ -19,7 +19,6 @@ using testing::read_logged;
 using testing::unused_key;
 using testing::value_of;
 
-constexpr Rgb kRed{255, 0, 0};
 
 TEST(ColorsDefaults, EveryRecordStartsFromItsDefaults) {
   const Colors colors;

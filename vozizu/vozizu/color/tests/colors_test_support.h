@@ -11,6 +11,8 @@
 
 namespace vozizu::config {
 
+inline constexpr Rgb kRed{255, 0, 0};
+
 inline std::string describe_cell(const CellRgb& cell) {
   switch (cell.kind()) {
     case CellRgb::Kind::CellForeground: return "CellForeground";

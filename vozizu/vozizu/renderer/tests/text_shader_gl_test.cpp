@@ -44,7 +44,7 @@ struct TextDrawFunctions {
 };
 
 template <typename Function>
-void resolve(platform::GlDisplay& display, Function& member, const char* name) {
+void resolve_entry(platform::GlDisplay& display, Function& member, const char* name) {
   member = reinterpret_cast<Function>(platform::load_gl_symbol(display, name));
 }
 
@@ -101,17 +101,17 @@ TEST_P(TextShaderOnDriver, BackgroundPass) {
       &display);
   const ExtensionSet extensions = read_gl_extensions(gl);
   TextDrawFunctions draw{};
-  resolve(display, draw.glGenBuffers, "glGenBuffers");
-  resolve(display, draw.glDeleteBuffers, "glDeleteBuffers");
-  resolve(display, draw.glBindBuffer, "glBindBuffer");
-  resolve(display, draw.glBufferData, "glBufferData");
-  resolve(display, draw.glVertexAttribPointer, "glVertexAttribPointer");
-  resolve(display, draw.glEnableVertexAttribArray, "glEnableVertexAttribArray");
-  resolve(display, draw.glVertexAttribDivisor, "glVertexAttribDivisor");
-  resolve(display, draw.glDrawArrays, "glDrawArrays");
-  resolve(display, draw.glDrawArraysInstanced, "glDrawArraysInstanced");
-  resolve(display, draw.glUniform1i, "glUniform1i");
-  resolve(display, draw.glUniform2f, "glUniform2f");
+  resolve_entry(display, draw.glGenBuffers, "glGenBuffers");
+  resolve_entry(display, draw.glDeleteBuffers, "glDeleteBuffers");
+  resolve_entry(display, draw.glBindBuffer, "glBindBuffer");
+  resolve_entry(display, draw.glBufferData, "glBufferData");
+  resolve_entry(display, draw.glVertexAttribPointer, "glVertexAttribPointer");
+  resolve_entry(display, draw.glEnableVertexAttribArray, "glEnableVertexAttribArray");
+  resolve_entry(display, draw.glVertexAttribDivisor, "glVertexAttribDivisor");
+  resolve_entry(display, draw.glDrawArrays, "glDrawArrays");
+  resolve_entry(display, draw.glDrawArraysInstanced, "glDrawArraysInstanced");
+  resolve_entry(display, draw.glUniform1i, "glUniform1i");
+  resolve_entry(display, draw.glUniform2f, "glUniform2f");
 
   GlEnvironment environment{&gl, [&]() -> const ExtensionSet& { return extensions; }, (*target)->context().is_es()};
   auto renderer = Renderer::create(environment, c.preference);

@@ -17,13 +17,8 @@
 namespace vozizu::terminal {
 namespace {
 
-constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
 
-bool is_spacer(const Cell& cell) { return intersects(cell.flags, kSpacers); }
-
-bool ends_with_wrap(const Grid& grid, Line line) {
-  return contains(grid[line][grid.last_column()].flags, CellFlags::WRAPLINE);
-}
+bool is_spacer(const Cell& cell) { return intersects(cell.flags, kSpacerFlags); }
 
 bool holds_one_of(const Cell& cell, std::u32string_view characters) {
   return !is_spacer(cell) && characters.find(cell.c) != std::u32string_view::npos;

@@ -111,4 +111,9 @@ class Grid {
   std::size_t max_scroll_limit_;
 };
 
+// The line continues on the next one: its last cell carries the wrap flag.
+inline bool ends_with_wrap(const Grid& grid, Line line) {
+  return contains(grid[line][grid.last_column()].flags, CellFlags::WRAPLINE);
+}
+
 }  // namespace vozizu::terminal

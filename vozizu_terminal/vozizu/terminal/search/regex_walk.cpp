@@ -77,7 +77,6 @@
 namespace vozizu::terminal {
 namespace {
 
-constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
 
 // How far ahead of the walk the next lines' cells are asked for.
 constexpr std::int32_t kPrefetchLines = 4;
@@ -252,7 +251,7 @@ class Walker {
         // stops after the cell that makes a match visible or kills the automaton.
         const std::size_t remaining = (rightward ? stop - column : column - stop) + 1;
         const auto ascii = [](const Cell& cell) -> int {
-          return cell.c < 0x80 && !intersects(cell.flags, kSpacers) ? static_cast<int>(cell.c) : -1;
+          return cell.c < 0x80 && !intersects(cell.flags, kSpacerFlags) ? static_cast<int>(cell.c) : -1;
         };
         // One loop per direction, so that the loop does not choose the direction at every cell.
         Result<std::size_t> fed =
@@ -288,7 +287,7 @@ class Walker {
           }
         }
         const Cell& cell = row[Column(column)];
-        if (!intersects(cell.flags, kSpacers)) [[likely]] {
+        if (!intersects(cell.flags, kSpacerFlags)) [[likely]] {
           bool matched = false;
           Result<bool> alive = feed(state, cell.c, matched);
           if (!alive) return alive.error();

@@ -34,10 +34,6 @@ Point cell_after(Point point, Column last_column) {
   return Point(point.line + 1, Column(0));
 }
 
-bool ends_with_wrap(const Grid& grid, Line line) {
-  return contains(grid[line][grid.last_column()].flags, CellFlags::WRAPLINE);
-}
-
 SelectionRange simple_range(Anchor start, Anchor end, Column last_column) {
   if (end.side == Side::Left && start.point != end.point) end.point = cell_before(end.point, last_column);
   if (start.side == Side::Right && start.point != end.point) start.point = cell_after(start.point, last_column);

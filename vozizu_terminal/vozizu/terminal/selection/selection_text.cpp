@@ -21,7 +21,6 @@ namespace {
 using unicode::append_utf8;
 using unicode::is_white_space;
 
-constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
 
 // Removes the trailing White_Space characters of the UTF-8 text written by `append_utf8` from
 // `from` on.
@@ -76,7 +75,7 @@ void append_line_text(const Grid& grid, const TabStops& tabs, Line line, Column 
     // The blanks a tab moved over up to the next tab stop are the tab's own fill.
     if (after_tab && cell.c == U' ' && !tabs[Column(column)]) continue;
     after_tab = false;
-    if (intersects(cell.flags, kSpacers)) continue;
+    if (intersects(cell.flags, kSpacerFlags)) continue;
     append_utf8(text, cell.c);
     for (const char32_t mark : cell.zerowidth()) append_utf8(text, mark);
     after_tab = cell.c == U'\t';

@@ -47,6 +47,10 @@ constexpr bool contains(CellFlags flags, CellFlags wanted) { return (flags & wan
 // At least one bit of `wanted` is set in `flags`.
 constexpr bool intersects(CellFlags flags, CellFlags wanted) { return (flags & wanted) != CellFlags::None; }
 
+// The flags of cells that only hold room for a wide character (after it, or at the end of a line
+// before one that did not fit).
+inline constexpr CellFlags kSpacerFlags = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
+
 // The text form of the reference-test dump: the names in declaration order joined with " | ", each
 // written when all its bits are set and one of them is not yet written (so the composite names never
 // appear), then any bits no name covers as "0x" and lower-case hexadecimal. No flags give "".

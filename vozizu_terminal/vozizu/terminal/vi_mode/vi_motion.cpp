@@ -27,7 +27,6 @@
 namespace vozizu::terminal {
 namespace {
 
-constexpr CellFlags kSpacers = CellFlags::WIDE_CHAR_SPACER | CellFlags::LEADING_WIDE_CHAR_SPACER;
 
 // In declaration order.
 constexpr std::array<std::string_view, kViMotionCount> kMotionNames = {
@@ -55,11 +54,7 @@ constexpr std::array<std::string_view, kViMotionCount> kMotionNames = {
 };
 
 bool is_whitespace(const Cell& cell) {
-  return !intersects(cell.flags, kSpacers) && (cell.c == U' ' || cell.c == U'\t');
-}
-
-bool ends_with_wrap(const Grid& grid, Line line) {
-  return contains(grid[line][grid.last_column()].flags, CellFlags::WRAPLINE);
+  return !intersects(cell.flags, kSpacerFlags) && (cell.c == U' ' || cell.c == U'\t');
 }
 
 std::optional<Column> first_occupied(const Grid& grid, Line line) {
@@ -284,7 +279,7 @@ Point vi_semantic_boundary(const Term& term, Direction direction, Point point) {
   const Grid& grid = term.grid();
   const std::u32string_view escapes = term.options().semantic_escape_chars;
   const Cell& cell = grid[point];
-  if (!intersects(cell.flags, kSpacers) && escapes.find(cell.c) != std::u32string_view::npos) return point;
+  if (!intersects(cell.flags, kSpacerFlags) && escapes.find(cell.c) != std::u32string_view::npos) return point;
 
   if (direction == Direction::Left) return semantic_search_left(term, point);
 
