@@ -295,6 +295,54 @@ TEST(PtyEventLoopSync, TheDeadlineEndsAnUpdateThePeerNeverEnds) {
   EXPECT_GE(h.listener->time_of("Wakeup", 1) - h.listener->time_of("Wakeup", 0), 100ms);
 }
 
+// ---- typing under output -----------------------------------------------------------------------
+
+// A key must never wait for output: neither for the UI thread to let go of the terminal while a pass
+// buffers, nor for the rest of a pass.
+TEST(PtyEventLoopTyping, InputGoesOutWhileAPassWaitsForTheTerminal) {
+  Harness h;
+  h.start();
+  {
+    auto held = h.terminal->lock();
+    h.console->write_output("output");
+    ASSERT_TRUE(eventually([&] { return h.console->unread_output() == 0; }));  // a pass buffers it
+    h.notifier->notify("k");
+    EXPECT_TRUE(eventually([&] { return h.console->read_input() == "k"; }));
+    EXPECT_THAT(h.listener->texts(), IsEmpty());
+  }
+  // The output the pass had buffered is parsed once the terminal is free, and only once.
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "output"; }));
+  h.console->write_output("!");
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "output!"; }));
+  h.stop();
+}
+
+TEST(PtyEventLoopTyping, InputTypedDuringAPassIsWrittenBeforeTheNextRead) {
+  // The first bell is parsed inside a pass; its hook types a key and adds a second bell to the
+  // output. The pass must not read on: the key goes out first, so it is in the console's input by the
+  // time the second bell is parsed.
+  Harness h;
+  std::atomic<int> bells = 0;
+  std::atomic<std::size_t> input_at_second_bell = 0;
+  h.listener->on_event = [&](const TermEvent& event) {
+    if (!std::holds_alternative<events::Bell>(event)) {
+      return;
+    }
+    if (++bells == 1) {
+      h.notifier->notify("k");
+      h.console->write_output("\a");
+    } else {
+      input_at_second_bell = h.console->unread_input();
+    }
+  };
+  h.console->write_output("\a");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return bells == 2; }));
+  h.stop();
+  EXPECT_EQ(input_at_second_bell, 1u);
+  EXPECT_EQ(h.console->read_input(), "k");
+}
+
 // ---- writing and messages ----------------------------------------------------------------------
 
 TEST(PtyEventLoopWrite, MessagesOfOneCycleKeepTheirOrder) {
