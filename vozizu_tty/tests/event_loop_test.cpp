@@ -234,6 +234,37 @@ TEST(PtyEventLoopRead, APassLetsGoOfTheTerminalOnceItsHoldTimeIsUp) {
   EXPECT_EQ(h.state->unparsed, 0u);
 }
 
+// A UI thread that waits for the terminal (a key to handle, a frame to draw) gets it after the
+// pass's current read, not after the whole pass.
+TEST(PtyEventLoopRead, APassEndsAtItsNextReadOnceTheUiThreadWaitsForTheTerminal) {
+  // The first bell is parsed inside a pass; its hook starts a UI thread, waits until that thread
+  // waits for the terminal, and adds a second bell to the output. The UI thread must get the
+  // terminal before the second bell is parsed.
+  Harness h;
+  std::atomic<int> bells = 0;
+  std::atomic<int> bells_seen_by_ui = -1;
+  std::thread ui;
+  h.listener->on_event = [&](const TermEvent& event) {
+    if (!std::holds_alternative<events::Bell>(event) || ++bells != 1) {
+      return;
+    }
+    ui = std::thread([&] {
+      auto term = h.terminal->lock();
+      bells_seen_by_ui = bells.load();
+    });
+    ASSERT_TRUE(eventually([&] { return h.terminal->locker_waiting(); }));
+    h.console->write_output("\a");
+  };
+  h.console->write_output("\a");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return bells == 2; }));
+  h.stop();
+  if (ui.joinable()) {
+    ui.join();
+  }
+  EXPECT_EQ(bells_seen_by_ui, 1);
+}
+
 // ---- synchronized updates ----------------------------------------------------------------------
 
 TEST(PtyEventLoopSync, HeldBackOutputPostsNothingAndAWakeupWithoutMessageEndsTheUpdate) {

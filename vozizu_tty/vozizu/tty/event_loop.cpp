@@ -221,9 +221,10 @@ std::size_t PtyEventLoop::parse_locked(PtyLoopState& state, Term& term, std::spa
       state.unparsed = unparsed - taken;
       break;
     }
-    // Never start another read once the mark or the hold time is reached, so the UI thread gets its
-    // turn, nor while a message waits, so input goes out between two reads.
-    if (parsed >= kMaxParsedPerPass || options_.now() >= stop_at || message_waiting()) {
+    // Never start another read once the mark or the hold time is reached, or once the UI thread
+    // waits for the terminal, so the UI thread gets its turn; nor while a message waits, so input
+    // goes out between two reads.
+    if (parsed >= kMaxParsedPerPass || options_.now() >= stop_at || terminal_->locker_waiting() || message_waiting()) {
       break;
     }
     unparsed = pty_->reader().read(buffer);

@@ -22,8 +22,9 @@
 // A read pass holds the terminal's turn lock for its whole length and the data lock from the first
 // time it gets it; while the UI thread holds the terminal it keeps reading into its 1 MiB buffer
 // instead of waiting, and waits only once the buffer is full. It ends once 65,535 bytes have been
-// parsed or it has held the terminal for `max_hold`, so the UI thread gets the terminal between passes
-// even under continuous output; the console-output reader reports readable again while bytes remain
+// parsed, once it has held the terminal for `max_hold`, or (after its current read) once the UI
+// thread waits for the terminal, so the UI thread gets the terminal between passes even under
+// continuous output, and soon; the console-output reader reports readable again while bytes remain
 // (level mode), so bulk output keeps flowing. A pass also ends when a message waits (after its current
 // read, or at once while it is still buffering for the terminal), so that typing is never held up
 // by output: the input is written before the next pass. A pass stopped by its hold time, or while
