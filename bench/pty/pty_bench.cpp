@@ -31,6 +31,7 @@
 #include "support/resident_memory.h"
 #include "vozizu/iopoll/poller.h"
 #include "vozizu/terminal/sync/fair_lock.h"
+#include "vozizu/terminal/term/reply_budget.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/tty/blocking.h"
 #include "vozizu/tty/event_loop.h"
@@ -344,7 +345,8 @@ BENCHMARK(BM_LongestPass)
 
 // Plays the UI thread: takes the terminal's replies from a queue and sends them to the PTY thread,
 // as answers (range 1, as the application does) or as plain input (range 0, as it did before replies
-// were told apart).
+// were told apart). Replies enter the queue through a `ReplyBudget`, as they enter the application's
+// event queue, and give their slot back once sent.
 class ReplyForwarder final : public EventListener {
  public:
   explicit ReplyForwarder(bool as_replies) : as_replies_(as_replies) {}
@@ -356,11 +358,12 @@ class ReplyForwarder final : public EventListener {
       for (;;) {
         changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
-        std::deque<std::string> batch = std::exchange(queue_, {});
+        std::deque<events::PtyWrite> batch = std::exchange(queue_, {});
         lock.unlock();
-        for (std::string& text : batch) {
-          as_replies_ ? notifier.reply(std::move(text)) : notifier.notify(std::move(text));
+        for (events::PtyWrite& write : batch) {
+          as_replies_ ? notifier.reply(std::move(write.text)) : notifier.notify(std::move(write.text));
         }
+        batch.clear();  // the replies' slots go back
         lock.lock();
       }
     });
@@ -375,9 +378,10 @@ class ReplyForwarder final : public EventListener {
   }
 
   void send_event(TermEvent event) override {
+    if (!budget_.admit(event)) return;
     std::lock_guard lock(mutex_);
-    if (const auto* write = std::get_if<events::PtyWrite>(&event)) {
-      queue_.push_back(write->text);
+    if (auto* write = std::get_if<events::PtyWrite>(&event)) {
+      queue_.push_back(std::move(*write));
       longest_queue_ = std::max(longest_queue_, queue_.size());
       changed_.notify_one();
     } else if (std::holds_alternative<events::Bell>(event)) {
@@ -397,9 +401,10 @@ class ReplyForwarder final : public EventListener {
 
  private:
   const bool as_replies_;
+  ReplyBudget budget_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> queue_;
+  std::deque<events::PtyWrite> queue_;
   std::size_t longest_queue_ = 0;
   bool stopping_ = false;
   bool rung_ = false;
@@ -411,7 +416,7 @@ class ReplyForwarder final : public EventListener {
 // in canonical mode would throw away what does not fit its line buffer, and nothing would wait.)
 // Reported: how far the resident set grew above where it started, sampled every millisecond until
 // the bell after the queries has been parsed, and the most replies that waited at once on the UI
-// side (the PTY loop bounds only what it holds itself).
+// side (bounded by the reply budget, as in the application).
 void BM_ReplyFlood(benchmark::State& state) {
   const bool as_replies = state.range(0) == 1;
   const std::string path = "/tmp/vozizu-reply-flood-bench";

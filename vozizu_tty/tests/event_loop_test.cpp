@@ -234,6 +234,37 @@ TEST(PtyEventLoopRead, APassLetsGoOfTheTerminalOnceItsHoldTimeIsUp) {
   EXPECT_EQ(h.state->unparsed, 0u);
 }
 
+// A UI thread that waits for the terminal (a key to handle, a frame to draw) gets it after the
+// pass's current read, not after the whole pass.
+TEST(PtyEventLoopRead, APassEndsAtItsNextReadOnceTheUiThreadWaitsForTheTerminal) {
+  // The first bell is parsed inside a pass; its hook starts a UI thread, waits until that thread
+  // waits for the terminal, and adds a second bell to the output. The UI thread must get the
+  // terminal before the second bell is parsed.
+  Harness h;
+  std::atomic<int> bells = 0;
+  std::atomic<int> bells_seen_by_ui = -1;
+  std::thread ui;
+  h.listener->on_event = [&](const TermEvent& event) {
+    if (!std::holds_alternative<events::Bell>(event) || ++bells != 1) {
+      return;
+    }
+    ui = std::thread([&] {
+      auto term = h.terminal->lock();
+      bells_seen_by_ui = bells.load();
+    });
+    ASSERT_TRUE(eventually([&] { return h.terminal->locker_waiting(); }));
+    h.console->write_output("\a");
+  };
+  h.console->write_output("\a");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return bells == 2; }));
+  h.stop();
+  if (ui.joinable()) {
+    ui.join();
+  }
+  EXPECT_EQ(bells_seen_by_ui, 1);
+}
+
 // ---- synchronized updates ----------------------------------------------------------------------
 
 TEST(PtyEventLoopSync, HeldBackOutputPostsNothingAndAWakeupWithoutMessageEndsTheUpdate) {
@@ -293,6 +324,54 @@ TEST(PtyEventLoopSync, TheDeadlineEndsAnUpdateThePeerNeverEnds) {
   EXPECT_THAT(h.listener->texts(), ElementsAre("Wakeup", "Wakeup"));
   // The wait's timeout is the deadline, 150 ms after the begin, which came just before the first.
   EXPECT_GE(h.listener->time_of("Wakeup", 1) - h.listener->time_of("Wakeup", 0), 100ms);
+}
+
+// ---- typing under output -----------------------------------------------------------------------
+
+// A key must never wait for output: neither for the UI thread to let go of the terminal while a pass
+// buffers, nor for the rest of a pass.
+TEST(PtyEventLoopTyping, InputGoesOutWhileAPassWaitsForTheTerminal) {
+  Harness h;
+  h.start();
+  {
+    auto held = h.terminal->lock();
+    h.console->write_output("output");
+    ASSERT_TRUE(eventually([&] { return h.console->unread_output() == 0; }));  // a pass buffers it
+    h.notifier->notify("k");
+    EXPECT_TRUE(eventually([&] { return h.console->read_input() == "k"; }));
+    EXPECT_THAT(h.listener->texts(), IsEmpty());
+  }
+  // The output the pass had buffered is parsed once the terminal is free, and only once.
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "output"; }));
+  h.console->write_output("!");
+  ASSERT_TRUE(eventually([&] { return screen_string(*h.terminal) == "output!"; }));
+  h.stop();
+}
+
+TEST(PtyEventLoopTyping, InputTypedDuringAPassIsWrittenBeforeTheNextRead) {
+  // The first bell is parsed inside a pass; its hook types a key and adds a second bell to the
+  // output. The pass must not read on: the key goes out first, so it is in the console's input by the
+  // time the second bell is parsed.
+  Harness h;
+  std::atomic<int> bells = 0;
+  std::atomic<std::size_t> input_at_second_bell = 0;
+  h.listener->on_event = [&](const TermEvent& event) {
+    if (!std::holds_alternative<events::Bell>(event)) {
+      return;
+    }
+    if (++bells == 1) {
+      h.notifier->notify("k");
+      h.console->write_output("\a");
+    } else {
+      input_at_second_bell = h.console->unread_input();
+    }
+  };
+  h.console->write_output("\a");
+  h.start();
+  ASSERT_TRUE(eventually([&] { return bells == 2; }));
+  h.stop();
+  EXPECT_EQ(input_at_second_bell, 1u);
+  EXPECT_EQ(h.console->read_input(), "k");
 }
 
 // ---- writing and messages ----------------------------------------------------------------------

@@ -8,7 +8,8 @@
 // system's loop; tests use a recording sender instead.
 //
 // `EventProxy` is one window's terminal event listener: it stamps each terminal event with the
-// window's id and posts it.
+// window's id and posts it. Replies go through its `ReplyBudget` first: a flood of queries cannot
+// pile up more than `terminal::kMaxRepliesInFlight` of them in the loop's queue.
 
 #include <memory>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "vozizu/event/event.h"
 #include "vozizu/platform/event_loop_proxy.h"
 #include "vozizu/terminal/term/event.h"
+#include "vozizu/terminal/term/reply_budget.h"
 
 namespace vozizu::event {
 
@@ -44,6 +46,7 @@ class EventProxy final : public terminal::EventListener {
       : sender_(std::move(sender)), window_id_(window_id) {}
 
   void send_event(terminal::TermEvent event) override {
+    if (!reply_budget_.admit(event)) return;  // reported by the budget, once per flood
     // A loop that has ended drops the event; nothing is reported.
     (void)sender_->send(Event{window_id_, std::move(event)});
   }
@@ -54,6 +57,7 @@ class EventProxy final : public terminal::EventListener {
  private:
   std::shared_ptr<EventSender> sender_;
   WindowId window_id_;
+  terminal::ReplyBudget reply_budget_;
 };
 
 }  // namespace vozizu::event

@@ -123,7 +123,13 @@ PtyLoopState PtyEventLoop::run() {
       continue;
     }
 
-    if (!drain_messages(state) || !handle_events(state, events, buffer, recording.get())) {
+    if (!drain_messages(state)) {
+      break;
+    }
+    // Input goes out before the next read pass: under a flood of output the passes follow each
+    // other back to back, and a key must not wait for one of them.
+    write_queued(state);
+    if (!handle_events(state, events, buffer, recording.get())) {
       break;
     }
 
@@ -180,6 +186,12 @@ std::size_t PtyEventLoop::read_and_parse(PtyLoopState& state, std::span<std::byt
     if (auto term = terminal_->try_lock_data(turn)) {
       return parse_locked(state, **term, buffer, unparsed, recording);
     }
+    if (message_waiting()) {
+      // Input must not wait until the UI thread lets go of the terminal: the bytes read so far wait
+      // for the next pass, the loop writes the input first.
+      state.unparsed = unparsed;
+      return 0;
+    }
     if (unparsed == buffer.size()) {
       auto term = terminal_->lock_data(turn);
       return parse_locked(state, *term, buffer, unparsed, recording);
@@ -209,9 +221,10 @@ std::size_t PtyEventLoop::parse_locked(PtyLoopState& state, Term& term, std::spa
       state.unparsed = unparsed - taken;
       break;
     }
-    // Never start another read once the mark or the hold time is reached, so the UI thread gets its
-    // turn.
-    if (parsed >= kMaxParsedPerPass || options_.now() >= stop_at) {
+    // Never start another read once the mark or the hold time is reached, or once the UI thread
+    // waits for the terminal, so the UI thread gets its turn; nor while a message waits, so input
+    // goes out between two reads.
+    if (parsed >= kMaxParsedPerPass || options_.now() >= stop_at || terminal_->locker_waiting() || message_waiting()) {
       break;
     }
     unparsed = pty_->reader().read(buffer);

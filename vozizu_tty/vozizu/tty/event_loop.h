@@ -12,7 +12,8 @@
 //   2. a wait that returned neither an event nor a waiting message ends the synchronized update
 //      (deadline reached, or a wake-up whose message was already handled) and posts Wakeup;
 //   3. handle every waiting message: writes are queued, resizes applied at once, a shutdown ends
-//      the loop (the events of this cycle are not handled then);
+//      the loop (the events of this cycle are not handled then); then write what is queued, as
+//      much as the console input takes, before any read pass;
 //   4. handle the events in order: the child's exit reports it and ends the loop (with
 //      `drain_on_exit`, after reading the child's output to its end, see `drain_output`); a pipe event
 //      runs a read pass when it reports readable and writes queued input when it reports writable;
@@ -21,11 +22,14 @@
 // A read pass holds the terminal's turn lock for its whole length and the data lock from the first
 // time it gets it; while the UI thread holds the terminal it keeps reading into its 1 MiB buffer
 // instead of waiting, and waits only once the buffer is full. It ends once 65,535 bytes have been
-// parsed or it has held the terminal for `max_hold`, so the UI thread gets the terminal between passes
-// even under continuous output; the console-output reader reports readable again while bytes remain
-// (level mode), so bulk output keeps flowing. A pass stopped by its hold time leaves the rest of its
-// bytes at the front of the buffer (`PtyLoopState::unparsed`), and the loop runs the next pass
-// without waiting. A pass posts Wakeup when it parsed more bytes than the synchronized update now
+// parsed, once it has held the terminal for `max_hold`, or (after its current read) once the UI
+// thread waits for the terminal, so the UI thread gets the terminal between passes even under
+// continuous output, and soon; the console-output reader reports readable again while bytes remain
+// (level mode), so bulk output keeps flowing. A pass also ends when a message waits (after its current
+// read, or at once while it is still buffering for the terminal), so that typing is never held up
+// by output: the input is written before the next pass. A pass stopped by its hold time, or while
+// buffering, leaves the rest of its bytes at the front of the buffer (`PtyLoopState::unparsed`), and
+// the loop runs the next pass without waiting. A pass posts Wakeup when it parsed more bytes than the synchronized update now
 // holds back.
 //
 // Once the console input has ended (the child closed it), input is dropped instead of queued, with

@@ -1,15 +1,25 @@
-// The application events: debug forms, copies, and posting through the window system's proxy.
+// The application events: debug forms, copies, and posting through the window system's proxy, with
+// replies bounded on their way.
 
 #include "vozizu/event/event.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <span>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "recording_sender.h"
+#include "vozizu/base/log_capture.h"
 #include "vozizu/event/event_sender.h"
 #include "vozizu/platform/event_loop_proxy.h"
+#include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/term/reply_budget.h"
+#include "vozizu/terminal/term/term.h"
 
 namespace vozizu::event {
 namespace {
@@ -122,6 +132,43 @@ TEST(EventProxy, PostingAfterTheLoopEndedDropsTheEventQuietly) {
   proxy.send_event(te::Exit{});  // no failure, no report
   EXPECT_FALSE(sender->send(Event{WindowId(1), payloads::Frame{}}));
   EXPECT_TRUE(channel->take_all().empty());
+}
+
+// A child that floods queries while the UI thread is busy: the loop's queue holds at most the
+// budget's worth of replies, the first ones in order, and events that are no replies still arrive.
+// Once the UI thread has answered them, replies pass again.
+TEST(EventProxy, AQueryFloodQueuesRepliesOnlyUpToTheBudget) {
+  log::ScopedCapture capture;
+  auto channel = std::make_shared<platform::UserEventChannel<Event>>(std::make_shared<CountingWaker>());
+  auto sender = std::make_shared<LoopEventSender>(platform::EventLoopProxy<Event>(channel));
+  auto proxy = std::make_shared<EventProxy>(sender, WindowId(2));
+  terminal::Term term(terminal::TermSize{80, 24}, terminal::TermOptions{}, proxy);
+  terminal::EscapeProcessor processor;
+  const auto feed = [&](const std::string& bytes) {
+    processor.advance(term, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  };
+  // Mode reports for modes nobody knows: each reply names its query.
+  const auto query = [](std::size_t i) { return fmt::format("\x1b[{}$p", 10000 + i); };
+  const auto answer = [](std::size_t i) { return fmt::format("\x1b[{};0$y", 10000 + i); };
+
+  std::string flood;
+  for (std::size_t i = 0; i < terminal::kMaxRepliesInFlight + 500; ++i) flood += query(i);
+  feed(flood + "\a");
+
+  std::deque<Event> posted = channel->take_all();
+  ASSERT_EQ(posted.size(), terminal::kMaxRepliesInFlight + 1);
+  for (std::size_t i = 0; i < terminal::kMaxRepliesInFlight; ++i) {
+    const auto& write = std::get<te::PtyWrite>(std::get<terminal::TermEvent>(posted[i].payload));
+    ASSERT_EQ(write.text, answer(i)) << i;
+  }
+  EXPECT_TRUE(std::holds_alternative<te::Bell>(std::get<terminal::TermEvent>(posted.back().payload)));
+  EXPECT_EQ(capture.sink().records_at(log::Level::Debug).size(), 1u);
+
+  posted.clear();  // answered
+  feed(query(0));
+  posted = channel->take_all();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(std::get<te::PtyWrite>(std::get<terminal::TermEvent>(posted[0].payload)).text, answer(0));
 }
 
 }  // namespace

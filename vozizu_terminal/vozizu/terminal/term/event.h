@@ -4,7 +4,8 @@
 // Events are values. The three that ask the application for an answer (`ClipboardLoad`, `ColorRequest`,
 // `TextAreaSizeRequest`) carry a reply formatter: a shared callable the application runs with the
 // answer, later and on the UI thread, writing its result to the peer. Formatters therefore capture
-// copies of what they need, never references into the terminal.
+// copies of what they need, never references into the terminal. These and `PtyWrite` (the replies)
+// also carry the `ReplyTicket` their sender's `ReplyBudget` gave them (reply_budget.h).
 //
 // Debug texts: events that carry user data (the clipboard text of `ClipboardStore`, the bytes of
 // `PtyWrite`, the title text of `Title`) show only its length in bytes, so that clipboard contents,
@@ -22,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "vozizu/terminal/term/color.h"
+#include "vozizu/terminal/term/reply_ticket.h"
 #include "vozizu/terminal/term/window_size.h"
 
 namespace vozizu::terminal {
@@ -71,17 +73,21 @@ struct ClipboardStore {
 struct ClipboardLoad {
   ClipboardType type;
   ClipboardFormatter formatter;
+  ReplyTicket ticket{};
 };
 struct ColorRequest {
   // An index of the colour list, below 269.
   std::size_t index;
   ColorFormatter formatter;
+  ReplyTicket ticket{};
 };
 struct PtyWrite {
   std::string text;
+  ReplyTicket ticket{};
 };
 struct TextAreaSizeRequest {
   WindowSizeFormatter formatter;
+  ReplyTicket ticket{};
 };
 struct CursorBlinkingChange {};
 struct Wakeup {};
