@@ -5,8 +5,9 @@
 //
 // The grid is 80 columns by 24 lines with 100000 lines of history, every line holding 72 characters
 // of prose and every fifth line soft-wrapping into the next. Nothing matches, so every search reads
-// the whole grid once. Reported: time per search and cells (or bytes) per second. The extraction of
-// the text for the comparison runs is not timed.
+// the whole grid once (the first time: rows remember what they hold, see BM_SearchFromAfterOutput).
+// Reported: time per search and cells (or bytes) per second. The extraction of the text for the
+// comparison runs is not timed.
 
 #include <benchmark/benchmark.h>
 #include <re2/re2.h>
@@ -98,6 +99,28 @@ void BM_SearchFrom(benchmark::State& state) {
   state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SearchFrom)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same search on a grid whose lines were all written since the last search: rows remember which
+// ASCII characters they hold once a search has read them, and a write forgets it, so this is what the
+// first search after new output costs (reading every cell). Forgetting is not timed.
+void BM_SearchFromAfterOutput(benchmark::State& state) {
+  static const std::unique_ptr<Term> term = filled_term();
+  Grid& grid = TermTestPeer::grid(*term);
+  RegexSearch regex = std::move(RegexSearch::create(pattern_for(static_cast<int>(state.range(0))))).value();
+  const Point origin(grid.bottommost_line(), Column(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (Line line = grid.topmost_line(); line <= grid.bottommost_line(); ++line) {
+      grid.row_mut(line).cells_mut(Column(0), Column(0), false);  // hands out no cell, forgets the summary
+    }
+    state.ResumeTiming();
+    const std::optional<Match> match = search_from(*term, regex, origin, Direction::Right, Side::Left, std::nullopt);
+    if (match) state.SkipWithError("unexpected match");
+  }
+  const auto cells = static_cast<double>(grid.total_lines() * kColumns);
+  state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SearchFromAfterOutput)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // RE2 as it searches text: UTF-8, case-insensitive as the search's smart case makes it here.
 void BM_Re2OnExtractedText(benchmark::State& state) {

@@ -266,6 +266,13 @@ void expect_reads_as(const Row& row, const FullRow& full, const std::string& tra
             std::all_of(full.cells.begin(), full.cells.end(), [](const Cell& c) { return c.is_empty(); }))
       << trace;
   ASSERT_EQ(row, Row::from_vec(full.cells, full.occ)) << trace;
+  // The ASCII summary holds every character of the occupied cells (the spaces after the stored ones
+  // aside, which a search counts by itself), whatever was written since it was last asked for.
+  std::uint32_t characters = 0;
+  for (std::size_t i = 0; i < full.occ; ++i) {
+    if (full.cells[i].c < 0x80 && full.cells[i].c != U' ') characters |= std::uint32_t{1} << (full.cells[i].c % 32);
+  }
+  ASSERT_EQ(row.ascii_summary() & characters, characters) << trace << ": the ASCII summary misses a character";
   // A row a reset may drop unread holds no extra (it would leak), and its cells from `occ` on are
   // blanks of one background (else dropping them would change what they read as).
   if (row.plain()) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "search/search_fixture.h"
 #include "support/term_test_peer.h"
+#include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/search/regex_search.h"
 
 namespace vozizu::terminal {
@@ -64,6 +68,36 @@ TEST(SearchFromTest, NoMatchGivesNone) {
   RegexSearch regex = compile("xyz");
   EXPECT_EQ(search_from(f.term, regex, pt(0, 0), Direction::Right, Side::Left, std::nullopt), std::nullopt);
   EXPECT_EQ(search_from(f.term, regex, pt(2, 9), Direction::Left, Side::Left, std::nullopt), std::nullopt);
+}
+
+// A search passes over the lines that hold none of the bytes every match needs, by what it remembers
+// of each line's text: whatever writes a line afterwards must be seen by the next search.
+TEST(SearchFromTest, TextWrittenAfterASearchIsFound) {
+  struct Case {
+    const char* name;
+    std::string_view bytes;  // through the escape processor, after the first search
+  };
+  const Case cases[] = {
+      {"printed over a line", "\x1b[2;3Hxylo"},
+      {"printed a character at a time after a wide one", "\x1b[2;1H\xe4\xb8\xadx\x1b[2;4Hy\x1b[2;5Hlo"},
+      {"printed over a wide character's halves", "\x1b[3;1H\xe4\xb8\xad\xe4\xb8\xad\x1b[3;2Hxylo"},
+      {"printed in insert mode", "\x1b[4h\x1b[2;2Hxylo"},
+      {"printed on an inserted line", "\x1b[2;1H\x1b[Lxylo"},
+      {"printed on a line that is then scrolled into the history", "\x1b[4;1Hxylo\r\n\n\n\n"},
+      {"printed after an erase to the end of the line", "\x1b[2;2H\x1b[Kxylo"},
+      {"printed across a soft wrap", "\x1b[4;9Hxylo"},
+  };
+  RegexSearch regex = compile("xylo");
+  for (const Case& c : cases) {
+    SearchFixture f(10, 4, 10);
+    f.print(U"abc def\nghi jkl\nmno pqr\nstu vwx\nabc def\nghi jkl");
+    ASSERT_EQ(search_from(f.term, regex, pt(0, 0), Direction::Right, Side::Left, std::nullopt), std::nullopt) << c.name;
+    EscapeProcessor processor;
+    processor.advance(f.term, std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()));
+    EXPECT_NE(search_from(f.term, regex, pt(0, 0), Direction::Right, Side::Left, std::nullopt), std::nullopt) << c.name;
+    EXPECT_NE(search_from(f.term, regex, f.last_cell(), Direction::Left, Side::Left, std::nullopt), std::nullopt)
+        << c.name;
+  }
 }
 
 TEST(SearchFromTest, OriginOnAWideCharacterSpacer) {

@@ -55,7 +55,8 @@ Row::Row(Row&& other) noexcept
       blank_(std::move(other.blank_)),
       columns_(other.columns_),
       occ_(other.occ_),
-      plain_(std::exchange(other.plain_, true)) {}
+      plain_(std::exchange(other.plain_, true)),
+      ascii_summary_(std::exchange(other.ascii_summary_, kUnknownSummary)) {}
 
 Row& Row::operator=(Row&& other) noexcept {
   if (this == &other) return *this;
@@ -68,6 +69,7 @@ Row& Row::operator=(Row&& other) noexcept {
   columns_ = other.columns_;
   occ_ = other.occ_;
   plain_ = std::exchange(other.plain_, true);
+  ascii_summary_ = std::exchange(other.ascii_summary_, kUnknownSummary);
   return *this;
 }
 
@@ -143,6 +145,7 @@ Row::CellsToOverwrite Row::store_before_raw(std::size_t start, std::size_t end) 
 }
 
 void Row::reset(const Cell& tmpl) {
+  ascii_summary_ = kUnknownSummary;
   assert(columns_ > 0);
   if (plain_) {
     // Nothing to release, and every stored cell reads as a blank one once reset: dropping them resets
@@ -168,6 +171,7 @@ void Row::reset(const Cell& tmpl) {
 }
 
 void Row::recycle(const Cell& tmpl) {
+  ascii_summary_ = kUnknownSummary;
   assert(columns_ > 0);
   // An allocation the old line used well enough is kept (the next line likely needs about as much, and
   // resetting in place is cheaper than storing fresh blanks); one more than twice as long as the old
@@ -197,6 +201,7 @@ void Row::recycle(const Cell& tmpl) {
 }
 
 void Row::blank_from(Column start, const Cell& tmpl) {
+  ascii_summary_ = kUnknownSummary;
   assert(start.value <= columns_);
   // The blank cells before `start` keep their background by being stored when the blank one changes.
   if (blank_.bg != tmpl.bg) store_up_to(start.value);
@@ -206,6 +211,7 @@ void Row::blank_from(Column start, const Cell& tmpl) {
 }
 
 void Row::grow(std::size_t columns) {
+  ascii_summary_ = kUnknownSummary;
   if (columns <= columns_) return;
   // The new cells are default cells: the blank cells before them keep their background by being stored.
   if (blank_.bg != Cell{}.bg) {
@@ -217,6 +223,7 @@ void Row::grow(std::size_t columns) {
 }
 
 std::optional<std::vector<Cell>> Row::shrink(std::size_t columns) {
+  ascii_summary_ = kUnknownSummary;
   if (columns_ <= columns) return std::nullopt;
 
   std::vector<Cell> tail;
@@ -244,6 +251,7 @@ std::optional<std::vector<Cell>> Row::shrink(std::size_t columns) {
 }
 
 std::vector<Cell> Row::front_split_off(std::size_t count) {
+  ascii_summary_ = kUnknownSummary;
   assert(count <= columns_);
   store_up_to(count);
   std::vector<Cell> front(std::make_move_iterator(cells_), std::make_move_iterator(cells_ + count));
@@ -257,6 +265,7 @@ std::vector<Cell> Row::front_split_off(std::size_t count) {
 }
 
 void Row::append(std::vector<Cell> cells) {
+  ascii_summary_ = kUnknownSummary;
   // The new cells follow the whole row, so every cell before them gets stored.
   const std::size_t total = columns_ + cells.size();
   if (total > capacity_) reallocate(total);
@@ -269,6 +278,7 @@ void Row::append(std::vector<Cell> cells) {
 }
 
 void Row::append_front(std::vector<Cell> cells) {
+  ascii_summary_ = kUnknownSummary;
   const std::size_t added = cells.size();
   if (added == 0) return;
   const CellArena::Allocation memory = allocate(stored_ + added);
@@ -282,6 +292,14 @@ void Row::append_front(std::vector<Cell> cells) {
   columns_ += added;
   occ_ += added;
   plain_ = false;
+}
+
+std::uint32_t Row::summarize_ascii(std::span<const Cell> cells) {
+  std::uint32_t summary = 0;
+  for (const Cell& cell : cells) {
+    if (cell.c < 0x80) summary |= std::uint32_t{1} << (cell.c % 32);
+  }
+  return summary;
 }
 
 bool Row::is_clear() const {

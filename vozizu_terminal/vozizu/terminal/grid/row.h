@@ -51,6 +51,17 @@
 //
 // `overwrite_cells` also spares a writer of a fresh line the blank copies `cells_mut` would store first:
 // the cells it hands out beyond the stored prefix are raw memory, which the caller constructs at once.
+//
+// ASCII summary
+// -------------
+// A search for a pattern whose matches all hold one of a few ASCII bytes passes over the lines that
+// hold none of them. Reading a line's cells to find out costs as much as searching it, so the row
+// keeps a summary of its text: one bit per ASCII character held by an occupied stored cell (bit
+// `c % 32`, so characters 32 apart share one, such as a letter's two cases; a shared bit only makes a
+// search look closer). It is computed when first asked for and forgotten by every member that hands
+// out writable cells or changes the row (`kUnknownSummary`, every bit set, never rules a line out).
+// Searches ask for it while they hold the terminal, as any reader does; the row changes only under the
+// same lock.
 
 #include <algorithm>
 #include <cassert>
@@ -169,6 +180,7 @@ class Row {
   // The same for a writer that leaves the cell with an extra only when `writes_extra`.
   Cell& cell_mut(Column column, bool writes_extra) {
     assert(column.value < columns_);
+    ascii_summary_ = kUnknownSummary;
     store_up_to(column.value + 1);
     occ_ = std::max(occ_, column.value + 1);
     if (writes_extra) plain_ = false;
@@ -179,6 +191,7 @@ class Row {
   // The same for a writer that leaves the cells with extras only when `writes_extra`.
   std::span<Cell> cells_mut(Column start, Column end, bool writes_extra) {
     assert(start <= end && end.value <= columns_);
+    ascii_summary_ = kUnknownSummary;
     store_up_to(end.value);
     occ_ = std::max(occ_, end.value);
     if (writes_extra) plain_ = false;
@@ -194,14 +207,21 @@ class Row {
   };
   CellsToOverwrite overwrite_cells(Column start, Column end, bool writes_extra) {
     assert(start <= end && end.value <= columns_);
+    ascii_summary_ = kUnknownSummary;
     occ_ = std::max(occ_, end.value);
     if (writes_extra) plain_ = false;
     if (end.value <= stored_) return {std::span<Cell>(cells_ + start.value, cells_ + end.value), {}};
+    if (start.value == stored_ && end.value <= capacity_) {
+      // Writing on at the end of the stored cells, within the allocation (a line printed cell by cell).
+      stored_ = static_cast<std::uint32_t>(end.value);
+      return {{}, std::span<Cell>(cells_ + start.value, cells_ + end.value)};
+    }
     return store_before_raw(start.value, end.value);
   }
   // Writable last cell; `occ` becomes the row length.
   Cell& writable_last() {
     assert(columns_ > 0);
+    ascii_summary_ = kUnknownSummary;
     store_up_to(columns_);
     occ_ = columns_;
     plain_ = false;
@@ -240,6 +260,17 @@ class Row {
   // Every cell is empty (`Cell::is_empty`).
   bool is_clear() const;
 
+  // The ASCII summary (see the top): bit `c % 32` is set for every ASCII character `c` among the
+  // occupied stored cells (`occupied_cells()`), and possibly others.
+  static constexpr std::uint32_t kUnknownSummary = ~std::uint32_t{0};
+  std::uint32_t ascii_summary() const {
+    if (ascii_summary_ == kUnknownSummary) ascii_summary_ = summarize_ascii(occupied_cells());
+    return ascii_summary_;
+  }
+  static std::uint32_t summarize_ascii(std::span<const Cell> cells);
+  // Whether the summary is known (reading it would not read the cells).
+  bool ascii_summary_known() const { return ascii_summary_ != kUnknownSummary; }
+
   // Whether a reset may drop the stored cells unread (for tests; see the top).
   bool plain() const { return plain_; }
 
@@ -276,6 +307,12 @@ class Row {
   std::size_t occ_ = 0;
   // No stored cell holds an extra, and the stored cells from `occ_` on equal `blank_` (see the top).
   bool plain_ = true;
+  // The ASCII summary, or `kUnknownSummary` (see the top): a cache of what the cells hold, filled in by
+  // readers. It sits in the padding after `plain_`, so a row stays 72 bytes.
+  mutable std::uint32_t ascii_summary_ = kUnknownSummary;
 };
+
+// A long history holds a row per line: the summary must not make them bigger.
+static_assert(sizeof(Row) <= 72, "a row must stay within 72 bytes");
 
 }  // namespace vozizu::terminal

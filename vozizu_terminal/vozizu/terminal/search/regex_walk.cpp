@@ -53,8 +53,11 @@
 // Before an attempt reads a run, the rest of the run (up to the walk's end) is looked through for
 // the automaton's required bytes, a few ASCII bytes of which every match holds one. Where there is
 // none, no attempt in the run can find a match, and the walk goes on with the next run without
-// feeding the cells. Only automata whose states all fit in their cache at once do this: those never
-// clear it and never give up, so passing over cells cannot change the outcome of a walk.
+// feeding the cells. For a line looked through whole, the row's ASCII summary (grid/row.h) answers
+// without reading its cells, once a walk has read them: searching the same history again (the search
+// bar searches again at every key) reads a word per line instead of its cells. Only automata whose
+// states all fit in their cache at once pass over runs: those never clear it and never give up, so
+// passing over cells cannot change the outcome of a walk.
 //
 // GIVING UP
 // When the engine's cache gives up, the walk logs "Regex exceeded complexity limit" (and the engine's
@@ -108,7 +111,8 @@ class Walker {
         dfa_(dfa.dfa),
         direction_(dfa.direction),
         anchored_(dfa.match_all),
-        by_character_(dfa.dfa.reports_by_character()) {}
+        by_character_(dfa.dfa.reports_by_character()),
+        required_summary_(summary_of(dfa.dfa.required_bytes())) {}
 
   Result<std::optional<Point>> run(Point start) {
     dfa_.reset_search_counters();
@@ -187,7 +191,8 @@ class Walker {
       const std::size_t high = rightward ? stop : point.column.value;
       const std::span<const Cell> occupied = row.occupied_cells();
       if (const Line ahead = rightward ? point.line + kPrefetchLines : point.line - kPrefetchLines;
-          ahead >= grid_.grid().topmost_line() && ahead <= grid_.grid().bottommost_line()) {
+          ahead >= grid_.grid().topmost_line() && ahead <= grid_.grid().bottommost_line() &&
+          !grid_.grid()[ahead].ascii_summary_known()) {
         const std::span<const Cell> occupied_ahead = grid_.grid()[ahead].occupied_cells();
         const char* const begin = reinterpret_cast<const char*>(occupied_ahead.data());
         for (std::size_t offset = 0; offset < occupied_ahead.size_bytes(); offset += 64)
@@ -195,8 +200,13 @@ class Walker {
       }
       // Spacers are looked at too: at worst they make the attempt run where it need not.
       bool found = high >= occupied.size() && required.contains(U' ');  // the blank tail
-      for (std::size_t column = low; column <= high && column < occupied.size(); ++column) {
-        found |= required.contains(occupied[column].c);
+      if (low == 0 && high + 1 >= occupied.size()) {
+        // Every occupied cell: the row's summary tells without reading them (once it is known).
+        found |= (row.ascii_summary() & required_summary_) != 0;
+      } else {
+        for (std::size_t column = low; column <= high && column < occupied.size(); ++column) {
+          found |= required.contains(occupied[column].c);
+        }
       }
       if (found) return true;
       point.column = Column(stop);
@@ -342,12 +352,22 @@ class Walker {
     return matched;
   }
 
+  // The bits of a row's ASCII summary (grid/row.h) that stand for the required bytes.
+  static std::uint32_t summary_of(const regex::RequiredBytes& required) {
+    std::uint32_t summary = 0;
+    for (char32_t c = 0; c < 0x80; ++c) {
+      if (required.contains(c)) summary |= std::uint32_t{1} << (c % 32);
+    }
+    return summary;
+  }
+
   WalkGrid grid_;
   Point end_;
   regex::LazyDfa& dfa_;
   Direction direction_;
   bool anchored_;
   bool by_character_;
+  std::uint32_t required_summary_;
 };
 
 }  // namespace

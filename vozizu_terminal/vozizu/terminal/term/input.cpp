@@ -39,6 +39,7 @@
 #include <utility>
 
 #include "vozizu/base/log.h"
+#include "vozizu/terminal/grid/prefetch.h"
 #include "vozizu/terminal/term/charset.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/unicode/width.h"
@@ -54,6 +55,30 @@ int printing_width(char32_t c) {
   if (c < 0x7F) return 1;
   if (c < 0xA0) return -1;  // DEL and the C1 controls
   return unicode::char_width(c);
+}
+
+// Constructs `cells` (raw memory) as the characters of `text` written with the template. The memory is
+// usually a recycled history row's, cold since the line it last held: its cache lines are asked for
+// first, so that the writes do not wait for them one at a time.
+void build_cells(std::span<Cell> cells, std::string_view text, Charset charset, const Cell& tmpl) {
+  prefetch_for_write(cells.data(), cells.size_bytes());
+  const Color fg = tmpl.fg;
+  const Color bg = tmpl.bg;
+  const CellFlags flags = tmpl.flags;
+  if (tmpl.extra) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      ::new (&cells[i]) Cell{map_charset(charset, static_cast<unsigned char>(text[i])), fg, bg, flags, tmpl.extra};
+    }
+  } else if (charset == Charset::Ascii) {
+    // The common case, as plain stores: no extra to share, no character to map.
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      ::new (&cells[i]) Cell{static_cast<unsigned char>(text[i]), fg, bg, flags, {}};
+    }
+  } else {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      ::new (&cells[i]) Cell{map_charset(charset, static_cast<unsigned char>(text[i])), fg, bg, flags, {}};
+    }
+  }
 }
 
 }  // namespace
@@ -158,10 +183,7 @@ void Term::input_ascii_run(std::string_view run) {
     // The cells the row did not store are built in place, first: a wide character repaired below may
     // touch the cell after it. Their final contents do not depend on the cells before them.
     const std::size_t stored = cells.stored.size();
-    for (std::size_t i = 0; i < cells.raw.size(); ++i) {
-      ::new (&cells.raw[i])
-          Cell{map_charset(charset, static_cast<unsigned char>(chunk[stored + i])), fg, bg, flags, tmpl.extra};
-    }
+    build_cells(cells.raw, chunk.substr(stored, cells.raw.size()), charset, tmpl);
     for (std::size_t i = 0; i < stored; ++i) {
       const char32_t c = map_charset(charset, static_cast<unsigned char>(chunk[i]));
       Cell& cell = cells.stored[i];
