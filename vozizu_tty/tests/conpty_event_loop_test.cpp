@@ -25,7 +25,7 @@ using testing::kConsoleStepLimit;
 using testing::LoopListener;
 using testing::screen_string;
 
-const char* const kChild = VOZIZU_PTY_TEST_CHILD;
+const char* const kLoopTestChild = VOZIZU_PTY_TEST_CHILD;
 
 // A window's PTY side as the window context builds it: console, loop, notifier, detached thread.
 struct Window {
@@ -33,7 +33,7 @@ struct Window {
                   std::chrono::milliseconds drain_stall_limit = kDrainStallLimit) {
     terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
     PtyOptions options;
-    options.shell = Program{kChild, std::move(args)};
+    options.shell = Program{kLoopTestChild, std::move(args)};
     auto pty = PseudoConsole::create(options, {24, 80});
     if (!pty.ok()) {
       ADD_FAILURE() << pty.error().message;

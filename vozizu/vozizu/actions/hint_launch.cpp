@@ -47,7 +47,8 @@ void open_url_checked(Launcher& launcher, std::string_view text) {
     return;
   }
   if (equals_ignoring_ascii_case(text.substr(0, kFileScheme.size()), kFileScheme)) {
-    log::warn(kHintLaunchLogTarget, "Not opening {}: a file URL can name a program, which opening would run", quoted(text));
+    log::warn(kHintLaunchLogTarget, "Not opening {}: a file URL can name a program, which opening would run",
+              quoted(text));
     return;
   }
   if (auto opened = launcher.open_url(text); opened) {
@@ -64,7 +65,8 @@ void spawn_with_text_logged(Launcher& launcher, const config::Program& program, 
   if (launched) {
     log::debug(kHintLaunchLogTarget, "Launched {} with args {}", program.program(), argument_list(shown));
   } else if (launched.error().refused) {
-    log::warn(kHintLaunchLogTarget, "Not launching {} with {}: {}", program.program(), quoted(text), launched.error().message);
+    log::warn(kHintLaunchLogTarget, "Not launching {} with {}: {}", program.program(), quoted(text),
+              launched.error().message);
   } else {
     log::warn(kHintLaunchLogTarget, "Unable to launch {} with args {}: {}", program.program(), argument_list(shown),
               launched.error().message);

@@ -42,7 +42,8 @@ void spawn_logged(Launcher& launcher, std::string_view program, std::span<const 
   if (auto launched = launcher.spawn(program, args); launched) {
     log::debug(kLauncherLogTarget, "Launched {} with args {}", program, argument_list(args));
   } else {
-    log::warn(kLauncherLogTarget, "Unable to launch {} with args {}: {}", program, argument_list(args), launched.error().message);
+    log::warn(kLauncherLogTarget, "Unable to launch {} with args {}: {}", program, argument_list(args),
+              launched.error().message);
   }
 }
 

@@ -18,7 +18,6 @@ using testing::replace_logged;
 using testing::unused_key;
 using testing::value_of;
 
-
 struct ReplaceCase {
   const char* name;
   std::function<void(Colors&)> before;  // the section the override is applied to (from the defaults)

@@ -19,7 +19,6 @@ using testing::read_logged;
 using testing::unused_key;
 using testing::value_of;
 
-
 TEST(ColorsDefaults, EveryRecordStartsFromItsDefaults) {
   const Colors colors;
   EXPECT_EQ(colors.primary.foreground, rgb_hex(0xd8d8d8));

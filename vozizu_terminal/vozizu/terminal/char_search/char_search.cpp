@@ -17,7 +17,6 @@
 namespace vozizu::terminal {
 namespace {
 
-
 bool is_spacer(const Cell& cell) { return intersects(cell.flags, kSpacerFlags); }
 
 bool holds_one_of(const Cell& cell, std::u32string_view characters) {

@@ -80,7 +80,6 @@
 namespace vozizu::terminal {
 namespace {
 
-
 // How far ahead of the walk the next lines' cells are asked for.
 constexpr std::int32_t kPrefetchLines = 4;
 

@@ -21,7 +21,6 @@ namespace {
 using unicode::append_utf8;
 using unicode::is_white_space;
 
-
 // Removes the trailing White_Space characters of the UTF-8 text written by `append_utf8` from
 // `from` on.
 void trim_trailing_white_space(std::string& text, std::size_t from) {

@@ -27,7 +27,6 @@
 namespace vozizu::terminal {
 namespace {
 
-
 // In declaration order.
 constexpr std::array<std::string_view, kViMotionCount> kMotionNames = {
     "Up",
