@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,7 @@ class LoopListener final : public EventListener {
       std::lock_guard lock(mutex_);
       texts_.push_back(to_string(event));
       times_.push_back(std::chrono::steady_clock::now());
+      ++counts_[texts_.back()];
     }
     if (on_event) {
       on_event(event);
@@ -54,9 +56,13 @@ class LoopListener final : public EventListener {
     std::lock_guard lock(mutex_);
     return texts_;
   }
+  // Kept as a tally, not counted over `texts_`: tests poll it while the loop sends, and a scan of
+  // thousands of Wakeups under the mutex (preempted on a loaded machine) would hold up every
+  // `send_event` of the PTY thread, slowing the loop under test by an order of magnitude.
   std::size_t count(const std::string& text) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count(texts_.begin(), texts_.end(), text));
+    const auto found = counts_.find(text);
+    return found == counts_.end() ? 0 : found->second;
   }
   // When the `n`th event with this text (0-based) was sent.
   std::chrono::steady_clock::time_point time_of(const std::string& text, std::size_t n) const {
@@ -73,6 +79,7 @@ class LoopListener final : public EventListener {
   mutable std::mutex mutex_;
   std::vector<std::string> texts_;
   std::vector<std::chrono::steady_clock::time_point> times_;
+  std::map<std::string, std::size_t, std::less<>> counts_;
 };
 
 // The screen's lines as text, without the empty ones at the bottom.
