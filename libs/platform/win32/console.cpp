@@ -215,17 +215,18 @@ Console::Console(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Console::~Console() { close(); }
 
-Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
-  std::optional<EnvironmentPairs> ordered_environment;
-  if (launch.environment) {
-    Result<EnvironmentPairs> ordered = windows_environment_order(*launch.environment);
-    if (!ordered.ok()) {
-      return make_error(ordered.error().message);
-    }
-    ordered_environment = std::move(ordered).value();
-  }
+namespace {
 
-  auto impl = std::make_unique<Impl>();
+// Starting the child inside a new console host can fail for a moment as well: under Wine on a loaded
+// machine, CreateProcessW now and then returns ERROR_INTERNAL_ERROR while the host is still coming
+// up. The whole console is then made again, since the host itself may be the part that failed.
+bool transient_start_failure(DWORD error) { return error == ERROR_INTERNAL_ERROR; }
+
+// One try at the console and the child in it; `transient` tells whether trying again may succeed.
+Result<std::unique_ptr<Console>> spawn_once(const ConsoleLaunch& launch,
+                                            const std::optional<EnvironmentPairs>& ordered_environment,
+                                            bool& transient) {
+  auto impl = std::make_unique<Console::Impl>();
   impl->functions = resolve_functions();
   if (!impl->functions.complete()) {
     return make_error(system_error_text(ERROR_PROC_NOT_FOUND));
@@ -246,8 +247,8 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
     return make_error("cannot create the pseudoconsole: " + system_error_text(static_cast<std::uint32_t>(created)));
   }
   // From here on the destructor closes the pseudoconsole if a later step fails.
-  Console console(std::move(impl));
-  Impl& state = *console.impl_;
+  Console::Impl& state = *impl;
+  auto console = std::make_unique<Console>(std::move(impl));
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof(STARTUPINFOEXW);
@@ -285,11 +286,36 @@ Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
   if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, flags,
                       launch.environment ? block.data() : nullptr,
                       launch.working_directory ? directory.c_str() : nullptr, &startup.StartupInfo, &process)) {
-    return make_error(last_error_text());
+    const DWORD error = GetLastError();
+    transient = transient_start_failure(error);
+    return make_error(system_error_text(error));
   }
   CloseHandle(process.hThread);
   state.child = std::make_shared<ChildProcess>(process.hProcess);
-  return std::make_unique<Console>(std::move(console.impl_));
+  return console;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Console>> Console::spawn(const ConsoleLaunch& launch) {
+  std::optional<EnvironmentPairs> ordered_environment;
+  if (launch.environment) {
+    Result<EnvironmentPairs> ordered = windows_environment_order(*launch.environment);
+    if (!ordered.ok()) {
+      return make_error(ordered.error().message);
+    }
+    ordered_environment = std::move(ordered).value();
+  }
+
+  constexpr int kAttempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    bool transient = false;
+    Result<std::unique_ptr<Console>> spawned = spawn_once(launch, ordered_environment, transient);
+    if (spawned.ok() || !transient || attempt == kAttempts) {
+      return spawned;
+    }
+    Sleep(static_cast<DWORD>(100 << attempt));  // 200, 400, 800 ms
+  }
 }
 
 std::unique_ptr<iopoll::BlockingSource> Console::take_output() {
