@@ -174,24 +174,24 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
   if (event_queue.empty()) return;
 
   auto term = terminal->lock();
-  const bool search_was_active = search_state.active();
+  const bool search_was_active = searches.bar.active();
   BatchContext batch(*this, *term, services);
   std::vector<QueuedEvent> queue = std::exchange(event_queue, {});
   for (QueuedEvent& queued : queue) {
     if (const auto* window_event = std::get_if<platform::WindowEvent>(&queued)) {
-      window::handle_event(batch, *window_event);
+      window::handle_event(batch, batch, *window_event);
     } else {
-      window::handle_event(batch, std::get<event::EventType>(queued));
+      window::handle_event(batch, batch, std::get<event::EventType>(queued));
     }
   }
 
   if (display->pending_update.dirty) {
-    const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, search_state);
+    const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, searches.bar);
     const auto resize_pty = [this](terminal::WindowSize size) { notifier->resize({size.num_lines, size.num_cols}); };
-    if (display->handle_update(*term, resize_pty, message_buffer, search_state.active(), *config)) {
-      search_state.focused_match.reset();
+    if (display->handle_update(*term, resize_pty, message_buffer, searches.bar.active(), *config)) {
+      searches.bar.focused_match.reset();
     }
-    if (!search_was_active && search_state.active()) actions::scroll_for_opened_search_bar(*term, opening);
+    if (!search_was_active && searches.bar.active()) actions::scroll_for_opened_search_bar(*term, opening);
     dirty = true;
   }
 
@@ -220,7 +220,7 @@ void WindowContext::draw(event::Scheduler& scheduler) {
   }
 
   auto term = terminal->lock();
-  const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, search_state);
+  const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, searches.bar);
   const display::FrameReport report = display->draw(std::move(term), scheduler, message_buffer, *config, snapshot);
   apply_frame_report(hint_highlights, report);
 }

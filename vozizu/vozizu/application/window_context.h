@@ -33,7 +33,6 @@
 #include "vozizu/event/event_sender.h"
 #include "vozizu/event/scheduler.h"
 #include "vozizu/hints/hint_state.h"
-#include "vozizu/input/inline_search_state.h"
 #include "vozizu/mouse/hint_highlight.h"
 #include "vozizu/mouse/mouse_state.h"
 #include "vozizu/mouse/touch.h"
@@ -128,8 +127,7 @@ class WindowContext {
   SharedConfig config;
   cli::ParsedOptions window_config;
   display::MessageBuffer message_buffer;
-  actions::SearchState search_state;
-  input::InlineSearchState inline_search_state;
+  actions::Searches searches;
   hints::HintState hint_state{""};
   mouse::Mouse mouse;
   mouse::HintHighlights hint_highlights;
