@@ -55,10 +55,7 @@ void BatchContext::clear_selection() { actions::clear_selection(*this); }
 
 bool BatchContext::selection_nonempty() const { return term_.selection() && !term_.selection()->is_empty(); }
 
-void BatchContext::close_window() {
-  w_.display->window().hold = false;
-  w_.event_proxy->send_event(terminal::events::Exit{});
-}
+void BatchContext::close_window() { w_.close_by_user(); }
 
 void BatchContext::key_input(const platform::KeyEvent& key) { input::key_input(*this, key); }
 
@@ -101,7 +98,7 @@ void BatchContext::on_typing_start() {
   if (scheduler.scheduled(timer(Topic::BlinkCursor))) {
     scheduler.unschedule(timer(Topic::BlinkCursor));
     schedule_blinking();
-    if (std::exchange(w_.display->cursor_hidden, false)) w_.dirty = true;
+    if (std::exchange(w_.display->cursor_hidden, false)) w_.frames.mark_dirty();
   } else if (w_.cursor_blink_timed_out) {
     update_cursor_blinking();
   }
@@ -178,7 +175,7 @@ void BatchContext::create_new_window() {
 
 void BatchContext::redraw_fully() {
   w_.display->damage_tracker.frame().mark_fully_damaged();
-  w_.dirty = true;
+  w_.frames.mark_dirty();
 }
 
 bool BatchContext::delayed_search_scheduled() const {
@@ -255,7 +252,7 @@ void BatchContext::cancel_selection_scrolling() { services_.scheduler->unschedul
 void BatchContext::move_vi_cursor(terminal::Point point) {
   term_.set_vi_mode_cursor(terminal::ViModeCursor{point});
   actions::update_vi_selection(term_);
-  w_.dirty = true;
+  w_.frames.mark_dirty();
 }
 
 bool BatchContext::hint_highlight_covers(terminal::Point point) const {

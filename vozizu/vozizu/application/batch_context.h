@@ -49,7 +49,7 @@ class BatchContext final : public window::WindowEventContext,
   void scroll(terminal::ScrollRequest request) override;
   void minimize() override { w_.display->window().set_minimized(true); }
   void toggle_maximized() override { w_.display->window().toggle_maximized(); }
-  void mark_dirty() override { w_.dirty = true; }
+  void mark_dirty() override { w_.frames.mark_dirty(); }
   void execute(const bindings::Action& action) override;
   void clear_selection() override;
   std::size_t display_offset() const override { return term_.grid().display_offset(); }
@@ -63,7 +63,7 @@ class BatchContext final : public window::WindowEventContext,
   platform::WindowId window_id() const override { return w_.id(); }
   const config::UiConfig& config() const override { return *w_.config; }
   window::TimePoint now() const override { return std::chrono::steady_clock::now(); }
-  void set_occluded(bool occluded) override { w_.occluded = occluded; }
+  void set_occluded(bool occluded) override { w_.frames.set_occluded(occluded); }
   bool cursor_blink_timed_out() const override { return w_.cursor_blink_timed_out; }
   void set_cursor_blink_timed_out(bool timed_out) override { w_.cursor_blink_timed_out = timed_out; }
   std::optional<window::TimePoint> prev_bell_cmd() const override { return w_.prev_bell_cmd; }

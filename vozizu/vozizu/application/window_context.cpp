@@ -28,6 +28,22 @@ terminal::PtyOptions pty_options(const config::UiConfig& config, const cli::Term
   return pty;
 }
 
+// The display's window in frame pacing and closing.
+class DisplayFrameWindow final : public FrameWindow {
+ public:
+  explicit DisplayFrameWindow(display::Window& window) : window_(window) {}
+
+  bool has_frame() const override { return window_.has_frame; }
+  void allow_frame() override { window_.has_frame = true; }
+  void request_redraw() override { window_.request_redraw(); }
+  void redraw_delivered() override { window_.requested_redraw = false; }
+  bool hold() const override { return window_.hold; }
+  void release_hold() override { window_.hold = false; }
+
+ private:
+  display::Window& window_;
+};
+
 }  // namespace
 
 // The window context's side of a configuration reload.
@@ -76,14 +92,14 @@ class WindowContext::ConfigUpdater final : public window::ConfigUpdateContext {
     if (w_.message_buffer.size() != before) w_.display->pending_update.dirty = true;
   }
   void queue_event(event::Event event) override { w_.event_queue.emplace_back(std::move(event.payload)); }
-  void mark_dirty() override { w_.dirty = true; }
+  void mark_dirty() override { w_.frames.mark_dirty(); }
 
  private:
   WindowContext& w_;
 };
 
 void WindowContext::recompute_hint_highlight(BatchContext& batch) {
-  if (mouse::update_hint_highlight(batch, hint_highlights, mouse, modifiers)) dirty = true;
+  if (mouse::update_hint_highlight(batch, hint_highlights, mouse, modifiers)) frames.mark_dirty();
   mouse.hint_highlight_stale = false;
 }
 
@@ -192,31 +208,25 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
       searches.bar.focused_match.reset();
     }
     if (!search_was_active && searches.bar.active()) actions::scroll_for_opened_search_bar(*term, opening);
-    dirty = true;
+    frames.mark_dirty();
   }
 
-  if (dirty || mouse.hint_highlight_stale) recompute_hint_highlight(batch);
+  if (frames.dirty() || mouse.hint_highlight_stale) recompute_hint_highlight(batch);
 
-  display::Window& window = display->window();
-  if (dirty && window.has_frame && !occluded && !redraw_request) window.request_redraw();
+  DisplayFrameWindow window(display->window());
+  frames.after_batch(window, redraw_request);
 }
 
 void WindowContext::draw(event::Scheduler& scheduler) {
-  display::Window& window = display->window();
-  window.requested_redraw = false;
-  if (occluded) return;
-  dirty = false;
+  DisplayFrameWindow window(display->window());
+  if (!frames.start_frame(window)) return;
   display->process_renderer_update();
 
   // A ringing bell ends once its duration has passed; another frame follows either way, so the
   // bell's last frame, drawn without it, is shown too.
   if (display->visual_bell.start_time()) {
     display->visual_bell.completed(std::chrono::steady_clock::now());
-    if (window.has_frame) {
-      window.request_redraw();
-    } else {
-      dirty = true;
-    }
+    frames.request_next_frame(window);
   }
 
   auto term = terminal->lock();
@@ -226,14 +236,23 @@ void WindowContext::draw(event::Scheduler& scheduler) {
 }
 
 void WindowContext::on_wakeup() {
-  dirty = true;
-  if (display->window().has_frame) display->window().request_redraw();
+  DisplayFrameWindow window(display->window());
+  frames.on_wakeup(window);
 }
 
 void WindowContext::on_frame_tick() {
-  display::Window& window = display->window();
-  window.has_frame = true;
-  if (dirty) window.request_redraw();
+  DisplayFrameWindow window(display->window());
+  frames.on_frame_tick(window);
+}
+
+void WindowContext::close_by_user() {
+  DisplayFrameWindow window(display->window());
+  request_close(window, *event_proxy);
+}
+
+bool WindowContext::held() const {
+  DisplayFrameWindow window(display->window());
+  return !closes_on_exit(window);
 }
 
 void WindowContext::remove_messages_before_reload(std::string_view target) {
