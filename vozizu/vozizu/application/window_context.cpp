@@ -19,10 +19,10 @@ namespace vozizu::application {
 namespace {
 
 // The child's program and folder from the configuration, then the command line's.
-terminal::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalOptions& options) {
-  terminal::PtyOptions pty;
+tty::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalOptions& options) {
+  tty::PtyOptions pty;
   if (const auto& shell = config.effective_shell())
-    pty.shell = terminal::Program{shell->program(), {shell->args().begin(), shell->args().end()}};
+    pty.shell = tty::Program{shell->program(), {shell->args().begin(), shell->args().end()}};
   if (const auto& folder = config.effective_working_directory()) pty.working_directory = folder->string();
   cli::apply_to_pty_options(options, pty);
   return pty;
@@ -147,7 +147,7 @@ Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<dis
                                                              AppServices& services, SharedConfig config,
                                                              const cli::WindowOptions& options) {
   std::unique_ptr<WindowContext> w(new WindowContext());
-  const terminal::PtyOptions pty = pty_options(*config, options.terminal_options);
+  const tty::PtyOptions pty = pty_options(*config, options.terminal_options);
   w->preserve_title = options.window_identity.title.has_value();
   const display::DisplaySize& size = display->size_info;
   log::info(kWindowContextLogTarget, "PTY dimensions: {} x {}", size.screen_lines, size.columns);
@@ -157,15 +157,15 @@ Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<dis
       terminal::TermSize{size.columns, size.screen_lines}, window::term_options(*config), w->event_proxy);
 
   const terminal::WindowSize pty_size = display::pty_window_size(size);
-  auto console = terminal::PseudoConsole::create(pty, terminal::PtyWindowSize{pty_size.num_lines, pty_size.num_cols});
+  auto console = tty::PseudoConsole::create(pty, tty::PtyWindowSize{pty_size.num_lines, pty_size.num_cols});
   if (!console) return console.error();
-  terminal::PtyLoopOptions loop_options;
+  tty::PtyLoopOptions loop_options;
   loop_options.drain_on_exit = pty.drain_on_exit;
   loop_options.ref_test = config->debug.ref_test;
-  auto pty_loop = std::make_unique<terminal::PtyEventLoop>(w->terminal, w->event_proxy, std::move(*console),
-                                                           std::move(loop_options));
+  auto pty_loop =
+      std::make_unique<tty::PtyEventLoop>(w->terminal, w->event_proxy, std::move(*console), std::move(loop_options));
   w->notifier.emplace(pty_loop->notifier());
-  terminal::PtyEventLoop::spawn(std::move(pty_loop));
+  tty::PtyEventLoop::spawn(std::move(pty_loop));
 
   const config::CursorBlinking blinking = config->cursor.style.blinking();
   if (blinking == config::CursorBlinking::On || blinking == config::CursorBlinking::Always) {

@@ -126,7 +126,7 @@ class WindowContext {
 
   std::unique_ptr<display::Display> display;
   SharedTerm terminal;
-  std::optional<terminal::PtyNotifier> notifier;
+  std::optional<tty::PtyNotifier> notifier;
   SharedConfig config;
   cli::ParsedOptions window_config;
   display::MessageBuffer message_buffer;

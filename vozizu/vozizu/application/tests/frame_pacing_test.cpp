@@ -29,13 +29,13 @@ class FakeFrameWindow final : public FrameWindow {
 };
 
 enum class Step {
-  Output,       // the terminal has new output
-  Tick,         // the monitor's frame tick
-  Change,       // an event of the batch changed what the window shows
-  Batch,        // the end of a batch run by the event loop
-  RedrawBatch,  // the end of a batch run for a redraw request
-  Draw,         // a redraw request arrives: the frame drawn, which takes the frame tick
-  DrawWithBell, // the same while the visual bell rings: the frame needs a successor
+  Output,        // the terminal has new output
+  Tick,          // the monitor's frame tick
+  Change,        // an event of the batch changed what the window shows
+  Batch,         // the end of a batch run by the event loop
+  RedrawBatch,   // the end of a batch run for a redraw request
+  Draw,          // a redraw request arrives: the frame drawn, which takes the frame tick
+  DrawWithBell,  // the same while the visual bell rings: the frame needs a successor
   Hide,
   Show,
 };
