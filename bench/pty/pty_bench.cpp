@@ -37,7 +37,7 @@
 #include "vozizu/tty/event_loop.h"
 #include "vozizu/tty/pseudo_console.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 constexpr iopoll::Event kPipeEvent{2, {true, false}};
@@ -120,9 +120,9 @@ BENCHMARK(BM_PosixPty)->Arg(32 << 20)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // Tells the benchmark when the terminal has parsed the bell at the end of the output, or when the
 // loop has ended without it.
-class BellListener final : public EventListener {
+class BellListener final : public terminal::EventListener {
  public:
-  void send_event(TermEvent event) override {
+  void send_event(terminal::TermEvent event) override {
     const bool bell = std::holds_alternative<events::Bell>(event);
     if (bell || std::holds_alternative<events::Exit>(event)) {
       std::lock_guard lock(mutex_);
@@ -171,9 +171,9 @@ void BM_PtyLoopIntoTerm(benchmark::State& state) {
   }
   for (auto _ : state) {
     auto listener = std::make_shared<BellListener>();
-    TermOptions options;
+    terminal::TermOptions options;
     options.scrolling_history = 10000;
-    auto terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, options, listener);
+    auto terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{80, 24}, options, listener);
     PtyOptions pty_options;
     pty_options.shell = Program{"cat", {path}};
     auto created = PseudoConsole::create(pty_options, {24, 80});
@@ -212,7 +212,7 @@ BENCHMARK(BM_PtyLoopIntoTerm)->Arg(100'000'000)->Unit(benchmark::kMillisecond)->
 void BM_UiLockWaitDuringFlood(benchmark::State& state) {
   const auto kind = state.range(0);
   const std::string path = "/tmp/vozizu-flood-bench-" + std::to_string(kind);
-  TermSize size{80, 24};
+  terminal::TermSize size{80, 24};
   {
     std::ofstream file(path, std::ios::binary);
     if (kind == 0) {
@@ -224,12 +224,12 @@ void BM_UiLockWaitDuringFlood(benchmark::State& state) {
       }
     } else if (kind == 1 || kind == 2) {
       if (kind == 2) {
-        size = TermSize{200, 50};
+        size = terminal::TermSize{200, 50};
         file << "\x1b[4h";
       }
       for (int i = 0; i < 500; ++i) file << "a\x1b[65535b";
     } else {
-      size = TermSize{300, 100};
+      size = terminal::TermSize{300, 100};
       for (int i = 0; i < 20000; ++i) file << "\x1b[2J";
     }
     file << '\a';
@@ -237,9 +237,9 @@ void BM_UiLockWaitDuringFlood(benchmark::State& state) {
   std::vector<double> waits_ms;
   for (auto _ : state) {
     auto listener = std::make_shared<BellListener>();
-    TermOptions options;
+    terminal::TermOptions options;
     options.scrolling_history = 10000;
-    auto terminal = std::make_shared<FairLock<Term>>(size, options, listener);
+    auto terminal = std::make_shared<terminal::FairLock<terminal::Term>>(size, options, listener);
     PtyOptions pty_options;
     pty_options.shell = Program{"cat", {path}};
     auto created = PseudoConsole::create(
@@ -297,13 +297,13 @@ BENCHMARK(BM_UiLockWaitDuringFlood)->DenseRange(0, 3)->Unit(benchmark::kMillisec
 void BM_LongestPass(benchmark::State& state) {
   const auto kind = state.range(0);
   const bool limited = state.range(1) != 0;
-  TermSize size{80, 24};
+  terminal::TermSize size{80, 24};
   std::string output;
   if (kind == 2) {
-    size = TermSize{200, 50};
+    size = terminal::TermSize{200, 50};
     output = "\x1b[4h";
   } else if (kind == 3) {
-    size = TermSize{300, 100};
+    size = terminal::TermSize{300, 100};
   }
   while (output.size() < 65'536) output += kind == 3 ? "\x1b[2J" : "a\x1b[65535b";
   const auto bytes = std::as_bytes(std::span(output.data(), output.size()));
@@ -317,10 +317,10 @@ void BM_LongestPass(benchmark::State& state) {
   std::vector<double> passes_ms;
   double longest_cpu_ms = 0;
   for (auto _ : state) {
-    TermOptions options;
+    terminal::TermOptions options;
     options.scrolling_history = 10000;
-    Term term(size, options, std::make_shared<BellListener>());
-    EscapeProcessor processor;
+    terminal::Term term(size, options, std::make_shared<BellListener>());
+    terminal::EscapeProcessor processor;
     // Without a limit the first pass takes all of it.
     for (std::size_t at = 0; at < bytes.size();) {
       const auto start = std::chrono::steady_clock::now();
@@ -347,7 +347,7 @@ BENCHMARK(BM_LongestPass)
 // as answers (range 1, as the application does) or as plain input (range 0, as it did before replies
 // were told apart). Replies enter the queue through a `ReplyBudget`, as they enter the application's
 // event queue, and give their slot back once sent.
-class ReplyForwarder final : public EventListener {
+class ReplyForwarder final : public terminal::EventListener {
  public:
   explicit ReplyForwarder(bool as_replies) : as_replies_(as_replies) {}
   ~ReplyForwarder() override { stop(); }
@@ -377,7 +377,7 @@ class ReplyForwarder final : public EventListener {
     if (thread_.joinable()) thread_.join();
   }
 
-  void send_event(TermEvent event) override {
+  void send_event(terminal::TermEvent event) override {
     if (!budget_.admit(event)) return;
     std::lock_guard lock(mutex_);
     if (auto* write = std::get_if<events::PtyWrite>(&event)) {
@@ -401,7 +401,7 @@ class ReplyForwarder final : public EventListener {
 
  private:
   const bool as_replies_;
-  ReplyBudget budget_;
+  terminal::ReplyBudget budget_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<events::PtyWrite> queue_;
@@ -433,7 +433,8 @@ void BM_ReplyFlood(benchmark::State& state) {
   }
   for (auto _ : state) {
     auto listener = std::make_shared<ReplyForwarder>(as_replies);
-    auto terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
+    auto terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{80, 24},
+                                                                         terminal::TermOptions{}, listener);
     PtyOptions pty_options;
     pty_options.shell = Program{"/bin/sh", {"-c", "stty raw -echo && exec cat \"$0\"", path}};
     auto created = PseudoConsole::create(pty_options, {24, 80});
@@ -463,4 +464,4 @@ void BM_ReplyFlood(benchmark::State& state) {
 BENCHMARK(BM_ReplyFlood)->ArgsProduct({{0, 1}, {8, 32}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

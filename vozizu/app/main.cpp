@@ -90,7 +90,7 @@ int run(std::vector<std::string> args, std::string program) {
   }
   log::set_max_level(config.debug.log_level);
 
-  terminal::set_terminal_env();
+  tty::set_terminal_env();
   for (const auto& [name, value] : config.env) {
     if (Result<void> set = platform::set_env(name, value); !set) {
       log::error("vozizu", "Unable to set environment variable {}: {}", vozizu::quoted(name), set.error().message);

@@ -14,7 +14,7 @@
 
 #include "vozizu/base/log_capture.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 using namespace std::chrono_literals;
@@ -370,4 +370,4 @@ TEST(WakeRegistration, WakesPostOnlyWithARegistrationAndTheMatchingInterest) {
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -12,7 +12,7 @@
 
 #include "vozizu/platform/console.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 using namespace std::chrono_literals;
@@ -117,4 +117,4 @@ TEST(ChildExitMonitor, DeregisteredOrDroppedMonitorPostsNothing) {
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -7,7 +7,7 @@
 #include "vozizu/tty/child_environment.h"
 #include "vozizu/tty/pseudo_console.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 TEST(BuildCommandLine, ProgramAndArguments) {
@@ -55,4 +55,4 @@ TEST(BuildChildEnvironment, ConfiguredNamesWinCaseInsensitivelyAndWarningsNameNo
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -15,7 +15,7 @@
 #include "vozizu/tty/event_loop.h"
 #include "vozizu/tty/pseudo_console.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,7 +31,8 @@ const char* const kLoopTestChild = VOZIZU_PTY_TEST_CHILD;
 struct Window {
   explicit Window(std::vector<std::string> args, bool drain_on_exit = false,
                   std::chrono::milliseconds drain_stall_limit = kDrainStallLimit) {
-    terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
+    terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{80, 24}, terminal::TermOptions{},
+                                                                    listener);
     PtyOptions options;
     options.shell = Program{kLoopTestChild, std::move(args)};
     auto pty = PseudoConsole::create(options, {24, 80});
@@ -57,7 +58,7 @@ struct Window {
   }
 
   std::shared_ptr<LoopListener> listener = std::make_shared<LoopListener>();
-  std::shared_ptr<FairLock<Term>> terminal;
+  std::shared_ptr<terminal::FairLock<terminal::Term>> terminal;
   std::optional<PtyNotifier> notifier;
 };
 
@@ -126,4 +127,4 @@ TEST(ConPtyEventLoop, ShutdownWithTheChildRunningReleasesEverything) {
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -11,7 +11,7 @@
 #include "vozizu/base/log_capture.h"
 #include "vozizu/tty/pseudo_console.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 using namespace std::chrono_literals;
@@ -81,4 +81,4 @@ TEST(ConPty, MissingProgramFailsToStart) {
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -21,7 +21,7 @@
 #include "loop_test_support.h"
 #include "vozizu/base/log_capture.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 using namespace std::chrono_literals;
@@ -48,9 +48,9 @@ struct Harness {
   explicit Harness(PtyLoopOptions options = untimed(), std::size_t input_capacity = kPipeCapacity) {
     auto fake = testing::make_fake_pty(kPipeCapacity, input_capacity);
     console = fake.console;
-    TermOptions term_options;
+    terminal::TermOptions term_options;
     term_options.scrolling_history = 1000;
-    terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, term_options, listener);
+    terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{80, 24}, term_options, listener);
     loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(fake.pty), std::move(options));
     notifier.emplace(loop->notifier());
   }
@@ -84,7 +84,7 @@ struct Harness {
 struct ShiftedClock {
   std::shared_ptr<std::atomic<std::int64_t>> offset_ms = std::make_shared<std::atomic<std::int64_t>>(0);
 
-  escape::SyncUpdate::Now now() const {
+  terminal::escape::SyncUpdate::Now now() const {
     return
         [offset = offset_ms] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(offset->load()); };
   }
@@ -112,8 +112,8 @@ TEST(PtyEventLoopRead, APassEndsOnceItHasParsed65535BytesAndTheRestFollowsInTheN
   // pass emptied the pipe.
   Harness h;
   std::atomic<int> bells = 0;
-  h.listener->on_event = [&](const TermEvent& event) {
-    if (std::holds_alternative<events::Bell>(event)) {
+  h.listener->on_event = [&](const terminal::TermEvent& event) {
+    if (std::holds_alternative<terminal::events::Bell>(event)) {
       h.console->write_output(++bells == 1 ? "\a" : "tail");
     }
   };
@@ -183,8 +183,8 @@ TEST(PtyEventLoopRead, AFullBufferWaitsForTheTerminal) {
 struct TickingClock {
   std::shared_ptr<std::atomic<std::int64_t>> reads = std::make_shared<std::atomic<std::int64_t>>(0);
 
-  escape::SyncUpdate::Now now() const {
-    return [reads = reads] { return escape::SyncUpdate::TimePoint{} + std::chrono::milliseconds(++*reads); };
+  terminal::escape::SyncUpdate::Now now() const {
+    return [reads = reads] { return terminal::escape::SyncUpdate::TimePoint{} + std::chrono::milliseconds(++*reads); };
   }
 };
 
@@ -244,8 +244,8 @@ TEST(PtyEventLoopRead, APassEndsAtItsNextReadOnceTheUiThreadWaitsForTheTerminal)
   std::atomic<int> bells = 0;
   std::atomic<int> bells_seen_by_ui = -1;
   std::thread ui;
-  h.listener->on_event = [&](const TermEvent& event) {
-    if (!std::holds_alternative<events::Bell>(event) || ++bells != 1) {
+  h.listener->on_event = [&](const terminal::TermEvent& event) {
+    if (!std::holds_alternative<terminal::events::Bell>(event) || ++bells != 1) {
       return;
     }
     ui = std::thread([&] {
@@ -274,7 +274,7 @@ TEST(PtyEventLoopSync, HeldBackOutputPostsNothingAndAWakeupWithoutMessageEndsThe
   Harness h(options);
   std::atomic<bool> hooked = false;
   std::atomic<bool> second_written = false;
-  h.listener->on_event = [&](const TermEvent&) {
+  h.listener->on_event = [&](const terminal::TermEvent&) {
     if (!hooked.exchange(true)) {
       clock.shift(-1h);  // the deadline is far away now: only a wake-up can end the update
       h.console->write_output("def");
@@ -300,7 +300,7 @@ TEST(PtyEventLoopSync, AnEndInALaterPassEndsTheUpdateAndThatPassPostsWakeup) {
   options.now = clock.now();
   Harness h(options);
   std::atomic<bool> hooked = false;
-  h.listener->on_event = [&](const TermEvent&) {
+  h.listener->on_event = [&](const terminal::TermEvent&) {
     if (!hooked.exchange(true)) {
       clock.shift(-1h);
       h.console->write_output("def" + kSyncEnd);
@@ -355,8 +355,8 @@ TEST(PtyEventLoopTyping, InputTypedDuringAPassIsWrittenBeforeTheNextRead) {
   Harness h;
   std::atomic<int> bells = 0;
   std::atomic<std::size_t> input_at_second_bell = 0;
-  h.listener->on_event = [&](const TermEvent& event) {
-    if (!std::holds_alternative<events::Bell>(event)) {
+  h.listener->on_event = [&](const terminal::TermEvent& event) {
+    if (!std::holds_alternative<terminal::events::Bell>(event)) {
       return;
     }
     if (++bells == 1) {
@@ -526,8 +526,8 @@ TEST(PtyEventLoopExit, ExitIsReportedAroundTheDrainPass) {
     options.drain_on_exit = c.drain_on_exit;
     Harness h(options);
     h.console->end_output_on_finish();
-    h.listener->on_event = [&](const TermEvent& event) {
-      if (std::holds_alternative<events::ChildExit>(event)) {
+    h.listener->on_event = [&](const terminal::TermEvent& event) {
+      if (std::holds_alternative<terminal::events::ChildExit>(event)) {
         h.console->write_output("tail");
       }
     };
@@ -631,7 +631,8 @@ TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverythi
   auto fake = testing::make_fake_pty();
   auto console = fake.console;
   auto listener = std::make_shared<LoopListener>();
-  auto terminal = std::make_shared<FairLock<Term>>(TermSize{80, 24}, TermOptions{}, listener);
+  auto terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{80, 24},
+                                                                       terminal::TermOptions{}, listener);
   auto loop = std::make_unique<PtyEventLoop>(terminal, listener, std::move(fake.pty), PtyLoopOptions{});
   PtyNotifier notifier = loop->notifier();
   std::weak_ptr<iopoll::Poller> poller = loop->poller();
@@ -654,4 +655,4 @@ TEST(PtyEventLoopExit, AnExitWhileTheLoopWaitsEndsItAndTheThreadReleasesEverythi
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

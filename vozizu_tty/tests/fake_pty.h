@@ -19,7 +19,7 @@
 #include "vozizu/tty/child_exit.h"
 #include "vozizu/tty/pty.h"
 
-namespace vozizu::terminal::testing {
+namespace vozizu::tty::testing {
 
 class FakeConsole {
  public:
@@ -175,4 +175,4 @@ inline FakePtyPair make_fake_pty(std::size_t output_capacity = std::size_t{1} <<
   return {std::move(pty), std::move(console)};
 }
 
-}  // namespace vozizu::terminal::testing
+}  // namespace vozizu::tty::testing

@@ -18,7 +18,7 @@
 #include "vozizu/terminal/term/event.h"
 #include "vozizu/terminal/term/term.h"
 
-namespace vozizu::terminal::testing {
+namespace vozizu::tty::testing {
 
 // Polls `done` until it holds or `limit` has passed; returns whether it holds.
 inline bool eventually(const std::function<bool()>& done,
@@ -33,16 +33,16 @@ inline bool eventually(const std::function<bool()>& done,
   return true;
 }
 
-class LoopListener final : public EventListener {
+class LoopListener final : public terminal::EventListener {
  public:
   // Called with each event right after it was recorded, on the thread that sent it (for the loop's
   // own events: the PTY thread, inside the step that sends it). Set it before the loop starts.
-  std::function<void(const TermEvent&)> on_event;
+  std::function<void(const terminal::TermEvent&)> on_event;
 
-  void send_event(TermEvent event) override {
+  void send_event(terminal::TermEvent event) override {
     {
       std::lock_guard lock(mutex_);
-      texts_.push_back(to_string(event));
+      texts_.push_back(terminal::to_string(event));
       times_.push_back(std::chrono::steady_clock::now());
       ++counts_[texts_.back()];
     }
@@ -83,9 +83,9 @@ class LoopListener final : public EventListener {
 };
 
 // The screen's lines as text, without the empty ones at the bottom.
-inline std::vector<std::string> screen_text(FairLock<Term>& terminal) {
+inline std::vector<std::string> screen_text(terminal::FairLock<terminal::Term>& terminal) {
   auto term = terminal.lock();
-  std::vector<std::string> lines = screen_lines(*term);
+  std::vector<std::string> lines = terminal::testing::screen_lines(*term);
   while (!lines.empty() && lines.back().empty()) {
     lines.pop_back();
   }
@@ -93,7 +93,7 @@ inline std::vector<std::string> screen_text(FairLock<Term>& terminal) {
 }
 
 // The whole screen as one string, lines joined by '\n'.
-inline std::string screen_string(FairLock<Term>& terminal) {
+inline std::string screen_string(terminal::FairLock<terminal::Term>& terminal) {
   const std::vector<std::string> lines = screen_text(terminal);
   std::string joined;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -102,4 +102,4 @@ inline std::string screen_string(FairLock<Term>& terminal) {
   return joined;
 }
 
-}  // namespace vozizu::terminal::testing
+}  // namespace vozizu::tty::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 using namespace std::chrono_literals;
@@ -66,4 +66,4 @@ TEST(PtyNotifier, EmptyInputWakesNothingAndSendsAfterTheLoopHasEndedAreDropped) 
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -16,7 +16,7 @@
 #include "vozizu/tty/event_loop.h"
 #include "vozizu/tty/pseudo_console.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,7 +29,8 @@ using testing::screen_string;
 struct Window {
   Window(const PtyOptions& options, PtyWindowSize size = {24, 80},
          std::chrono::milliseconds drain_stall_limit = kDrainStallLimit) {
-    terminal = std::make_shared<FairLock<Term>>(TermSize{size.columns, size.lines}, TermOptions{}, listener);
+    terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{size.columns, size.lines},
+                                                                    terminal::TermOptions{}, listener);
     auto pty = PseudoConsole::create(options, size);
     if (!pty.ok()) {
       ADD_FAILURE() << pty.error().message;
@@ -56,7 +57,7 @@ struct Window {
   }
 
   std::shared_ptr<LoopListener> listener = std::make_shared<LoopListener>();
-  std::shared_ptr<FairLock<Term>> terminal;
+  std::shared_ptr<terminal::FairLock<terminal::Term>> terminal;
   std::optional<PtyNotifier> notifier;
 };
 
@@ -128,4 +129,4 @@ TEST(PosixPtyEventLoop, ResizeMessagesReachTheChild) {
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

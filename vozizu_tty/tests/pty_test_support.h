@@ -12,7 +12,7 @@
 #include "vozizu/iopoll/poller.h"
 #include "vozizu/tty/pseudo_console.h"
 
-namespace vozizu::terminal::testing {
+namespace vozizu::tty::testing {
 
 // How long a test waits for one step of a real console: its start, a line's round trip, the child's
 // exit, the close. Under Wine on a loaded machine (a 2-core run beside busy processes) such a step
@@ -104,4 +104,4 @@ class PtyDriver {
   std::string pending_;
 };
 
-}  // namespace vozizu::terminal::testing
+}  // namespace vozizu::tty::testing

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,4 +135,4 @@ TEST(SetTerminalEnv, TheProcessEnvironmentIsWhatChildrenInherit) {
 }
 
 }  // namespace
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -1,8 +1,8 @@
 #pragma once
-// What actions read and drive in their window: the terminal, the search state, the clipboard, the
-// launcher, the PTY and the window's services. The window context implements it for one pass over
-// its queued events (the terminal locked); tests use a fake. The search operations' services are
-// part of it (`SearchHost`).
+// What actions read and drive in their window: the terminal, the clipboard, the launcher, the PTY
+// and the window's services; the window's searches are handed to the actions that use them. The
+// window context implements it for one pass over its queued events (the terminal locked); tests use
+// a fake. The search operations' services are part of it (`SearchHost`).
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +15,6 @@
 #include "vozizu/actions/search.h"
 #include "vozizu/config/font.h"
 #include "vozizu/config/hints.h"
-#include "vozizu/input/inline_search_state.h"
 #include "vozizu/terminal/selection/selection.h"
 #include "vozizu/terminal/term/term.h"
 
@@ -24,8 +23,6 @@ namespace vozizu::actions {
 class ActionContext : public SearchHost {
  public:
   virtual Term& terminal() = 0;
-  virtual SearchState& search_state() = 0;
-  virtual input::InlineSearchState& inline_search_state() = 0;
   virtual Clipboard& clipboard() = 0;
   virtual Launcher& launcher() = 0;
 

@@ -57,8 +57,9 @@ void move_vi_cursor_to(ActionContext& context, Point point) {
   context.mark_dirty();
 }
 
-std::optional<Match> search_from_vi_cursor(ActionContext& context, Point origin, Direction direction, Side side) {
-  return search_next(context.terminal(), context.search_state(), origin, direction, side);
+std::optional<Match> search_from_vi_cursor(ActionContext& context, Searches& searches, Point origin,
+                                           Direction direction, Side side) {
+  return search_next(context.terminal(), searches.bar, origin, direction, side);
 }
 
 // The word at `point` for the word search: the semantic word there, or, when the point is on a
@@ -97,9 +98,9 @@ std::string semantic_word_at(const Term& term, Point point) {
   return terminal::bounds_to_string(term, start, end);
 }
 
-void start_semantic_search(ActionContext& context, bool forward, std::string_view text) {
+void start_semantic_search(ActionContext& context, Searches& searches, bool forward, std::string_view text) {
   Term& term = context.terminal();
-  SearchState& state = context.search_state();
+  SearchState& state = searches.bar;
   const Point cursor = term.vi_mode_cursor().point;
   clear_selection(context);
   start_search(term, state, context, forward ? Direction::Right : Direction::Left);
@@ -133,10 +134,10 @@ void start_semantic_search(ActionContext& context, bool forward, std::string_vie
   }
 }
 
-void execute_vi(ViAction action, ActionContext& context) {
+void execute_vi(ViAction action, ActionContext& context, Searches& searches) {
   Term& term = context.terminal();
-  SearchState& state = context.search_state();
-  input::InlineSearchState& inline_state = context.inline_search_state();
+  SearchState& state = searches.bar;
+  InlineSearchState& inline_state = searches.inline_search;
   const auto dimensions = term.grid().dimensions();
   const Point cursor = term.vi_mode_cursor().point;
   auto toggle = [&](SelectionKind kind) {
@@ -144,10 +145,7 @@ void execute_vi(ViAction action, ActionContext& context) {
     order_anchor_sides(term);
   };
   auto arm_inline = [&](Direction direction, bool stop_short) {
-    inline_state.awaiting_char = true;
-    inline_state.inline_direction = direction;
-    inline_state.stop_short = stop_short;
-    inline_state.inline_char.reset();
+    arm_inline_search(inline_state, direction, stop_short);
   };
   switch (action) {
     case ViAction::ToggleNormalSelection: toggle(SelectionKind::Simple); break;
@@ -161,18 +159,20 @@ void execute_vi(ViAction action, ActionContext& context) {
       const bool step_forward = (state.direction == Direction::Right) == next;
       const Point origin = step_forward ? cursor.grid_add(dimensions) : cursor.grid_sub(dimensions);
       const Direction direction = next ? state.direction : opposite(state.direction);
-      if (auto match = search_from_vi_cursor(context, origin, direction, Side::Left)) {
+      if (auto match = search_from_vi_cursor(context, searches, origin, direction, Side::Left)) {
         move_vi_cursor_to(context, match->start);
       }
       break;
     }
     case ViAction::SearchStart:
-      if (auto match = search_from_vi_cursor(context, cursor.grid_sub(dimensions), Direction::Left, Side::Left)) {
+      if (auto match =
+              search_from_vi_cursor(context, searches, cursor.grid_sub(dimensions), Direction::Left, Side::Left)) {
         move_vi_cursor_to(context, match->start);
       }
       break;
     case ViAction::SearchEnd:
-      if (auto match = search_from_vi_cursor(context, cursor.grid_add(dimensions), Direction::Right, Side::Right)) {
+      if (auto match =
+              search_from_vi_cursor(context, searches, cursor.grid_add(dimensions), Direction::Right, Side::Right)) {
         move_vi_cursor_to(context, match->end);
       }
       break;
@@ -180,7 +180,7 @@ void execute_vi(ViAction action, ActionContext& context) {
     case ViAction::CenterAroundViCursor: {
       const auto lines = static_cast<std::int32_t>(term.screen_lines());
       const auto offset = static_cast<std::int32_t>(term.grid().display_offset());
-      scroll(context, ScrollRequest::delta(lines / 2 - 1 - offset - cursor.line.value));
+      scroll(context, searches, ScrollRequest::delta(lines / 2 - 1 - offset - cursor.line.value));
       break;
     }
     case ViAction::InlineSearchForward: arm_inline(Direction::Right, false); break;
@@ -198,16 +198,16 @@ void execute_vi(ViAction action, ActionContext& context) {
         text = semantic_word_at(term, cursor);
       }
       if (!text.empty()) {
-        start_semantic_search(context, action == ViAction::SemanticSearchForward, text);
+        start_semantic_search(context, searches, action == ViAction::SemanticSearchForward, text);
       }
       break;
     }
   }
 }
 
-void execute_search(SearchAction action, ActionContext& context) {
+void execute_search(SearchAction action, ActionContext& context, Searches& searches) {
   Term& term = context.terminal();
-  SearchState& state = context.search_state();
+  SearchState& state = searches.bar;
   switch (action) {
     case SearchAction::SearchFocusNext: advance_search_origin(term, state, context, state.direction); break;
     case SearchAction::SearchFocusPrevious:
@@ -227,16 +227,16 @@ void execute_search(SearchAction action, ActionContext& context) {
   }
 }
 
-void paste_from(ActionContext& context, ClipboardType type) {
+void paste_from(ActionContext& context, Searches& searches, ClipboardType type) {
   const std::string text = context.clipboard().load(type);
-  paste(context, text, true);
+  paste(context, searches, text, true);
   if (!text.empty()) {
     context.copy_feedback("PASTED");
   }
 }
 
-void scroll_to_end(ActionContext& context, ScrollRequest request, Line vi_line) {
-  scroll(context, request);
+void scroll_to_end(ActionContext& context, Searches& searches, ScrollRequest request, Line vi_line) {
+  scroll(context, searches, request);
   Term& term = context.terminal();
   Point point = term.vi_mode_cursor().point;
   point.line = vi_line;
@@ -248,12 +248,12 @@ void scroll_to_end(ActionContext& context, ScrollRequest request, Line vi_line) 
   context.mark_dirty();
 }
 
-void execute_unit(UnitAction action, ActionContext& context) {
+void execute_unit(UnitAction action, ActionContext& context, Searches& searches) {
   Term& term = context.terminal();
   const auto lines = static_cast<std::int32_t>(term.screen_lines());
   switch (action) {
-    case UnitAction::Paste: paste_from(context, ClipboardType::Clipboard); break;
-    case UnitAction::PasteSelection: paste_from(context, ClipboardType::Selection); break;
+    case UnitAction::Paste: paste_from(context, searches, ClipboardType::Clipboard); break;
+    case UnitAction::PasteSelection: paste_from(context, searches, ClipboardType::Selection); break;
     case UnitAction::Copy: {
       const std::optional<std::string> text = terminal::selection_to_string(term);
       if (text && !text->empty()) {
@@ -267,25 +267,27 @@ void execute_unit(UnitAction action, ActionContext& context) {
     case UnitAction::ResetFontSize: reset_font_size(context); break;
     case UnitAction::ScrollPageUp:
       scroll_vi_cursor(context, lines);
-      scroll(context, ScrollRequest::page_up());
+      scroll(context, searches, ScrollRequest::page_up());
       break;
     case UnitAction::ScrollPageDown:
       scroll_vi_cursor(context, -lines);
-      scroll(context, ScrollRequest::page_down());
+      scroll(context, searches, ScrollRequest::page_down());
       break;
     case UnitAction::ScrollHalfPageUp:
       scroll_vi_cursor(context, lines / 2);
-      scroll(context, ScrollRequest::delta(lines / 2));
+      scroll(context, searches, ScrollRequest::delta(lines / 2));
       break;
     case UnitAction::ScrollHalfPageDown:
       scroll_vi_cursor(context, -(lines / 2));
-      scroll(context, ScrollRequest::delta(-(lines / 2)));
+      scroll(context, searches, ScrollRequest::delta(-(lines / 2)));
       break;
-    case UnitAction::ScrollLineUp: scroll(context, ScrollRequest::delta(1)); break;
-    case UnitAction::ScrollLineDown: scroll(context, ScrollRequest::delta(-1)); break;
-    case UnitAction::ScrollToTop: scroll_to_end(context, ScrollRequest::top(), term.grid().topmost_line()); break;
+    case UnitAction::ScrollLineUp: scroll(context, searches, ScrollRequest::delta(1)); break;
+    case UnitAction::ScrollLineDown: scroll(context, searches, ScrollRequest::delta(-1)); break;
+    case UnitAction::ScrollToTop:
+      scroll_to_end(context, searches, ScrollRequest::top(), term.grid().topmost_line());
+      break;
     case UnitAction::ScrollToBottom:
-      scroll_to_end(context, ScrollRequest::bottom(), term.grid().bottommost_line());
+      scroll_to_end(context, searches, ScrollRequest::bottom(), term.grid().bottommost_line());
       break;
     case UnitAction::ClearHistory: term.clear_screen(terminal::ScreenEraseMode::Saved); break;
     case UnitAction::Hide: context.set_visible(false); break;
@@ -297,9 +299,9 @@ void execute_unit(UnitAction action, ActionContext& context) {
     case UnitAction::ToggleFullscreen: context.toggle_fullscreen(); break;
     case UnitAction::ToggleMaximized: context.toggle_maximized(); break;
     case UnitAction::ClearSelection: clear_selection(context); break;
-    case UnitAction::ToggleViMode: toggle_vi_mode(context); break;
-    case UnitAction::SearchForward: start_search(term, context.search_state(), context, Direction::Right); break;
-    case UnitAction::SearchBackward: start_search(term, context.search_state(), context, Direction::Left); break;
+    case UnitAction::ToggleViMode: toggle_vi_mode(context, searches); break;
+    case UnitAction::SearchForward: start_search(term, searches.bar, context, Direction::Right); break;
+    case UnitAction::SearchBackward: start_search(term, searches.bar, context, Direction::Left); break;
     case UnitAction::CopySelection:
     case UnitAction::HideOtherApplications:
     case UnitAction::SelectNextTab:
@@ -321,7 +323,7 @@ void execute_unit(UnitAction action, ActionContext& context) {
   }
 }
 
-void expand_selection(ActionContext& context) {
+void expand_selection(ActionContext& context, Searches& searches) {
   Term& term = context.terminal();
   const std::optional<SelectionKind> kind = context.click_selection_kind();
   if (!kind || !term.selection()) {
@@ -331,19 +333,19 @@ void expand_selection(ActionContext& context) {
   selection->set_kind(context.control_held() ? SelectionKind::Block : *kind);
   term.set_selection(std::move(selection));
   const Point point = context.mouse_point();
-  update_selection(context, point, context.mouse_side());
-  if (vi_mode(term) && !context.search_state().active()) {
+  update_selection(context, searches, point, context.mouse_side());
+  if (vi_mode(term) && !searches.bar.active()) {
     term.set_vi_mode_cursor(terminal::ViModeCursor{point});
   }
 }
 
 }  // namespace
 
-void execute(const bindings::Action& action, ActionContext& context) {
+void execute(const bindings::Action& action, ActionContext& context, Searches& searches) {
   Term& term = context.terminal();
   const auto& value = action.value();
   if (const auto* esc = std::get_if<bindings::Esc>(&value)) {
-    paste(context, esc->text, false);
+    paste(context, searches, esc->text, false);
   } else if (const auto* program = std::get_if<config::Program>(&value)) {
     spawn_logged(context.launcher(), program->program(), program->args());
   } else if (const auto* hint = std::get_if<bindings::HintRef>(&value)) {
@@ -365,19 +367,19 @@ void execute(const bindings::Action& action, ActionContext& context) {
       log::debug(kInputTarget, "\tIgnoring {}: Vi mode inactive", action.to_string());
       return;
     }
-    execute_vi(*vi_action, context);
+    execute_vi(*vi_action, context, searches);
   } else if (const auto* search_action = std::get_if<SearchAction>(&value)) {
-    if (!context.search_state().active()) {
+    if (!searches.bar.active()) {
       log::debug(kInputTarget, "\tIgnoring {}: Search mode inactive", action.to_string());
       return;
     }
-    execute_search(*search_action, context);
+    execute_search(*search_action, context, searches);
   } else if (const auto* mouse_action = std::get_if<MouseAction>(&value)) {
     if (*mouse_action == MouseAction::ExpandSelection) {
-      expand_selection(context);
+      expand_selection(context, searches);
     }
   } else if (const auto* unit = std::get_if<UnitAction>(&value)) {
-    execute_unit(*unit, context);
+    execute_unit(*unit, context, searches);
   }
 }
 
@@ -413,9 +415,9 @@ std::vector<std::string> paste_writes(std::string_view text, bool bracketed) {
   return {std::move(converted)};
 }
 
-void paste(ActionContext& context, std::string_view text, bool as_paste) {
+void paste(ActionContext& context, Searches& searches, std::string_view text, bool as_paste) {
   Term& term = context.terminal();
-  SearchState& state = context.search_state();
+  SearchState& state = searches.bar;
   if (state.active()) {
     for (std::size_t pos = 0; pos < text.size();) {
       const auto step = unicode::decode_utf8(text, pos);
@@ -424,17 +426,15 @@ void paste(ActionContext& context, std::string_view text, bool as_paste) {
     }
     return;
   }
-  input::InlineSearchState& inline_state = context.inline_search_state();
-  if (inline_state.awaiting_char) {
+  if (searches.inline_search.awaiting_char) {
+    std::optional<char32_t> c;
     if (!text.empty()) {
-      inline_state.inline_char = unicode::decode_utf8(text, 0).code_point;
+      c = unicode::decode_utf8(text, 0).code_point;
     }
-    inline_state.awaiting_char = false;
-    context.set_ime_inhibitor_vi(true);
-    inline_search(term, inline_state, context, inline_state.inline_direction);
+    receive_inline_search_char(term, searches.inline_search, context, c);
     return;
   }
-  on_terminal_input_start(context);
+  on_terminal_input_start(context, searches);
   if (!as_paste) {
     context.notify_pty(std::string(text));
     return;
@@ -444,21 +444,21 @@ void paste(ActionContext& context, std::string_view text, bool as_paste) {
   }
 }
 
-void scroll(ActionContext& context, ScrollRequest request) {
+void scroll(ActionContext& context, Searches& searches, ScrollRequest request) {
   Term& term = context.terminal();
   const std::size_t old_offset = term.grid().display_offset();
   const Point old_vi = term.vi_mode_cursor().point;
   term.scroll_viewport(request);
   const std::size_t new_offset = term.grid().display_offset();
-  SearchState& state = context.search_state();
+  SearchState& state = searches.bar;
   if (state.active()) {
     state.offset_shift += static_cast<std::int32_t>(old_offset) - static_cast<std::int32_t>(new_offset);
   }
   const bool vi = vi_mode(term);
   if (vi && term.selection() && !term.selection()->is_empty()) {
-    update_selection(context, term.vi_mode_cursor().point, Side::Right);
+    update_selection(context, searches, term.vi_mode_cursor().point, Side::Right);
   } else if (context.mouse_selecting_button_held()) {
-    update_selection(context, context.mouse_point(), context.mouse_side());
+    update_selection(context, searches, context.mouse_point(), context.mouse_side());
   }
   if (vi) {
     context.on_typing_start();
@@ -488,7 +488,7 @@ void start_selection(ActionContext& context, SelectionKind kind, Point point, Si
   copy_selection(context, ClipboardType::Selection);
 }
 
-void update_selection(ActionContext& context, Point point, Side side) {
+void update_selection(ActionContext& context, Searches& searches, Point point, Side side) {
   Term& term = context.terminal();
   std::optional<Selection> selection = term.selection();
   if (!selection) {
@@ -497,7 +497,7 @@ void update_selection(ActionContext& context, Point point, Side side) {
   // A drag below the text area acts on the last line.
   point.line = std::min(point.line, term.grid().bottommost_line());
   selection->update(point, side);
-  if (vi_mode(term) && !context.search_state().active()) {
+  if (vi_mode(term) && !searches.bar.active()) {
     term.set_vi_mode_cursor(terminal::ViModeCursor{point});
     selection->include_anchor_cells();
   }
@@ -547,7 +547,8 @@ bool copy_selection(ActionContext& context, ClipboardType type) {
   return true;
 }
 
-void trigger_hint_action(ActionContext& context, const config::Hint& hint, const Match& match, std::string_view text) {
+void trigger_hint_action(ActionContext& context, Searches& searches, const config::Hint& hint, const Match& match,
+                         std::string_view text) {
   if (const auto* program = std::get_if<config::Program>(&hint.action)) {
     launch_hint_text(context.launcher(), *program, text);
     return;
@@ -555,10 +556,10 @@ void trigger_hint_action(ActionContext& context, const config::Hint& hint, const
   Term& term = context.terminal();
   switch (std::get<config::HintInternalAction>(hint.action)) {
     case config::HintInternalAction::Copy: context.clipboard().store(ClipboardType::Clipboard, text); break;
-    case config::HintInternalAction::Paste: paste(context, text, true); break;
+    case config::HintInternalAction::Paste: paste(context, searches, text, true); break;
     case config::HintInternalAction::Select:
       start_selection(context, SelectionKind::Simple, match.start, Side::Left);
-      update_selection(context, match.end, Side::Right);
+      update_selection(context, searches, match.end, Side::Right);
       copy_selection(context, ClipboardType::Selection);
       break;
     case config::HintInternalAction::MoveViModeCursor: {
@@ -583,17 +584,17 @@ void spawn_new_instance(ActionContext& context) {
   actions::spawn_new_instance(context.launcher(), context.own_executable(), context.own_arguments());
 }
 
-void on_terminal_input_start(ActionContext& context) {
+void on_terminal_input_start(ActionContext& context, Searches& searches) {
   context.on_typing_start();
   clear_selection(context);
   if (context.terminal().grid().display_offset() != 0) {
-    scroll(context, ScrollRequest::bottom());
+    scroll(context, searches, ScrollRequest::bottom());
   }
 }
 
-void toggle_vi_mode(ActionContext& context) {
+void toggle_vi_mode(ActionContext& context, Searches& searches) {
   Term& term = context.terminal();
-  SearchState& state = context.search_state();
+  SearchState& state = searches.bar;
   context.on_typing_start();
   const bool entering = !vi_mode(term);
   if (entering) {

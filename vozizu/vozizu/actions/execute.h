@@ -1,7 +1,8 @@
 #pragma once
 // Running a bound action against a window (`execute`), and the operations of the action context
 // that actions share with mouse, key and hint handling: paste, scrolling, font size, selections,
-// copying, hint launch, the second instance and the vi-mode toggle.
+// copying, hint launch, the second instance and the vi-mode toggle. Those that start, drive or follow
+// a search are handed the window's `Searches`.
 
 #include <cstdint>
 #include <string>
@@ -14,11 +15,11 @@
 
 namespace vozizu::actions {
 
-void execute(const bindings::Action& action, ActionContext& context);
+void execute(const bindings::Action& action, ActionContext& context, Searches& searches);
 
 // Writes text to the peer as a paste (`as_paste` true) or as raw bytes, or into the open search bar,
 // or as the character of a waiting inline search.
-void paste(ActionContext& context, std::string_view text, bool as_paste);
+void paste(ActionContext& context, Searches& searches, std::string_view text, bool as_paste);
 // The writes of a paste: bracketed (start marker, `bracketed_paste_text`, end marker) or with line
 // ends turned into CR.
 std::vector<std::string> paste_writes(std::string_view text, bool bracketed);
@@ -29,7 +30,7 @@ std::vector<std::string> paste_writes(std::string_view text, bool bracketed);
 // cannot swallow the end marker's ESC.
 std::string bracketed_paste_text(std::string_view text);
 
-void scroll(ActionContext& context, terminal::ScrollRequest request);
+void scroll(ActionContext& context, Searches& searches, terminal::ScrollRequest request);
 
 // The font size after one step of `delta`: in pixels at 96 dpi, rounded, plus delta, back to the
 // nearest size in points.
@@ -38,17 +39,18 @@ void change_font_size(ActionContext& context, float delta);
 void reset_font_size(ActionContext& context);
 
 void start_selection(ActionContext& context, terminal::SelectionKind kind, Point point, Side side);
-void update_selection(ActionContext& context, Point point, Side side);
+void update_selection(ActionContext& context, Searches& searches, Point point, Side side);
 void toggle_selection(ActionContext& context, terminal::SelectionKind kind, Point point, Side side);
 void clear_selection(ActionContext& context);
 // True when text was stored.
 bool copy_selection(ActionContext& context, ClipboardType type);
 
 // What a chosen hint match does with its text (the match still there, `text` its current text).
-void trigger_hint_action(ActionContext& context, const config::Hint& hint, const Match& match, std::string_view text);
+void trigger_hint_action(ActionContext& context, Searches& searches, const config::Hint& hint, const Match& match,
+                         std::string_view text);
 
 void spawn_new_instance(ActionContext& context);
-void on_terminal_input_start(ActionContext& context);
-void toggle_vi_mode(ActionContext& context);
+void on_terminal_input_start(ActionContext& context, Searches& searches);
+void toggle_vi_mode(ActionContext& context, Searches& searches);
 
 }  // namespace vozizu::actions

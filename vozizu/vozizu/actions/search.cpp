@@ -348,7 +348,7 @@ void update_vi_selection(Term& term) {
   order_anchor_sides(term);
 }
 
-void inline_search(Term& term, const input::InlineSearchState& state, SearchHost& host, Direction direction) {
+void inline_search(Term& term, const InlineSearchState& state, SearchHost& host, Direction direction) {
   if (!state.inline_char) {
     return;
   }
@@ -380,6 +380,22 @@ void inline_search(Term& term, const input::InlineSearchState& state, SearchHost
     order_anchor_sides(term);
   }
   host.mark_dirty();
+}
+
+void arm_inline_search(InlineSearchState& state, Direction direction, bool stop_short) {
+  state.awaiting_char = true;
+  state.inline_direction = direction;
+  state.stop_short = stop_short;
+  state.inline_char.reset();
+}
+
+void receive_inline_search_char(Term& term, InlineSearchState& state, SearchHost& host, std::optional<char32_t> c) {
+  if (c) {
+    state.inline_char = *c;
+  }
+  state.awaiting_char = false;
+  host.set_ime_inhibitor_vi(true);
+  inline_search(term, state, host, state.inline_direction);
 }
 
 }  // namespace vozizu::actions

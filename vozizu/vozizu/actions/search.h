@@ -23,7 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include "vozizu/input/inline_search_state.h"
 #include "vozizu/terminal/index.h"
 #include "vozizu/terminal/search/match.h"
 #include "vozizu/terminal/search/regex_search.h"
@@ -40,6 +39,17 @@ using terminal::Term;
 inline constexpr std::size_t kMaxSearchHistory = 255;
 // Lines a search looks at while the user types.
 inline constexpr std::size_t kSearchLineLimit = 1000;
+
+// The state of a vi inline search (f, F, t, T): the character searched for and whether a search
+// action is waiting for the next typed character.
+struct InlineSearchState {
+  std::optional<char32_t> inline_char;
+  // Set by the vi inline-search actions; the next typed character is the one searched for.
+  bool awaiting_char = false;
+  Direction inline_direction = Direction::Right;
+  // Stops before the character (t, T) instead of on it (f, F).
+  bool stop_short = false;
+};
 
 struct SearchState {
   Direction direction = Direction::Right;
@@ -128,6 +138,18 @@ void order_anchor_sides(Term& term);
 
 // The vi inline search (f, F, t, T) for the state's character in `direction`: the vi cursor moves
 // to the nearest cell holding it in the wrapped line (one cell short of it for t and T).
-void inline_search(Term& term, const input::InlineSearchState& state, SearchHost& host, Direction direction);
+void inline_search(Term& term, const InlineSearchState& state, SearchHost& host, Direction direction);
+// Arms a vi inline search in `direction`: the next typed character is the one searched for.
+void arm_inline_search(InlineSearchState& state, Direction direction, bool stop_short);
+// The character an armed inline search waited for (none keeps the last one): the wait ends, input
+// methods stay off for vi mode, and the search runs in the armed direction.
+void receive_inline_search_char(Term& term, InlineSearchState& state, SearchHost& host, std::optional<char32_t> c);
+
+// The window's searches: the search bar's and the vi inline search's. The window context owns them
+// and hands them to the actions that start, drive or follow a search.
+struct Searches {
+  SearchState bar;
+  InlineSearchState inline_search;
+};
 
 }  // namespace vozizu::actions

@@ -47,18 +47,15 @@ void BatchContext::set_ime_inhibitor_touch(bool inhibit) {
   w_.display->window().set_ime_inhibitor(display::ImeInhibitor::Touch, inhibit);
 }
 
-void BatchContext::scroll(terminal::ScrollRequest request) { actions::scroll(*this, request); }
+void BatchContext::scroll(terminal::ScrollRequest request) { actions::scroll(*this, w_.searches, request); }
 
-void BatchContext::execute(const bindings::Action& action) { actions::execute(action, *this); }
+void BatchContext::execute(const bindings::Action& action) { actions::execute(action, *this, w_.searches); }
 
 void BatchContext::clear_selection() { actions::clear_selection(*this); }
 
 bool BatchContext::selection_nonempty() const { return term_.selection() && !term_.selection()->is_empty(); }
 
-void BatchContext::close_window() {
-  w_.display->window().hold = false;
-  w_.event_proxy->send_event(terminal::events::Exit{});
-}
+void BatchContext::close_window() { w_.close_by_user(); }
 
 void BatchContext::key_input(const platform::KeyEvent& key) { input::key_input(*this, key); }
 
@@ -80,9 +77,9 @@ void BatchContext::report_focus(bool focused) { mouse::on_focus_change(*this, fo
 
 void BatchContext::reset_mouse_cursor() { set_mouse_cursor(mouse::cursor_icon(*this, w_.mouse)); }
 
-void BatchContext::paste(std::string_view text, bool as_paste) { actions::paste(*this, text, as_paste); }
+void BatchContext::paste(std::string_view text, bool as_paste) { actions::paste(*this, w_.searches, text, as_paste); }
 
-void BatchContext::goto_match_unbounded() { actions::goto_match(term_, w_.search_state, *this, false); }
+void BatchContext::goto_match_unbounded() { actions::goto_match(term_, w_.searches.bar, *this, false); }
 
 void BatchContext::update_cursor_blinking() { window::update_cursor_blinking(*this); }
 
@@ -101,7 +98,7 @@ void BatchContext::on_typing_start() {
   if (scheduler.scheduled(timer(Topic::BlinkCursor))) {
     scheduler.unschedule(timer(Topic::BlinkCursor));
     schedule_blinking();
-    if (std::exchange(w_.display->cursor_hidden, false)) w_.dirty = true;
+    if (std::exchange(w_.display->cursor_hidden, false)) w_.frames.mark_dirty();
   } else if (w_.cursor_blink_timed_out) {
     update_cursor_blinking();
   }
@@ -151,7 +148,7 @@ void BatchContext::start_hint(const config::HintPtr& hint) {
 
 void BatchContext::launch_hint(const hints::HintMatch& match) {
   if (const std::optional<std::string> text = hints::hint_match_at_point(match, term_)) {
-    actions::trigger_hint_action(*this, *match.hint, match.bounds, *text);
+    actions::trigger_hint_action(*this, w_.searches, *match.hint, match.bounds, *text);
   }
 }
 
@@ -178,7 +175,7 @@ void BatchContext::create_new_window() {
 
 void BatchContext::redraw_fully() {
   w_.display->damage_tracker.frame().mark_fully_damaged();
-  w_.dirty = true;
+  w_.frames.mark_dirty();
 }
 
 bool BatchContext::delayed_search_scheduled() const {
@@ -199,7 +196,7 @@ void BatchContext::postpone_delayed_search() {
 
 void BatchContext::select_match(const terminal::Match& match) {
   actions::start_selection(*this, terminal::SelectionKind::Simple, match.start, terminal::Side::Left);
-  actions::update_selection(*this, match.end, terminal::Side::Right);
+  actions::update_selection(*this, w_.searches, match.end, terminal::Side::Right);
   actions::copy_selection(*this, terminal::ClipboardType::Selection);
 }
 
@@ -210,11 +207,11 @@ void BatchContext::hint_input(char32_t c) {
   redraw_fully();
 }
 
-void BatchContext::inline_search(terminal::Direction direction) {
-  actions::inline_search(term_, w_.inline_search_state, *this, direction);
+void BatchContext::inline_search_char(char32_t c) {
+  actions::receive_inline_search_char(term_, w_.searches.inline_search, *this, c);
 }
 
-void BatchContext::search_input(char32_t c) { actions::search_input(term_, w_.search_state, *this, c); }
+void BatchContext::search_input(char32_t c) { actions::search_input(term_, w_.searches.bar, *this, c); }
 
 std::span<const bindings::KeyBinding> BatchContext::key_bindings() const {
   return w_.config->keyboard.bindings.bindings;
@@ -239,7 +236,7 @@ void BatchContext::start_selection(terminal::SelectionKind kind, terminal::Point
 }
 
 void BatchContext::update_selection(terminal::Point point, terminal::Side side) {
-  actions::update_selection(*this, point, side);
+  actions::update_selection(*this, w_.searches, point, side);
 }
 
 void BatchContext::copy_selection() { actions::copy_selection(*this, terminal::ClipboardType::Selection); }
@@ -255,7 +252,7 @@ void BatchContext::cancel_selection_scrolling() { services_.scheduler->unschedul
 void BatchContext::move_vi_cursor(terminal::Point point) {
   term_.set_vi_mode_cursor(terminal::ViModeCursor{point});
   actions::update_vi_selection(term_);
-  w_.dirty = true;
+  w_.frames.mark_dirty();
 }
 
 bool BatchContext::hint_highlight_covers(terminal::Point point) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The view of one window that a batch of its queued events works on: the window context's state, the
 // locked terminal and the application's services. It implements every context interface of the
-// window's input handling (window and terminal events, actions and searches, keys, mouse and touch,
-// the hint highlight), so the handlers reach the same state through one object. It lives for one
-// batch, with the terminal locked for all of it.
+// window's input handling (window and terminal events and their routes, cursor blinking, the
+// clipboard notice, actions and searches, keys, mouse and touch, the hint highlight), so the handlers
+// reach the same state through one object while each sees only the operations it calls. It lives for
+// one batch, with the terminal locked for all of it.
 
 #include <vector>
 
@@ -12,14 +13,20 @@
 #include "vozizu/input/key_input_context.h"
 #include "vozizu/mouse/hint_highlight.h"
 #include "vozizu/mouse/mouse_context.h"
+#include "vozizu/window/clipboard_notice.h"
+#include "vozizu/window/cursor_blinking.h"
+#include "vozizu/window/event_routes.h"
 #include "vozizu/window/window_event_context.h"
 
 namespace vozizu::application {
 
 class BatchContext final : public window::WindowEventContext,
+                           public window::EventRoutes,
+                           public window::CursorBlinkContext,
+                           public window::ClipboardNoticeContext,
                            public actions::ActionContext,
                            public input::KeyInputContext,
-                           public mouse::MouseContext,
+                           public mouse::TouchContext,
                            public mouse::HintHighlightContext {
  public:
   BatchContext(WindowContext& window, terminal::Term& term, AppServices& services)
@@ -42,12 +49,12 @@ class BatchContext final : public window::WindowEventContext,
   void scroll(terminal::ScrollRequest request) override;
   void minimize() override { w_.display->window().set_minimized(true); }
   void toggle_maximized() override { w_.display->window().toggle_maximized(); }
-  void mark_dirty() override { w_.dirty = true; }
+  void mark_dirty() override { w_.frames.mark_dirty(); }
   void execute(const bindings::Action& action) override;
   void clear_selection() override;
   std::size_t display_offset() const override { return term_.grid().display_offset(); }
   bool selection_nonempty() const override;
-  bool search_active() const override { return w_.search_state.active(); }
+  bool search_active() const override { return w_.searches.bar.active(); }
   void close_window() override;
   actions::Clipboard& clipboard() override { return *services_.clipboard; }
   actions::Launcher& launcher() override { return *services_.launcher; }
@@ -56,7 +63,7 @@ class BatchContext final : public window::WindowEventContext,
   platform::WindowId window_id() const override { return w_.id(); }
   const config::UiConfig& config() const override { return *w_.config; }
   window::TimePoint now() const override { return std::chrono::steady_clock::now(); }
-  void set_occluded(bool occluded) override { w_.occluded = occluded; }
+  void set_occluded(bool occluded) override { w_.frames.set_occluded(occluded); }
   bool cursor_blink_timed_out() const override { return w_.cursor_blink_timed_out; }
   void set_cursor_blink_timed_out(bool timed_out) override { w_.cursor_blink_timed_out = timed_out; }
   std::optional<window::TimePoint> prev_bell_cmd() const override { return w_.prev_bell_cmd; }
@@ -90,8 +97,6 @@ class BatchContext final : public window::WindowEventContext,
   void update_cursor_blinking() override;
 
   // --- Actions and searches ----------------------------------------------------------------------
-  actions::SearchState& search_state() override { return w_.search_state; }
-  input::InlineSearchState& inline_search_state() override { return w_.inline_search_state; }
   void copy_feedback(std::string_view text) override;
   void on_typing_start() override;
   config::FontSize configured_font_size() const override { return w_.config->font.size; }
@@ -120,7 +125,8 @@ class BatchContext final : public window::WindowEventContext,
   bool ime_preedit_shown() const override { return w_.display->ime.preedit.has_value(); }
   bool hint_selection_active() const override { return w_.hint_state.active(); }
   void hint_input(char32_t c) override;
-  void inline_search(terminal::Direction direction) override;
+  bool inline_search_pending() const override { return w_.searches.inline_search.awaiting_char; }
+  void inline_search_char(char32_t c) override;
   void postpone_delayed_search() override;
   void search_input(char32_t c) override;
   std::span<const bindings::KeyBinding> key_bindings() const override;

@@ -19,14 +19,30 @@ namespace vozizu::application {
 namespace {
 
 // The child's program and folder from the configuration, then the command line's.
-terminal::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalOptions& options) {
-  terminal::PtyOptions pty;
+tty::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalOptions& options) {
+  tty::PtyOptions pty;
   if (const auto& shell = config.effective_shell())
-    pty.shell = terminal::Program{shell->program(), {shell->args().begin(), shell->args().end()}};
+    pty.shell = tty::Program{shell->program(), {shell->args().begin(), shell->args().end()}};
   if (const auto& folder = config.effective_working_directory()) pty.working_directory = folder->string();
   cli::apply_to_pty_options(options, pty);
   return pty;
 }
+
+// The display's window in frame pacing and closing.
+class DisplayFrameWindow final : public FrameWindow {
+ public:
+  explicit DisplayFrameWindow(display::Window& window) : window_(window) {}
+
+  bool has_frame() const override { return window_.has_frame; }
+  void allow_frame() override { window_.has_frame = true; }
+  void request_redraw() override { window_.request_redraw(); }
+  void redraw_delivered() override { window_.requested_redraw = false; }
+  bool hold() const override { return window_.hold; }
+  void release_hold() override { window_.hold = false; }
+
+ private:
+  display::Window& window_;
+};
 
 }  // namespace
 
@@ -76,14 +92,14 @@ class WindowContext::ConfigUpdater final : public window::ConfigUpdateContext {
     if (w_.message_buffer.size() != before) w_.display->pending_update.dirty = true;
   }
   void queue_event(event::Event event) override { w_.event_queue.emplace_back(std::move(event.payload)); }
-  void mark_dirty() override { w_.dirty = true; }
+  void mark_dirty() override { w_.frames.mark_dirty(); }
 
  private:
   WindowContext& w_;
 };
 
 void WindowContext::recompute_hint_highlight(BatchContext& batch) {
-  if (mouse::update_hint_highlight(batch, hint_highlights, mouse, modifiers)) dirty = true;
+  if (mouse::update_hint_highlight(batch, hint_highlights, mouse, modifiers)) frames.mark_dirty();
   mouse.hint_highlight_stale = false;
 }
 
@@ -131,7 +147,7 @@ Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<dis
                                                              AppServices& services, SharedConfig config,
                                                              const cli::WindowOptions& options) {
   std::unique_ptr<WindowContext> w(new WindowContext());
-  const terminal::PtyOptions pty = pty_options(*config, options.terminal_options);
+  const tty::PtyOptions pty = pty_options(*config, options.terminal_options);
   w->preserve_title = options.window_identity.title.has_value();
   const display::DisplaySize& size = display->size_info;
   log::info(kWindowContextLogTarget, "PTY dimensions: {} x {}", size.screen_lines, size.columns);
@@ -141,15 +157,15 @@ Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<dis
       terminal::TermSize{size.columns, size.screen_lines}, window::term_options(*config), w->event_proxy);
 
   const terminal::WindowSize pty_size = display::pty_window_size(size);
-  auto console = terminal::PseudoConsole::create(pty, terminal::PtyWindowSize{pty_size.num_lines, pty_size.num_cols});
+  auto console = tty::PseudoConsole::create(pty, tty::PtyWindowSize{pty_size.num_lines, pty_size.num_cols});
   if (!console) return console.error();
-  terminal::PtyLoopOptions loop_options;
+  tty::PtyLoopOptions loop_options;
   loop_options.drain_on_exit = pty.drain_on_exit;
   loop_options.ref_test = config->debug.ref_test;
-  auto pty_loop = std::make_unique<terminal::PtyEventLoop>(w->terminal, w->event_proxy, std::move(*console),
-                                                           std::move(loop_options));
+  auto pty_loop =
+      std::make_unique<tty::PtyEventLoop>(w->terminal, w->event_proxy, std::move(*console), std::move(loop_options));
   w->notifier.emplace(pty_loop->notifier());
-  terminal::PtyEventLoop::spawn(std::move(pty_loop));
+  tty::PtyEventLoop::spawn(std::move(pty_loop));
 
   const config::CursorBlinking blinking = config->cursor.style.blinking();
   if (blinking == config::CursorBlinking::On || blinking == config::CursorBlinking::Always) {
@@ -174,66 +190,69 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
   if (event_queue.empty()) return;
 
   auto term = terminal->lock();
-  const bool search_was_active = search_state.active();
+  const bool search_was_active = searches.bar.active();
   BatchContext batch(*this, *term, services);
   std::vector<QueuedEvent> queue = std::exchange(event_queue, {});
   for (QueuedEvent& queued : queue) {
     if (const auto* window_event = std::get_if<platform::WindowEvent>(&queued)) {
-      window::handle_event(batch, *window_event);
+      window::handle_event(batch, batch, *window_event);
     } else {
-      window::handle_event(batch, std::get<event::EventType>(queued));
+      window::handle_event(batch, batch, std::get<event::EventType>(queued));
     }
   }
 
   if (display->pending_update.dirty) {
-    const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, search_state);
+    const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, searches.bar);
     const auto resize_pty = [this](terminal::WindowSize size) { notifier->resize({size.num_lines, size.num_cols}); };
-    if (display->handle_update(*term, resize_pty, message_buffer, search_state.active(), *config)) {
-      search_state.focused_match.reset();
+    if (display->handle_update(*term, resize_pty, message_buffer, searches.bar.active(), *config)) {
+      searches.bar.focused_match.reset();
     }
-    if (!search_was_active && search_state.active()) actions::scroll_for_opened_search_bar(*term, opening);
-    dirty = true;
+    if (!search_was_active && searches.bar.active()) actions::scroll_for_opened_search_bar(*term, opening);
+    frames.mark_dirty();
   }
 
-  if (dirty || mouse.hint_highlight_stale) recompute_hint_highlight(batch);
+  if (frames.dirty() || mouse.hint_highlight_stale) recompute_hint_highlight(batch);
 
-  display::Window& window = display->window();
-  if (dirty && window.has_frame && !occluded && !redraw_request) window.request_redraw();
+  DisplayFrameWindow window(display->window());
+  frames.after_batch(window, redraw_request);
 }
 
 void WindowContext::draw(event::Scheduler& scheduler) {
-  display::Window& window = display->window();
-  window.requested_redraw = false;
-  if (occluded) return;
-  dirty = false;
+  DisplayFrameWindow window(display->window());
+  if (!frames.start_frame(window)) return;
   display->process_renderer_update();
 
   // A ringing bell ends once its duration has passed; another frame follows either way, so the
   // bell's last frame, drawn without it, is shown too.
   if (display->visual_bell.start_time()) {
     display->visual_bell.completed(std::chrono::steady_clock::now());
-    if (window.has_frame) {
-      window.request_redraw();
-    } else {
-      dirty = true;
-    }
+    frames.request_next_frame(window);
   }
 
   auto term = terminal->lock();
-  const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, search_state);
+  const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, searches.bar);
   const display::FrameReport report = display->draw(std::move(term), scheduler, message_buffer, *config, snapshot);
   apply_frame_report(hint_highlights, report);
 }
 
 void WindowContext::on_wakeup() {
-  dirty = true;
-  if (display->window().has_frame) display->window().request_redraw();
+  DisplayFrameWindow window(display->window());
+  frames.on_wakeup(window);
 }
 
 void WindowContext::on_frame_tick() {
-  display::Window& window = display->window();
-  window.has_frame = true;
-  if (dirty) window.request_redraw();
+  DisplayFrameWindow window(display->window());
+  frames.on_frame_tick(window);
+}
+
+void WindowContext::close_by_user() {
+  DisplayFrameWindow window(display->window());
+  request_close(window, *event_proxy);
+}
+
+bool WindowContext::held() const {
+  DisplayFrameWindow window(display->window());
+  return !closes_on_exit(window);
 }
 
 void WindowContext::remove_messages_before_reload(std::string_view target) {

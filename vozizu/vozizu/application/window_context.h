@@ -5,8 +5,8 @@
 // Events are not handled one by one: the application hands every event of the window to
 // `handle_event`, which queues it; the queue is processed in one batch, under one hold of the terminal
 // lock, when a redraw is requested or when the event loop is about to sleep. So every input event
-// between two frames costs one lock acquisition, and output from the PTY thread only sets `dirty`: the
-// window draws at most once per frame interval however much output arrives.
+// between two frames costs one lock acquisition, and output from the PTY thread only marks the window
+// dirty: the window draws at most once per frame interval however much output arrives (frame_pacing.h).
 //
 // Dropping a context tells its PTY thread to shut down; the display, the window and the GL objects go
 // with it. UI thread only.
@@ -24,6 +24,7 @@
 #include "vozizu/actions/clipboard.h"
 #include "vozizu/actions/launcher.h"
 #include "vozizu/actions/search.h"
+#include "vozizu/application/frame_pacing.h"
 #include "vozizu/cli/options.h"
 #include "vozizu/cli/parsed_options.h"
 #include "vozizu/config/ui_config.h"
@@ -33,7 +34,6 @@
 #include "vozizu/event/event_sender.h"
 #include "vozizu/event/scheduler.h"
 #include "vozizu/hints/hint_state.h"
-#include "vozizu/input/inline_search_state.h"
 #include "vozizu/mouse/hint_highlight.h"
 #include "vozizu/mouse/mouse_state.h"
 #include "vozizu/mouse/touch.h"
@@ -104,7 +104,7 @@ class WindowContext {
   // The monitor's tick for the next frame came: a frame may be drawn, and is requested when needed.
   void on_frame_tick();
   // The window stays open after its child exited (until the user closes it).
-  bool held() const { return display->window().hold; }
+  bool held() const;
   // Before a configuration reload: when messages are queued, those of `target` are removed and the
   // window is laid out again.
   void remove_messages_before_reload(std::string_view target);
@@ -121,15 +121,16 @@ class WindowContext {
                                                      GlShared& gl, bool first);
   // After a batch: the hint under the mouse looked up again.
   void recompute_hint_highlight(BatchContext& batch);
+  // The user closes the window: the hold dropped, the window's exit posted.
+  void close_by_user();
 
   std::unique_ptr<display::Display> display;
   SharedTerm terminal;
-  std::optional<terminal::PtyNotifier> notifier;
+  std::optional<tty::PtyNotifier> notifier;
   SharedConfig config;
   cli::ParsedOptions window_config;
   display::MessageBuffer message_buffer;
-  actions::SearchState search_state;
-  input::InlineSearchState inline_search_state;
+  actions::Searches searches;
   hints::HintState hint_state{""};
   mouse::Mouse mouse;
   mouse::HintHighlights hint_highlights;
@@ -138,8 +139,7 @@ class WindowContext {
   std::vector<QueuedEvent> event_queue;
   std::optional<std::chrono::steady_clock::time_point> prev_bell_cmd;
   bool cursor_blink_timed_out = false;
-  bool dirty = false;
-  bool occluded = false;
+  FramePacing frames;
   bool preserve_title = false;
   std::shared_ptr<event::EventProxy> event_proxy;
 };

@@ -63,7 +63,7 @@ void apply_to_config(Options& options, config::UiConfig& config) {
   options.config_options.apply_overrides(config);
 }
 
-void apply_to_pty_options(const TerminalOptions& options, terminal::PtyOptions& pty_options) {
+void apply_to_pty_options(const TerminalOptions& options, tty::PtyOptions& pty_options) {
   if (options.working_directory) {
     if (platform::is_directory(*options.working_directory)) {
       pty_options.working_directory = platform::path_text(*options.working_directory);
@@ -73,8 +73,8 @@ void apply_to_pty_options(const TerminalOptions& options, terminal::PtyOptions& 
     }
   }
   if (!options.command.empty()) {
-    pty_options.shell = terminal::Program{options.command.front(),
-                                          std::vector<std::string>(options.command.begin() + 1, options.command.end())};
+    pty_options.shell = tty::Program{options.command.front(),
+                                     std::vector<std::string>(options.command.begin() + 1, options.command.end())};
   }
   pty_options.drain_on_exit = pty_options.drain_on_exit || options.hold;
 }

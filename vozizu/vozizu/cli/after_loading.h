@@ -26,6 +26,6 @@ void apply_to_config(Options& options, config::UiConfig& config);
 // Puts the window's terminal options over the pseudoconsole options: the working directory when it is
 // an existing directory (else ERROR "Invalid working directory: {quoted}" under `kCliTarget`), the
 // `-e` command as the shell, and `--hold` ORed into drain-on-exit.
-void apply_to_pty_options(const TerminalOptions& options, terminal::PtyOptions& pty_options);
+void apply_to_pty_options(const TerminalOptions& options, tty::PtyOptions& pty_options);
 
 }  // namespace vozizu::cli

@@ -53,13 +53,9 @@ void key_press(KeyInputContext& context, const KeyEvent& key) {
     return;
   }
 
-  InlineSearchState& inline_search = context.inline_search_state();
-  if (inline_search.awaiting_char) {
+  if (context.inline_search_pending()) {
     if (!text.empty()) {
-      inline_search.inline_char = unicode::utf32_lossy(text).front();
-      inline_search.awaiting_char = false;
-      context.set_ime_inhibitor_vi(true);
-      context.inline_search(inline_search.inline_direction);
+      context.inline_search_char(unicode::utf32_lossy(text).front());
     }
     return;
   }
@@ -109,7 +105,7 @@ void key_press(KeyInputContext& context, const KeyEvent& key) {
 }
 
 void key_release(KeyInputContext& context, const KeyEvent& key) {
-  if (context.inline_search_state().awaiting_char) {
+  if (context.inline_search_pending()) {
     context.set_ime_inhibitor_vi(false);
   }
   const TermMode mode = context.terminal_mode();

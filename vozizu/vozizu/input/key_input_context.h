@@ -9,7 +9,6 @@
 
 #include "vozizu/bindings/action.h"
 #include "vozizu/bindings/binding.h"
-#include "vozizu/input/inline_search_state.h"
 #include "vozizu/terminal/index.h"
 #include "vozizu/terminal/term/mode.h"
 
@@ -32,9 +31,10 @@ class KeyInputContext {
   virtual bool hint_selection_active() const = 0;
   virtual void hint_input(char32_t c) = 0;
 
-  virtual InlineSearchState& inline_search_state() = 0;
-  // Runs the vi inline search for the state's character in `direction`.
-  virtual void inline_search(terminal::Direction direction) = 0;
+  // A vi inline search (f, F, t, T) waits for its character; handing it one ends the wait and runs
+  // the search (actions::receive_inline_search_char).
+  virtual bool inline_search_pending() const = 0;
+  virtual void inline_search_char(char32_t c) = 0;
 
   // The search bar is active.
   virtual bool search_active() const = 0;

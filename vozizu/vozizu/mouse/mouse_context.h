@@ -1,7 +1,8 @@
 #pragma once
 // What mouse input reads and drives in its window: the terminal's mode, the modifiers, the window's
 // geometry and operations, the selection, the message bar, the hint under the mouse, the bindings,
-// the actions and the PTY. The window context implements it; tests use a fake.
+// the actions and the PTY; touch input adds a few (`TouchContext`). The window context implements
+// them; tests use a fake.
 
 #include <chrono>
 #include <cstdint>
@@ -77,15 +78,18 @@ class MouseContext {
   virtual std::span<const bindings::MouseBinding> mouse_bindings() const = 0;
   virtual void execute(const bindings::Action& action) = 0;
 
-  // Touch: whether the terminal has the focus; the touch reason for keeping input methods off; the
-  // font size changed by `step` steps (pinch zoom).
-  virtual bool terminal_focused() const = 0;
-  virtual void set_ime_inhibitor_touch(bool inhibit) = 0;
-  virtual void change_font_size(float step) = 0;
-
   virtual void mark_dirty() = 0;
   // Bytes for the peer, sent to the PTY thread.
   virtual void notify_pty(std::string bytes) = 0;
+};
+
+// What touch input reads and drives besides the mouse's: whether the terminal has the focus, the
+// touch reason for keeping input methods off, and the font size changed by `step` steps (pinch zoom).
+class TouchContext : public MouseContext {
+ public:
+  virtual bool terminal_focused() const = 0;
+  virtual void set_ime_inhibitor_touch(bool inhibit) = 0;
+  virtual void change_font_size(float step) = 0;
 };
 
 }  // namespace vozizu::mouse

@@ -20,7 +20,7 @@ constexpr MouseButton kLeft{MouseButton::Kind::Left, 0};
 
 double distance(const Touch& a, const Touch& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-void start(MouseContext& context, TouchGesture& gesture, const Touch& event) {
+void start(TouchContext& context, TouchGesture& gesture, const Touch& event) {
   if (!context.terminal_focused()) {
     context.set_ime_inhibitor_touch(true);
   }
@@ -41,7 +41,7 @@ void start(MouseContext& context, TouchGesture& gesture, const Touch& event) {
   }
 }
 
-void end(MouseContext& context, Mouse& mouse, TouchGesture& gesture, const Touch& event) {
+void end(TouchContext& context, Mouse& mouse, TouchGesture& gesture, const Touch& event) {
   touch_motion(context, mouse, gesture, event);
   if (const auto* tap = std::get_if<Tap>(&gesture)) {
     const Touch where = tap->start;
@@ -67,7 +67,7 @@ void end(MouseContext& context, Mouse& mouse, TouchGesture& gesture, const Touch
 
 }  // namespace
 
-void touch(MouseContext& context, Mouse& mouse, TouchGesture& gesture, const Touch& event) {
+void touch(TouchContext& context, Mouse& mouse, TouchGesture& gesture, const Touch& event) {
   switch (event.phase) {
     case TouchPhase::Started: start(context, gesture, event); break;
     case TouchPhase::Moved: touch_motion(context, mouse, gesture, event); break;
@@ -76,7 +76,7 @@ void touch(MouseContext& context, Mouse& mouse, TouchGesture& gesture, const Tou
   }
 }
 
-void touch_motion(MouseContext& context, Mouse& mouse, TouchGesture& gesture, const Touch& event) {
+void touch_motion(TouchContext& context, Mouse& mouse, TouchGesture& gesture, const Touch& event) {
   if (const auto* tap = std::get_if<Tap>(&gesture)) {
     const Touch begin = tap->start;
     if (std::abs(event.x - begin.x) > kTapDistance) {

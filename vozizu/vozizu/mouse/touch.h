@@ -55,8 +55,8 @@ struct Rejected {
 using TouchGesture = std::variant<touch_states::Idle, touch_states::Select, touch_states::Scroll, touch_states::Zoom,
                                   touch_states::ZoomPendingFinger, touch_states::Tap, touch_states::Rejected>;
 
-void touch(MouseContext& context, Mouse& mouse, TouchGesture& gesture, const platform::window_events::Touch& event);
-void touch_motion(MouseContext& context, Mouse& mouse, TouchGesture& gesture,
+void touch(TouchContext& context, Mouse& mouse, TouchGesture& gesture, const platform::window_events::Touch& event);
+void touch_motion(TouchContext& context, Mouse& mouse, TouchGesture& gesture,
                   const platform::window_events::Touch& event);
 
 }  // namespace vozizu::mouse

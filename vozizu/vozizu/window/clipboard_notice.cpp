@@ -2,7 +2,7 @@
 
 namespace vozizu::window {
 
-void show_clipboard_notice(WindowEventContext& context, display::Toast toast) {
+void show_clipboard_notice(ClipboardNoticeContext& context, display::Toast toast) {
   const event::TimerId timer{event::Topic::ClipboardFeedback, context.window_id()};
   event::Scheduler& scheduler = context.scheduler();
   scheduler.unschedule(timer);

@@ -28,7 +28,7 @@ bool cursor_blinks(const config::CursorConfig& cursor, const terminal::Term& ter
   return blinking && cursor_shown && !preedit_shown;
 }
 
-void update_cursor_blinking(WindowEventContext& context) {
+void update_cursor_blinking(CursorBlinkContext& context) {
   const config::CursorConfig& cursor = context.config().cursor;
   const bool blinking = cursor_blinks(cursor, context.terminal(), context.preedit().has_value());
 

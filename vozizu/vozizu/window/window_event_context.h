@@ -1,17 +1,17 @@
 #pragma once
 // What the handling of one window's events reads and drives: the window context's own state, the
-// terminal (locked by the caller for the whole batch), the display, the window, the application's
-// services and the input handlers that already exist. The window context implements it for a batch
-// of queued events; tests use a fake that records the calls.
+// terminal (locked by the caller for the whole batch), the display, the window and the application's
+// services. The window context implements it for a batch of queued events; tests use a fake that
+// records the calls. The events that other components handle (input, pastes, scrolling, cursor
+// blinking) leave through `EventRoutes` (event_routes.h).
 //
 // The window context's and the display's state is read through const accessors and changed through
 // operations that say what they change, so each piece of state has one owner that makes every write.
-// The input hooks at the end are filled with the existing functions named beside them. Names and signatures match
-// the other context interfaces of the window (actions::ActionContext, input::KeyInputContext,
-// mouse::MouseContext) where the meaning is the same, so one implementation serves them all.
+// Names and signatures match the other context interfaces of the window (actions::ActionContext,
+// input::KeyInputContext, mouse::MouseContext) where the meaning is the same, so one implementation
+// serves them all.
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +26,7 @@
 #include "vozizu/display/overlays.h"
 #include "vozizu/display/visual_bell.h"
 #include "vozizu/event/scheduler.h"
-#include "vozizu/platform/key_event.h"
-#include "vozizu/platform/window_event.h"
 #include "vozizu/platform/window_types.h"
-#include "vozizu/terminal/grid/scroll_request.h"
 #include "vozizu/terminal/term/term.h"
 
 namespace vozizu::window {
@@ -80,8 +77,7 @@ class WindowEventContext {
   // The blinking cursor is in its hidden phase.
   virtual bool cursor_hidden() const = 0;
   virtual void set_cursor_hidden(bool hidden) = 0;
-  // The clipboard notice: shown (replacing any other) or taken away.
-  virtual void show_toast(display::Toast toast) = 0;
+  // The clipboard notice is taken away.
   virtual void clear_toast() = 0;
   // The input method: enabled or not, and the composition shown (none when nothing is composed).
   virtual void set_ime_enabled(bool enabled) = 0;
@@ -107,29 +103,6 @@ class WindowEventContext {
   virtual actions::Clipboard& clipboard() = 0;
   virtual actions::Launcher& launcher() = 0;
   virtual event::Scheduler& scheduler() = 0;
-
-  // --- Input handling and actions (existing functions) -------------------------------------------
-  // input::key_input.
-  virtual void key_input(const platform::KeyEvent& key) = 0;
-  // Stores the modifiers, marks the hint highlight stale and sets the mouse cursor icon again.
-  virtual void modifiers_input(std::uint32_t modifiers) = 0;
-  // mouse::handle_mouse_event for cursor moved, cursor left, wheel and button events.
-  virtual void mouse_event(const platform::WindowEvent& event) = 0;
-  // mouse::touch.
-  virtual void touch(const platform::window_events::Touch& event) = 0;
-  // mouse::on_focus_change: the focus report to the peer when it asked for one.
-  virtual void report_focus(bool focused) = 0;
-  // Chooses the mouse cursor icon again and sets it when it changed (mouse::cursor_icon).
-  virtual void reset_mouse_cursor() = 0;
-  // actions::paste: as a paste (bracketed when the peer asks) or as typed text.
-  virtual void paste(std::string_view text, bool as_paste) = 0;
-  // actions::scroll.
-  virtual void scroll(terminal::ScrollRequest request) = 0;
-  // The delayed search step without a line limit (actions::goto_match, unbounded).
-  virtual void goto_match_unbounded() = 0;
-  // Cursor blinking re-evaluated: the blink timers restarted or removed, the timed-out flag cleared
-  // (window::update_cursor_blinking, cursor_blinking.h, over this same context).
-  virtual void update_cursor_blinking() = 0;
 };
 
 }  // namespace vozizu::window

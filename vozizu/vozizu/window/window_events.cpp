@@ -21,7 +21,7 @@ namespace te = terminal::events;
 // character: two Unicode scalar values or more.
 bool commit_is_paste(std::string_view text) { return unicode::utf32_lossy(text).size() >= 2; }
 
-void handle_ime(WindowEventContext& context, const we::Ime& ime) {
+void handle_ime(WindowEventContext& context, EventRoutes& routes, const we::Ime& ime) {
   switch (ime.kind) {
     case we::Ime::Kind::Enabled:
       context.set_ime_enabled(true);
@@ -35,14 +35,14 @@ void handle_ime(WindowEventContext& context, const we::Ime& ime) {
       // Input methods repeat their composition on many key presses; an unchanged one draws nothing.
       if (context.preedit() == preedit) return;
       context.set_preedit(std::move(preedit));
-      context.update_cursor_blinking();
+      routes.update_cursor_blinking();
       context.mark_dirty();
       return;
     }
     case we::Ime::Kind::Commit:
       context.mark_dirty();
-      context.paste(ime.text, commit_is_paste(ime.text));
-      context.update_cursor_blinking();
+      routes.paste(ime.text, commit_is_paste(ime.text));
+      routes.update_cursor_blinking();
       return;
     case we::Ime::Kind::Disabled:
       context.set_preedit(std::nullopt);
@@ -52,7 +52,7 @@ void handle_ime(WindowEventContext& context, const we::Ime& ime) {
   }
 }
 
-void handle_focus(WindowEventContext& context, bool focused) {
+void handle_focus(WindowEventContext& context, EventRoutes& routes, bool focused) {
   context.terminal().is_focused = focused;
   // The cursor is drawn hollow in an unfocused window.
   if (context.config().cursor.unfocused_hollow) {
@@ -61,8 +61,8 @@ void handle_focus(WindowEventContext& context, bool focused) {
   if (focused) {
     context.set_urgent(false);
   }
-  context.update_cursor_blinking();
-  context.report_focus(focused);
+  routes.update_cursor_blinking();
+  routes.report_focus(focused);
   context.set_ime_inhibitor_focus(!focused);
 }
 
@@ -74,24 +74,25 @@ void handle_scale_factor(WindowEventContext& context, double scale_factor) {
 
 struct WindowEventHandler {
   WindowEventContext& context;
+  EventRoutes& routes;
   const platform::WindowEvent& event;
 
   void operator()(const we::Resized& e) const { context.resize_display({e.width, e.height}); }
   void operator()(const we::CloseRequested&) const { context.close_window(); }
-  void operator()(const we::DroppedFile& e) const { context.paste(e.path + " ", true); }
-  void operator()(const we::Focused& e) const { handle_focus(context, e.focused); }
+  void operator()(const we::DroppedFile& e) const { routes.paste(e.path + " ", true); }
+  void operator()(const we::Focused& e) const { handle_focus(context, routes, e.focused); }
   void operator()(const we::KeyboardInput& e) const {
     // Keys already held when the window gained the focus.
     if (e.is_synthetic) return;
-    context.key_input(e.event);
+    routes.key_input(e.event);
   }
-  void operator()(const we::ModifiersChanged& e) const { context.modifiers_input(e.state); }
-  void operator()(const we::Ime& e) const { handle_ime(context, e); }
-  void operator()(const we::CursorMoved&) const { context.mouse_event(event); }
-  void operator()(const we::CursorLeft&) const { context.mouse_event(event); }
-  void operator()(const we::MouseWheel&) const { context.mouse_event(event); }
-  void operator()(const we::MouseInput&) const { context.mouse_event(event); }
-  void operator()(const we::Touch& e) const { context.touch(e); }
+  void operator()(const we::ModifiersChanged& e) const { routes.modifiers_input(e.state); }
+  void operator()(const we::Ime& e) const { handle_ime(context, routes, e); }
+  void operator()(const we::CursorMoved&) const { routes.mouse_event(event); }
+  void operator()(const we::CursorLeft&) const { routes.mouse_event(event); }
+  void operator()(const we::MouseWheel&) const { routes.mouse_event(event); }
+  void operator()(const we::MouseInput&) const { routes.mouse_event(event); }
+  void operator()(const we::Touch& e) const { routes.touch(e); }
   void operator()(const we::ScaleFactorChanged& e) const { handle_scale_factor(context, e.scale_factor); }
   void operator()(const we::Occluded& e) const { context.set_occluded(e.occluded); }
   // Drawing is the window context's own business.
@@ -127,8 +128,9 @@ void answer_color_request(WindowEventContext& context, const te::ColorRequest& r
 
 struct TermEventHandler {
   WindowEventContext& context;
+  EventRoutes& routes;
 
-  void operator()(const te::MouseCursorDirty&) const { context.reset_mouse_cursor(); }
+  void operator()(const te::MouseCursorDirty&) const { routes.reset_mouse_cursor(); }
   void operator()(const te::Title& e) const {
     if (peer_sets_title(context.preserve_title(), context.config().window.dynamic_title)) {
       context.set_title(e.title);
@@ -155,7 +157,7 @@ struct TermEventHandler {
     if (!e.formatter) return;
     context.reply_to_pty(e.formatter(display::pty_window_size(context.size_info())));
   }
-  void operator()(const te::CursorBlinkingChange&) const { context.update_cursor_blinking(); }
+  void operator()(const te::CursorBlinkingChange&) const { routes.update_cursor_blinking(); }
   void operator()(const te::Bell&) const { ring_bell(context); }
   // The application handler deals with these.
   void operator()(const te::Wakeup&) const {}
@@ -165,13 +167,14 @@ struct TermEventHandler {
 
 struct UserEventHandler {
   WindowEventContext& context;
+  EventRoutes& routes;
 
-  void operator()(const terminal::TermEvent& e) const { handle_terminal_event(context, e); }
+  void operator()(const terminal::TermEvent& e) const { handle_terminal_event(context, routes, e); }
   void operator()(const event::Message& e) const {
     // A new message changes the bar's height and with it the terminal's lines.
     if (context.push_message(e)) context.request_display_update();
   }
-  void operator()(const terminal::ScrollRequest& e) const { context.scroll(e); }
+  void operator()(const terminal::ScrollRequest& e) const { routes.scroll(e); }
   void operator()(const event::payloads::BlinkCursor&) const {
     if (context.cursor_blink_timed_out()) return;
     context.set_cursor_hidden(!context.cursor_hidden());
@@ -187,7 +190,7 @@ struct UserEventHandler {
     context.clear_toast();
     context.mark_dirty();
   }
-  void operator()(const event::payloads::SearchNext&) const { context.goto_match_unbounded(); }
+  void operator()(const event::payloads::SearchNext&) const { routes.goto_match_unbounded(); }
   // The application handler deals with these.
   void operator()(const event::payloads::ConfigReload&) const {}
   void operator()(const event::payloads::CreateWindow&) const {}
@@ -196,16 +199,16 @@ struct UserEventHandler {
 
 }  // namespace
 
-void handle_event(WindowEventContext& context, const platform::WindowEvent& event) {
-  std::visit(WindowEventHandler{context, event}, event);
+void handle_event(WindowEventContext& context, EventRoutes& routes, const platform::WindowEvent& event) {
+  std::visit(WindowEventHandler{context, routes, event}, event);
 }
 
-void handle_event(WindowEventContext& context, const event::EventType& event) {
-  std::visit(UserEventHandler{context}, event);
+void handle_event(WindowEventContext& context, EventRoutes& routes, const event::EventType& event) {
+  std::visit(UserEventHandler{context, routes}, event);
 }
 
-void handle_terminal_event(WindowEventContext& context, const terminal::TermEvent& event) {
-  std::visit(TermEventHandler{context}, event);
+void handle_terminal_event(WindowEventContext& context, EventRoutes& routes, const terminal::TermEvent& event) {
+  std::visit(TermEventHandler{context, routes}, event);
 }
 
 bool bell_command_due(std::optional<TimePoint> previous, TimePoint now) {

@@ -4,8 +4,9 @@
 //
 // The window context queues every event of its window and, once per batch (a redraw request or the
 // loop about to sleep), takes the terminal lock and hands each queued event, in arrival order, to
-// `handle_event`. Keyboard, mouse and touch input, pastes, scrolling and cursor blinking are routed
-// to the existing handlers through the context; what is decided here is which event does what:
+// `handle_event`. Keyboard, mouse and touch input, pastes, scrolling and cursor blinking leave
+// through `EventRoutes` to the components that handle them; what is decided here is which event does
+// what:
 //
 // - Replies to the peer (clipboard loads, colour and text-area size requests) go out only when
 //   there is an answer: clipboard requests are honoured only while the terminal has the focus, and
@@ -22,6 +23,7 @@
 #include "vozizu/event/event.h"
 #include "vozizu/platform/window_event.h"
 #include "vozizu/terminal/term/event.h"
+#include "vozizu/window/event_routes.h"
 #include "vozizu/window/window_event_context.h"
 
 namespace vozizu::window {
@@ -30,11 +32,11 @@ namespace vozizu::window {
 inline constexpr std::chrono::milliseconds kBellCommandPause{100};
 
 // A window-system event of the window.
-void handle_event(WindowEventContext& context, const platform::WindowEvent& event);
+void handle_event(WindowEventContext& context, EventRoutes& routes, const platform::WindowEvent& event);
 // A user event addressed to the window (or to every window).
-void handle_event(WindowEventContext& context, const event::EventType& event);
+void handle_event(WindowEventContext& context, EventRoutes& routes, const event::EventType& event);
 // A terminal event of the window's terminal.
-void handle_terminal_event(WindowEventContext& context, const terminal::TermEvent& event);
+void handle_terminal_event(WindowEventContext& context, EventRoutes& routes, const terminal::TermEvent& event);
 
 // Whether the bell command may start at `now`: it never ran, or it last ran at least
 // kBellCommandPause ago.

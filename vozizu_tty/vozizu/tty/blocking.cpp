@@ -6,7 +6,7 @@
 #include "vozizu/iopoll/parker.h"
 #include "vozizu/platform/named_thread.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 using iopoll::PollMode;
 
@@ -187,4 +187,4 @@ PipedWriter spawn_console_writer(std::unique_ptr<iopoll::BlockingSink> input, st
   return PipedWriter(std::move(writer));
 }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -35,7 +35,7 @@
 #include "vozizu/iopoll/byte_pipe.h"
 #include "vozizu/iopoll/poller.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 inline constexpr std::string_view kBlockingLogTarget = "vozizu_terminal::tty::windows::blocking";
 
@@ -150,4 +150,4 @@ PipedReader spawn_console_reader(std::unique_ptr<iopoll::BlockingSource> output,
 // Starts "vozizu-tty-writer-thread" moving a new in-process pipe of `capacity` bytes into `input`.
 PipedWriter spawn_console_writer(std::unique_ptr<iopoll::BlockingSink> input, std::size_t capacity);
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

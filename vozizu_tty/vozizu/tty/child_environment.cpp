@@ -6,7 +6,7 @@
 #include "vozizu/tty/pseudo_console.h"
 #include "vozizu/unicode/text.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {}  // namespace
 
 std::optional<EnvironmentList> build_child_environment(const std::map<std::string, std::string>& configured,
@@ -31,4 +31,4 @@ std::optional<EnvironmentList> build_child_environment(const std::map<std::strin
   return result;
 }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 using EnvironmentList = std::vector<std::pair<std::string, std::string>>;
 
@@ -19,4 +19,4 @@ using EnvironmentList = std::vector<std::pair<std::string, std::string>>;
 std::optional<EnvironmentList> build_child_environment(const std::map<std::string, std::string>& configured,
                                                        const EnvironmentList& inherited);
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -1,6 +1,6 @@
 #include "vozizu/tty/child_exit.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 Result<std::unique_ptr<ChildExitMonitor>> ChildExitMonitor::create(std::shared_ptr<platform::ChildProcess> child) {
   auto [sender, receiver] = iopoll::make_channel<ChildExitEvent>();
@@ -51,4 +51,4 @@ void ChildExitMonitor::deregister() {
   slot_->poller.reset();
 }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

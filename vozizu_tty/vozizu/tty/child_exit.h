@@ -22,7 +22,7 @@
 #include "vozizu/iopoll/poller.h"
 #include "vozizu/platform/exit_watch.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 struct ChildExitEvent {
   // The unsigned 32-bit exit status the system reported; none when it could not be read.
@@ -74,4 +74,4 @@ struct ChildExitMonitor::Manual {
   platform::ExitCallback report_exit;
 };
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

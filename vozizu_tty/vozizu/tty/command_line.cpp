@@ -1,6 +1,6 @@
 #include "vozizu/tty/command_line.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 bool has_blank(const std::string& text) { return text.find_first_of(" \t") != std::string::npos; }
@@ -49,4 +49,4 @@ std::string build_command_line(const PtyOptions& options) {
   return line;
 }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

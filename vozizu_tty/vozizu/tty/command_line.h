@@ -5,7 +5,7 @@
 
 #include "vozizu/tty/pty_options.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 // The program ("powershell" when there is no shell), then each argument after one space. A program
 // path with blanks is wrapped in double quotes, so that "C:\Program Files\x.exe" cannot start
@@ -18,4 +18,4 @@ std::string build_command_line(const PtyOptions& options);
 // the quote is kept; the backslashes before the closing quote are doubled.
 std::string quote_argument(const std::string& argument);
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -17,7 +17,7 @@
 #include "vozizu/platform/file_system.h"
 #include "vozizu/platform/named_thread.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 // Pipe readiness wanted by the loop: readable always, writable while there is something to write.
@@ -417,4 +417,4 @@ void PtyEventLoop::register_pipes(bool writable) {
   pty_->exit_monitor().register_with(poller_, kChildEvent);
 }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -68,7 +68,15 @@
 #include "vozizu/tty/pty.h"
 #include "vozizu/tty/pty_message.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
+
+// The terminal core's parts the PTY thread drives.
+using terminal::EscapeProcessor;
+using terminal::EventListener;
+using terminal::FairLock;
+using terminal::Term;
+namespace escape = terminal::escape;
+namespace events = terminal::events;
 
 inline constexpr std::string_view kEventLoopLogTarget = "vozizu_terminal::event_loop";
 
@@ -208,4 +216,4 @@ class PtyEventLoop {
   std::unique_ptr<Pty> pty_;
 };
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -1,6 +1,6 @@
 #include "vozizu/tty/notifier.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 void PtyNotifier::notify(std::string bytes) {
   if (bytes.empty()) {
@@ -34,4 +34,4 @@ void PtyNotifier::send(PtyMessage message) {
   }
 }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -12,7 +12,7 @@
 #include "vozizu/iopoll/poller.h"
 #include "vozizu/tty/pty_message.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 class PtyNotifier final : public PtyResizeHandle {
  public:
@@ -36,4 +36,4 @@ class PtyNotifier final : public PtyResizeHandle {
   std::shared_ptr<iopoll::Poller> poller_;
 };
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -5,7 +5,7 @@
 #include "vozizu/tty/child_environment.h"
 #include "vozizu/tty/command_line.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 platform::ConsoleLaunch launch_of(const PtyOptions& options, PtyWindowSize size) {
@@ -72,4 +72,4 @@ void PseudoConsole::resize(PtyWindowSize size) {
   }
 }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

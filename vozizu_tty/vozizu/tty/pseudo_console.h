@@ -24,7 +24,7 @@
 #include "vozizu/tty/pty_message.h"
 #include "vozizu/tty/pty_options.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 inline constexpr std::string_view kConptyLogTarget = "vozizu_terminal::tty::windows::conpty";
 
@@ -64,4 +64,4 @@ class PseudoConsole final : public Pty {
   bool output_finishing_ = false;
 };
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

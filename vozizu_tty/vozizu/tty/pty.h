@@ -7,7 +7,7 @@
 #include "vozizu/tty/child_exit.h"
 #include "vozizu/tty/pty_message.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 class Pty {
  public:
@@ -25,4 +25,4 @@ class Pty {
   virtual void finish_output() = 0;
 };
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 // The display fills it with at least 1 line and at least 2 columns.
 struct PtyWindowSize {
@@ -56,4 +56,4 @@ class PtyResizeHandle {
   virtual void resize(PtyWindowSize size) = 0;
 };
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 // A program and its arguments.
 struct Program {
@@ -27,4 +27,4 @@ struct PtyOptions {
   bool quote_arguments = false;
 };
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

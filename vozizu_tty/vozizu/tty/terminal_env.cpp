@@ -7,7 +7,7 @@
 
 #include "vozizu/base/fatal.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,4 +93,4 @@ void set_terminal_env(const EnvironmentAccess& env) {
 
 void set_terminal_env() { set_terminal_env(process_environment()); }
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

@@ -10,7 +10,7 @@
 #include "vozizu/base/result.h"
 #include "vozizu/platform/environment.h"
 
-namespace vozizu::terminal {
+namespace vozizu::tty {
 
 // How the set-up reaches the environment; `process_environment()` is the real one, tests pass fakes.
 struct EnvironmentAccess {
@@ -33,4 +33,4 @@ bool terminfo_available(std::string_view name, const EnvironmentAccess& env);
 void set_terminal_env(const EnvironmentAccess& env);
 void set_terminal_env();
 
-}  // namespace vozizu::terminal
+}  // namespace vozizu::tty

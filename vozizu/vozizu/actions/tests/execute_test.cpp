@@ -56,8 +56,6 @@ class FakeActionContext final : public ActionContext {
   }
 
   Term& terminal() override { return *term; }
-  SearchState& search_state() override { return search; }
-  input::InlineSearchState& inline_search_state() override { return inline_state; }
   Clipboard& clipboard() override { return clipboard_; }
   Launcher& launcher() override { return launcher_; }
   void notify_pty(std::string bytes) override { pty.push_back(std::move(bytes)); }
@@ -96,13 +94,14 @@ class FakeActionContext final : public ActionContext {
   void cancel_delayed_search() override {}
   void select_match(const Match& match) override {
     start_selection(*this, SelectionKind::Simple, match.start, Side::Left);
-    update_selection(*this, match.end, Side::Right);
+    update_selection(*this, searches, match.end, Side::Right);
     copy_selection(*this, ClipboardType::Selection);
   }
 
   std::unique_ptr<Term> term;
-  SearchState search;
-  input::InlineSearchState inline_state;
+  Searches searches;
+  SearchState& search = searches.bar;
+  InlineSearchState& inline_state = searches.inline_search;
   std::shared_ptr<FakeClipboardState> system_clipboard;
   FakeLauncher launcher_;
   std::vector<std::string> pty;
@@ -174,33 +173,33 @@ TEST(PasteWrites, PlainPasteTurnsLineEndsIntoCarriageReturns) {
 TEST(Execute, PasteAndPasteSelectionReadTheSystemClipboard) {
   FakeActionContext context(20, 5);
   context.term->set_private_mode(2004);  // bracketed paste
-  execute(Action(UnitAction::Paste), context);
+  execute(Action(UnitAction::Paste), context, context.searches);
   EXPECT_THAT(context.pty, ElementsAre("\x1b[200~", "", "\x1b[201~"));
   EXPECT_TRUE(context.notices.empty());
 
   context.pty.clear();
   context.system_clipboard->text = "ls\x1b\n";
-  execute(Action(UnitAction::PasteSelection), context);
+  execute(Action(UnitAction::PasteSelection), context, context.searches);
   EXPECT_THAT(context.pty, ElementsAre("\x1b[200~", "ls\n", "\x1b[201~"));
   EXPECT_THAT(context.notices, ElementsAre("PASTED"));
 }
 
 TEST(Execute, EscWritesItsTextUnchanged) {
   FakeActionContext context(20, 5);
-  execute(Action(bindings::Esc{"\x1b[A\n"}), context);
+  execute(Action(bindings::Esc{"\x1b[A\n"}), context, context.searches);
   EXPECT_THAT(context.pty, ElementsAre("\x1b[A\n"));
 }
 
 TEST(Execute, CopyStoresOnlyANonEmptySelection) {
   FakeActionContext context(20, 5);
   context.print(U"hello world");
-  execute(Action(UnitAction::Copy), context);
+  execute(Action(UnitAction::Copy), context, context.searches);
   EXPECT_EQ(context.system_clipboard->stores, 0);
   EXPECT_TRUE(context.notices.empty());
 
   start_selection(context, SelectionKind::Simple, pt(0, 0), Side::Left);
-  update_selection(context, pt(0, 4), Side::Right);
-  execute(Action(UnitAction::Copy), context);
+  update_selection(context, context.searches, pt(0, 4), Side::Right);
+  execute(Action(UnitAction::Copy), context, context.searches);
   EXPECT_EQ(context.system_clipboard->text, "hello");
   EXPECT_THAT(context.notices, ElementsAre("COPIED"));
 }
@@ -222,7 +221,7 @@ TEST(Execute, ToggleSelectionReanchorsAnEmptySelectionOfTheSameKind) {
   toggle_selection(context, SelectionKind::Simple, pt(0, 4), Side::Left);
   ASSERT_TRUE(context.term->selection());
   EXPECT_EQ(context.term->selection()->start().point, pt(0, 4));
-  update_selection(context, pt(0, 5), Side::Right);
+  update_selection(context, context.searches, pt(0, 5), Side::Right);
   // Not empty now: the same kind removes it.
   toggle_selection(context, SelectionKind::Simple, pt(0, 0), Side::Left);
   EXPECT_FALSE(context.term->selection());
@@ -244,15 +243,15 @@ TEST(FontSize, StepsAreThreeQuartersOfAPointWithinTheLimits) {
     EXPECT_EQ(stepped_font_size(config::FontSize{c.from}, c.delta).millionths, c.expected) << c.from << " " << c.delta;
   }
   FakeActionContext context(20, 5);
-  execute(Action(UnitAction::IncreaseFontSize), context);
+  execute(Action(UnitAction::IncreaseFontSize), context, context.searches);
   EXPECT_EQ(context.font, 12'750'000U);
-  execute(Action(UnitAction::ResetFontSize), context);
+  execute(Action(UnitAction::ResetFontSize), context, context.searches);
   EXPECT_EQ(context.font, 22'500'000U);  // configured 11.25 pt at scale 2
   // The reset size is the one the window started with (truncated to millionths, not rounded), so a
   // reload can tell it from a size the user chose.
   context.configured = config::FontSize{11'300'000};
   context.scale = 1.5;
-  execute(Action(UnitAction::ResetFontSize), context);
+  execute(Action(UnitAction::ResetFontSize), context, context.searches);
   EXPECT_EQ(context.font, config::scaled_font_size(config::FontSize{11'300'000}, 1.5).millionths);
   EXPECT_EQ(context.font, 16'950'000U);
 }
@@ -262,19 +261,19 @@ TEST(Execute, HalfPageScrollsByHalfTheScreenRoundedDown) {
   for (int i = 0; i < 60; ++i) {
     context.print(U"x\n");
   }
-  execute(Action(UnitAction::ScrollHalfPageUp), context);
+  execute(Action(UnitAction::ScrollHalfPageUp), context, context.searches);
   EXPECT_EQ(context.term->grid().display_offset(), 12U);
-  execute(Action(UnitAction::ScrollLineUp), context);
+  execute(Action(UnitAction::ScrollLineUp), context, context.searches);
   EXPECT_EQ(context.term->grid().display_offset(), 13U);
   // Typing returns to the bottom.
-  paste(context, "a", false);
+  paste(context, context.searches, "a", false);
   EXPECT_EQ(context.term->grid().display_offset(), 0U);
 }
 
 TEST(Execute, CommandAndNewInstanceLaunchDetached) {
   FakeActionContext context(20, 5);
-  execute(Action(config::Program::with_args("notepad", {"a b"})), context);
-  execute(Action(UnitAction::SpawnNewInstance), context);
+  execute(Action(config::Program::with_args("notepad", {"a b"})), context, context.searches);
+  execute(Action(UnitAction::SpawnNewInstance), context, context.searches);
   EXPECT_THAT(
       context.launcher_.calls,
       ElementsAre(FakeLauncher::Call{FakeLauncher::Kind::Spawn, "notepad", {"a b"}, {}},
@@ -284,8 +283,8 @@ TEST(Execute, CommandAndNewInstanceLaunchDetached) {
 TEST(Execute, SearchAndViActionsOutsideTheirModesAreOnlyLogged) {
   FakeActionContext context(20, 5);
   log::ScopedCapture capture;
-  execute(Action(SearchAction::SearchConfirm), context);
-  execute(Action(bindings::ViAction::ToggleNormalSelection), context);
+  execute(Action(SearchAction::SearchConfirm), context, context.searches);
+  execute(Action(bindings::ViAction::ToggleNormalSelection), context, context.searches);
   const auto records = capture.sink().records_at(log::Level::Debug);
   ASSERT_EQ(records.size(), 2U);
   EXPECT_THAT(records[0].text, HasSubstr("Search mode inactive"));
@@ -296,18 +295,18 @@ TEST(Execute, SearchAndViActionsOutsideTheirModesAreOnlyLogged) {
 TEST(Execute, PasteGoesIntoTheOpenSearchOrTheWaitingInlineSearch) {
   FakeActionContext context(20, 5);
   context.print(U"one two");
-  execute(Action(UnitAction::SearchForward), context);
-  paste(context, "two", true);
+  execute(Action(UnitAction::SearchForward), context, context.searches);
+  paste(context, context.searches, "two", true);
   EXPECT_EQ(context.search.history[0], "two");
   EXPECT_TRUE(context.pty.empty());
-  execute(Action(SearchAction::SearchCancel), context);
+  execute(Action(SearchAction::SearchCancel), context, context.searches);
   // Outside vi mode the focused match is left selected.
   EXPECT_EQ(terminal::selection_to_string(*context.term), "two");
 
-  execute(Action(UnitAction::ToggleViMode), context);
+  execute(Action(UnitAction::ToggleViMode), context, context.searches);
   context.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
-  execute(Action(bindings::ViAction::InlineSearchForward), context);
-  paste(context, "tx", true);
+  execute(Action(bindings::ViAction::InlineSearchForward), context, context.searches);
+  paste(context, context.searches, "tx", true);
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 4));
   EXPECT_TRUE(context.ime_inhibited);
   EXPECT_TRUE(context.pty.empty());
@@ -316,27 +315,27 @@ TEST(Execute, PasteGoesIntoTheOpenSearchOrTheWaitingInlineSearch) {
 TEST(Execute, WordSearchFindsTheWordLiterally) {
   FakeActionContext context(30, 5);
   context.print(U"a+b aab a+b");
-  execute(Action(UnitAction::ToggleViMode), context);
+  execute(Action(UnitAction::ToggleViMode), context, context.searches);
   context.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
-  execute(Action(bindings::ViAction::SemanticSearchForward), context);
+  execute(Action(bindings::ViAction::SemanticSearchForward), context, context.searches);
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 8));
-  execute(Action(bindings::ViAction::SemanticSearchForward), context);
+  execute(Action(bindings::ViAction::SemanticSearchForward), context, context.searches);
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 0));  // wraps around
 }
 
 TEST(Execute, WordSearchFromAnEscapeCharacterTakesTheNextWord) {
   FakeActionContext context(30, 5);
   context.print(U"(foo) bar foo");
-  execute(Action(UnitAction::ToggleViMode), context);
+  execute(Action(UnitAction::ToggleViMode), context, context.searches);
   context.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
-  execute(Action(bindings::ViAction::SemanticSearchForward), context);
+  execute(Action(bindings::ViAction::SemanticSearchForward), context, context.searches);
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(0, 10));
   // A grid of nothing but escape characters and blanks has no word: nothing moves.
   FakeActionContext empty(10, 2);
   empty.print(U"(( ))");
-  execute(Action(UnitAction::ToggleViMode), empty);
+  execute(Action(UnitAction::ToggleViMode), empty, empty.searches);
   empty.term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 1)});
-  execute(Action(bindings::ViAction::SemanticSearchForward), empty);
+  execute(Action(bindings::ViAction::SemanticSearchForward), empty, empty.searches);
   EXPECT_EQ(empty.term->vi_mode_cursor().point, pt(0, 1));
   EXPECT_FALSE(empty.search.active());
 }
@@ -347,23 +346,23 @@ TEST(Execute, ToggleViModeAndScrollToTheEnds) {
     context.print(U"  x\n");
   }
   context.print(U"last");
-  execute(Action(UnitAction::ScrollPageUp), context);
+  execute(Action(UnitAction::ScrollPageUp), context, context.searches);
   ASSERT_EQ(context.term->grid().display_offset(), 5U);
   // The terminal cursor lies below the viewport: the vi cursor starts at its top-left cell.
-  execute(Action(UnitAction::ToggleViMode), context);
+  execute(Action(UnitAction::ToggleViMode), context, context.searches);
   EXPECT_TRUE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
   EXPECT_TRUE(context.ime_inhibited);
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(-5, 0));
 
-  execute(Action(UnitAction::ScrollToTop), context);
+  execute(Action(UnitAction::ScrollToTop), context, context.searches);
   EXPECT_EQ(context.term->grid().display_offset(), context.term->grid().history_size());
   // On the topmost line, at its first occupied cell.
   EXPECT_EQ(context.term->vi_mode_cursor().point, Point(context.term->grid().topmost_line(), Column(2)));
-  execute(Action(UnitAction::ScrollToBottom), context);
+  execute(Action(UnitAction::ScrollToBottom), context, context.searches);
   EXPECT_EQ(context.term->grid().display_offset(), 0U);
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(4, 0));
 
-  execute(Action(UnitAction::ToggleViMode), context);
+  execute(Action(UnitAction::ToggleViMode), context, context.searches);
   EXPECT_FALSE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
   EXPECT_FALSE(context.ime_inhibited);
 }
@@ -391,11 +390,11 @@ TEST(Execute, PageScrollsPutTheViCursorOnTheFirstOccupiedColumn) {
       context.print(i == 20 ? U"\n" : U"    indented\n");
     }
     context.print(U"last");
-    execute(Action(UnitAction::ToggleViMode), context);
+    execute(Action(UnitAction::ToggleViMode), context, context.searches);
     context.term->scroll_viewport(terminal::ScrollRequest::delta(c.display_offset));
     context.term->set_vi_mode_cursor(terminal::ViModeCursor{c.start});
     context.dirty = false;
-    execute(Action(c.action), context);
+    execute(Action(c.action), context, context.searches);
     EXPECT_EQ(context.term->vi_mode_cursor().point, c.expected) << c.name;
     EXPECT_TRUE(context.dirty) << c.name;
   }
@@ -407,16 +406,16 @@ TEST(Execute, WindowActionsAndClearHistory) {
     context.print(U"x\n");
   }
   ASSERT_GT(context.term->grid().history_size(), 0U);
-  execute(Action(UnitAction::ClearHistory), context);
+  execute(Action(UnitAction::ClearHistory), context, context.searches);
   EXPECT_EQ(context.term->grid().history_size(), 0U);
-  execute(Action(UnitAction::Hide), context);
+  execute(Action(UnitAction::Hide), context, context.searches);
   EXPECT_FALSE(context.visible);
-  execute(Action(UnitAction::Quit), context);
+  execute(Action(UnitAction::Quit), context, context.searches);
   EXPECT_TRUE(context.quit_requested);
   // Actions without an effect on this system change nothing.
   for (const UnitAction action : {UnitAction::CopySelection, UnitAction::SelectTab3, UnitAction::CreateNewTab,
                                   UnitAction::ToggleSimpleFullscreen, UnitAction::ReceiveChar, UnitAction::None}) {
-    execute(Action(action), context);
+    execute(Action(action), context, context.searches);
   }
   EXPECT_TRUE(context.pty.empty());
   EXPECT_EQ(context.system_clipboard->stores, 0);
@@ -429,13 +428,13 @@ TEST(Execute, HintSelectAndMoveViModeCursor) {
   select_hint.action = config::HintInternalAction::Select;
   context.save_selection_to_clipboard = true;
   // The URL wraps after "https://x.exampl".
-  trigger_hint_action(context, select_hint, Match{pt(0, 4), pt(1, 0)}, "https://x.example");
+  trigger_hint_action(context, context.searches, select_hint, Match{pt(0, 4), pt(1, 0)}, "https://x.example");
   EXPECT_EQ(terminal::selection_to_string(*context.term), "https://x.example");
   EXPECT_EQ(context.system_clipboard->text, "https://x.example");
 
   config::Hint move_hint;
   move_hint.action = config::HintInternalAction::MoveViModeCursor;
-  trigger_hint_action(context, move_hint, Match{pt(1, 2), pt(1, 4)}, "now");
+  trigger_hint_action(context, context.searches, move_hint, Match{pt(1, 2), pt(1, 4)}, "now");
   EXPECT_TRUE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(1, 2));
 }
@@ -443,14 +442,14 @@ TEST(Execute, HintSelectAndMoveViModeCursor) {
 TEST(Execute, HintTextGoesThroughTheCheckedLaunch) {
   FakeActionContext context(20, 5);
   const config::HintPtr hint = config::default_url_hint();
-  trigger_hint_action(context, *hint, Match{pt(0, 0), pt(0, 10)}, "https://a.example/&calc");
-  trigger_hint_action(context, *hint, Match{pt(0, 0), pt(0, 10)}, "calc.exe");
+  trigger_hint_action(context, context.searches, *hint, Match{pt(0, 0), pt(0, 10)}, "https://a.example/&calc");
+  trigger_hint_action(context, context.searches, *hint, Match{pt(0, 0), pt(0, 10)}, "calc.exe");
   EXPECT_THAT(context.launcher_.calls,
               ElementsAre(FakeLauncher::Call{FakeLauncher::Kind::OpenUrl, "https://a.example/&calc", {}, {}}));
 
   config::Hint copy_hint;
   copy_hint.action = config::HintInternalAction::Copy;
-  trigger_hint_action(context, copy_hint, Match{pt(0, 0), pt(0, 2)}, "abc");
+  trigger_hint_action(context, context.searches, copy_hint, Match{pt(0, 0), pt(0, 2)}, "abc");
   EXPECT_EQ(context.system_clipboard->text, "abc");
 }
 

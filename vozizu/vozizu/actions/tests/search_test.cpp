@@ -355,10 +355,46 @@ TEST_F(SearchTest, InlineSearchMovesTheViCursorOnOrBeforeTheCharacter) {
   };
   for (const Case& c : cases) {
     term->set_vi_mode_cursor(terminal::ViModeCursor{c.from});
-    input::InlineSearchState inline_state;
+    InlineSearchState inline_state;
     inline_state.inline_char = U'o';
     inline_state.stop_short = c.stop_short;
     inline_search(*term, inline_state, host, c.direction);
+    EXPECT_EQ(term->vi_mode_cursor().point, c.expected);
+  }
+}
+
+// Arming waits for a character and forgets the last one; the character received (by a key or a
+// paste; a paste without text brings none) ends the wait, keeps input methods off and runs the search.
+TEST_F(SearchTest, ArmedInlineSearchRunsWithTheCharacterItReceives) {
+  make_term(20, 3);
+  print(U"hello world");
+  enter_vi_mode();
+  struct Case {
+    const char* name;
+    bool rearm;  // armed again before the second character
+    std::optional<char32_t> second;
+    Point expected;
+  };
+  const Case cases[] = {
+      {"a new character", true, U'r', pt(0, 8)},
+      {"none after rearming: nothing to find", true, std::nullopt, pt(0, 4)},
+      {"none without rearming: the last character again", false, std::nullopt, pt(0, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    term->set_vi_mode_cursor(terminal::ViModeCursor{pt(0, 0)});
+    InlineSearchState inline_state;
+    arm_inline_search(inline_state, Direction::Right, false);
+    EXPECT_TRUE(inline_state.awaiting_char);
+    host.ime_inhibited = false;
+    receive_inline_search_char(*term, inline_state, host, U'o');
+    EXPECT_FALSE(inline_state.awaiting_char);
+    EXPECT_TRUE(host.ime_inhibited);
+    EXPECT_EQ(term->vi_mode_cursor().point, pt(0, 4));
+
+    if (c.rearm) arm_inline_search(inline_state, Direction::Right, false);
+    receive_inline_search_char(*term, inline_state, host, c.second);
+    EXPECT_FALSE(inline_state.awaiting_char);
     EXPECT_EQ(term->vi_mode_cursor().point, c.expected);
   }
 }

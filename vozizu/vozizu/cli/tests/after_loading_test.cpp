@@ -130,16 +130,16 @@ TEST(ApplyToConfig, RefTestIsOredInAndOverridesApplyLast) {
 TEST(ApplyToPtyOptions, CommandBecomesTheShell) {
   struct Case {
     std::vector<std::string> command;
-    std::optional<terminal::Program> shell;
+    std::optional<tty::Program> shell;
   };
   const Case cases[] = {
-      {{}, terminal::Program{"configured", {"-l"}}},
-      {{"cmd"}, terminal::Program{"cmd", {}}},
-      {{"cmd", "/c", "dir"}, terminal::Program{"cmd", {"/c", "dir"}}},
+      {{}, tty::Program{"configured", {"-l"}}},
+      {{"cmd"}, tty::Program{"cmd", {}}},
+      {{"cmd", "/c", "dir"}, tty::Program{"cmd", {"/c", "dir"}}},
   };
   for (const auto& c : cases) {
-    terminal::PtyOptions pty;
-    pty.shell = terminal::Program{"configured", {"-l"}};
+    tty::PtyOptions pty;
+    pty.shell = tty::Program{"configured", {"-l"}};
     TerminalOptions options;
     options.command = c.command;
     apply_to_pty_options(options, pty);
@@ -152,7 +152,7 @@ TEST(ApplyToPtyOptions, CommandBecomesTheShell) {
 TEST(ApplyToPtyOptions, HoldIsOredIntoDrainOnExit) {
   for (const bool configured : {false, true}) {
     for (const bool hold : {false, true}) {
-      terminal::PtyOptions pty;
+      tty::PtyOptions pty;
       pty.drain_on_exit = configured;
       TerminalOptions options;
       options.hold = hold;
@@ -178,7 +178,7 @@ TEST(ApplyToPtyOptions, WorkingDirectoryMustBeAnExistingFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::path_text(c.path));
     log::ScopedCapture capture;
-    terminal::PtyOptions pty;
+    tty::PtyOptions pty;
     pty.working_directory = "configured";
     TerminalOptions options;
     options.working_directory = c.path;

@@ -21,11 +21,11 @@ class FakeKeyInputContext : public KeyInputContext {
   bool hide_when_typing = true;
   bool mouse_shown = true;
   std::size_t offset = 0;
-  InlineSearchState inline_state;
+  bool inline_pending = false;
   std::vector<bindings::KeyBinding> bindings;
   std::vector<bindings::KeyBinding> hints;
 
-  // Every call, in order: "execute:Copy", "hint:a", "search:x", "inline:Right:x", "ime_vi:on",
+  // Every call, in order: "execute:Copy", "hint:a", "search:x", "inline:x", "ime_vi:on",
   // "postpone", "blink", "hide_mouse", "clear_selection", "scroll_bottom", "pty:<bytes>".
   std::vector<std::string> journal;
   // The bytes sent to the PTY, one entry per notification.
@@ -37,10 +37,10 @@ class FakeKeyInputContext : public KeyInputContext {
   void set_ime_inhibitor_vi(bool inhibit) override { journal.push_back(inhibit ? "ime_vi:on" : "ime_vi:off"); }
   bool hint_selection_active() const override { return hint_active; }
   void hint_input(char32_t c) override { journal.push_back(fmt::format("hint:{:x}", static_cast<std::uint32_t>(c))); }
-  InlineSearchState& inline_search_state() override { return inline_state; }
-  void inline_search(terminal::Direction direction) override {
-    journal.push_back(fmt::format("inline:{}:{:x}", direction == terminal::Direction::Right ? "Right" : "Left",
-                                  static_cast<std::uint32_t>(inline_state.inline_char.value_or(0))));
+  bool inline_search_pending() const override { return inline_pending; }
+  void inline_search_char(char32_t c) override {
+    inline_pending = false;
+    journal.push_back(fmt::format("inline:{:x}", static_cast<std::uint32_t>(c)));
   }
   bool search_active() const override { return search; }
   void postpone_delayed_search() override { journal.push_back("postpone"); }

@@ -288,16 +288,15 @@ TEST(KeyInputTest, HintSelectionTakesTheText) {
 TEST(KeyInputTest, PendingInlineSearchTakesTheNextCharacter) {
   FakeKeyInputContext context;
   context.mode = TermMode::VI;
-  context.inline_state.awaiting_char = true;
-  context.inline_state.inline_direction = terminal::Direction::Left;
+  context.inline_pending = true;
   context.bindings = {key_binding(bindings::CharacterKey{"x"}, UnitAction::Copy)};
   key_input(context, released(char_key("f")));       // the release of the action's key
   key_input(context, named_key(NamedKey::ArrowUp));  // no text: still waiting
-  EXPECT_TRUE(context.inline_state.awaiting_char);
+  EXPECT_TRUE(context.inline_pending);
   key_input(context, char_key("x"));
-  EXPECT_FALSE(context.inline_state.awaiting_char);
-  EXPECT_EQ(context.inline_state.inline_char, U'x');
-  EXPECT_THAT(context.journal, ElementsAre("ime_vi:off", "ime_vi:on", "inline:Left:78"));
+  EXPECT_FALSE(context.inline_pending);
+  // Receiving the character (input methods off, the search run) is the search's own step.
+  EXPECT_THAT(context.journal, ElementsAre("ime_vi:off", "inline:78"));
 }
 
 TEST(KeyInputTest, SearchBarTakesTheText) {

@@ -1,5 +1,5 @@
 #pragma once
-// A window for mouse input tests: an 80x24 grid of 10x20 pixel cells under the 36-pixel title bar
+// A window for mouse and touch input tests: an 80x24 grid of 10x20 pixel cells under the 36-pixel title bar
 // (padding 5 pixels at the sides, 36 at the top and bottom), recording what mouse input does.
 
 #include <chrono>
@@ -22,7 +22,7 @@ struct StartedSelection {
   bool operator==(const StartedSelection&) const = default;
 };
 
-class FakeMouseContext : public MouseContext {
+class FakeMouseContext : public TouchContext {
  public:
   terminal::TermMode mode = terminal::TermMode::NONE;
   std::uint32_t mods = 0;

@@ -18,11 +18,17 @@
 #include "event/tests/recording_sender.h"
 #include "support/null_listener.h"
 #include "vozizu/platform/window_event.h"
+#include "vozizu/window/clipboard_notice.h"
+#include "vozizu/window/cursor_blinking.h"
+#include "vozizu/window/event_routes.h"
 #include "vozizu/window/window_event_context.h"
 
 namespace vozizu::window::fakes {
 
-class FakeWindow final : public WindowEventContext {
+class FakeWindow final : public WindowEventContext,
+                         public EventRoutes,
+                         public CursorBlinkContext,
+                         public ClipboardNoticeContext {
  public:
   FakeWindow()
       : sender(std::make_shared<event::testing::RecordingSender>()),

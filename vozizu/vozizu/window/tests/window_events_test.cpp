@@ -30,7 +30,7 @@ using ::testing::IsEmpty;
 namespace we = platform::window_events;
 namespace te = terminal::events;
 
-void send(FakeWindow& window, TermEvent event) { handle_event(window, event::EventType{std::move(event)}); }
+void send(FakeWindow& window, TermEvent event) { handle_event(window, window, event::EventType{std::move(event)}); }
 
 void set_mode(terminal::Term& term, TermMode mode, bool on) {
   TermMode& modes = terminal::TermTestPeer::mode(term);
@@ -105,7 +105,7 @@ TEST(WindowEvents, ResizeRecordsNonZeroSizesOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(fmt::format("{}x{}", c.width, c.height));
     FakeWindow window;
-    handle_event(window, platform::WindowEvent{we::Resized{c.width, c.height}});
+    handle_event(window, window, platform::WindowEvent{we::Resized{c.width, c.height}});
     EXPECT_EQ(window.pending.dimensions, c.recorded);
     EXPECT_EQ(window.pending.dirty, c.recorded.has_value());
   }
@@ -201,7 +201,7 @@ TEST(WindowEvents, TextAreaSizeRequestGetsLinesColumnsAndWholeCellPixels) {
 
 TEST(WindowEvents, DroppedFilePastesItsPathAndOneSpace) {
   FakeWindow window;
-  handle_event(window, platform::WindowEvent{we::DroppedFile{"C:\\My Files\\a b.txt"}});
+  handle_event(window, window, platform::WindowEvent{we::DroppedFile{"C:\\My Files\\a b.txt"}});
   EXPECT_THAT(window.calls, ElementsAre("paste(C:\\My Files\\a b.txt , true)"));
 }
 
@@ -218,7 +218,7 @@ TEST(WindowEvents, ImeCommitOfOneCharacterIsTypedAndOfMoreIsPasted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     FakeWindow window;
-    handle_event(window, platform::WindowEvent{we::Ime{we::Ime::Kind::Commit, c.text, std::nullopt}});
+    handle_event(window, window, platform::WindowEvent{we::Ime{we::Ime::Kind::Commit, c.text, std::nullopt}});
     EXPECT_THAT(window.calls,
                 ElementsAre("mark_dirty", fmt::format("paste({}, {})", c.text, c.as_paste), "update_cursor_blinking"));
   }
@@ -241,7 +241,7 @@ TEST(WindowEvents, PreeditRedrawsOnlyWhenTheCompositionChanges) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     window.calls.clear();
-    handle_event(window, platform::WindowEvent{we::Ime{we::Ime::Kind::Preedit, step.text, step.cursor}});
+    handle_event(window, window, platform::WindowEvent{we::Ime{we::Ime::Kind::Preedit, step.text, step.cursor}});
     if (step.redraws) {
       EXPECT_THAT(window.calls, ElementsAre("update_cursor_blinking", "mark_dirty"));
     } else {
@@ -259,10 +259,10 @@ TEST(WindowEvents, PreeditRedrawsOnlyWhenTheCompositionChanges) {
 
 TEST(WindowEvents, ImeDisabledDropsTheComposition) {
   FakeWindow window;
-  handle_event(window, platform::WindowEvent{we::Ime{we::Ime::Kind::Enabled, "", std::nullopt}});
+  handle_event(window, window, platform::WindowEvent{we::Ime{we::Ime::Kind::Enabled, "", std::nullopt}});
   EXPECT_TRUE(window.ime_enabled_);
-  handle_event(window, platform::WindowEvent{we::Ime{we::Ime::Kind::Preedit, "ka", std::nullopt}});
-  handle_event(window, platform::WindowEvent{we::Ime{we::Ime::Kind::Disabled, "", std::nullopt}});
+  handle_event(window, window, platform::WindowEvent{we::Ime{we::Ime::Kind::Preedit, "ka", std::nullopt}});
+  handle_event(window, window, platform::WindowEvent{we::Ime{we::Ime::Kind::Disabled, "", std::nullopt}});
   EXPECT_FALSE(window.ime_enabled_);
   EXPECT_EQ(window.preedit_, std::nullopt);
 }
@@ -282,7 +282,7 @@ TEST(WindowEvents, ScaleFactorChangeScalesTheFontSizeWithinLimits) {
     FakeWindow window;
     window.scale = c.old_scale;
     window.font = c.size;
-    handle_event(window, platform::WindowEvent{we::ScaleFactorChanged{c.new_scale}});
+    handle_event(window, window, platform::WindowEvent{we::ScaleFactorChanged{c.new_scale}});
     EXPECT_EQ(window.scale, c.new_scale);
     EXPECT_THAT(window.calls, ElementsAre(fmt::format("set_font_size({})", c.expected)));
   }
@@ -306,7 +306,7 @@ TEST(WindowEvents, FocusChangeUpdatesTheTerminalCursorReportAndInputMethods) {
     FakeWindow window;
     window.term.is_focused = !c.focused;
     window.cfg.cursor.unfocused_hollow = c.unfocused_hollow;
-    handle_event(window, platform::WindowEvent{we::Focused{c.focused}});
+    handle_event(window, window, platform::WindowEvent{we::Focused{c.focused}});
     EXPECT_EQ(window.term.is_focused, c.focused);
     EXPECT_EQ(window.calls, c.calls);
   }
@@ -315,16 +315,16 @@ TEST(WindowEvents, FocusChangeUpdatesTheTerminalCursorReportAndInputMethods) {
 TEST(WindowEvents, MessagesRedrawOnlyWhenNew) {
   FakeWindow window;
   const event::Message message{"bad key", event::MessageType::Error, "vozizu_config_derive"};
-  handle_event(window, event::EventType{message});
+  handle_event(window, window, event::EventType{message});
   EXPECT_TRUE(window.pending.dirty);
   EXPECT_EQ(window.messages.size(), 1u);
 
   window.pending = {};
-  handle_event(window, event::EventType{message});
+  handle_event(window, window, event::EventType{message});
   EXPECT_FALSE(window.pending.dirty);
   EXPECT_EQ(window.messages.size(), 1u);
 
-  handle_event(window,
+  handle_event(window, window,
                event::EventType{event::Message{"bad key", event::MessageType::Warning, "vozizu_config_derive"}});
   EXPECT_TRUE(window.pending.dirty);
   EXPECT_EQ(window.messages.size(), 2u);
@@ -337,16 +337,16 @@ TEST(WindowEvents, BlinkTogglesTheCursorUntilTheTimeoutStopsIt) {
   window.scheduler().schedule(blink_event(window.id), 750ms, true, {event::Topic::BlinkCursor, window.id});
   window.scheduler().schedule(blink_event(other), 750ms, true, {event::Topic::BlinkCursor, other});
 
-  handle_event(window, event::EventType{event::payloads::BlinkCursor{}});
+  handle_event(window, window, event::EventType{event::payloads::BlinkCursor{}});
   EXPECT_TRUE(window.cursor_hidden_);
-  handle_event(window, event::EventType{event::payloads::BlinkCursorTimeout{}});
+  handle_event(window, window, event::EventType{event::payloads::BlinkCursorTimeout{}});
   EXPECT_FALSE(window.cursor_hidden_);
   EXPECT_TRUE(window.blink_timed_out);
   EXPECT_FALSE(window.scheduler().scheduled({event::Topic::BlinkCursor, window.id}));
   EXPECT_TRUE(window.scheduler().scheduled({event::Topic::BlinkCursor, other}));
 
   // A blink already posted before the timeout leaves the cursor shown.
-  handle_event(window, event::EventType{event::payloads::BlinkCursor{}});
+  handle_event(window, window, event::EventType{event::payloads::BlinkCursor{}});
   EXPECT_FALSE(window.cursor_hidden_);
   EXPECT_THAT(window.calls, ElementsAre("mark_dirty", "mark_dirty"));
 }
@@ -354,16 +354,16 @@ TEST(WindowEvents, BlinkTogglesTheCursorUntilTheTimeoutStopsIt) {
 TEST(WindowEvents, ClipboardNoticeEndsWithItsTimeout) {
   FakeWindow window;
   window.toast_ = display::Toast::Copied;
-  handle_event(window, event::EventType{event::payloads::ClipboardFeedbackTimeout{}});
+  handle_event(window, window, event::EventType{event::payloads::ClipboardFeedbackTimeout{}});
   EXPECT_EQ(window.toast_, std::nullopt);
   EXPECT_THAT(window.calls, ElementsAre("mark_dirty"));
 }
 
 TEST(WindowEvents, OcclusionIsStored) {
   FakeWindow window;
-  handle_event(window, platform::WindowEvent{we::Occluded{true}});
+  handle_event(window, window, platform::WindowEvent{we::Occluded{true}});
   EXPECT_TRUE(window.occluded_);
-  handle_event(window, platform::WindowEvent{we::Occluded{false}});
+  handle_event(window, window, platform::WindowEvent{we::Occluded{false}});
   EXPECT_FALSE(window.occluded_);
 }
 
@@ -405,7 +405,7 @@ TEST(WindowEvents, InputAndRequestsGoToTheirHandlers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeWindow window;
-    std::visit([&](const auto& e) { handle_event(window, e); }, c.event);
+    std::visit([&](const auto& e) { handle_event(window, window, e); }, c.event);
     EXPECT_EQ(window.calls, c.calls);
   }
 }
