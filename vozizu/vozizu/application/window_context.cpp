@@ -124,8 +124,19 @@ Result<std::unique_ptr<WindowContext>> WindowContext::open(platform::ActiveEvent
   options.window_identity.override_identity_config(identity);
   auto window = display::Window::create(loop, *config, identity.title, options.terminal_options.hold);
   if (!window) return window.error();
+  auto display = display::Display::create(std::move(*window), *config);
+  if (!display) return display.error();
 
-  const platform::GlNativeWindow native = platform::gl_native_window((*window)->system().native_handle());
+  // The font gave the grid's size: the child starts now and gets ready while GL is set up, which
+  // takes longer (loading the GL driver above all). A failure below shuts the terminal down again.
+  auto context = create(std::move(*display), services, std::move(config), options);
+  if (!context) return context.error();
+  if (Result<void> started = (*context)->start_gl(gl, first); !started) return started.error();
+  return context;
+}
+
+Result<void> WindowContext::start_gl(GlShared& gl, bool first) {
+  const platform::GlNativeWindow native = platform::gl_native_window(display->window().system().native_handle());
   if (first) {
     auto gl_display = platform::create_gl_display(&native, config->debug.prefer_egl);
     if (!gl_display) return gl_display.error();
@@ -136,11 +147,7 @@ Result<std::unique_ptr<WindowContext>> WindowContext::open(platform::ActiveEvent
   }
   auto context = platform::create_gl_context(*gl.display, gl.config, &native);
   if (!context) return context.error();
-
-  auto display = display::Display::create(std::move(*window), display::GlTarget{gl.display.get(), gl.config},
-                                          std::move(*context), *config);
-  if (!display) return display.error();
-  return create(std::move(*display), services, std::move(config), options);
+  return display->start_gl(display::GlTarget{gl.display.get(), gl.config}, std::move(*context), *config);
 }
 
 Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<display::Display> display,

@@ -119,6 +119,9 @@ class WindowContext {
   static Result<std::unique_ptr<WindowContext>> open(platform::ActiveEventLoop& loop, AppServices& services,
                                                      SharedConfig config, const cli::WindowOptions& options,
                                                      GlShared& gl, bool first);
+  // The display's GL side, on the GL display of `gl` (created and its configuration picked when
+  // `first`).
+  Result<void> start_gl(GlShared& gl, bool first);
   // After a batch: the hint under the mouse looked up again.
   void recompute_hint_highlight(BatchContext& batch);
   // The user closes the window: the hold dropped, the window's exit posted.

@@ -98,10 +98,7 @@ bool hint_expired(const std::optional<FrameHint>& hint, std::size_t display_offs
 Display::Display(std::unique_ptr<Window> window, const config::UiConfig& config)
     : colors(config.colors), visual_bell(config.bell), window_(std::move(window)) {}
 
-Result<std::unique_ptr<Display>> Display::create(std::unique_ptr<Window> window, GlTarget target,
-                                                 std::unique_ptr<platform::GlContext> context,
-                                                 const config::UiConfig& config) {
-  const platform::GlNativeWindow native = platform::gl_native_window(window->system().native_handle());
+Result<std::unique_ptr<Display>> Display::create(std::unique_ptr<Window> window, const config::UiConfig& config) {
   const double scale = window->scale_factor();
 
   auto rasterizer = platform::create_font_rasterizer();
@@ -125,55 +122,58 @@ Result<std::unique_ptr<Display>> Display::create(std::unique_ptr<Window> window,
                                                     static_cast<float>(scale));
     system.request_inner_size(platform::PhysicalSize{client.width, client.height});
   }
+  const platform::PhysicalSize inner = system.inner_size();
+  display->size_info =
+      compute_layout({static_cast<float>(inner.width), static_cast<float>(inner.height), static_cast<float>(scale),
+                      cell, config.window.padding, config.window.dynamic_padding && !dimensions});
+  log::info(kDisplayLogTarget, "Cell size: {} x {}", cell.width, cell.height);
+  display->log_sizes();
+  display->damage_tracker = DamageTracker(display->size_info.screen_lines, display->size_info.columns);
+  return display;
+}
 
-  const auto layout = [&] {
-    const platform::PhysicalSize inner = system.inner_size();
-    return compute_layout({static_cast<float>(inner.width), static_cast<float>(inner.height), static_cast<float>(scale),
-                           cell, config.window.padding, config.window.dynamic_padding && !dimensions});
-  };
-
+Result<void> Display::start_gl(GlTarget target, std::unique_ptr<platform::GlContext> context,
+                               const config::UiConfig& config) {
+  const platform::GlNativeWindow native = platform::gl_native_window(window_->system().native_handle());
   WindowGl::Setup setup;
   setup.display = target.display;
   setup.config = target.config;
   setup.window = native;
   setup.preference = renderer_preference(config);
-  setup.window_id = fmt::format("WindowId({})", display->window_->id().value());
-  Display* self = display.get();
-  setup.refill_glyphs = [self](renderer::TextRenderer&) { reset_glyphs(*self->glyph_cache_, *self->gl_); };
-  setup.mark_fully_damaged = [self] { self->damage_tracker.frame().mark_fully_damaged(); };
-  auto gl = WindowGl::create(std::move(setup), std::move(context), layout());
+  setup.window_id = fmt::format("WindowId({})", window_->id().value());
+  setup.refill_glyphs = [this](renderer::TextRenderer&) { reset_glyphs(*glyph_cache_, *gl_); };
+  setup.mark_fully_damaged = [this] { damage_tracker.frame().mark_fully_damaged(); };
+  auto gl = WindowGl::create(std::move(setup), std::move(context), size_info);
   if (!gl) return gl.error();
-  display->gl_ = std::move(*gl);
+  gl_ = std::move(*gl);
 
   log::debug(kDisplayLogTarget, "Filling glyph cache with common glyphs");
-  display->gl_->gl().glActiveTexture(gl::GL_TEXTURE0);
-  reset_glyphs(*display->glyph_cache_, *display->gl_);
+  gl_->gl().glActiveTexture(gl::GL_TEXTURE0);
+  reset_glyphs(*glyph_cache_, *gl_);
 
-  display->size_info = layout();
-  log::info(kDisplayLogTarget, "Cell size: {} x {}", cell.width, cell.height);
-  display->log_sizes();
-  display->gl_->set_size(display->size_info);
-  display->gl_->resize_renderer();
+  gl_->set_size(size_info);
+  gl_->resize_renderer();
 
-  display->gl_->renderer().clear(config.colors.primary.background, config.window.opacity);
-  if (Result<void> swapped = display->gl_->surface().swap_buffers(); !swapped) {
+  gl_->renderer().clear(config.colors.primary.background, config.window.opacity);
+  if (Result<void> swapped = gl_->surface().swap_buffers(); !swapped) {
     fatal("failed to swap buffers.: " + swapped.error().message);
   }
-  display->gl_->renderer().finish();
+  gl_->renderer().finish();
 
+  platform::Window& system = window_->system();
   if (config.window.resize_increments) {
+    const CellSize cell = cell_size(glyph_cache_->metrics(), config.font.offset);
     system.set_resize_increments(
         platform::PhysicalSize{static_cast<std::uint32_t>(cell.width), static_cast<std::uint32_t>(cell.height)});
   }
   system.set_visible(true);
 
-  display->damage_tracker = DamageTracker(display->size_info.screen_lines, display->size_info.columns);
   // Frames are paced by the frame timer; a swap must not wait for the retrace as well.
-  if (Result<void> vsync = display->gl_->surface().set_swap_interval(0); !vsync) {
+  if (Result<void> vsync = gl_->surface().set_swap_interval(0); !vsync) {
     log::info(kDisplayLogTarget, "Failed to disable vsync: {}", vsync.error().message);
   }
-  display->frame_timer = FrameTimer(FrameTimer::Clock::now());
-  return display;
+  frame_timer = FrameTimer(FrameTimer::Clock::now());
+  return {};
 }
 
 Display::~Display() {

@@ -5,10 +5,10 @@
 // composition, frame timer, render-time meter). What a frame needs of the input state (mouse, search,
 // hints) comes as a `FrameSnapshot`; the display depends on no input component.
 //
-// Life cycle: `create` opens the GL side for a window that is still hidden, clears it once, shows it
-// and fills the glyph cache; from then on the window context alternates between recording changes
-// (`pending_update`, damage) and drawing frames (`draw`), applying the pending update once per batch
-// of events (`handle_update`). A lost or reset GL context is replaced the next time the context is
+// Life cycle: `create` loads the font and sizes a window that is still hidden; `start_gl` opens the GL
+// side, fills the glyph cache, clears the window once and shows it; from then on the window context
+// alternates between recording changes (`pending_update`, damage) and drawing frames (`draw`),
+// applying the pending update once per batch of events (`handle_update`). A lost or reset GL context is replaced the next time the context is
 // made current. Destruction makes the context current and drops the GL objects in a fixed order
 // (atlases and text renderer, rect renderer, renderer, context, surface), then the window.
 //
@@ -64,11 +64,14 @@ struct GlTarget {
 
 class Display {
  public:
-  // Builds the display for `window` (hidden) with `context` (not current). The error's text is that
-  // of the failing step: the font rasterizer, the GL surface or context, or the renderer.
-  static Result<std::unique_ptr<Display>> create(std::unique_ptr<Window> window, GlTarget target,
-                                                 std::unique_ptr<platform::GlContext> context,
-                                                 const config::UiConfig& config);
+  // Builds the display for `window` (hidden) without GL: loads the font and sizes the window and the
+  // grid (`size_info`), so the terminal and its child can start while GL is set up. The error's text
+  // is the font rasterizer's.
+  static Result<std::unique_ptr<Display>> create(std::unique_ptr<Window> window, const config::UiConfig& config);
+  // Opens the GL side with `context` (not current), clears the window once and shows it. Called once,
+  // before anything else but `create`'s sizes is used. The error's text is that of the failing step:
+  // the GL surface or context, or the renderer.
+  Result<void> start_gl(GlTarget target, std::unique_ptr<platform::GlContext> context, const config::UiConfig& config);
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
