@@ -218,6 +218,15 @@ class Row {
     }
     return store_before_raw(start.value, end.value);
   }
+  // Whether a cell in [start, end) holds half of a wide character (WIDE_CHAR or WIDE_CHAR_SPACER). Only
+  // stored cells can: the others are blank.
+  bool holds_wide_halves(Column start, Column end) const {
+    assert(start <= end && end.value <= columns_);
+    for (std::size_t i = start.value; i < std::min<std::size_t>(end.value, stored_); ++i) {
+      if (intersects(cells_[i].flags, CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SPACER)) return true;
+    }
+    return false;
+  }
   // Writable last cell; `occ` becomes the row length.
   Cell& writable_last() {
     assert(columns_ > 0);

@@ -14,6 +14,9 @@
 // The parser hands over runs of ASCII text, and `input_ascii_run` writes the part of a run that lands
 // on one line in one pass over that line's cells (one row lookup, the template's colours and flags
 // read once); the characters around a pending wrap, in insert mode, and DEL go through `input`.
+// `input_text_run` does the same for runs of any printable characters (the parser's decoded UTF-8
+// text): the characters of width 1 or 2 that fit on the line are written in one pass when no cell
+// under them holds half of a wide character; everything else goes through `input`.
 //
 // Wide characters occupy a WIDE_CHAR cell followed by a WIDE_CHAR_SPACER cell. A wide character that
 // does not fit in the last column leaves a LEADING_WIDE_CHAR_SPACER blank there and goes to the next
@@ -30,6 +33,7 @@
 // drawn in an earlier frame), and insert mode makes every frame a full one.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,7 +54,7 @@ namespace {
 constexpr CellFlags kWideHalves = CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SPACER;
 
 // The printing width of a character: -1 when it is not printed at all.
-int printing_width(char32_t c) {
+[[gnu::always_inline]] inline int printing_width(char32_t c) {
   if (c < 0x20) return -1;
   if (c < 0x7F) return 1;
   if (c < 0xA0) return -1;  // DEL and the C1 controls
@@ -207,6 +211,99 @@ void Term::input_ascii_run(std::string_view run) {
       cursor.input_needs_wrap = true;
     }
     next += count;
+  }
+}
+
+void Term::input_text_run(std::span<const char32_t> run) {
+  GridCursor& cursor = grid_.cursor;
+  const std::size_t columns = grid_.columns();
+  std::size_t next = 0;
+  while (next < run.size()) {
+    const std::size_t column = cursor.point.column.value;
+    if (cursor.input_needs_wrap || contains(mode_, TermMode::INSERT) || column >= columns) {
+      input(run[next++]);
+      continue;
+    }
+
+    // The characters of width 1 or 2 that fit on this line from the cursor (at most `kPass` at a time);
+    // a zero-width or unprinted character, or a wide one that would not fit, goes through `input`.
+    constexpr std::size_t kPass = 128;
+    std::array<bool, kPass> wide;
+    const std::size_t limit = next + std::min(kPass, run.size() - next);
+    std::size_t end = next;
+    std::size_t width = 0;
+    while (end < limit) {
+      const int char_width = printing_width(run[end]);
+      if (char_width <= 0 || column + width + static_cast<std::size_t>(char_width) > columns) break;
+      wide[end - next] = char_width == 2;
+      width += static_cast<std::size_t>(char_width);
+      ++end;
+    }
+    if (end == next) {
+      input(run[next++]);
+      continue;
+    }
+
+    // Over half of a wide character the cells need the repairs `input` makes: these characters go
+    // through it one by one.
+    Row& row = grid_.row_mut(cursor.point.line);
+    if (row.holds_wide_halves(Column(column), Column(column + width))) {
+      for (; next < end; ++next) input(run[next]);
+      continue;
+    }
+
+    // Every cell is written straight from the template, as `input` writes it over plain cells.
+    const Charset charset = cursor.charsets[active_charset_];
+    const Cell& tmpl = cursor.template_;
+    const Color fg = tmpl.fg;
+    const Color bg = tmpl.bg;
+    const CellFlags flags = tmpl.flags;
+    const Row::CellsToOverwrite cells = row.overwrite_cells(Column(column), Column(column + width), bool(tmpl.extra));
+    if (cells.stored.empty() && !tmpl.extra) {
+      // A fresh line (the common case): plain stores into raw memory.
+      Cell* out = cells.raw.data();
+      for (std::size_t i = next; i < end; ++i) {
+        const char32_t c = map_charset(charset, run[i]);
+        if (!wide[i - next]) {
+          ::new (out++) Cell{c, fg, bg, flags, {}};
+        } else {
+          ::new (out++) Cell{c, fg, bg, flags | CellFlags::WIDE_CHAR, {}};
+          ::new (out++) Cell{U' ', fg, bg, flags | CellFlags::WIDE_CHAR_SPACER, {}};
+        }
+      }
+    } else {
+      std::size_t at = 0;
+      const auto put = [&](char32_t c, CellFlags cell_flags) {
+        if (at < cells.stored.size()) {
+          Cell& cell = cells.stored[at];
+          cell.c = c;
+          cell.fg = fg;
+          cell.bg = bg;
+          cell.flags = cell_flags;
+          cell.extra = tmpl.extra;
+        } else {
+          ::new (&cells.raw[at - cells.stored.size()]) Cell{c, fg, bg, cell_flags, tmpl.extra};
+        }
+        ++at;
+      };
+      for (std::size_t i = next; i < end; ++i) {
+        const char32_t c = map_charset(charset, run[i]);
+        if (!wide[i - next]) {
+          put(c, flags);
+        } else {
+          put(c, flags | CellFlags::WIDE_CHAR);
+          put(U' ', flags | CellFlags::WIDE_CHAR_SPACER);
+        }
+      }
+    }
+    next = end;
+
+    if (column + width < columns) {
+      cursor.point.column = Column(column + width);
+    } else {
+      cursor.point.column = Column(columns - 1);
+      cursor.input_needs_wrap = true;
+    }
   }
 }
 
