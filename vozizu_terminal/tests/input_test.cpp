@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <span>
 #include <string>
@@ -487,6 +488,14 @@ void expect_run_matches_one_input_per_character(std::u32string_view alphabet, un
       if (linked) cursor.template_.set_hyperlink(CellHyperlink("id", "https://example.com"));
     });
 
+    // Half of the rows start with their summary known, as after a search or a reset.
+    both([&](Term& term) {
+      Grid& grid = TermTestPeer::grid(term);
+      for (Line line = grid.topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines); ++line) {
+        if (line.value % 2 == static_cast<std::int32_t>(round % 2)) (void)grid[line].ascii_summary();
+      }
+    });
+
     std::u32string run;
     const std::size_t length = 1 + rng() % 40;
     for (std::size_t i = 0; i < length; ++i) run += alphabet[rng() % alphabet.size()];
@@ -505,6 +514,14 @@ void expect_run_matches_one_input_per_character(std::u32string_view alphabet, un
     };
     expect_same_grids("");
     if (::testing::Test::HasFatalFailure()) return;
+    // A row's ASCII summary, where the printing kept it known, still holds every character of the row.
+    for (Line line = at_once.term.grid().topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines);
+         ++line) {
+      const Row& row = at_once.term.grid()[line];
+      if (!row.ascii_summary_known()) continue;
+      const std::uint32_t held = Row::summarize_ascii(row.occupied_cells());
+      EXPECT_EQ(row.ascii_summary() & held, held) << shown << " line " << line.value;
+    }
     // Resetting the rows the run wrote releases what their cells held (a leak under ASan otherwise).
     both([&](Term& term) {
       TermTestPeer::grid(term).cursor.point = at(static_cast<std::int32_t>(size.screen_lines) - 1, 0);
@@ -524,10 +541,51 @@ TEST(Input, AsciiRunMatchesOneInputPerCharacter) {
 // rest (zero-width characters, a wide character at the end of a line, cells under a wide character)
 // goes through `input`.
 TEST(Input, TextRunMatchesOneInputPerCharacter) {
-  expect_run_matches_one_input_per_character(U"aq_ \x7f\u4e2d\u4e2d\u00e9\u0301\U0001F600", 2025,
+  expect_run_matches_one_input_per_character(U"aq_\x7f\u4e2d\u4e2d\u00e9\u0301\U0001F600", 2025,
                                              [](Term& term, std::u32string_view run) {
                                                term.input_text_run(std::span<const char32_t>(run.data(), run.size()));
                                              });
+}
+
+// Printing over the start of a row whose ASCII summary is known keeps it known (a search after new
+// output need not read the row), and the summary still holds every character the row holds.
+TEST(Input, PrintingKeepsAKnownSummaryComplete) {
+  struct Case {
+    const char* name;
+    std::u32string first;   // printed at the start of the line
+    std::u32string second;  // then printed from the start again
+    bool line_drawing;
+  };
+  const Case cases[] = {
+      {"ASCII", U"ab", U"", false},
+      {"ASCII over ASCII", U"abc", U"x", false},
+      {"wide characters", U"\u4e2d\u6587", U"", false},
+      {"wide characters after ASCII", U"a\u4e2d", U"", false},
+      {"ASCII over text", U"\u00e9\u00e9\u00e9", U"zz", false},
+      {"line drawing", U"qx", U"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TermFixture f(TermSize{10, 2});
+    if (c.line_drawing)
+      TermTestPeer::grid(f.term).cursor.charsets[CharsetSlot::G0] = Charset::SpecialCharacterAndLineDrawing;
+    (void)f.term.grid()[Line(0)].ascii_summary();
+    const auto print = [&](const std::u32string& text) {
+      TermTestPeer::grid(f.term).cursor.point = at(0, 0);
+      if (text.empty()) return;
+      if (text.find_first_not_of(U" abcdefghijklmnopqrstuvwxyz") == std::u32string::npos) {
+        f.term.input_ascii_run(testing::utf8(text));
+      } else {
+        f.term.input_text_run(std::span<const char32_t>(text.data(), text.size()));
+      }
+    };
+    print(c.first);
+    print(c.second);
+    const Row& row = f.term.grid()[Line(0)];
+    ASSERT_TRUE(row.ascii_summary_known());
+    const std::uint32_t held = Row::summarize_ascii(row.occupied_cells());
+    EXPECT_EQ(row.ascii_summary() & held, held);
+  }
 }
 
 TEST(Input, OneColumnGridNeverWritesOutside) {

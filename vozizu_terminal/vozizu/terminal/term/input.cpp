@@ -61,29 +61,41 @@ constexpr CellFlags kWideHalves = CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SP
   return unicode::char_width(c);
 }
 
-// Constructs `cells` (raw memory) as the characters of `text` written with the template. The memory is
-// usually a recycled history row's, cold since the line it last held: its cache lines are asked for
-// first, so that the writes do not wait for them one at a time.
-void build_cells(std::span<Cell> cells, std::string_view text, Charset charset, const Cell& tmpl) {
+// Constructs `cells` (raw memory) as the characters of `text` written with the template, and returns
+// their ASCII summary bits (grid/row.h). The memory is usually a recycled history row's, cold since the
+// line it last held: its cache lines are asked for first, so that the writes do not wait for them one
+// at a time.
+std::uint32_t build_cells(std::span<Cell> cells, std::string_view text, Charset charset, const Cell& tmpl) {
   prefetch_for_write(cells.data(), cells.size_bytes());
   const Color fg = tmpl.fg;
   const Color bg = tmpl.bg;
   const CellFlags flags = tmpl.flags;
+  std::uint32_t bits = 0;
   if (tmpl.extra) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      ::new (&cells[i]) Cell{map_charset(charset, static_cast<unsigned char>(text[i])), fg, bg, flags, tmpl.extra};
+      const char32_t c = map_charset(charset, static_cast<unsigned char>(text[i]));
+      ::new (&cells[i]) Cell{c, fg, bg, flags, tmpl.extra};
+      bits |= Row::ascii_summary_bit(c);
     }
   } else if (charset == Charset::Ascii) {
     // The common case, as plain stores: no extra to share, no character to map.
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      ::new (&cells[i]) Cell{static_cast<unsigned char>(text[i]), fg, bg, flags, {}};
+      const auto c = static_cast<unsigned char>(text[i]);
+      ::new (&cells[i]) Cell{c, fg, bg, flags, {}};
+      bits |= std::uint32_t{1} << (c % 32);
     }
   } else {
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      ::new (&cells[i]) Cell{map_charset(charset, static_cast<unsigned char>(text[i])), fg, bg, flags, {}};
+      const char32_t c = map_charset(charset, static_cast<unsigned char>(text[i]));
+      ::new (&cells[i]) Cell{c, fg, bg, flags, {}};
+      bits |= Row::ascii_summary_bit(c);
     }
   }
+  return bits;
 }
+
+// The summary bit of a wide character's spacer.
+constexpr std::uint32_t kSpacerBit = Row::ascii_summary_bit(U' ');
 
 }  // namespace
 
@@ -182,12 +194,13 @@ void Term::input_ascii_run(std::string_view run) {
     const Color fg = tmpl.fg;
     const Color bg = tmpl.bg;
     const CellFlags flags = tmpl.flags;
-    const Row::CellsToOverwrite cells =
-        grid_.row_mut(cursor.point.line).overwrite_cells(Column(column), Column(column + count), bool(tmpl.extra));
+    Row& row = grid_.row_mut(cursor.point.line);
+    const Row::CellsToOverwrite cells = row.overwrite_cells(Column(column), Column(column + count), bool(tmpl.extra));
     // The cells the row did not store are built in place, first: a wide character repaired below may
     // touch the cell after it. Their final contents do not depend on the cells before them.
     const std::size_t stored = cells.stored.size();
-    build_cells(cells.raw, chunk.substr(stored, cells.raw.size()), charset, tmpl);
+    std::uint32_t ascii_written = build_cells(cells.raw, chunk.substr(stored, cells.raw.size()), charset, tmpl);
+    bool repaired = false;
     for (std::size_t i = 0; i < stored; ++i) {
       const char32_t c = map_charset(charset, static_cast<unsigned char>(chunk[i]));
       Cell& cell = cells.stored[i];
@@ -195,6 +208,7 @@ void Term::input_ascii_run(std::string_view run) {
         // Half of a wide character: the other half is repaired as for any overwrite.
         cursor.point.column = Column(column + i);
         write_cell(c, CellFlags::None);
+        repaired = true;
         continue;
       }
       cell.c = c;
@@ -202,7 +216,10 @@ void Term::input_ascii_run(std::string_view run) {
       cell.bg = bg;
       cell.flags = flags;
       cell.extra = tmpl.extra;
+      ascii_written |= Row::ascii_summary_bit(c);
     }
+    // A repair turns cells into spaces the bits do not cover; it leaves the summary forgotten.
+    if (!repaired) row.keep_ascii_summary(cells.kept_summary | ascii_written);
 
     if (column + count < columns) {
       cursor.point.column = Column(column + count);
@@ -259,11 +276,13 @@ void Term::input_text_run(std::span<const char32_t> run) {
     const Color bg = tmpl.bg;
     const CellFlags flags = tmpl.flags;
     const Row::CellsToOverwrite cells = row.overwrite_cells(Column(column), Column(column + width), bool(tmpl.extra));
+    std::uint32_t ascii_written = 0;
     if (cells.stored.empty() && !tmpl.extra) {
       // A fresh line (the common case): plain stores into raw memory.
       Cell* out = cells.raw.data();
       for (std::size_t i = next; i < end; ++i) {
         const char32_t c = map_charset(charset, run[i]);
+        ascii_written |= Row::ascii_summary_bit(c);
         if (!wide[i - next]) {
           ::new (out++) Cell{c, fg, bg, flags, {}};
         } else {
@@ -288,6 +307,7 @@ void Term::input_text_run(std::span<const char32_t> run) {
       };
       for (std::size_t i = next; i < end; ++i) {
         const char32_t c = map_charset(charset, run[i]);
+        ascii_written |= Row::ascii_summary_bit(c);
         if (!wide[i - next]) {
           put(c, flags);
         } else {
@@ -296,6 +316,8 @@ void Term::input_text_run(std::span<const char32_t> run) {
         }
       }
     }
+    if (width != end - next) ascii_written |= kSpacerBit;  // the spacers of the wide characters
+    row.keep_ascii_summary(cells.kept_summary | ascii_written);
     next = end;
 
     if (column + width < columns) {
