@@ -29,9 +29,9 @@
 //
 //   bool stop_requested();
 //       Consulted right after the parser delivered the events of one input byte (or, for a run given
-//       to `print_ascii_run` or `print_text_run`, after the whole run). When it returns true, `advance` returns at once
-//       with the number of bytes consumed so far; the rest of the slice is untouched and parsing
-//       carries on from the same state on the next `advance`. The count can be 0 when the slice's
+//       to `print_ascii_run` or `print_text_run`, after the whole run). When it returns true,
+//       `advance` returns at once with the number of bytes consumed so far; the rest of the slice is
+//       untouched and parsing carries on from the same state on the next `advance`. The count can be 0 when the slice's
 //       first byte only showed that a UTF-8 sequence carried over from the previous slice was
 //       ill-formed (the event is its U+FFFD; that byte is parsed next time). The parser never clears
 //       the request: the handler does, before the caller continues.
