@@ -186,9 +186,14 @@ void Term::input_ascii_run(std::string_view run) {
     // The characters that land on this line before its end (or the next DEL, which `input` drops) are
     // written in one pass, each exactly as `input` writes it.
     const std::string_view chunk = run.substr(next, std::min(columns - column, run.size() - next));
-    const void* del = std::memchr(chunk.data(), 0x7F, chunk.size());
-    const std::size_t count =
-        del == nullptr ? chunk.size() : static_cast<std::size_t>(static_cast<const char*>(del) - chunk.data());
+    // A short chunk (a word between two colour changes) is looked through without a library call.
+    std::size_t count = 0;
+    if (chunk.size() < 16) {
+      while (count < chunk.size() && chunk[count] != '\x7f') ++count;
+    } else {
+      const void* del = std::memchr(chunk.data(), 0x7F, chunk.size());
+      count = del == nullptr ? chunk.size() : static_cast<std::size_t>(static_cast<const char*>(del) - chunk.data());
+    }
     const Charset charset = cursor.charsets[active_charset_];
     const Cell& tmpl = cursor.template_;
     const Color fg = tmpl.fg;
