@@ -5,7 +5,8 @@
 //
 // The grid is 80 columns by 24 lines with 100000 lines of history, every line holding 72 characters
 // of prose and every fifth line soft-wrapping into the next. Nothing matches, so every search reads
-// the whole grid once (the first time: rows remember what they hold, see BM_SearchFromAfterOutput).
+// the whole grid once (the first time: rows remember what they hold, see BM_SearchFromAfterOutput and
+// BM_SearchFromAfterPrintedOutput).
 // Reported: time per search and cells (or bytes) per second. The extraction of the text for the
 // comparison runs is not timed.
 
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string>
 
 #include "support/null_listener.h"
@@ -24,6 +26,7 @@
 #include "support/term_test_peer.h"
 #include "vozizu/regex/pattern.h"
 #include "vozizu/regex/pike_vm.h"
+#include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/search/regex_search.h"
 #include "vozizu/terminal/selection/selection_text.h"
 #include "vozizu/terminal/term/term.h"
@@ -100,9 +103,9 @@ void BM_SearchFrom(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchFrom)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same search on a grid whose lines were all written since the last search: rows remember which
-// ASCII characters they hold once a search has read them, and a write forgets it, so this is what the
-// first search after new output costs (reading every cell). Forgetting is not timed.
+// The same search on a grid whose lines were all written since the last search by writers that forget
+// which ASCII characters a row holds (rows remember it once a search has read them; printing keeps it,
+// see BM_SearchFromAfterPrintedOutput): the search reads every cell. Forgetting is not timed.
 void BM_SearchFromAfterOutput(benchmark::State& state) {
   static const std::unique_ptr<Term> term = filled_term();
   Grid& grid = TermTestPeer::grid(*term);
@@ -121,6 +124,36 @@ void BM_SearchFromAfterOutput(benchmark::State& state) {
   state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SearchFromAfterOutput)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same search after the whole history was printed again through the parser, as a program's output
+// reaches the terminal (the printing is not timed): rows printed onto keep what they hold known, so
+// this is what the first search after new output costs.
+void BM_SearchFromAfterPrintedOutput(benchmark::State& state) {
+  static const std::unique_ptr<Term> term = filled_term();
+  static EscapeProcessor processor;
+  static const std::string output = [] {
+    const std::string words = "lorem ipsum dolor sit amet, consectetur adipiscing elit sed do eiusmod te";
+    std::string text;
+    for (std::size_t n = 0; n < kHistory + kLines; ++n) {
+      text += words.substr(n % words.size()) + words.substr(0, n % words.size());
+      text += "\r\n";
+    }
+    return text;
+  }();
+  const Grid& grid = term->grid();
+  RegexSearch regex = std::move(RegexSearch::create(pattern_for(static_cast<int>(state.range(0))))).value();
+  for (auto _ : state) {
+    state.PauseTiming();
+    processor.advance(*term, std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()));
+    state.ResumeTiming();
+    const Point origin(grid.bottommost_line(), Column(0));
+    const std::optional<Match> match = search_from(*term, regex, origin, Direction::Right, Side::Left, std::nullopt);
+    if (match) state.SkipWithError("unexpected match");
+  }
+  const auto cells = static_cast<double>(grid.total_lines() * kColumns);
+  state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SearchFromAfterPrintedOutput)->ArgName("url")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // RE2 as it searches text: UTF-8, case-insensitive as the search's smart case makes it here.
 void BM_Re2OnExtractedText(benchmark::State& state) {

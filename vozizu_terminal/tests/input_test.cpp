@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -440,15 +442,15 @@ TEST(Input, WrapInsideAScrollingRegion) {
   EXPECT_EQ(g.term.grid().cursor.point, at(4, 2));
 }
 
-// `input_ascii_run` writes the characters of one line in a single pass. From any starting state it
-// must leave the grid (cells and occupied counts, history included) and the cursor exactly as one
-// `input` per character: wide characters, spacers and zero-width characters under the run, a pending
-// wrap, insert mode, no line wrap, line drawing, a template with an extra, DEL inside the run, runs
-// longer than a line and than the screen.
-TEST(Input, AsciiRunMatchesOneInputPerCharacter) {
-  std::mt19937 rng(2024);
+// Prints random runs of characters from `alphabet` over random starting states, once with one `input`
+// per character and once with `print_run`, which must leave the grid (cells and occupied counts,
+// history included) and the cursor exactly the same: wide characters, spacers and zero-width
+// characters under the run, a pending wrap, insert mode, no line wrap, line drawing, a template with an
+// extra, DEL inside the run, runs longer than a line and than the screen.
+template <typename PrintRun>
+void expect_run_matches_one_input_per_character(std::u32string_view alphabet, unsigned seed, PrintRun print_run) {
+  std::mt19937 rng(seed);
   const auto chance = [&rng](unsigned one_in) { return rng() % one_in == 0; };
-  const std::string_view run_bytes = "ab~q_ \x7f";
   const std::size_t rounds = test_rounds(1500);
   for (std::size_t round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
@@ -486,29 +488,103 @@ TEST(Input, AsciiRunMatchesOneInputPerCharacter) {
       if (linked) cursor.template_.set_hyperlink(CellHyperlink("id", "https://example.com"));
     });
 
-    std::string run;
+    // Half of the rows start with their summary known, as after a search or a reset.
+    both([&](Term& term) {
+      Grid& grid = TermTestPeer::grid(term);
+      for (Line line = grid.topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines); ++line) {
+        if (line.value % 2 == static_cast<std::int32_t>(round % 2)) (void)grid[line].ascii_summary();
+      }
+    });
+
+    std::u32string run;
     const std::size_t length = 1 + rng() % 40;
-    for (std::size_t i = 0; i < length; ++i) run += run_bytes[rng() % run_bytes.size()];
-    for (const char c : run) per_char.term.input(static_cast<unsigned char>(c));
-    at_once.term.input_ascii_run(run);
+    for (std::size_t i = 0; i < length; ++i) run += alphabet[rng() % alphabet.size()];
+    for (const char32_t c : run) per_char.term.input(c);
+    print_run(at_once.term, run);
+    const std::string shown = testing::utf8(run);
 
     const auto expect_same_grids = [&](std::string_view when) {
       const Grid& expected = per_char.term.grid();
       const Grid& actual = at_once.term.grid();
-      EXPECT_TRUE(actual.cursor == expected.cursor) << run << when;
-      ASSERT_EQ(actual.history_size(), expected.history_size()) << run << when;
+      EXPECT_TRUE(actual.cursor == expected.cursor) << shown << when;
+      ASSERT_EQ(actual.history_size(), expected.history_size()) << shown << when;
       for (Line line = expected.topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines); ++line) {
-        EXPECT_TRUE(actual[line] == expected[line]) << run << when << " line " << line.value;
+        EXPECT_TRUE(actual[line] == expected[line]) << shown << when << " line " << line.value;
       }
     };
     expect_same_grids("");
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
+    // A row's ASCII summary, where the printing kept it known, still holds every character of the row.
+    for (Line line = at_once.term.grid().topmost_line(); line.value < static_cast<std::int32_t>(size.screen_lines);
+         ++line) {
+      const Row& row = at_once.term.grid()[line];
+      if (!row.ascii_summary_known()) continue;
+      const std::uint32_t held = Row::summarize_ascii(row.occupied_cells());
+      EXPECT_EQ(row.ascii_summary() & held, held) << shown << " line " << line.value;
+    }
     // Resetting the rows the run wrote releases what their cells held (a leak under ASan otherwise).
     both([&](Term& term) {
       TermTestPeer::grid(term).cursor.point = at(static_cast<std::int32_t>(size.screen_lines) - 1, 0);
       term.clear_screen(ScreenEraseMode::Above);
     });
     expect_same_grids(", then cleared above the last line");
+  }
+}
+
+// `input_ascii_run` writes the characters of one line in a single pass.
+TEST(Input, AsciiRunMatchesOneInputPerCharacter) {
+  expect_run_matches_one_input_per_character(
+      U"ab~q_ \x7f", 2024, [](Term& term, std::u32string_view run) { term.input_ascii_run(testing::utf8(run)); });
+}
+
+// `input_text_run` writes the characters of width 1 and 2 that fit on a line in a single pass; the
+// rest (zero-width characters, a wide character at the end of a line, cells under a wide character)
+// goes through `input`.
+TEST(Input, TextRunMatchesOneInputPerCharacter) {
+  expect_run_matches_one_input_per_character(U"aq_\x7f\u4e2d\u4e2d\u00e9\u0301\U0001F600", 2025,
+                                             [](Term& term, std::u32string_view run) {
+                                               term.input_text_run(std::span<const char32_t>(run.data(), run.size()));
+                                             });
+}
+
+// Printing over the start of a row whose ASCII summary is known keeps it known (a search after new
+// output need not read the row), and the summary still holds every character the row holds.
+TEST(Input, PrintingKeepsAKnownSummaryComplete) {
+  struct Case {
+    const char* name;
+    std::u32string first;   // printed at the start of the line
+    std::u32string second;  // then printed from the start again
+    bool line_drawing;
+  };
+  const Case cases[] = {
+      {"ASCII", U"ab", U"", false},
+      {"ASCII over ASCII", U"abc", U"x", false},
+      {"wide characters", U"\u4e2d\u6587", U"", false},
+      {"wide characters after ASCII", U"a\u4e2d", U"", false},
+      {"ASCII over text", U"\u00e9\u00e9\u00e9", U"zz", false},
+      {"line drawing", U"qx", U"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TermFixture f(TermSize{10, 2});
+    if (c.line_drawing)
+      TermTestPeer::grid(f.term).cursor.charsets[CharsetSlot::G0] = Charset::SpecialCharacterAndLineDrawing;
+    (void)f.term.grid()[Line(0)].ascii_summary();
+    const auto print = [&](const std::u32string& text) {
+      TermTestPeer::grid(f.term).cursor.point = at(0, 0);
+      if (text.empty()) return;
+      if (text.find_first_not_of(U" abcdefghijklmnopqrstuvwxyz") == std::u32string::npos) {
+        f.term.input_ascii_run(testing::utf8(text));
+      } else {
+        f.term.input_text_run(std::span<const char32_t>(text.data(), text.size()));
+      }
+    };
+    print(c.first);
+    print(c.second);
+    const Row& row = f.term.grid()[Line(0)];
+    ASSERT_TRUE(row.ascii_summary_known());
+    const std::uint32_t held = Row::summarize_ascii(row.occupied_cells());
+    EXPECT_EQ(row.ascii_summary() & held, held);
   }
 }
 

@@ -451,6 +451,8 @@ void random_edits_read_like_a_full_row(CellArena* arena, std::size_t max_columns
           ASSERT_EQ(cells.stored.size() + cells.raw.size(), end - start) << trace;
           for (Cell& cell : cells.stored) cell = written;
           for (Cell& cell : cells.raw) ::new (&cell) Cell(written);
+          // Half of the time the writer hands the summary back with the character it wrote.
+          if (pick(2) == 0) row.keep_ascii_summary(cells.kept_summary | Row::ascii_summary_bit(written.c));
           for (std::size_t i = start; i < end; ++i) full.cells[i] = written;
           full.occ = std::max(full.occ, end);
           trace += ", overwrite " + std::to_string(start) + ".." + std::to_string(end) +

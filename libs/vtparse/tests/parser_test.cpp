@@ -85,6 +85,12 @@ const std::vector<TraceCase>& trace_cases() {
       {"highest code point", "\xf4\x8f\xbf\xbf", {"print \"\\u{10ffff}\""}},
       {"replacement character itself", "\xef\xbf\xbd", {"print \"\\u{fffd}\""}},
       {"CJK run", "\xe4\xb8\xad\xe6\x96\x87", {"print \"\\u{4e2d}\\u{6587}\""}},
+      {"text with ASCII, DEL and a C1 control between characters",
+       "\xe4\xb8\xad, \xe6\x96\x87"
+       "abcdefghijkl\xe4\xb8\xad\x7f\xc2\x85"
+       "x",
+       {"print \"\\u{4e2d}, \\u{6587}abcdefghijkl\\u{4e2d}\\x7f\"", "execute 0x85", "print \"x\""}},
+      {"text longer than one run", repeat("\xc3\xa9", 290) + "a", {"print \"" + repeat("\\u{e9}", 290) + "a\""}},
       {"bad continuation resumes at the bad byte", "\xe2(", {"print \"\\u{fffd}(\""}},
       {"truncated three-byte before ASCII",
        "\xe2\x94"
@@ -355,9 +361,11 @@ std::span<const std::uint8_t> as_bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The four ways a handler can take events; each must give the same trace.
+// The ways a handler can take events; each must give the same trace.
 using PerCharacter = TraceRecorder<>;
-using AsciiRuns = TraceRecorder<true>;
+using AsciiRuns = TraceRecorder<true, false, false>;
+using TextRuns = TraceRecorder<false, false, true>;
+using AllRuns = TraceRecorder<true>;
 using Stopping = TraceRecorder<false, true>;
 using AsciiRunsStopping = TraceRecorder<true, true>;
 
@@ -378,6 +386,8 @@ TEST(ParserTrace, EveryCaseInEveryFeed) {
     SCOPED_TRACE(c.name);
     EXPECT_THAT(trace<PerCharacter>(c.input, {}), ElementsAreArray(c.trace)) << "whole";
     EXPECT_THAT(trace<AsciiRuns>(c.input, {}), ElementsAreArray(c.trace)) << "ASCII runs";
+    EXPECT_THAT(trace<TextRuns>(c.input, {}), ElementsAreArray(c.trace)) << "text runs";
+    EXPECT_THAT(trace<AllRuns>(c.input, {}), ElementsAreArray(c.trace)) << "ASCII and text runs";
     EXPECT_THAT(trace<Stopping>(c.input, {}, 1), ElementsAreArray(c.trace)) << "stopped after every event";
     EXPECT_THAT(trace<AsciiRunsStopping>(c.input, {}, 2), ElementsAreArray(c.trace))
         << "ASCII runs, stopped after every second event";

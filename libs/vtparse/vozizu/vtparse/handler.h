@@ -20,11 +20,18 @@
 //       `print` per byte. It must behave exactly like calling `print` for each byte in order. A run
 //       never spans two `advance` calls and may be split anywhere.
 //
+//   void print_text_run(std::span<const char32_t> run);
+//       Receives a run of decoded ground-state text in one call, in place of one `print` per
+//       character: code points from U+0020 up, but never U+0080..U+009F (those are executed). A run
+//       starts at a character of two or more UTF-8 bytes and may hold ASCII characters after it. It
+//       must behave exactly like calling `print` for each character in order. A run never spans two
+//       `advance` calls and may be split anywhere.
+//
 //   bool stop_requested();
 //       Consulted right after the parser delivered the events of one input byte (or, for a run given
-//       to `print_ascii_run`, after the whole run). When it returns true, `advance` returns at once
-//       with the number of bytes consumed so far; the rest of the slice is untouched and parsing
-//       carries on from the same state on the next `advance`. The count can be 0 when the slice's
+//       to `print_ascii_run` or `print_text_run`, after the whole run). When it returns true,
+//       `advance` returns at once with the number of bytes consumed so far; the rest of the slice is
+//       untouched and parsing carries on from the same state on the next `advance`. The count can be 0 when the slice's
 //       first byte only showed that a UTF-8 sequence carried over from the previous slice was
 //       ill-formed (the event is its U+FFFD; that byte is parsed next time). The parser never clears
 //       the request: the handler does, before the caller continues.
@@ -64,6 +71,11 @@ concept Handler = requires(H& handler, const Params& params, Intermediates inter
 template <typename H>
 concept HandlerWithAsciiRuns = requires(H& handler, std::string_view run) {
   handler.print_ascii_run(run);
+};
+
+template <typename H>
+concept HandlerWithTextRuns = requires(H& handler, std::span<const char32_t> run) {
+  handler.print_text_run(run);
 };
 
 template <typename H>

@@ -24,7 +24,8 @@
 // complete one is decoded at once) and finished with the first bytes of the next slice; a byte that
 // does not continue it is left for ordinary parsing after the U+FFFD, exactly as if the stream had
 // come in one piece. ESC ends an unfinished sequence the same way, so text never carries over an
-// escape sequence.
+// escape sequence. For a handler that takes text runs, the printable characters from a multi-byte one
+// on (with short stretches of ASCII between them) are decoded into a buffer and printed in one call.
 //
 // Sequences. These bytes act the same in every state except ground:
 //   CAN 0x18, SUB 0x1A  end the sequence or string (an OSC string is dispatched, a DCS string gets
@@ -150,6 +151,8 @@ class Parser {
   template <typename H>
   bool ground(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos);
   template <typename H>
+  std::size_t text_run(H& handler, const std::uint8_t* data, std::size_t size, std::size_t pos);
+  template <typename H>
   bool control_sequence_at_once(H& handler, const std::uint8_t* data, std::size_t size, std::size_t& pos);
   template <typename H>
   bool step(H& handler, std::uint8_t byte);
@@ -174,6 +177,9 @@ class Parser {
   void osc_dispatch(H& handler, bool bell_terminated);
 
   static constexpr std::size_t osc_bytes_initial = 1024;
+  // The most characters handed over in one text run, and the longest stretch of ASCII kept in one.
+  static constexpr std::size_t text_run_capacity = 256;
+  static constexpr std::size_t text_run_ascii_stretch = 8;
 
   State state_ = State::ground;
 
@@ -317,6 +323,17 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
       }
       continue;
     }
+    if constexpr (HandlerWithTextRuns<H>) {
+      const std::size_t end = text_run(handler, data, size, pos);
+      if (end != pos) {
+        pos = end;
+        if (stop_requested(handler)) {
+          position = pos;
+          return true;
+        }
+        continue;
+      }
+    }
     const unicode::Utf8Step decoded = unicode::decode_utf8(data + pos, size - pos);
     if (decoded.status == unicode::Utf8Status::incomplete) {
       // Cut off by the end of the slice: finished by the next one.
@@ -341,6 +358,50 @@ bool Parser::ground(H& handler, const std::uint8_t* data, std::size_t size, std:
   }
   position = pos;
   return false;
+}
+
+// At a byte 0x80..0xFF of ground-state text: decodes the printable text that starts there (characters
+// from U+00A0, and short stretches of ASCII between them) and hands it to `print_text_run`. Returns
+// where the run ends: `pos` when the first character is not printable text (a C1 control, an
+// ill-formed sequence or one cut off by the end of the slice), which the caller reads as usual.
+template <typename H>
+std::size_t Parser::text_run(H& handler, const std::uint8_t* data, std::size_t size, std::size_t pos) {
+  std::array<char32_t, text_run_capacity> run;
+  std::size_t count = 0;
+  while (pos < size && count < run.size()) {
+    const std::uint8_t byte = data[pos];
+    if (byte >= 0x20 && byte < 0x80) {
+      // A longer stretch of ASCII is printed faster as an ASCII run of its own.
+      const std::size_t end = ascii_run_end(data, pos, size);
+      if (end - pos > text_run_ascii_stretch || count + (end - pos) > run.size()) {
+        break;
+      }
+      for (; pos < end; ++pos) {
+        run[count++] = data[pos];
+      }
+      continue;
+    }
+    if (byte < 0xC2) {  // a C0 control, a lone C1 control or a byte that starts no character
+      break;
+    }
+    if (byte >= 0xE1 && byte <= 0xEF && byte != 0xED && size - pos >= 3 && (data[pos + 1] & 0xC0) == 0x80 &&
+        (data[pos + 2] & 0xC0) == 0x80) {
+      // Three bytes with no overlong or surrogate to rule out (most of CJK): decoded in place.
+      run[count++] = (char32_t{byte & 0x0Fu} << 12) | (char32_t{data[pos + 1] & 0x3Fu} << 6) | (data[pos + 2] & 0x3Fu);
+      pos += 3;
+      continue;
+    }
+    const unicode::Utf8Step decoded = unicode::decode_utf8(data + pos, size - pos);
+    if (decoded.status != unicode::Utf8Status::complete || decoded.code_point < 0xA0) {
+      break;
+    }
+    run[count++] = decoded.code_point;
+    pos += decoded.length;
+  }
+  if (count != 0) {
+    handler.print_text_run(std::span<const char32_t>(run.data(), count));
+  }
+  return pos;
 }
 
 // Right after an ESC in ground-state text: reads a control sequence that follows whole within the

@@ -1,7 +1,8 @@
 #pragma once
 // The parser's handler: routes each event of the state machine to its dispatcher or `Term` operation.
 //
-//   print        -> Term::input; the character becomes the last printed character
+//   print        -> Term::input (runs of text to Term::input_ascii_run / input_text_run); the
+//                   character becomes the last printed character
 //   execute      -> the C0 dispatcher
 //   csi_dispatch -> the CSI dispatcher (which may request the start of a synchronized update); SGR
 //                   straight to its walk
@@ -13,6 +14,7 @@
 // and so does a spent time budget (`ParseBudget`).
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "vozizu/base/log.h"
@@ -41,6 +43,11 @@ class Performer {
   void print_ascii_run(std::string_view run) {
     term_.input_ascii_run(run);
     state_.last_printed = static_cast<char32_t>(static_cast<unsigned char>(run.back()));
+    spend(run.size());
+  }
+  void print_text_run(std::span<const char32_t> run) {
+    term_.input_text_run(run);
+    state_.last_printed = run.back();
     spend(run.size());
   }
   void execute(std::uint8_t byte) {

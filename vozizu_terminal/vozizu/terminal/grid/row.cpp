@@ -168,6 +168,7 @@ void Row::reset(const Cell& tmpl) {
   }
   blank_.reset(tmpl);
   occ_ = 0;
+  ascii_summary_ = 0;  // nothing is occupied
 }
 
 void Row::recycle(const Cell& tmpl) {
@@ -198,6 +199,7 @@ void Row::recycle(const Cell& tmpl) {
   blank_ = std::move(blank);
   occ_ = 0;
   plain_ = true;
+  ascii_summary_ = 0;  // nothing is occupied
 }
 
 void Row::blank_from(Column start, const Cell& tmpl) {

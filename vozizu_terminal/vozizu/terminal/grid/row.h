@@ -61,7 +61,9 @@
 // search look closer). It is computed when first asked for and forgotten by every member that hands
 // out writable cells or changes the row (`kUnknownSummary`, every bit set, never rules a line out).
 // Searches ask for it while they hold the terminal, as any reader does; the row changes only under the
-// same lock.
+// same lock. A reset row holds nothing, so its summary is known (empty); a writer that hands over the
+// characters it writes keeps a known summary known by adding them (`overwrite_cells`): lines printed
+// since the last search are then ruled out without reading their cells.
 
 #include <algorithm>
 #include <cassert>
@@ -201,22 +203,46 @@ class Row {
   // when `writes_extra`; raises `occ` to cover them. `stored` are the cells that were stored already
   // (they may hold anything, such as half of a wide character); `raw` follows them up to `end`: memory
   // without cells, which the caller must construct (placement new) before it uses the row again.
+  // The ASCII summary is forgotten, as by any writer; `kept_summary` is what it was, when the cells
+  // written are all that change in it (`kUnknownSummary` otherwise). A writer that adds the summary bits
+  // of every character it wrote may hand it back (`keep_ascii_summary`), so that a search still need
+  // not read the row.
   struct CellsToOverwrite {
     std::span<Cell> stored;
     std::span<Cell> raw;
+    std::uint32_t kept_summary = kUnknownSummary;
   };
   CellsToOverwrite overwrite_cells(Column start, Column end, bool writes_extra) {
     assert(start <= end && end.value <= columns_);
+    // Cells between `occ` and `start` would join the occupied ones unwritten and unsummarized.
+    const std::uint32_t kept = start.value <= occ_ ? ascii_summary_ : kUnknownSummary;
     ascii_summary_ = kUnknownSummary;
     occ_ = std::max(occ_, end.value);
     if (writes_extra) plain_ = false;
-    if (end.value <= stored_) return {std::span<Cell>(cells_ + start.value, cells_ + end.value), {}};
-    if (start.value == stored_ && end.value <= capacity_) {
+    CellsToOverwrite cells;
+    if (end.value <= stored_) {
+      cells = {std::span<Cell>(cells_ + start.value, cells_ + end.value), {}};
+    } else if (start.value == stored_ && end.value <= capacity_) {
       // Writing on at the end of the stored cells, within the allocation (a line printed cell by cell).
       stored_ = static_cast<std::uint32_t>(end.value);
-      return {{}, std::span<Cell>(cells_ + start.value, cells_ + end.value)};
+      cells = {{}, std::span<Cell>(cells_ + start.value, cells_ + end.value)};
+    } else {
+      cells = store_before_raw(start.value, end.value);
     }
-    return store_before_raw(start.value, end.value);
+    cells.kept_summary = kept;
+    return cells;
+  }
+  // After `overwrite_cells`: sets the summary to its `kept_summary` with the summary bits of every
+  // character written added (a known summary only; see `overwrite_cells`).
+  void keep_ascii_summary(std::uint32_t summary) { ascii_summary_ = summary; }
+  // Whether a cell in [start, end) holds half of a wide character (WIDE_CHAR or WIDE_CHAR_SPACER). Only
+  // stored cells can: the others are blank.
+  bool holds_wide_halves(Column start, Column end) const {
+    assert(start <= end && end.value <= columns_);
+    for (std::size_t i = start.value; i < std::min<std::size_t>(end.value, stored_); ++i) {
+      if (intersects(cells_[i].flags, CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SPACER)) return true;
+    }
+    return false;
   }
   // Writable last cell; `occ` becomes the row length.
   Cell& writable_last() {
@@ -268,6 +294,8 @@ class Row {
     return ascii_summary_;
   }
   static std::uint32_t summarize_ascii(std::span<const Cell> cells);
+  // The summary bit of one character (none outside ASCII).
+  static constexpr std::uint32_t ascii_summary_bit(char32_t c) { return c < 0x80 ? std::uint32_t{1} << (c % 32) : 0; }
   // Whether the summary is known (reading it would not read the cells).
   bool ascii_summary_known() const { return ascii_summary_ != kUnknownSummary; }
 

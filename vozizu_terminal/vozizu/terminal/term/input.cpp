@@ -14,6 +14,9 @@
 // The parser hands over runs of ASCII text, and `input_ascii_run` writes the part of a run that lands
 // on one line in one pass over that line's cells (one row lookup, the template's colours and flags
 // read once); the characters around a pending wrap, in insert mode, and DEL go through `input`.
+// `input_text_run` does the same for runs of any printable characters (the parser's decoded UTF-8
+// text): the characters of width 1 or 2 that fit on the line are written in one pass when no cell
+// under them holds half of a wide character; everything else goes through `input`.
 //
 // Wide characters occupy a WIDE_CHAR cell followed by a WIDE_CHAR_SPACER cell. A wide character that
 // does not fit in the last column leaves a LEADING_WIDE_CHAR_SPACER blank there and goes to the next
@@ -30,6 +33,7 @@
 // drawn in an earlier frame), and insert mode makes every frame a full one.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,36 +54,48 @@ namespace {
 constexpr CellFlags kWideHalves = CellFlags::WIDE_CHAR | CellFlags::WIDE_CHAR_SPACER;
 
 // The printing width of a character: -1 when it is not printed at all.
-int printing_width(char32_t c) {
+[[gnu::always_inline]] inline int printing_width(char32_t c) {
   if (c < 0x20) return -1;
   if (c < 0x7F) return 1;
   if (c < 0xA0) return -1;  // DEL and the C1 controls
   return unicode::char_width(c);
 }
 
-// Constructs `cells` (raw memory) as the characters of `text` written with the template. The memory is
-// usually a recycled history row's, cold since the line it last held: its cache lines are asked for
-// first, so that the writes do not wait for them one at a time.
-void build_cells(std::span<Cell> cells, std::string_view text, Charset charset, const Cell& tmpl) {
+// Constructs `cells` (raw memory) as the characters of `text` written with the template, and returns
+// their ASCII summary bits (grid/row.h). The memory is usually a recycled history row's, cold since the
+// line it last held: its cache lines are asked for first, so that the writes do not wait for them one
+// at a time.
+std::uint32_t build_cells(std::span<Cell> cells, std::string_view text, Charset charset, const Cell& tmpl) {
   prefetch_for_write(cells.data(), cells.size_bytes());
   const Color fg = tmpl.fg;
   const Color bg = tmpl.bg;
   const CellFlags flags = tmpl.flags;
+  std::uint32_t bits = 0;
   if (tmpl.extra) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      ::new (&cells[i]) Cell{map_charset(charset, static_cast<unsigned char>(text[i])), fg, bg, flags, tmpl.extra};
+      const char32_t c = map_charset(charset, static_cast<unsigned char>(text[i]));
+      ::new (&cells[i]) Cell{c, fg, bg, flags, tmpl.extra};
+      bits |= Row::ascii_summary_bit(c);
     }
   } else if (charset == Charset::Ascii) {
     // The common case, as plain stores: no extra to share, no character to map.
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      ::new (&cells[i]) Cell{static_cast<unsigned char>(text[i]), fg, bg, flags, {}};
+      const auto c = static_cast<unsigned char>(text[i]);
+      ::new (&cells[i]) Cell{c, fg, bg, flags, {}};
+      bits |= std::uint32_t{1} << (c % 32);
     }
   } else {
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      ::new (&cells[i]) Cell{map_charset(charset, static_cast<unsigned char>(text[i])), fg, bg, flags, {}};
+      const char32_t c = map_charset(charset, static_cast<unsigned char>(text[i]));
+      ::new (&cells[i]) Cell{c, fg, bg, flags, {}};
+      bits |= Row::ascii_summary_bit(c);
     }
   }
+  return bits;
 }
+
+// The summary bit of a wide character's spacer.
+constexpr std::uint32_t kSpacerBit = Row::ascii_summary_bit(U' ');
 
 }  // namespace
 
@@ -170,20 +186,26 @@ void Term::input_ascii_run(std::string_view run) {
     // The characters that land on this line before its end (or the next DEL, which `input` drops) are
     // written in one pass, each exactly as `input` writes it.
     const std::string_view chunk = run.substr(next, std::min(columns - column, run.size() - next));
-    const void* del = std::memchr(chunk.data(), 0x7F, chunk.size());
-    const std::size_t count =
-        del == nullptr ? chunk.size() : static_cast<std::size_t>(static_cast<const char*>(del) - chunk.data());
+    // A short chunk (a word between two colour changes) is looked through without a library call.
+    std::size_t count = 0;
+    if (chunk.size() < 16) {
+      while (count < chunk.size() && chunk[count] != '\x7f') ++count;
+    } else {
+      const void* del = std::memchr(chunk.data(), 0x7F, chunk.size());
+      count = del == nullptr ? chunk.size() : static_cast<std::size_t>(static_cast<const char*>(del) - chunk.data());
+    }
     const Charset charset = cursor.charsets[active_charset_];
     const Cell& tmpl = cursor.template_;
     const Color fg = tmpl.fg;
     const Color bg = tmpl.bg;
     const CellFlags flags = tmpl.flags;
-    const Row::CellsToOverwrite cells =
-        grid_.row_mut(cursor.point.line).overwrite_cells(Column(column), Column(column + count), bool(tmpl.extra));
+    Row& row = grid_.row_mut(cursor.point.line);
+    const Row::CellsToOverwrite cells = row.overwrite_cells(Column(column), Column(column + count), bool(tmpl.extra));
     // The cells the row did not store are built in place, first: a wide character repaired below may
     // touch the cell after it. Their final contents do not depend on the cells before them.
     const std::size_t stored = cells.stored.size();
-    build_cells(cells.raw, chunk.substr(stored, cells.raw.size()), charset, tmpl);
+    std::uint32_t ascii_written = build_cells(cells.raw, chunk.substr(stored, cells.raw.size()), charset, tmpl);
+    bool repaired = false;
     for (std::size_t i = 0; i < stored; ++i) {
       const char32_t c = map_charset(charset, static_cast<unsigned char>(chunk[i]));
       Cell& cell = cells.stored[i];
@@ -191,6 +213,7 @@ void Term::input_ascii_run(std::string_view run) {
         // Half of a wide character: the other half is repaired as for any overwrite.
         cursor.point.column = Column(column + i);
         write_cell(c, CellFlags::None);
+        repaired = true;
         continue;
       }
       cell.c = c;
@@ -198,7 +221,10 @@ void Term::input_ascii_run(std::string_view run) {
       cell.bg = bg;
       cell.flags = flags;
       cell.extra = tmpl.extra;
+      ascii_written |= Row::ascii_summary_bit(c);
     }
+    // A repair turns cells into spaces the bits do not cover; it leaves the summary forgotten.
+    if (!repaired) row.keep_ascii_summary(cells.kept_summary | ascii_written);
 
     if (column + count < columns) {
       cursor.point.column = Column(column + count);
@@ -207,6 +233,104 @@ void Term::input_ascii_run(std::string_view run) {
       cursor.input_needs_wrap = true;
     }
     next += count;
+  }
+}
+
+void Term::input_text_run(std::span<const char32_t> run) {
+  GridCursor& cursor = grid_.cursor;
+  const std::size_t columns = grid_.columns();
+  std::size_t next = 0;
+  while (next < run.size()) {
+    const std::size_t column = cursor.point.column.value;
+    if (cursor.input_needs_wrap || contains(mode_, TermMode::INSERT) || column >= columns) {
+      input(run[next++]);
+      continue;
+    }
+
+    // The characters of width 1 or 2 that fit on this line from the cursor (at most `kPass` at a time);
+    // a zero-width or unprinted character, or a wide one that would not fit, goes through `input`.
+    constexpr std::size_t kPass = 128;
+    std::array<bool, kPass> wide;
+    const std::size_t limit = next + std::min(kPass, run.size() - next);
+    std::size_t end = next;
+    std::size_t width = 0;
+    while (end < limit) {
+      const int char_width = printing_width(run[end]);
+      if (char_width <= 0 || column + width + static_cast<std::size_t>(char_width) > columns) break;
+      wide[end - next] = char_width == 2;
+      width += static_cast<std::size_t>(char_width);
+      ++end;
+    }
+    if (end == next) {
+      input(run[next++]);
+      continue;
+    }
+
+    // Over half of a wide character the cells need the repairs `input` makes: these characters go
+    // through it one by one.
+    Row& row = grid_.row_mut(cursor.point.line);
+    if (row.holds_wide_halves(Column(column), Column(column + width))) {
+      for (; next < end; ++next) input(run[next]);
+      continue;
+    }
+
+    // Every cell is written straight from the template, as `input` writes it over plain cells.
+    const Charset charset = cursor.charsets[active_charset_];
+    const Cell& tmpl = cursor.template_;
+    const Color fg = tmpl.fg;
+    const Color bg = tmpl.bg;
+    const CellFlags flags = tmpl.flags;
+    const Row::CellsToOverwrite cells = row.overwrite_cells(Column(column), Column(column + width), bool(tmpl.extra));
+    std::uint32_t ascii_written = 0;
+    if (cells.stored.empty() && !tmpl.extra) {
+      // A fresh line (the common case): plain stores into raw memory.
+      Cell* out = cells.raw.data();
+      for (std::size_t i = next; i < end; ++i) {
+        const char32_t c = map_charset(charset, run[i]);
+        ascii_written |= Row::ascii_summary_bit(c);
+        if (!wide[i - next]) {
+          ::new (out++) Cell{c, fg, bg, flags, {}};
+        } else {
+          ::new (out++) Cell{c, fg, bg, flags | CellFlags::WIDE_CHAR, {}};
+          ::new (out++) Cell{U' ', fg, bg, flags | CellFlags::WIDE_CHAR_SPACER, {}};
+        }
+      }
+    } else {
+      std::size_t at = 0;
+      const auto put = [&](char32_t c, CellFlags cell_flags) {
+        if (at < cells.stored.size()) {
+          Cell& cell = cells.stored[at];
+          cell.c = c;
+          cell.fg = fg;
+          cell.bg = bg;
+          cell.flags = cell_flags;
+          cell.extra = tmpl.extra;
+        } else {
+          ::new (&cells.raw[at - cells.stored.size()]) Cell{c, fg, bg, cell_flags, tmpl.extra};
+        }
+        ++at;
+      };
+      for (std::size_t i = next; i < end; ++i) {
+        const char32_t c = map_charset(charset, run[i]);
+        ascii_written |= Row::ascii_summary_bit(c);
+        if (!wide[i - next]) {
+          put(c, flags);
+        } else {
+          put(c, flags | CellFlags::WIDE_CHAR);
+          put(U' ', flags | CellFlags::WIDE_CHAR_SPACER);
+        }
+      }
+    }
+    if (width != end - next) ascii_written |= kSpacerBit;  // the spacers of the wide characters
+    row.keep_ascii_summary(cells.kept_summary | ascii_written);
+    next = end;
+
+    if (column + width < columns) {
+      cursor.point.column = Column(column + width);
+    } else {
+      cursor.point.column = Column(columns - 1);
+      cursor.input_needs_wrap = true;
+    }
   }
 }
 

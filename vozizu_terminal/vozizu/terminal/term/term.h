@@ -129,6 +129,9 @@ class Term {
   // `input(c)` for each byte of `run` in order, where every byte is 0x20..0x7F (DEL is dropped as
   // `input` drops it). Runs within one line are written in one pass over the line's cells.
   void input_ascii_run(std::string_view run);
+  // `input(c)` for each character of `run` in order (the characters of printable text: no C0 or C1
+  // controls). The characters that land on one line are written in one pass where no repair is needed.
+  void input_text_run(std::span<const char32_t> run);
   // `input(c)` `count` times (CSI b), in insert mode without shifting the line once per character.
   void repeat_input(char32_t c, std::size_t count);
   // Writes one cell at the cursor from the template, mapped through the active character set, and

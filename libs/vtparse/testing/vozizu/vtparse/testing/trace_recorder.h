@@ -14,9 +14,10 @@
 //   put "data"                          consecutive puts joined, escaped as for osc
 //   unhook
 //
-// `AsciiRuns` adds `print_ascii_run`; `Stops` adds `stop_requested`, which asks to stop once
-// `stop_after` events were delivered since the last `resume`. Either way the trace is the same as for
-// per-character prints, which is what the tests compare.
+// `AsciiRuns` adds `print_ascii_run` and `TextRuns` (the same by default) `print_text_run`; `Stops` adds
+// `stop_requested`, which asks to stop once `stop_after` events were delivered since the last
+// `resume`. Either way the trace is the same as for per-character prints, which is what the tests
+// compare.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@
 
 namespace vozizu::vtparse::testing {
 
-template <bool AsciiRuns = false, bool Stops = false>
+template <bool AsciiRuns = false, bool Stops = false, bool TextRuns = AsciiRuns>
 class TraceRecorder {
  public:
   // With `Stops`: request a stop after this many events (0: never).
@@ -44,6 +45,11 @@ class TraceRecorder {
     event();
     open_run(Run::print);
     for (char c : run) append_char(static_cast<unsigned char>(c));
+  }
+  void print_text_run(std::span<const char32_t> run) requires TextRuns {
+    event();
+    open_run(Run::print);
+    for (char32_t c : run) append_char(c);
   }
   void execute(std::uint8_t byte) {
     event();
