@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "vozizu/config/nesting.h"
-#include "vozizu/config/toml.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/core/nesting.h"
+#include "vozizu/config/core/toml.h"
+#include "vozizu/config/sections/ui_config.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "vozizu/base/temp_folder.h"
-#include "vozizu/config/load.h"
-#include "vozizu/config/yaml.h"
+#include "vozizu/config/files/load.h"
+#include "vozizu/config/files/yaml.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "vozizu/base/quoted.h"
 #include "vozizu/cli/after_loading.h"
 #include "vozizu/cli/options.h"
-#include "vozizu/config/load.h"
+#include "vozizu/config/files/load.h"
 #include "vozizu/event/event_sender.h"
 #include "vozizu/logging/fatal_error_handler.h"
 #include "vozizu/logging/install.h"

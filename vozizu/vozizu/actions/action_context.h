@@ -13,8 +13,8 @@
 #include "vozizu/actions/clipboard.h"
 #include "vozizu/actions/launcher.h"
 #include "vozizu/actions/search.h"
-#include "vozizu/config/font.h"
-#include "vozizu/config/hints.h"
+#include "vozizu/config/sections/font.h"
+#include "vozizu/config/sections/hints.h"
 #include "vozizu/terminal/selection/selection.h"
 #include "vozizu/terminal/term/term.h"
 

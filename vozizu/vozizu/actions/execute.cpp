@@ -7,7 +7,7 @@
 
 #include "vozizu/actions/hint_launch.h"
 #include "vozizu/base/log.h"
-#include "vozizu/config/font.h"
+#include "vozizu/config/sections/font.h"
 #include "vozizu/terminal/char_search/char_search.h"
 #include "vozizu/terminal/selection/selection_text.h"
 #include "vozizu/terminal/term/clear_mode.h"

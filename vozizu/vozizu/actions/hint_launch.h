@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "vozizu/actions/launcher.h"
-#include "vozizu/config/program.h"
+#include "vozizu/config/core/program.h"
 
 namespace vozizu::actions {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "vozizu/config/monitor.h"
+#include "vozizu/config/monitor/monitor.h"
 #include "vozizu/event/event.h"
 #include "vozizu/event/event_sender.h"
 #include "vozizu/logging/message_bar.h"

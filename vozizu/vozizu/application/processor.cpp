@@ -7,7 +7,7 @@
 #include "vozizu/application/event_adapters.h"
 #include "vozizu/base/log.h"
 #include "vozizu/cli/after_loading.h"
-#include "vozizu/config/load.h"
+#include "vozizu/config/files/load.h"
 #include "vozizu/platform/window_event.h"
 
 namespace vozizu::application {

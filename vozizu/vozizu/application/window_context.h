@@ -27,7 +27,7 @@
 #include "vozizu/application/frame_pacing.h"
 #include "vozizu/cli/options.h"
 #include "vozizu/cli/parsed_options.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/display.h"
 #include "vozizu/display/message_bar.h"
 #include "vozizu/event/event.h"

@@ -14,8 +14,8 @@
 #include <variant>
 
 #include "vozizu/base/result.h"
-#include "vozizu/config/program.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/program.h"
+#include "vozizu/config/core/value.h"
 #include "vozizu/terminal/vi_mode/vi_motion.h"
 
 namespace vozizu::config {
@@ -123,9 +123,9 @@ struct Esc {
 };
 
 // The hint a hint binding starts. Binding entries never produce it; the key binding of a hint does
-// (config/hints.h), and that binding is cached inside the very hint it refers to, so the reference
-// does not own the hint: a configuration that is dropped frees its hints. It is empty when the hint
-// is gone. Two references are equal when they name the same hint object.
+// (config/sections/hints.h), and that binding is cached inside the very hint it refers to, so the
+// reference does not own the hint: a configuration that is dropped frees its hints. It is empty when
+// the hint is gone. Two references are equal when they name the same hint object.
 struct HintRef {
   std::weak_ptr<const config::Hint> hint;
   bool operator==(const HintRef& other) const {

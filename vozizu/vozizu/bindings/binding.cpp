@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "vozizu/config/errors.h"
-#include "vozizu/config/program.h"
-#include "vozizu/config/readers.h"
+#include "vozizu/config/core/errors.h"
+#include "vozizu/config/core/program.h"
+#include "vozizu/config/core/readers.h"
 #include "vozizu/unicode/text.h"
 
 namespace vozizu::bindings {

@@ -14,7 +14,7 @@
 #include "vozizu/base/result.h"
 #include "vozizu/bindings/action.h"
 #include "vozizu/bindings/trigger.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/value.h"
 
 namespace vozizu::bindings {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "vozizu/base/log.h"
-#include "vozizu/config/errors.h"
-#include "vozizu/config/record.h"
+#include "vozizu/config/core/errors.h"
+#include "vozizu/config/core/record.h"
 
 namespace vozizu::bindings {
 namespace {

@@ -16,7 +16,7 @@
 #include "vozizu/base/result.h"
 #include "vozizu/bindings/binding.h"
 #include "vozizu/bindings/defaults.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/value.h"
 
 namespace vozizu::bindings {
 

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "vozizu/config/errors.h"
-#include "vozizu/config/text.h"
+#include "vozizu/config/core/errors.h"
+#include "vozizu/config/core/text.h"
 #include "vozizu/unicode/text.h"
 #include "vozizu/unicode/utf8.h"
 

@@ -9,7 +9,7 @@
 
 #include "vozizu/base/result.h"
 #include "vozizu/bindings/key.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/value.h"
 
 namespace vozizu::bindings {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "vozizu/cli/options.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/tty/pty_options.h"
 
 namespace vozizu::cli {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "vozizu/base/quoted.h"
-#include "vozizu/config/toml.h"
+#include "vozizu/config/core/toml.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::cli {

@@ -17,7 +17,7 @@
 #include "vozizu/cli/migrate_options.h"
 #include "vozizu/cli/parsed_options.h"
 #include "vozizu/cli/parser.h"
-#include "vozizu/config/window.h"
+#include "vozizu/config/sections/window.h"
 
 namespace vozizu::cli {
 

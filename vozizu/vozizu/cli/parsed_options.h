@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "vozizu/config/ui_config.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/value.h"
+#include "vozizu/config/sections/ui_config.h"
 
 namespace vozizu::cli {
 

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "vozizu/config/errors.h"
-#include "vozizu/config/readers.h"
+#include "vozizu/config/core/errors.h"
+#include "vozizu/config/core/readers.h"
 
 namespace vozizu {
 

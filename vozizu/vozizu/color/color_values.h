@@ -2,7 +2,7 @@
 // The colour values of the configuration and their readers: `Rgb`, `CellRgb` and `IndexedColor`.
 //
 // The readers only return a value or an error text; logging, the key and keeping a default are the
-// caller's (the table reader of config/record.h, or the replace operations).
+// caller's (the table reader of config/core/record.h, or the replace operations).
 
 #include <cstdint>
 #include <variant>
@@ -10,7 +10,7 @@
 
 #include "vozizu/base/result.h"
 #include "vozizu/color/rgb.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/value.h"
 
 namespace vozizu {
 

@@ -1,6 +1,6 @@
 #include "vozizu/color/colors.h"
 
-#include "vozizu/config/readers.h"
+#include "vozizu/config/core/readers.h"
 
 namespace vozizu::config {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The `colors` section: every colour the program draws with, its defaults and its declaration for
-// the reading rules and run-time replacement (config/record.h).
+// the reading rules and run-time replacement (config/core/record.h).
 //
 // Records that share their keys and differ only in their defaults are types of their own derived from
 // one record (`AnsiColors`, `ColorPair`, `OptionalColorPair`), so that reading a nested table starts
@@ -11,7 +11,7 @@
 
 #include "vozizu/color/color_values.h"
 #include "vozizu/color/rgb.h"
-#include "vozizu/config/record.h"
+#include "vozizu/config/core/record.h"
 
 namespace vozizu::config {
 

@@ -22,7 +22,7 @@
 
 #include "vozizu/base/result.h"
 #include "vozizu/color/color_list.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/damage_tracker.h"
 #include "vozizu/display/display_update.h"
 #include "vozizu/display/frame_snapshot.h"

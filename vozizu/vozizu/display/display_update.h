@@ -13,8 +13,8 @@
 #include <optional>
 #include <utility>
 
-#include "vozizu/config/font.h"
-#include "vozizu/config/window.h"
+#include "vozizu/config/sections/font.h"
+#include "vozizu/config/sections/window.h"
 #include "vozizu/display/display_size.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/platform/font_metrics.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "vozizu/base/result.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/damage_tracker.h"
 #include "vozizu/display/display_size.h"
 #include "vozizu/display/frame_timer.h"

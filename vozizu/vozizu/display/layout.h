@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vozizu/config/delta.h"
-#include "vozizu/config/font.h"
+#include "vozizu/config/core/delta.h"
+#include "vozizu/config/sections/font.h"
 #include "vozizu/display/display_size.h"
 #include "vozizu/platform/font_metrics.h"
 #include "vozizu/terminal/term/window_size.h"

@@ -24,7 +24,7 @@
 
 #include "vozizu/color/color_list.h"
 #include "vozizu/color/color_values.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/damage_tracker.h"
 #include "vozizu/display/hint_label.h"
 #include "vozizu/terminal/renderable/renderable_content.h"

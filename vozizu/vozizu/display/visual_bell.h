@@ -10,7 +10,7 @@
 #include <chrono>
 #include <optional>
 
-#include "vozizu/config/bell.h"
+#include "vozizu/config/sections/bell.h"
 
 namespace vozizu::display {
 

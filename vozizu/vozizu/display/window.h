@@ -12,7 +12,7 @@
 #include <string>
 
 #include "vozizu/base/result.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/display_size.h"
 #include "vozizu/display/window_setup.h"
 #include "vozizu/platform/window.h"

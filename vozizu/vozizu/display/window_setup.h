@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "vozizu/config/window.h"
+#include "vozizu/config/sections/window.h"
 #include "vozizu/display/display_size.h"
 #include "vozizu/platform/window.h"
 #include "vozizu/renderer/draw/renderable.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "vozizu/bindings/trigger.h"
-#include "vozizu/config/hints.h"
+#include "vozizu/config/sections/hints.h"
 #include "vozizu/terminal/index.h"
 #include "vozizu/terminal/search/match.h"
 #include "vozizu/terminal/term/cell_extra.h"

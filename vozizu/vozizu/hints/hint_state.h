@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "vozizu/config/hints.h"
+#include "vozizu/config/sections/hints.h"
 #include "vozizu/hints/hint_match.h"
 #include "vozizu/terminal/search/match.h"
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <variant>
 
-#include "vozizu/config/imports.h"
-#include "vozizu/config/load.h"
-#include "vozizu/config/read_config.h"
+#include "vozizu/config/files/imports.h"
+#include "vozizu/config/files/load.h"
+#include "vozizu/config/files/read_config.h"
 #include "vozizu/migrate/import_path.h"
 #include "vozizu/migrate/renames.h"
 #include "vozizu/migrate/replace_file.h"

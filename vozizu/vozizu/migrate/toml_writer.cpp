@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vozizu/config/nesting.h"
+#include "vozizu/config/core/nesting.h"
 #include "vozizu/tomledit/value.h"
 #include "vozizu/unicode/utf8.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "vozizu/base/result.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/value.h"
 
 namespace vozizu::migrate {
 

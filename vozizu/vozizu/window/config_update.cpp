@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "vozizu/config/font.h"
-#include "vozizu/config/lazy_regex.h"
+#include "vozizu/config/sections/font.h"
+#include "vozizu/config/sections/lazy_regex.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/display/window_setup.h"
 #include "vozizu/terminal/term/event.h"

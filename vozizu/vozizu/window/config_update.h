@@ -17,9 +17,9 @@
 #include <optional>
 #include <string_view>
 
-#include "vozizu/config/font.h"
-#include "vozizu/config/ui_config.h"
-#include "vozizu/config/window.h"
+#include "vozizu/config/sections/font.h"
+#include "vozizu/config/sections/ui_config.h"
+#include "vozizu/config/sections/window.h"
 #include "vozizu/platform/window_types.h"
 #include "vozizu/terminal/term/options.h"
 #include "vozizu/window/config_update_context.h"

@@ -13,7 +13,7 @@
 
 #include "vozizu/cli/parsed_options.h"
 #include "vozizu/color/color_list.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/event/event.h"
 #include "vozizu/platform/window_types.h"
 #include "vozizu/terminal/term/options.h"

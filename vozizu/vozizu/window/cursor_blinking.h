@@ -9,8 +9,8 @@
 
 #include <optional>
 
-#include "vozizu/config/cursor.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/cursor.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/overlays.h"
 #include "vozizu/event/scheduler.h"
 #include "vozizu/platform/window_types.h"

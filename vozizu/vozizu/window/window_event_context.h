@@ -19,7 +19,7 @@
 #include "vozizu/actions/clipboard.h"
 #include "vozizu/actions/launcher.h"
 #include "vozizu/color/color_list.h"
-#include "vozizu/config/ui_config.h"
+#include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/display_size.h"
 #include "vozizu/display/display_update.h"
 #include "vozizu/display/message_bar.h"

@@ -12,7 +12,7 @@
 #include "actions/tests/points.h"
 #include "support/null_listener.h"
 #include "vozizu/base/log_capture.h"
-#include "vozizu/config/font.h"
+#include "vozizu/config/sections/font.h"
 #include "vozizu/terminal/selection/selection_text.h"
 
 namespace vozizu::actions {

@@ -20,7 +20,7 @@
 #include "vozizu/base/log_capture.h"
 #include "vozizu/base/quoted.h"
 #include "vozizu/base/temp_folder.h"
-#include "vozizu/config/hints.h"
+#include "vozizu/config/sections/hints.h"
 
 namespace vozizu::actions {
 namespace {

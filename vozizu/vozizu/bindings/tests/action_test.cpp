@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/tests/config_test_support.h"
+#include "config/core/tests/config_test_support.h"
 #include "vozizu/bindings/action.h"
 
 namespace vozizu::bindings {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/tests/config_test_support.h"
+#include "config/core/tests/config_test_support.h"
 #include "vozizu/bindings/binding_list.h"
 
 namespace vozizu::bindings {

@@ -14,7 +14,7 @@
 #include "bindings/tests/bindings_test_support.h"
 #include "vozizu/bindings/action.h"
 #include "vozizu/bindings/defaults.h"
-#include "vozizu/config/value.h"
+#include "vozizu/config/core/value.h"
 #include "vozizu/terminal/vi_mode/vi_motion.h"
 
 namespace vozizu::bindings {

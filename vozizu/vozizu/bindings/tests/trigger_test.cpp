@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/tests/bindings_test_support.h"
-#include "config/tests/config_test_support.h"
+#include "config/core/tests/config_test_support.h"
 #include "vozizu/bindings/trigger.h"
 
 namespace vozizu::bindings {

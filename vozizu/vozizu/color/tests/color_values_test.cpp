@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/tests/config_test_support.h"
+#include "config/core/tests/config_test_support.h"
 #include "vozizu/color/color_values.h"
 #include "vozizu/color/rgb.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "color/tests/colors_test_support.h"
-#include "config/tests/config_test_support.h"
+#include "config/core/tests/config_test_support.h"
 #include "vozizu/color/colors.h"
 
 namespace vozizu::config {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "support/null_listener.h"
-#include "vozizu/config/hints.h"
+#include "vozizu/config/sections/hints.h"
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/search/match.h"
 #include "vozizu/terminal/selection/selection_text.h"

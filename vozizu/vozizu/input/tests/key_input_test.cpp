@@ -9,7 +9,7 @@
 
 #include "input/tests/fake_key_input_context.h"
 #include "input/tests/key_event_builders.h"
-#include "vozizu/config/hints.h"
+#include "vozizu/config/sections/hints.h"
 #include "vozizu/input/key_input.h"
 
 namespace vozizu::input {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "vozizu/config/toml.h"
-#include "vozizu/config/yaml.h"
+#include "vozizu/config/core/toml.h"
+#include "vozizu/config/files/yaml.h"
 #include "vozizu/migrate/renames.h"
 #include "vozizu/migrate/toml_writer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "vozizu/base/temp_folder.h"
-#include "vozizu/config/toml.h"
+#include "vozizu/config/core/toml.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::migrate {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "vozizu/config/toml.h"
+#include "vozizu/config/core/toml.h"
 #include "vozizu/tomledit/document.h"
 
 namespace vozizu::migrate {

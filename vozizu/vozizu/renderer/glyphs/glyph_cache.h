@@ -28,7 +28,7 @@
 #include <unordered_map>
 
 #include "vozizu/base/result.h"
-#include "vozizu/config/font.h"
+#include "vozizu/config/sections/font.h"
 #include "vozizu/platform/font_rasterizer.h"
 #include "vozizu/renderer/builtin/font_metrics.h"
 #include "vozizu/renderer/glyphs/glyph.h"

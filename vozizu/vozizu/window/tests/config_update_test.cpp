@@ -15,7 +15,7 @@
 
 #include "hints/tests/screen.h"
 #include "vozizu/cli/options.h"
-#include "vozizu/config/lazy_regex.h"
+#include "vozizu/config/sections/lazy_regex.h"
 #include "vozizu/display/display_update.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/display/message_bar.h"

@@ -1,0 +1,38 @@
+#pragma once
+// Which files a configuration file imports, and how an imported tree is merged under its importer.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "vozizu/config/core/value.h"
+
+namespace vozizu::config {
+
+// The depth budget of the main file: five nested levels of imports below it are read.
+inline constexpr unsigned kImportDepth = 5;
+
+// One element of a file's import array: the file to import, or why the element is not one.
+using ImportEntry = std::variant<std::filesystem::path, std::string>;
+
+struct ImportList {
+  std::optional<std::string> error;  // an error for the whole list (then `entries` is empty)
+  std::vector<ImportEntry> entries;
+};
+
+// The imports of the file `path` whose tree is `tree`: the top-level `import` array, else
+// `general.import`. A path starting with "~/" is taken under `home` (kept literal without one); a
+// relative path is joined to the importing file's folder. With a `depth` of 0 a non-empty list fails.
+ImportList imports(const Table& tree, const std::filesystem::path& path, unsigned depth,
+                   const std::optional<std::filesystem::path>& home);
+// The same with the user's home folder.
+ImportList imports(const Table& tree, const std::filesystem::path& path, unsigned depth);
+
+// Tables are merged key by key at every level, arrays are concatenated (base first), and any other
+// pair gives the replacement.
+Value merge(Value base, Value replacement);
+
+}  // namespace vozizu::config

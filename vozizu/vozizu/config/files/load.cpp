@@ -1,0 +1,157 @@
+#include "vozizu/config/files/load.h"
+#include "vozizu/base/quoted.h"
+
+#include <algorithm>
+#include <string>
+
+#include "vozizu/base/log.h"
+#include "vozizu/config/core/errors.h"
+#include "vozizu/config/core/toml.h"
+#include "vozizu/config/files/builtin_config.h"
+#include "vozizu/config/files/imports.h"
+#include "vozizu/config/files/read_config.h"
+#include "vozizu/platform/file_system.h"
+#include "vozizu/platform/known_folders.h"
+
+namespace vozizu::config {
+
+namespace {
+
+std::string quoted_path(const std::filesystem::path& path) { return vozizu::quoted(platform::path_text(path)); }
+
+// One load: the paths visited and the files on the chain of imports being read.
+struct LoadState {
+  std::vector<std::filesystem::path>& visited;
+  // The files being imported, main file first, by identity: a link, another letter case or a hard
+  // link names the same file.
+  std::vector<platform::FileIdentity> chain;
+  bool limit_reported = false;
+};
+
+ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth, LoadState& state) {
+  state.visited.push_back(path);
+  ConfigResult<Table> read = read_config(path, false);
+  if (!read.ok()) return read;
+  Table own = std::move(read).value();
+
+  ImportList list = imports(own, path, depth);
+  if (list.error) log::error(kLoadTarget, "{}", *list.error);
+
+  const std::optional<platform::FileIdentity> identity = platform::file_identity(path);
+  if (identity) state.chain.push_back(*identity);
+  Value accumulated{Table{}};
+  for (const ImportEntry& entry : list.entries) {
+    if (const std::string* error = std::get_if<std::string>(&entry)) {
+      log::error(kLoadTarget, "{}", *error);
+      continue;
+    }
+    const std::filesystem::path& import_path = std::get<std::filesystem::path>(entry);
+    if (state.visited.size() >= kMaxLoadedFiles) {
+      if (!state.limit_reported) {
+        log::error(
+            kLoadTarget,
+            "Config import limit reached: one load reads at most {} files; {} and the imports after it are skipped",
+            kMaxLoadedFiles, quoted_path(import_path));
+        state.limit_reported = true;
+      }
+      break;
+    }
+    const std::optional<platform::FileIdentity> import_identity = platform::file_identity(import_path);
+    if (import_identity && std::find(state.chain.begin(), state.chain.end(), *import_identity) != state.chain.end()) {
+      log::error(kLoadTarget, "Config import cycle: {} is already being loaded; import skipped",
+                 quoted_path(import_path));
+      continue;
+    }
+    ConfigResult<Table> imported = load_chain(import_path, depth - 1, state);
+    if (imported.ok()) {
+      accumulated = merge(std::move(accumulated), Value(std::move(imported).value()));
+    } else if (imported.error().kind == ConfigError::Kind::Io && imported.error().not_found) {
+      log::info(kLoadTarget, "Config import not found:\n  {}", quoted_path(import_path));
+    } else {
+      log::error(kLoadTarget, "Unable to import config {}: {}", quoted_path(import_path), imported.error().display());
+    }
+  }
+  if (identity) state.chain.pop_back();
+
+  Value merged = merge(std::move(accumulated), Value(std::move(own)));
+  return std::move(*merged.as_table());
+}
+
+void log_load_failure(const std::filesystem::path& path, const ConfigError& error) {
+  if (error.kind == ConfigError::Kind::Io && error.not_found) {
+    log::error(kLoadTarget, "Unable to load config {}: File not found", quoted_path(path));
+  } else {
+    log::error(kLoadTarget, "Unable to load config {}: {}", quoted_path(path), error.display());
+  }
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> installed_config(std::string_view extension) {
+  const std::optional<std::filesystem::path> folder = platform::user_config_folder();
+  if (!folder) return std::nullopt;
+  std::filesystem::path path = *folder / "vozizu" / platform::path_from_text("vozizu." + std::string(extension));
+  if (!platform::entry_exists(path)) return std::nullopt;
+  return path;
+}
+
+ConfigResult<Table> load_from(const std::filesystem::path& path, std::vector<std::filesystem::path>& visited,
+                              unsigned depth) {
+  LoadState state{visited, {}};
+  return load_chain(path, depth, state);
+}
+
+ConfigResult<UiConfig> load(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> visited;
+  ConfigResult<Table> tree = load_from(path, visited, kImportDepth);
+  if (!tree.ok()) {
+    log_load_failure(path, tree.error());
+    return tree.error();
+  }
+  Result<UiConfig> config = read_ui_config(Value(std::move(tree).value()));
+  if (!config.ok()) {
+    ConfigError error{ConfigError::Kind::Toml, config.error().message};
+    log_load_failure(path, error);
+    return error;
+  }
+  config->config_paths = std::move(visited);
+  return std::move(config).value();
+}
+
+UiConfig load_startup(const std::optional<std::filesystem::path>& config_file) {
+  return load_startup(config_file, installed_config);
+}
+
+UiConfig load_startup(const std::optional<std::filesystem::path>& config_file,
+                      const std::function<std::optional<std::filesystem::path>(std::string_view)>& find_installed) {
+  std::optional<std::filesystem::path> path = config_file;
+  if (!path) path = find_installed("toml");
+  if (!path) path = find_installed("yml");
+
+  if (path) {
+    ConfigResult<UiConfig> loaded = load(*path);
+    if (loaded.ok()) return std::move(loaded).value();
+  }
+
+  UiConfig config;
+  if (Result<Table> builtin = parse_toml(builtin_config_text()); builtin.ok()) {
+    if (Result<UiConfig> read = read_ui_config(Value(std::move(builtin).value())); read.ok()) {
+      config = std::move(read).value();
+    }
+  }
+  if (path) {
+    config.config_paths.push_back(*path);
+  } else {
+    log::info(kLoadTarget, "No config file found; using hardwired defaults");
+  }
+  return config;
+}
+
+ConfigResult<UiConfig> reload(const std::filesystem::path& path, const std::function<void(UiConfig&)>& apply_options) {
+  log::debug("vozizu::config", "Reloading configuration file: {}", quoted_path(path));
+  ConfigResult<UiConfig> loaded = load(path);
+  if (loaded.ok() && apply_options) apply_options(loaded.value());
+  return loaded;
+}
+
+}  // namespace vozizu::config
