@@ -99,7 +99,12 @@ TEST(PosixPtyEventLoop, TheDrainReadsTheOutputToItsEnd) {
   Window window(program("/bin/sh", {"-c", "seq 1 200000; printf 'the end'; exit 4"}, true), {24, 80},
                 std::chrono::hours(1));
   ASSERT_TRUE(window.notifier);
-  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 120s));
+  // On a failure, where the loop stopped: ChildExit is sent before the drain starts, Exit after it,
+  // and the screen shows how far the output was parsed.
+  ASSERT_TRUE(eventually([&] { return window.listener->count("Exit") == 1; }, 120s))
+      << "ChildExit(4) sent " << window.listener->count("ChildExit(4)") << " times after "
+      << window.listener->count("Wakeup") << " Wakeups; screen:\n"
+      << screen_string(*window.terminal);
   std::string last_screen;  // the last 23 numbers and the text after them
   for (int n = 199'978; n <= 200'000; ++n) {
     last_screen += std::to_string(n) + "\n";
