@@ -345,6 +345,27 @@ TEST(PipedWriter, ConsoleInputEndOrFailureMakesWritesTakeNothing) {
   }
 }
 
+// The loop asks for room only after a write found the pipe full. If the console input ends in between,
+// the pipe's call comes while the registration does not ask for room yet: registering for room must
+// then say at once that a write would not wait, or the write still under way is never dropped.
+TEST(PipedWriter, ARegistrationForRoomIsToldOfAnInputThatEndedBeforeIt) {
+  auto script = std::make_shared<Script>();
+  script->blocked = true;
+  auto poller = std::make_shared<iopoll::Poller>();
+  PipedWriter writer = spawn_console_writer(std::make_unique<FakeSink>(script), 8);
+  writer.register_with(poller, kReadable, PollMode::Level);
+
+  ASSERT_EQ(write_string(writer, "0123456789"), 8u);  // the console holds on to what it was given
+  ASSERT_EQ(write_string(writer, "89"), 0u);          // full: the waker is left with the pipe
+  script->end();
+  ASSERT_TRUE(eventually([&] { return writer.input_ended(); }));
+  EXPECT_THAT(wait_events(*poller, 0ms), IsEmpty());  // the registration did not ask for room
+
+  writer.register_with(poller, kBoth, PollMode::Level);
+  EXPECT_THAT(wait_events(*poller, 0ms), ElementsAre(kBoth));
+  EXPECT_EQ(write_string(writer, "more"), 0u);
+}
+
 TEST(WakeRegistration, WakesPostOnlyWithARegistrationAndTheMatchingInterest) {
   auto poller = std::make_shared<iopoll::Poller>();
   auto reading = std::make_shared<WakeRegistration>(PipeEnd::Reading);

@@ -450,7 +450,17 @@ TEST(PtyEventLoopWrite, InputAfterTheConsoleInputEndedIsDroppedWithOneRecord) {
   h.notifier->notify("0123456789");  // more than the pipe holds: the rest stays queued
   h.start();
   ASSERT_TRUE(eventually([&] { return h.console->unread_input() == 8; }));
+  const log::CapturedRecord dropped{log::Level::Debug, std::string(kEventLoopLogTarget),
+                                    "The console input has ended; further input is dropped"};
+  const auto dropped_records = [&] {
+    const std::vector<log::CapturedRecord> records = capture.records();
+    return std::count(records.begin(), records.end(), dropped);
+  };
   h.console->end_input();
+  // The end wakes the loop for the write still under way, which it drops with the record. Waiting for
+  // it here, and not for the resize below, is what shows the drop: a shutdown sent right after the
+  // resize may end the loop before its next write pass.
+  ASSERT_TRUE(eventually([&] { return dropped_records() == 1; }));
   for (int i = 0; i < 100; ++i) {
     h.notifier->notify(std::string(1000, 'x'));
   }
@@ -461,10 +471,7 @@ TEST(PtyEventLoopWrite, InputAfterTheConsoleInputEndedIsDroppedWithOneRecord) {
   h.stop();
   EXPECT_FALSE(h.state->current_write.has_value());
   EXPECT_THAT(h.state->write_queue, IsEmpty());
-  const log::CapturedRecord dropped{log::Level::Debug, std::string(kEventLoopLogTarget),
-                                    "The console input has ended; further input is dropped"};
-  const std::vector<log::CapturedRecord> records = capture.records();
-  EXPECT_EQ(std::count(records.begin(), records.end(), dropped), 1);
+  EXPECT_EQ(dropped_records(), 1);
 }
 
 // A child that asks for reports and never reads its input: the replies must not pile up without

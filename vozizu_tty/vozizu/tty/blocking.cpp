@@ -91,8 +91,10 @@ PipedWriter::PipedWriter(iopoll::PipeWriter pipe)
       waker_(registration_->waker()) {}
 
 void PipedWriter::register_with(std::shared_ptr<iopoll::Poller> poller, iopoll::Event event, PollMode mode) {
+  // A write would not wait when there is room, nor once the console input has ended (it then takes
+  // nothing at once): the end may have been signalled while the registration did not ask for room.
   registration_->replace({std::move(poller), event, mode},
-                         [&] { return event.interest.writable && pipe_.space() > 0; });
+                         [&] { return event.interest.writable && (pipe_.space() > 0 || pipe_.reader_closed()); });
 }
 
 void PipedWriter::deregister() { registration_->clear(); }

@@ -122,8 +122,8 @@ class PipedWriter {
   PipedWriter(PipedWriter&&) noexcept = default;
   PipedWriter& operator=(PipedWriter&&) noexcept = default;
 
-  // Replaces the registration and posts the event at once when the pipe has room and the event has
-  // writable interest.
+  // Replaces the registration and posts the event at once when the event has writable interest and
+  // a write would not wait: the pipe has room or the console input has ended.
   void register_with(std::shared_ptr<iopoll::Poller> poller, iopoll::Event event, iopoll::PollMode mode);
   void deregister();
 
