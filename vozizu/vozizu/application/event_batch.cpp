@@ -45,9 +45,7 @@ void EventBatch::remove_messages(LayoutRequests& display, std::string_view targe
 }
 
 void EventBatch::remove_messages_before_reload(LayoutRequests& display) {
-  if (messages_.is_empty()) return;
-  messages_.remove_target(config::kLoadTarget);
-  display.request_layout();
+  remove_messages(display, config::kLoadTarget);
 }
 
 }  // namespace vozizu::application

@@ -72,8 +72,8 @@ class EventBatch {
 
   // Runs a batch over the window's event handling (`context`, `routes`), its display and its frame
   // pacing; `redraw_request` when it runs for a redraw request, whose frame is drawn right after.
-  void run(window::WindowEventContext& context, window::EventRoutes& routes, BatchDisplay& display,
-           FramePacing& frames, FrameWindow& window, bool redraw_request);
+  void run(window::WindowEventContext& context, window::EventRoutes& routes, BatchDisplay& display, FramePacing& frames,
+           FrameWindow& window, bool redraw_request);
 
   // The messages the bar shows, the front one first.
   const display::MessageBuffer& messages() const { return messages_; }
@@ -85,8 +85,8 @@ class EventBatch {
   void dismiss_message(LayoutRequests& display);
   // Removes the messages of `target` (messages without a target stay).
   void remove_messages(LayoutRequests& display, std::string_view target);
-  // Before a configuration reload: when messages are queued, the configuration reader's are removed
-  // (the reload reports again what still fails) and the window is laid out again.
+  // Before a configuration reload: the configuration reader's messages are removed (the reload
+  // reports again what still fails).
   void remove_messages_before_reload(LayoutRequests& display);
 
  private:

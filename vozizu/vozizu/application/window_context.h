@@ -101,8 +101,8 @@ class WindowContext {
   void on_frame_tick();
   // The window stays open after its child exited (until the user closes it).
   bool held() const;
-  // Before a configuration reload: when messages are queued, the configuration reader's are removed
-  // and the window is laid out again.
+  // Before a configuration reload: the configuration reader's messages are removed, and the window is
+  // laid out again when one was.
   void remove_messages_before_reload();
 
  private:

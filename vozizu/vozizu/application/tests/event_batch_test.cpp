@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "application/tests/fake_frame_window.h"
 #include "vozizu/application/app_event_route.h"
 #include "vozizu/application/frame_pacing.h"
-#include "application/tests/fake_frame_window.h"
 #include "window/tests/fake_window.h"
 
 namespace vozizu::application {
@@ -284,6 +284,11 @@ TEST(EventBatch, EveryChangeOfTheMessageBarAsksForANewLayout) {
         config_message("bad color"), idle(), reload(), idle()},
        {"batch", "layout[no font]", "ask", "batch", "update_cursor_blinking", "layout[no font]", "ask"},
        {"no font", "plain"}},
+      {"a reload that removes no message asks no layout",
+       false,
+       {message("no font", "vozizu_font"), redraw(), frame_tick(), reload(), idle()},
+       {"batch", "layout[no font]", "draw", "batch", "update_cursor_blinking", "ask"},
+       {"no font"}},
       {"a reload with no message asks no layout",
        false,
        {reload(), idle()},
