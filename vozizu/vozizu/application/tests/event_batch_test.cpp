@@ -26,7 +26,8 @@ namespace te = terminal::events;
 
 constexpr std::string_view kConfigTarget = "vozizu_config_derive";
 
-// The display's pending update and its application, logged as "layout[<the message shown>]".
+// The display's pending update and its application, logged as "layout[<the message shown>]", and the
+// hint under the mouse, logged as "hint" when it is looked up again because the frame changed.
 class FakeBatchDisplay final : public BatchDisplay {
  public:
   explicit FakeBatchDisplay(std::vector<std::string>& log) : log_(log) {}
@@ -38,7 +39,13 @@ class FakeBatchDisplay final : public BatchDisplay {
     log_.push_back("layout[" + (shown != nullptr ? shown->text : std::string()) + "]");
     requested_ = false;
   }
-  bool refresh_hint_highlight(bool) override { return false; }
+  bool refresh_hint_highlight(bool frame_changed) override {
+    if (frame_changed) log_.emplace_back("hint");
+    return std::exchange(hint_changes, false);
+  }
+
+  // The mouse moved onto a hint: the next look-up changes the highlight.
+  bool hint_changes = false;
 
  private:
   std::vector<std::string>& log_;
@@ -109,8 +116,9 @@ class TestWindow final : public window::fakes::FakeWindow {
   void close_window() override { request_close(frame_window, posted); }
   void key_input(const platform::KeyEvent& key) override { calls.push_back("key(" + key.text.value_or("") + ")"); }
   // A press is a click on the message bar's close button (where mouse::handle_mouse_event sends it
-  // to the window's `dismiss_message`).
+  // to the window's `dismiss_message`); a move goes onto a hint.
   void mouse_event(const platform::WindowEvent& event) override {
+    if (std::holds_alternative<we::CursorMoved>(event)) display.hint_changes = true;
     const auto* input = std::get_if<we::MouseInput>(&event);
     if (input != nullptr && input->state == platform::KeyState::Pressed) events.dismiss_message(display);
   }
@@ -186,6 +194,9 @@ WindowStep close_button() {
 WindowStep click_message_close() {
   return [](TestWindow& w) { w.window_event(we::MouseInput{platform::KeyState::Pressed, {}}); };
 }
+WindowStep mouse_onto_hint() {
+  return [](TestWindow& w) { w.window_event(we::CursorMoved{10.0, 20.0}); };
+}
 WindowStep hide() {
   return [](TestWindow& w) { w.window_event(we::Occluded{true}); };
 }
@@ -215,26 +226,32 @@ void check_batch(const BatchCase& c) {
 TEST(EventBatch, EventsTakeEffectInTheOrderTheApplicationGetsThem) {
   const std::string pasted = "paste(notes.txt , true)";
   const BatchCase cases[] = {
-      {"input and messages in arrival order, then one layout with the bar as they left it, then a frame",
+      {"input and messages in arrival order, then one layout with the bar as they left it, the hint, a frame",
        false,
        {key("a"), config_message("bad key"), paste("notes.txt"), message("no font", "vozizu_font"), idle()},
-       {"batch", "key(a)", pasted, "layout[bad key]", "ask"},
+       {"batch", "key(a)", pasted, "layout[bad key]", "hint", "ask"},
        {"bad key", "no font"}},
       {"a reload removes the messages shown before the input queued ahead of it; one still queued stays",
        false,
        {config_message("old"), idle(), key("a"), config_message("new"), reload(), paste("notes.txt"), idle()},
-       {"batch", "layout[old]", "ask", "batch", "key(a)", "update_cursor_blinking", pasted, "layout[new]", "ask"},
+       {"batch", "layout[old]", "hint", "ask", "batch", "key(a)", "update_cursor_blinking", pasted, "layout[new]",
+        "hint", "ask"},
        {"new"}},
+      {"a hint highlight that changes under the mouse asks for a frame",
+       false,
+       {mouse_onto_hint(), idle()},
+       {"batch", "ask"},
+       {}},
       {"with nothing queued the loop's sleep runs no batch", false, {idle(), idle()}, {}, {}},
       {"a batch for a redraw request lays out and draws without asking for the frame",
        false,
        {config_message("bad key"), redraw()},
-       {"batch", "layout[bad key]", "draw"},
+       {"batch", "layout[bad key]", "hint", "draw"},
        {"bad key"}},
       {"a hidden window lays out but asks for no frame",
        false,
        {hide(), config_message("bad key"), idle()},
-       {"batch", "layout[bad key]"},
+       {"batch", "layout[bad key]", "hint"},
        {"bad key"}},
       {"the child's exit is a notice in the queue: the window closes on its exit",
        false,
@@ -265,34 +282,34 @@ TEST(EventBatch, EveryChangeOfTheMessageBarAsksForANewLayout) {
       {"dismissing the message shown shows the next",
        false,
        {config_message("first"), config_message("second"), idle(), click_message_close(), idle()},
-       {"batch", "layout[first]", "ask", "batch", "layout[second]", "ask"},
+       {"batch", "layout[first]", "hint", "ask", "batch", "layout[second]", "hint", "ask"},
        {"second"}},
       {"a message shown and dismissed in one batch leaves the bar empty",
        false,
        {config_message("first"), click_message_close(), idle()},
-       {"batch", "layout[]", "ask"},
+       {"batch", "layout[]", "hint", "ask"},
        {}},
       {"dismissing with no message asks nothing", false, {click_message_close(), idle()}, {"batch"}, {}},
       {"a message equal to a queued one asks nothing",
        false,
        {config_message("bad key"), redraw(), frame_tick(), config_message("bad key"), idle()},
-       {"batch", "layout[bad key]", "draw", "batch"},
+       {"batch", "layout[bad key]", "hint", "draw", "batch"},
        {"bad key"}},
       {"a reload removes only the configuration's messages; the others keep their order",
        false,
        {message("no font", "vozizu_font"), config_message("bad key"), message("plain", std::nullopt),
         config_message("bad color"), idle(), reload(), idle()},
-       {"batch", "layout[no font]", "ask", "batch", "update_cursor_blinking", "layout[no font]", "ask"},
+       {"batch", "layout[no font]", "hint", "ask", "batch", "update_cursor_blinking", "layout[no font]", "hint", "ask"},
        {"no font", "plain"}},
       {"a reload that removes no message asks no layout",
        false,
        {message("no font", "vozizu_font"), redraw(), frame_tick(), reload(), idle()},
-       {"batch", "layout[no font]", "draw", "batch", "update_cursor_blinking", "ask"},
+       {"batch", "layout[no font]", "hint", "draw", "batch", "update_cursor_blinking", "hint", "ask"},
        {"no font"}},
       {"a reload with no message asks no layout",
        false,
        {reload(), idle()},
-       {"batch", "update_cursor_blinking", "ask"},
+       {"batch", "update_cursor_blinking", "hint", "ask"},
        {}},
   };
   for (const BatchCase& c : cases) check_batch(c);
