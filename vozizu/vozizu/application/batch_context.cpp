@@ -160,12 +160,10 @@ void BatchContext::launch_highlighted_hint() {
   if (const auto hint = w_.hint_highlights.highlighted_hint) launch_hint(*hint);
 }
 
-void BatchContext::clear_log_notice() {
-  if (w_.message_buffer.pop()) w_.display->pending_update.dirty = true;
-}
+void BatchContext::clear_log_notice() { w_.dismiss_message(); }
 
 std::size_t BatchContext::message_lines() const {
-  const event::Message* message = w_.message_buffer.message();
+  const event::Message* message = w_.events.messages().message();
   return message != nullptr ? display::message_bar_lines(*message, w_.display->size_info) : 0;
 }
 

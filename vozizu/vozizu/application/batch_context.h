@@ -72,7 +72,7 @@ class BatchContext final : public window::WindowEventContext,
   void resize_display(display::ClientSize size) override { w_.display->pending_update.set_dimensions(size); }
   const display::DisplaySize& size_info() const override { return w_.display->size_info; }
   const ColorList& colors() const override { return w_.display->colors; }
-  bool push_message(const event::Message& message) override { return w_.message_buffer.push(message); }
+  bool push_message(const event::Message& message) override { return w_.events.push_message(message); }
   void ring_visual_bell(window::TimePoint now) override { w_.display->visual_bell.ring(now); }
   bool cursor_hidden() const override { return w_.display->cursor_hidden; }
   void set_cursor_hidden(bool hidden) override { w_.display->cursor_hidden = hidden; }
@@ -145,9 +145,9 @@ class BatchContext final : public window::WindowEventContext,
   void schedule_selection_scrolling(std::int32_t lines) override;
   void cancel_selection_scrolling() override;
   void move_vi_cursor(terminal::Point point) override;
-  bool message_queued() const override { return !w_.message_buffer.is_empty(); }
+  bool message_queued() const override { return !w_.events.messages().is_empty(); }
   std::size_t message_lines() const override;
-  void dismiss_message() override { clear_log_notice(); }
+  void dismiss_message() override { w_.dismiss_message(); }
   bool hint_highlight_covers(terminal::Point point) const override;
   bool hint_highlighted() const override { return w_.hint_highlights.highlighted_hint.has_value(); }
   void launch_highlighted_hint() override;

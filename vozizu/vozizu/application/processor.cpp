@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "vozizu/actions/system_clipboard_provider.h"
+#include "vozizu/application/app_event_route.h"
 #include "vozizu/application/event_adapters.h"
 #include "vozizu/base/log.h"
 #include "vozizu/cli/after_loading.h"
@@ -103,41 +104,37 @@ void Processor::on_window_event(platform::ActiveEventLoop&, platform::WindowId w
 void Processor::on_user_event(platform::ActiveEventLoop& loop, event::Event event) {
   if (print_events()) log::info(kWindowEventLogTarget, "{}", event::to_string(event));
 
-  if (const auto* reload = std::get_if<event::payloads::ConfigReload>(&event.payload)) {
-    reload_config(reload->path);
-    return;
-  }
-  if (const auto* create = std::get_if<event::payloads::CreateWindow>(&event.payload)) {
-    create_window(loop, create->options);
-    return;
-  }
-  if (!event.window_id) {
-    for (auto& [id, context] : windows_) context->handle_event(services_, QueuedEvent(event.payload), false);
-    return;
+  const AppEventRoute route = route_app_event(event);
+  switch (route) {
+    case AppEventRoute::ReloadConfig:
+      reload_config(std::get<event::payloads::ConfigReload>(event.payload).path);
+      return;
+    case AppEventRoute::CreateWindow:
+      create_window(loop, std::get<event::payloads::CreateWindow>(event.payload).options);
+      return;
+    case AppEventRoute::EveryWindow:
+      for (auto& [id, context] : windows_) context->handle_event(services_, QueuedEvent(event.payload), false);
+      return;
+    case AppEventRoute::Exit: close_window(loop, *event.window_id); return;
+    case AppEventRoute::Output:
+    case AppEventRoute::FrameTick:
+    case AppEventRoute::Queue: break;
   }
   const auto found = windows_.find(*event.window_id);
-  if (const auto* term_event = std::get_if<terminal::TermEvent>(&event.payload)) {
-    if (std::holds_alternative<terminal::events::Wakeup>(*term_event)) {
-      if (found == windows_.end()) return;
-      found->second->on_wakeup();
-      return;
-    }
-    if (std::holds_alternative<terminal::events::Exit>(*term_event)) {
-      close_window(loop, *event.window_id);
-      return;
-    }
-  }
   if (found == windows_.end()) return;
-  if (std::holds_alternative<event::payloads::Frame>(event.payload)) {
-    found->second->on_frame_tick();
-    return;
+  WindowContext& context = *found->second;
+  if (route == AppEventRoute::Output) {
+    context.on_wakeup();
+  } else if (route == AppEventRoute::FrameTick) {
+    context.on_frame_tick();
+  } else {
+    context.handle_event(services_, QueuedEvent(std::move(event.payload)), false);
   }
-  found->second->handle_event(services_, QueuedEvent(std::move(event.payload)), false);
 }
 
 void Processor::reload_config(const std::filesystem::path& path) {
   for (auto& [id, context] : windows_) {
-    context->remove_messages_before_reload("vozizu_config_derive");
+    context->remove_messages_before_reload();
   }
   auto reloaded =
       config::reload(path, [this](config::UiConfig& config) { cli::apply_to_config(cli_options_, config); });

@@ -46,6 +46,52 @@ class DisplayFrameWindow final : public FrameWindow {
 
 }  // namespace
 
+// The display's pending update, for the message bar's changes.
+class WindowContext::DisplayLayout final : public LayoutRequests {
+ public:
+  explicit DisplayLayout(display::Display& display) : display_(display) {}
+
+  void request_layout() override { display_.pending_update.dirty = true; }
+  bool layout_requested() const override { return display_.pending_update.dirty; }
+
+ private:
+  display::Display& display_;
+};
+
+// The display's part in one batch, with the terminal locked.
+class WindowContext::BatchDisplayView final : public BatchDisplay {
+ public:
+  BatchDisplayView(WindowContext& w, terminal::Term& term, BatchContext& batch)
+      : w_(w), term_(term), batch_(batch), layout_(*w.display), search_was_active_(w.searches.bar.active()) {}
+
+  void request_layout() override { layout_.request_layout(); }
+  bool layout_requested() const override { return layout_.layout_requested(); }
+
+  void apply_update(const display::MessageBuffer& messages) override {
+    const actions::SearchBarOpening opening = actions::note_search_bar_opening(term_, w_.searches.bar);
+    const auto resize_pty = [this](terminal::WindowSize size) { w_.notifier->resize({size.num_lines, size.num_cols}); };
+    if (w_.display->handle_update(term_, resize_pty, messages, w_.searches.bar.active(), *w_.config)) {
+      w_.searches.bar.focused_match.reset();
+    }
+    if (!search_was_active_ && w_.searches.bar.active()) actions::scroll_for_opened_search_bar(term_, opening);
+  }
+
+  bool refresh_hint_highlight(bool frame_changed) override {
+    if (!frame_changed && !w_.mouse.hint_highlight_stale) return false;
+    const bool changed = mouse::update_hint_highlight(batch_, w_.hint_highlights, w_.mouse, w_.modifiers);
+    w_.mouse.hint_highlight_stale = false;
+    return changed;
+  }
+
+ private:
+  WindowContext& w_;
+  terminal::Term& term_;
+  BatchContext& batch_;
+  DisplayLayout layout_;
+  // Noted before the batch's events: a search bar they open may scroll the view.
+  const bool search_was_active_;
+};
+
 // The window context's side of a configuration reload.
 class WindowContext::ConfigUpdater final : public window::ConfigUpdateContext {
  public:
@@ -87,20 +133,19 @@ class WindowContext::ConfigUpdater final : public window::ConfigUpdateContext {
   void set_transparent(bool on) override { w_.display->window().system().set_transparent(on); }
   void set_blur(bool on) override { w_.display->window().system().set_blur(on); }
   void remove_messages(std::string_view target) override {
-    const std::size_t before = w_.message_buffer.size();
-    w_.message_buffer.remove_target(target);
-    if (w_.message_buffer.size() != before) w_.display->pending_update.dirty = true;
+    DisplayLayout layout(*w_.display);
+    w_.events.remove_messages(layout, target);
   }
-  void queue_event(event::Event event) override { w_.event_queue.emplace_back(std::move(event.payload)); }
+  void queue_event(event::Event event) override { w_.events.queue(std::move(event.payload)); }
   void mark_dirty() override { w_.frames.mark_dirty(); }
 
  private:
   WindowContext& w_;
 };
 
-void WindowContext::recompute_hint_highlight(BatchContext& batch) {
-  if (mouse::update_hint_highlight(batch, hint_highlights, mouse, modifiers)) frames.mark_dirty();
-  mouse.hint_highlight_stale = false;
+void WindowContext::dismiss_message() {
+  DisplayLayout layout(*display);
+  events.dismiss_message(layout);
 }
 
 Result<std::unique_ptr<WindowContext>> WindowContext::initial(platform::ActiveEventLoop& loop, AppServices& services,
@@ -190,38 +235,12 @@ WindowContext::~WindowContext() {
 }
 
 void WindowContext::handle_event(AppServices& services, std::optional<QueuedEvent> event, bool redraw_request) {
-  if (event && !redraw_request) {
-    event_queue.push_back(std::move(*event));
-    return;
-  }
-  if (event_queue.empty()) return;
-
+  if (!events.accept(std::move(event), redraw_request)) return;
   auto term = terminal->lock();
-  const bool search_was_active = searches.bar.active();
   BatchContext batch(*this, *term, services);
-  std::vector<QueuedEvent> queue = std::exchange(event_queue, {});
-  for (QueuedEvent& queued : queue) {
-    if (const auto* window_event = std::get_if<platform::WindowEvent>(&queued)) {
-      window::handle_event(batch, batch, *window_event);
-    } else {
-      window::handle_event(batch, batch, std::get<event::EventType>(queued));
-    }
-  }
-
-  if (display->pending_update.dirty) {
-    const actions::SearchBarOpening opening = actions::note_search_bar_opening(*term, searches.bar);
-    const auto resize_pty = [this](terminal::WindowSize size) { notifier->resize({size.num_lines, size.num_cols}); };
-    if (display->handle_update(*term, resize_pty, message_buffer, searches.bar.active(), *config)) {
-      searches.bar.focused_match.reset();
-    }
-    if (!search_was_active && searches.bar.active()) actions::scroll_for_opened_search_bar(*term, opening);
-    frames.mark_dirty();
-  }
-
-  if (frames.dirty() || mouse.hint_highlight_stale) recompute_hint_highlight(batch);
-
+  BatchDisplayView batch_display(*this, *term, batch);
   DisplayFrameWindow window(display->window());
-  frames.after_batch(window, redraw_request);
+  events.run(batch, batch, batch_display, frames, window, redraw_request);
 }
 
 void WindowContext::draw(event::Scheduler& scheduler) {
@@ -238,7 +257,7 @@ void WindowContext::draw(event::Scheduler& scheduler) {
 
   auto term = terminal->lock();
   const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, searches.bar);
-  const display::FrameReport report = display->draw(std::move(term), scheduler, message_buffer, *config, snapshot);
+  const display::FrameReport report = display->draw(std::move(term), scheduler, events.messages(), *config, snapshot);
   apply_frame_report(hint_highlights, report);
 }
 
@@ -262,10 +281,9 @@ bool WindowContext::held() const {
   return !closes_on_exit(window);
 }
 
-void WindowContext::remove_messages_before_reload(std::string_view target) {
-  if (message_buffer.is_empty()) return;
-  message_buffer.remove_target(target);
-  display->pending_update.dirty = true;
+void WindowContext::remove_messages_before_reload() {
+  DisplayLayout layout(*display);
+  events.remove_messages_before_reload(layout);
 }
 
 void WindowContext::update_config(SharedConfig new_config) {

@@ -18,18 +18,17 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "vozizu/actions/clipboard.h"
 #include "vozizu/actions/launcher.h"
 #include "vozizu/actions/search.h"
+#include "vozizu/application/event_batch.h"
 #include "vozizu/application/frame_pacing.h"
 #include "vozizu/cli/options.h"
 #include "vozizu/cli/parsed_options.h"
 #include "vozizu/config/sections/ui_config.h"
 #include "vozizu/display/display.h"
-#include "vozizu/display/message_bar.h"
 #include "vozizu/event/event.h"
 #include "vozizu/event/event_sender.h"
 #include "vozizu/event/scheduler.h"
@@ -51,9 +50,6 @@ using SharedConfig = std::shared_ptr<const config::UiConfig>;
 using SharedTerm = std::shared_ptr<terminal::FairLock<terminal::Term>>;
 
 class BatchContext;
-
-// A window-system event or an application event addressed to the window, waiting for the next batch.
-using QueuedEvent = std::variant<platform::WindowEvent, event::EventType>;
 
 // What the application shares with every window while it handles the window's events.
 struct AppServices {
@@ -105,13 +101,15 @@ class WindowContext {
   void on_frame_tick();
   // The window stays open after its child exited (until the user closes it).
   bool held() const;
-  // Before a configuration reload: when messages are queued, those of `target` are removed and the
-  // window is laid out again.
-  void remove_messages_before_reload(std::string_view target);
+  // Before a configuration reload: the configuration reader's messages are removed, and the window is
+  // laid out again when one was.
+  void remove_messages_before_reload();
 
  private:
   friend class BatchContext;
   class ConfigUpdater;
+  class DisplayLayout;
+  class BatchDisplayView;
 
   WindowContext() = default;
   static Result<std::unique_ptr<WindowContext>> create(std::unique_ptr<display::Display> display, AppServices& services,
@@ -122,8 +120,8 @@ class WindowContext {
   // The display's GL side, on the GL display of `gl` (created and its configuration picked when
   // `first`).
   Result<void> start_gl(GlShared& gl, bool first);
-  // After a batch: the hint under the mouse looked up again.
-  void recompute_hint_highlight(BatchContext& batch);
+  // The user dismisses the message the bar shows.
+  void dismiss_message();
   // The user closes the window: the hold dropped, the window's exit posted.
   void close_by_user();
 
@@ -132,14 +130,14 @@ class WindowContext {
   std::optional<tty::PtyNotifier> notifier;
   SharedConfig config;
   cli::ParsedOptions window_config;
-  display::MessageBuffer message_buffer;
   actions::Searches searches;
   hints::HintState hint_state{""};
   mouse::Mouse mouse;
   mouse::HintHighlights hint_highlights;
   mouse::TouchGesture touch;
   std::uint32_t modifiers = 0;
-  std::vector<QueuedEvent> event_queue;
+  // The queue of events and the message bar's messages.
+  EventBatch events;
   std::optional<std::chrono::steady_clock::time_point> prev_bell_cmd;
   bool cursor_blink_timed_out = false;
   FramePacing frames;

@@ -10,23 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include "application/tests/fake_frame_window.h"
+
 namespace vozizu::application {
 namespace {
 
-class FakeFrameWindow final : public FrameWindow {
- public:
-  bool has_frame() const override { return frame; }
-  void allow_frame() override { frame = true; }
-  void request_redraw() override { log.emplace_back("ask"); }
-  void redraw_delivered() override {}
-  bool hold() const override { return held; }
-  void release_hold() override { held = false; }
-
-  bool frame = true;  // a new window may draw at once
-  bool held = false;
-  // "ask" for every redraw request, "draw" for every frame drawn, in order.
-  std::vector<std::string> log;
-};
+using fakes::FakeFrameWindow;
 
 enum class Step {
   Output,        // the terminal has new output
@@ -40,7 +29,8 @@ enum class Step {
   Show,
 };
 
-void run(FramePacing& pacing, FakeFrameWindow& window, Step step) {
+// `log` is the window's: "ask" for every redraw request, and "draw" for every frame drawn.
+void run(FramePacing& pacing, FakeFrameWindow& window, std::vector<std::string>& log, Step step) {
   switch (step) {
     case Step::Output: pacing.on_wakeup(window); return;
     case Step::Tick: pacing.on_frame_tick(window); return;
@@ -51,7 +41,7 @@ void run(FramePacing& pacing, FakeFrameWindow& window, Step step) {
     case Step::DrawWithBell:
       if (!pacing.start_frame(window)) return;
       if (step == Step::DrawWithBell) pacing.request_next_frame(window);
-      window.log.emplace_back("draw");
+      log.emplace_back("draw");
       window.frame = false;
       return;
     case Step::Hide: pacing.set_occluded(true); return;
@@ -86,9 +76,10 @@ TEST(FramePacing, AsksForAFrameOnlyWhenOneIsNeededAndMayBeDrawn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FramePacing pacing;
-    FakeFrameWindow window;
-    for (const Step step : c.steps) run(pacing, window, step);
-    EXPECT_EQ(window.log, c.log);
+    std::vector<std::string> log;
+    FakeFrameWindow window(log);
+    for (const Step step : c.steps) run(pacing, window, log, step);
+    EXPECT_EQ(log, c.log);
   }
 }
 
@@ -112,7 +103,8 @@ TEST(FramePacing, TheChildsExitClosesTheWindowUnlessItHoldsTillTheUserClosesIt) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeFrameWindow window;
+    std::vector<std::string> log;
+    FakeFrameWindow window(log);
     window.held = c.hold;
     RecordingListener events;
     if (c.user_closes) request_close(window, events);

@@ -1,7 +1,8 @@
 #pragma once
 // A window context for the event handler's tests: a real terminal, message buffer, visual bell,
 // scheduler and clipboard, an injected clock, and a log of every call that reaches the window,
-// the peer or the input handlers, in order.
+// the peer or the input handlers, in order. The application's batch tests extend it to route the
+// message bar, the frame and closing into the real application parts.
 
 #include <chrono>
 #include <cstdint>
@@ -25,10 +26,10 @@
 
 namespace vozizu::window::fakes {
 
-class FakeWindow final : public WindowEventContext,
-                         public EventRoutes,
-                         public CursorBlinkContext,
-                         public ClipboardNoticeContext {
+class FakeWindow : public WindowEventContext,
+                   public EventRoutes,
+                   public CursorBlinkContext,
+                   public ClipboardNoticeContext {
  public:
   FakeWindow()
       : sender(std::make_shared<event::testing::RecordingSender>()),

@@ -1,0 +1,319 @@
+// The order in which a window's events take effect, from their arrival at the application through
+// the window's batches, and what the message bar's changes ask of the display: sequences of events
+// over one window whose display, window and input handlers are fakes that log what reaches them.
+
+#include "vozizu/application/event_batch.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/tests/fake_frame_window.h"
+#include "vozizu/application/app_event_route.h"
+#include "vozizu/application/frame_pacing.h"
+#include "window/tests/fake_window.h"
+
+namespace vozizu::application {
+namespace {
+
+namespace we = platform::window_events;
+namespace te = terminal::events;
+
+constexpr std::string_view kConfigTarget = "vozizu_config_derive";
+
+// The display's pending update and its application, logged as "layout[<the message shown>]", and the
+// hint under the mouse, logged as "hint" when it is looked up again because the frame changed.
+class FakeBatchDisplay final : public BatchDisplay {
+ public:
+  explicit FakeBatchDisplay(std::vector<std::string>& log) : log_(log) {}
+
+  void request_layout() override { requested_ = true; }
+  bool layout_requested() const override { return requested_; }
+  void apply_update(const display::MessageBuffer& messages) override {
+    const event::Message* shown = messages.message();
+    log_.push_back("layout[" + (shown != nullptr ? shown->text : std::string()) + "]");
+    requested_ = false;
+  }
+  bool refresh_hint_highlight(bool frame_changed) override {
+    if (frame_changed) log_.emplace_back("hint");
+    return std::exchange(hint_changes, false);
+  }
+
+  // The mouse moved onto a hint: the next look-up changes the highlight.
+  bool hint_changes = false;
+
+ private:
+  std::vector<std::string>& log_;
+  bool requested_ = false;
+};
+
+class PostedEvents final : public terminal::EventListener {
+ public:
+  void send_event(terminal::TermEvent event) override { events.push_back(std::move(event)); }
+  std::vector<terminal::TermEvent> events;
+};
+
+// One window as the application drives it: the application's routing of its events, the real queue,
+// message bar, batches, frame pacing and event handling (window_events.h), with the display, the
+// window and the input handlers faked. The input handlers log what reaches them ("key(a)",
+// "paste(...)", "update_cursor_blinking"); a batch logs "batch", the window's closing "closed".
+class TestWindow final : public window::fakes::FakeWindow {
+ public:
+  explicit TestWindow(bool hold) { frame_window.held = hold; }
+
+  // Processor::on_user_event for an event of this window (or of every window).
+  void arrive(event::Event event) {
+    if (closed) return;  // dropped: the window is gone
+    switch (route_app_event(event)) {
+      case AppEventRoute::ReloadConfig: reload_config(); return;
+      case AppEventRoute::CreateWindow: return;
+      case AppEventRoute::EveryWindow:
+      case AppEventRoute::Queue: handle(QueuedEvent(std::move(event.payload)), false); return;
+      case AppEventRoute::Output: frames.on_wakeup(frame_window); return;
+      case AppEventRoute::FrameTick: frames.on_frame_tick(frame_window); return;
+      case AppEventRoute::Exit:
+        if (!closes_on_exit(frame_window)) return;
+        closed = true;
+        calls.emplace_back("closed");
+        return;
+    }
+  }
+  // Processor::on_window_event for every event but a redraw request.
+  void window_event(platform::WindowEvent event) {
+    if (!closed) handle(QueuedEvent(std::move(event)), false);
+  }
+  // The loop is about to sleep.
+  void idle() {
+    if (!closed) handle(std::nullopt, false);
+  }
+  // A redraw request: the batch, then the frame (WindowContext::draw).
+  void redraw() {
+    if (closed) return;
+    handle(std::nullopt, true);
+    if (!frames.start_frame(frame_window)) return;
+    calls.emplace_back("draw");
+    frame_window.frame = false;
+  }
+
+  // The messages queued, the one shown first.
+  std::vector<std::string> message_texts() const {
+    std::vector<std::string> texts;
+    display::MessageBuffer left = events.messages();
+    for (; left.message() != nullptr; left.pop()) texts.push_back(left.message()->text);
+    return texts;
+  }
+
+  // --- What the batch's event handling reaches -----------------------------------------------------
+  bool push_message(const event::Message& message) override { return events.push_message(message); }
+  void request_display_update() override { display.request_layout(); }
+  void mark_dirty() override { frames.mark_dirty(); }
+  void set_occluded(bool occluded) override { frames.set_occluded(occluded); }
+  void close_window() override { request_close(frame_window, posted); }
+  void key_input(const platform::KeyEvent& key) override { calls.push_back("key(" + key.text.value_or("") + ")"); }
+  // A press is a click on the message bar's close button (where mouse::handle_mouse_event sends it
+  // to the window's `dismiss_message`); a move goes onto a hint.
+  void mouse_event(const platform::WindowEvent& event) override {
+    if (std::holds_alternative<we::CursorMoved>(event)) display.hint_changes = true;
+    const auto* input = std::get_if<we::MouseInput>(&event);
+    if (input != nullptr && input->state == platform::KeyState::Pressed) events.dismiss_message(display);
+  }
+
+  fakes::FakeFrameWindow frame_window{calls};
+  bool closed = false;
+
+ private:
+  // WindowContext::handle_event; then the events the batch posted reach the application.
+  void handle(std::optional<QueuedEvent> event, bool redraw_request) {
+    if (!events.accept(std::move(event), redraw_request)) return;
+    calls.emplace_back("batch");
+    events.run(*this, *this, display, frames, frame_window, redraw_request);
+    for (terminal::TermEvent& term_event : std::exchange(posted.events, {})) {
+      arrive(event::Event{id, std::move(term_event)});
+    }
+  }
+  // Processor::reload_config with a configuration that loads.
+  void reload_config() {
+    events.remove_messages_before_reload(display);
+    // What window::update_config leaves for the next batch (config_update_test.cpp).
+    events.queue(event::EventType{terminal::TermEvent{te::CursorBlinkingChange{}}});
+    frames.mark_dirty();
+  }
+
+  EventBatch events;
+  FramePacing frames;
+  FakeBatchDisplay display{calls};
+  PostedEvents posted;
+};
+
+using WindowStep = std::function<void(TestWindow&)>;
+
+platform::KeyEvent typed(std::string text) {
+  platform::KeyEvent key;
+  key.logical_key = platform::CharacterKey{text};
+  key.key_without_modifiers = platform::CharacterKey{text};
+  key.text = std::move(text);
+  return key;
+}
+
+WindowStep key(std::string text) {
+  return [text](TestWindow& w) { w.window_event(we::KeyboardInput{typed(text), false}); };
+}
+// A dropped file, pasted as its path and a blank.
+WindowStep paste(std::string path) {
+  return [path](TestWindow& w) { w.window_event(we::DroppedFile{path}); };
+}
+// The logger's message for every window's bar.
+WindowStep message(std::string text, std::optional<std::string> target) {
+  return [text, target](TestWindow& w) {
+    w.arrive(event::Event{std::nullopt, event::Message{text, event::MessageType::Error, target}});
+  };
+}
+WindowStep config_message(std::string text) { return message(std::move(text), std::string(kConfigTarget)); }
+WindowStep reload() {
+  return [](TestWindow& w) { w.arrive(event::Event{std::nullopt, event::payloads::ConfigReload{"vozizu.toml"}}); };
+}
+// The terminal's notice of the child's exit, and the exit it posts right after.
+WindowStep child_exit() {
+  return [](TestWindow& w) { w.arrive(event::Event{w.id, terminal::TermEvent{te::ChildExit{0}}}); };
+}
+WindowStep window_exit() {
+  return [](TestWindow& w) { w.arrive(event::Event{w.id, terminal::TermEvent{te::Exit{}}}); };
+}
+// The monitor's tick after a frame: the window may draw again.
+WindowStep frame_tick() {
+  return [](TestWindow& w) { w.arrive(event::Event{w.id, event::payloads::Frame{}}); };
+}
+WindowStep close_button() {
+  return [](TestWindow& w) { w.window_event(we::CloseRequested{}); };
+}
+WindowStep click_message_close() {
+  return [](TestWindow& w) { w.window_event(we::MouseInput{platform::KeyState::Pressed, {}}); };
+}
+WindowStep mouse_onto_hint() {
+  return [](TestWindow& w) { w.window_event(we::CursorMoved{10.0, 20.0}); };
+}
+WindowStep hide() {
+  return [](TestWindow& w) { w.window_event(we::Occluded{true}); };
+}
+WindowStep idle() {
+  return [](TestWindow& w) { w.idle(); };
+}
+WindowStep redraw() {
+  return [](TestWindow& w) { w.redraw(); };
+}
+
+struct BatchCase {
+  const char* name;
+  bool hold;
+  std::vector<WindowStep> steps;
+  std::vector<std::string> log;
+  std::vector<std::string> messages;
+};
+
+void check_batch(const BatchCase& c) {
+  SCOPED_TRACE(c.name);
+  TestWindow window(c.hold);
+  for (const WindowStep& step : c.steps) step(window);
+  EXPECT_EQ(window.calls, c.log);
+  EXPECT_EQ(window.message_texts(), c.messages);
+}
+
+TEST(EventBatch, EventsTakeEffectInTheOrderTheApplicationGetsThem) {
+  const std::string pasted = "paste(notes.txt , true)";
+  const BatchCase cases[] = {
+      {"input and messages in arrival order, then one layout with the bar as they left it, the hint, a frame",
+       false,
+       {key("a"), config_message("bad key"), paste("notes.txt"), message("no font", "vozizu_font"), idle()},
+       {"batch", "key(a)", pasted, "layout[bad key]", "hint", "ask"},
+       {"bad key", "no font"}},
+      {"a reload removes the messages shown before the input queued ahead of it; one still queued stays",
+       false,
+       {config_message("old"), idle(), key("a"), config_message("new"), reload(), paste("notes.txt"), idle()},
+       {"batch", "layout[old]", "hint", "ask", "batch", "key(a)", "update_cursor_blinking", pasted, "layout[new]",
+        "hint", "ask"},
+       {"new"}},
+      {"a hint highlight that changes under the mouse asks for a frame",
+       false,
+       {mouse_onto_hint(), idle()},
+       {"batch", "ask"},
+       {}},
+      {"with nothing queued the loop's sleep runs no batch", false, {idle(), idle()}, {}, {}},
+      {"a batch for a redraw request lays out and draws without asking for the frame",
+       false,
+       {config_message("bad key"), redraw()},
+       {"batch", "layout[bad key]", "hint", "draw"},
+       {"bad key"}},
+      {"a hidden window lays out but asks for no frame",
+       false,
+       {hide(), config_message("bad key"), idle()},
+       {"batch", "layout[bad key]", "hint"},
+       {"bad key"}},
+      {"the child's exit is a notice in the queue: the window closes on its exit",
+       false,
+       {child_exit(), key("a"), idle(), window_exit()},
+       {"batch", "key(a)", "closed"},
+       {}},
+      {"without hold the window's exit closes it with its queue unhandled",
+       false,
+       {key("a"), idle(), key("b"), child_exit(), window_exit(), idle()},
+       {"batch", "key(a)", "closed"},
+       {}},
+      {"with hold the window stays after its child's exit and handles input",
+       true,
+       {key("a"), child_exit(), window_exit(), key("b"), idle()},
+       {"batch", "key(a)", "key(b)"},
+       {}},
+      {"the user's close request closes a held window after the rest of its batch",
+       true,
+       {child_exit(), window_exit(), close_button(), key("b"), idle(), key("c"), idle()},
+       {"batch", "key(b)", "closed"},
+       {}},
+  };
+  for (const BatchCase& c : cases) check_batch(c);
+}
+
+TEST(EventBatch, EveryChangeOfTheMessageBarAsksForANewLayout) {
+  const BatchCase cases[] = {
+      {"dismissing the message shown shows the next",
+       false,
+       {config_message("first"), config_message("second"), idle(), click_message_close(), idle()},
+       {"batch", "layout[first]", "hint", "ask", "batch", "layout[second]", "hint", "ask"},
+       {"second"}},
+      {"a message shown and dismissed in one batch leaves the bar empty",
+       false,
+       {config_message("first"), click_message_close(), idle()},
+       {"batch", "layout[]", "hint", "ask"},
+       {}},
+      {"dismissing with no message asks nothing", false, {click_message_close(), idle()}, {"batch"}, {}},
+      {"a message equal to a queued one asks nothing",
+       false,
+       {config_message("bad key"), redraw(), frame_tick(), config_message("bad key"), idle()},
+       {"batch", "layout[bad key]", "hint", "draw", "batch"},
+       {"bad key"}},
+      {"a reload removes only the configuration's messages; the others keep their order",
+       false,
+       {message("no font", "vozizu_font"), config_message("bad key"), message("plain", std::nullopt),
+        config_message("bad color"), idle(), reload(), idle()},
+       {"batch", "layout[no font]", "hint", "ask", "batch", "update_cursor_blinking", "layout[no font]", "hint", "ask"},
+       {"no font", "plain"}},
+      {"a reload that removes no message asks no layout",
+       false,
+       {message("no font", "vozizu_font"), redraw(), frame_tick(), reload(), idle()},
+       {"batch", "layout[no font]", "hint", "draw", "batch", "update_cursor_blinking", "hint", "ask"},
+       {"no font"}},
+      {"a reload with no message asks no layout",
+       false,
+       {reload(), idle()},
+       {"batch", "update_cursor_blinking", "hint", "ask"},
+       {}},
+  };
+  for (const BatchCase& c : cases) check_batch(c);
+}
+
+}  // namespace
+}  // namespace vozizu::application
