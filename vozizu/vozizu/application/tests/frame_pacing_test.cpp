@@ -6,12 +6,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace vozizu::application {
 namespace {
+
+using std::chrono::microseconds;
+
+constexpr microseconds kInterval{16'000};
 
 class FakeFrameWindow final : public FrameWindow {
  public:
@@ -21,10 +27,21 @@ class FakeFrameWindow final : public FrameWindow {
   void redraw_delivered() override {}
   bool hold() const override { return held; }
   void release_hold() override { held = false; }
+  microseconds frame_interval() const override { return kInterval; }
+  void schedule_fallback_tick(microseconds delay) override {
+    fallback_tick = delay;
+    log.push_back("fallback in " + std::to_string(delay.count()) + " us");
+  }
+  void cancel_fallback_tick() override {
+    fallback_tick.reset();
+    log.emplace_back("fallback dropped");
+  }
 
   bool frame = true;  // a new window may draw at once
   bool held = false;
-  // "ask" for every redraw request, "draw" for every frame drawn, in order.
+  std::optional<microseconds> fallback_tick;
+  // "ask" for every redraw request, "draw" for every frame drawn, the fallback ticks asked for and
+  // dropped, in order.
   std::vector<std::string> log;
 };
 
@@ -38,12 +55,22 @@ enum class Step {
   DrawWithBell,  // the same while the visual bell rings: the frame needs a successor
   Hide,
   Show,
+  // A key that shows the blinking cursor again and is written to the child (its echo follows as
+  // Output); the same key while nothing goes to the child (a scroll, a vi-mode key).
+  TypedKey,
+  KeyNotWritten,
+  Later,     // a quarter of the refresh interval passes
+  Fallback,  // the fallback tick asked for comes
 };
 
-void run(FramePacing& pacing, FakeFrameWindow& window, Step step) {
+struct Clock {
+  FramePacing::TimePoint now{};
+};
+
+void run(FramePacing& pacing, FakeFrameWindow& window, Clock& clock, Step step) {
   switch (step) {
     case Step::Output: pacing.on_wakeup(window); return;
-    case Step::Tick: pacing.on_frame_tick(window); return;
+    case Step::Tick: pacing.on_frame_tick(window, clock.now); return;
     case Step::Change: pacing.mark_dirty(); return;
     case Step::Batch: pacing.after_batch(window, false); return;
     case Step::RedrawBatch: pacing.after_batch(window, true); return;
@@ -56,7 +83,26 @@ void run(FramePacing& pacing, FakeFrameWindow& window, Step step) {
       return;
     case Step::Hide: pacing.set_occluded(true); return;
     case Step::Show: pacing.set_occluded(false); return;
+    case Step::TypedKey:
+      pacing.mark_typing_dirty();
+      pacing.await_echo(window, clock.now);
+      return;
+    case Step::KeyNotWritten: pacing.mark_typing_dirty(); return;
+    case Step::Later: clock.now += kInterval / 4; return;
+    case Step::Fallback:
+      if (!window.fallback_tick) return;
+      clock.now += *std::exchange(window.fallback_tick, std::nullopt);
+      pacing.on_frame_tick(window, clock.now);
+      return;
   }
+}
+
+std::vector<std::string> run_all(const std::vector<Step>& steps) {
+  FramePacing pacing;
+  FakeFrameWindow window;
+  Clock clock;
+  for (const Step step : steps) run(pacing, window, clock, step);
+  return window.log;
 }
 
 TEST(FramePacing, AsksForAFrameOnlyWhenOneIsNeededAndMayBeDrawn) {
@@ -85,10 +131,43 @@ TEST(FramePacing, AsksForAFrameOnlyWhenOneIsNeededAndMayBeDrawn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FramePacing pacing;
-    FakeFrameWindow window;
-    for (const Step step : c.steps) run(pacing, window, step);
-    EXPECT_EQ(window.log, c.log);
+    EXPECT_EQ(run_all(c.steps), c.log);
+  }
+}
+
+TEST(FramePacing, DrawsATypedKeyTogetherWithTheChildsEcho) {
+  using enum Step;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"the echo arriving asks for one frame that shows the cursor and the echo",
+       {TypedKey, Batch, Later, Output, Draw},
+       {"fallback in 16000 us", "ask", "fallback dropped", "draw"}},
+      {"without an echo the cursor is drawn at the fallback tick one interval later",
+       {TypedKey, Batch, Fallback, Draw},
+       {"fallback in 16000 us", "ask", "draw"}},
+      {"typing that writes nothing to the child is drawn at once", {KeyNotWritten, Batch, Draw}, {"ask", "draw"}},
+      {"another change of the batch is drawn at once, the cursor with it",
+       {TypedKey, Change, Batch, Draw, Output, Tick},
+       {"fallback in 16000 us", "ask", "fallback dropped", "draw", "ask"}},
+      {"a tick before the deadline keeps the hold and asks for the rest of the interval",
+       {Output, Draw, TypedKey, Batch, Later, Tick, Output, Draw},
+       {"ask", "draw", "fallback in 12000 us", "ask", "fallback dropped", "draw"}},
+      {"a tick after the deadline draws the held cursor",
+       {Output, Draw, TypedKey, Batch, Later, Later, Later, Later, Tick},
+       {"ask", "draw", "ask"}},
+      {"later keys keep the first key's deadline",
+       {TypedKey, Batch, Later, TypedKey, Batch, Fallback, Draw},
+       {"fallback in 16000 us", "ask", "draw"}},
+      {"a key after the frame is held anew",
+       {TypedKey, Batch, Output, Draw, Tick, TypedKey, Batch},
+       {"fallback in 16000 us", "ask", "fallback dropped", "draw", "fallback in 16000 us"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_all(c.steps), c.log);
   }
 }
 
