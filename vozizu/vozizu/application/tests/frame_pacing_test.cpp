@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -97,21 +98,27 @@ void run(FramePacing& pacing, FakeFrameWindow& window, Clock& clock, Step step) 
   }
 }
 
-std::vector<std::string> run_all(const std::vector<Step>& steps) {
-  FramePacing pacing;
-  FakeFrameWindow window;
-  Clock clock;
-  for (const Step step : steps) run(pacing, window, clock, step);
-  return window.log;
+// Steps run on a new window, and what the window was asked for.
+struct PacingCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<std::string> log;
+};
+
+void expect_logs(std::span<const PacingCase> cases) {
+  for (const PacingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramePacing pacing;
+    FakeFrameWindow window;
+    Clock clock;
+    for (const Step step : c.steps) run(pacing, window, clock, step);
+    EXPECT_EQ(window.log, c.log);
+  }
 }
 
 TEST(FramePacing, AsksForAFrameOnlyWhenOneIsNeededAndMayBeDrawn) {
   using enum Step;
-  const struct {
-    const char* name;
-    std::vector<Step> steps;
-    std::vector<std::string> log;
-  } cases[] = {
+  const PacingCase cases[] = {
       {"output with a frame available asks at once", {Output}, {"ask"}},
       {"output after a frame waits for the tick", {Output, Draw, Output, Output, Tick}, {"ask", "draw", "ask"}},
       {"a tick with nothing new asks nothing", {Output, Draw, Tick}, {"ask", "draw"}},
@@ -129,19 +136,12 @@ TEST(FramePacing, AsksForAFrameOnlyWhenOneIsNeededAndMayBeDrawn) {
        {Output, Draw, DrawWithBell, Tick},
        {"ask", "draw", "draw", "ask"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(run_all(c.steps), c.log);
-  }
+  expect_logs(cases);
 }
 
 TEST(FramePacing, DrawsATypedKeyTogetherWithTheChildsEcho) {
   using enum Step;
-  const struct {
-    const char* name;
-    std::vector<Step> steps;
-    std::vector<std::string> log;
-  } cases[] = {
+  const PacingCase cases[] = {
       {"the echo arriving asks for one frame that shows the cursor and the echo",
        {TypedKey, Batch, Later, Output, Draw},
        {"fallback in 16000 us", "ask", "fallback dropped", "draw"}},
@@ -165,10 +165,7 @@ TEST(FramePacing, DrawsATypedKeyTogetherWithTheChildsEcho) {
        {TypedKey, Batch, Output, Draw, Tick, TypedKey, Batch},
        {"fallback in 16000 us", "ask", "fallback dropped", "draw", "fallback in 16000 us"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(run_all(c.steps), c.log);
-  }
+  expect_logs(cases);
 }
 
 class RecordingListener final : public terminal::EventListener {
