@@ -9,6 +9,8 @@ Measures:
   keys     an XTest key press to the byte reaching a raw-mode child, idle
   flood    the same while another process floods the same terminal with text
   echo     a key press to the child's echo of it drawn on screen (XGetImage polling)
+  blink    the same with a blinking cursor shown (elsewhere on the screen), the presses spread over
+           two seconds so that they find the cursor in either phase of its blinking
   cat      50 MB ASCII, 20 MB coloured, 20 MB CJK text written to the terminal: wall time until the
            terminal answered a request sent after it, CPU time of the terminal, RSS after it
 Each figure is also given as a ratio against the best peer in the same run. See "Comparing with other terminals" in README.md.
@@ -35,7 +37,7 @@ import terminals  # noqa: E402
 from xserver import XServer  # noqa: E402
 
 CHILD = os.path.join(HERE, "peer_child.py")
-MEASURES = ("launch", "keys", "flood", "echo", "cat")
+MEASURES = ("launch", "keys", "flood", "echo", "blink", "cat")
 BASELINE = "vozizu-before"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -236,7 +238,13 @@ def key_to_child(session, presses, warmup=3):
     return latencies
 
 
-def key_to_screen(session, presses, warmup=3):
+def blink_phase_pause(index):
+    """Gaps from 0.05 to 1.55 s in a scrambled order: a press after a gap finds a blinking cursor
+    (shown again by the press before) in either phase, whether it blinks every 0.6 or 0.75 s."""
+    time.sleep(0.05 + 1.5 * ((index * 7) % 16) / 16)
+
+
+def key_to_screen(session, presses, warmup=3, gap=None):
     keycodes = [session.x.keycode("x"), session.x.keycode("o")]
     latencies = []
     for index in range(warmup + presses):
@@ -252,7 +260,10 @@ def key_to_screen(session, presses, warmup=3):
                 raise MeasureError("the echo never appeared")
         if index >= warmup:
             latencies.append((now - pressed) / 1e6)
-        pause(0.03 + 0.001 * (index * 7 % 13))
+        if gap:
+            gap(index)
+        else:
+            pause(0.03 + 0.001 * (index * 7 % 13))
     return latencies
 
 
@@ -286,6 +297,8 @@ def run_round(round_index, names, argv_fors, options, workdir, corpus_files, rec
             sessions.append(("keys", ["flood"]))
         if "echo" in options.measures:
             sessions.append(("echo", []))
+        if "blink" in options.measures:
+            sessions.append(("echo", ["blink"]))
         if "cat" in options.measures:
             sessions.append(("cat", [path for _, path in corpus_files]))
         for mode, child_args in sessions:
@@ -304,6 +317,10 @@ def run_round(round_index, names, argv_fors, options, workdir, corpus_files, rec
                     record[name]["key_to_child_flood_ms"] += key_to_child(session, options.presses)
                 elif mode == "keys" and "keys" in options.measures:
                     record[name]["key_to_child_idle_ms"] += key_to_child(session, options.presses)
+                elif mode == "echo" and child_args == ["blink"]:
+                    record[name]["key_to_screen_blink_ms"] += key_to_screen(
+                        session, options.presses, gap=blink_phase_pause
+                    )
                 elif mode == "echo":
                     record[name]["key_to_screen_ms"] += key_to_screen(session, options.presses)
                 elif mode == "cat":
@@ -334,6 +351,8 @@ ROWS = [
     ("key to child under a flood, p99", "key_to_child_flood_ms", "p99", "ms"),
     ("key to echo on screen, idle, median", "key_to_screen_ms", "median", "ms"),
     ("key to echo on screen, idle, p90", "key_to_screen_ms", "p90", "ms"),
+    ("key to echo, blinking cursor, median", "key_to_screen_blink_ms", "median", "ms"),
+    ("key to echo, blinking cursor, p90", "key_to_screen_blink_ms", "p90", "ms"),
 ]
 
 

@@ -2,7 +2,9 @@
 
     peer_child.py keys  REPORT CONTROL [flood]  raw mode; reports "<ns> <count>" per read from the tty;
                                                 with flood, starts the flood at a "go" line on CONTROL
-    peer_child.py echo  REPORT CONTROL          raw mode; draws each byte read at the top-left cell
+    peer_child.py echo  REPORT CONTROL [blink]  raw mode; draws each byte read at the top-left cell;
+                                                with blink, the cursor is shown, blinking, on a cell
+                                                far from it
     peer_child.py cat   REPORT CONTROL FILE...  per "go" line on CONTROL: writes the next file to the
                                                 tty, waits for the answer to a device-attributes request
                                                 (so every byte was processed), reports "<start> <end>"
@@ -54,15 +56,20 @@ def keys(report, control, flood):
         report.write(f"{now} {len(data)}\n")
 
 
-def echo(report):
+# A blinking block cursor (DECSCUSR 1) shown again, parked where the echo's area does not see it.
+BLINKING_CURSOR = b"\x1b[?25h\x1b[1 q"
+CURSOR_PARK = b"\x1b[20;60H"
+
+
+def echo(report, blink):
     tty.setraw(0)
-    write_all(1, RED_BAR)
+    write_all(1, RED_BAR + (BLINKING_CURSOR + CURSOR_PARK if blink else b""))
     report.write("ready\n")
     while True:
         data = os.read(0, 256)
         if not data:
             return
-        write_all(1, b"\x1b[H" + data[-1:])
+        write_all(1, b"\x1b[H" + data[-1:] + (CURSOR_PARK if blink else b""))
 
 
 def wait_for_device_attributes():
@@ -104,7 +111,7 @@ def main():
         if mode == "keys":
             keys(report, control, flood=sys.argv[4:5] == ["flood"])
         elif mode == "echo":
-            echo(report)
+            echo(report, blink=sys.argv[4:5] == ["blink"])
         elif mode == "cat":
             cat(report, control, sys.argv[4:])
         else:

@@ -19,7 +19,9 @@ namespace vozizu::application {
 using event::Topic;
 
 void BatchContext::notify_pty(std::string bytes) {
-  if (w_.notifier) w_.notifier->notify(std::move(bytes));
+  if (!w_.notifier) return;
+  w_.notifier->notify(std::move(bytes));
+  if (typing_) wrote_typing_ = true;
 }
 
 void BatchContext::reply_to_pty(std::string bytes) {
@@ -94,11 +96,13 @@ void BatchContext::copy_feedback(std::string_view text) {
 }
 
 void BatchContext::on_typing_start() {
+  typing_ = true;
   event::Scheduler& scheduler = *services_.scheduler;
   if (scheduler.scheduled(timer(Topic::BlinkCursor))) {
     scheduler.unschedule(timer(Topic::BlinkCursor));
     schedule_blinking();
-    if (std::exchange(w_.display->cursor_hidden, false)) w_.frames.mark_dirty();
+    // Drawn with the child's echo when the typing goes to the child (frame_pacing.h).
+    if (std::exchange(w_.display->cursor_hidden, false)) w_.frames.mark_typing_dirty();
   } else if (w_.cursor_blink_timed_out) {
     update_cursor_blinking();
   }

@@ -32,6 +32,9 @@ class BatchContext final : public window::WindowEventContext,
   BatchContext(WindowContext& window, terminal::Term& term, AppServices& services)
       : w_(window), term_(term), services_(services) {}
 
+  // Whether a key or paste of the batch was written to the child (its echo is on its way).
+  bool wrote_typing() const { return wrote_typing_; }
+
   // --- Shared by several interfaces --------------------------------------------------------------
   terminal::Term& terminal() override { return term_; }
   terminal::TermMode terminal_mode() const override { return term_.mode(); }
@@ -172,6 +175,9 @@ class BatchContext final : public window::WindowEventContext,
   terminal::Term& term_;
   AppServices& services_;
   std::vector<bindings::KeyBinding> hint_bindings_;
+  // Typing started in this batch (`on_typing_start`), and bytes went to the child after it.
+  bool typing_ = false;
+  bool wrote_typing_ = false;
 };
 
 }  // namespace vozizu::application

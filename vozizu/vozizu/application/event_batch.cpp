@@ -16,7 +16,7 @@ bool EventBatch::accept(std::optional<QueuedEvent> event, bool redraw_request) {
 }
 
 void EventBatch::run(window::WindowEventContext& context, window::EventRoutes& routes, BatchDisplay& display,
-                     FramePacing& frames, FrameWindow& window, bool redraw_request) {
+                     FramePacing& frames, FrameWindow& window, bool redraw_request, const TypingWritten& typing) {
   std::vector<QueuedEvent> events = std::exchange(queue_, {});
   for (const QueuedEvent& queued : events) {
     if (const auto* window_event = std::get_if<platform::WindowEvent>(&queued)) {
@@ -31,6 +31,7 @@ void EventBatch::run(window::WindowEventContext& context, window::EventRoutes& r
     frames.mark_dirty();
   }
   if (display.refresh_hint_highlight(frames.dirty())) frames.mark_dirty();
+  if (typing.written && typing.written()) frames.await_echo(window, typing.now);
   frames.after_batch(window, redraw_request);
 }
 

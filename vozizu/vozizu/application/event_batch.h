@@ -12,7 +12,9 @@
 //    font changed), has the display apply its pending update once, with the messages as the events
 //    left them; the window then needs a frame;
 // 3. looks up the hint under the mouse again when the frame changed or the mouse asked for it;
-// 4. asks for a frame when one is needed (FramePacing::after_batch).
+// 4. when typing went to the child, holds what the typing changed for the child's echo
+//    (FramePacing::await_echo);
+// 5. asks for a frame when one is needed (FramePacing::after_batch).
 //
 // The events the application acts on at once come before the batch that follows them: a
 // configuration reload removes the reader's messages the bar holds before the batch handles the
@@ -24,6 +26,7 @@
 // layout: a message shown (not one equal to a queued one), the message shown dismissed by the user,
 // messages of a target removed (only when one was).
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -62,6 +65,13 @@ class BatchDisplay : public LayoutRequests {
   virtual bool refresh_hint_highlight(bool frame_changed) = 0;
 };
 
+// Whether a key or paste of the batch went to the child, asked once the batch's events have run:
+// what the typing changed then waits for the child's echo (FramePacing::await_echo), from `now`.
+struct TypingWritten {
+  std::function<bool()> written;
+  FramePacing::TimePoint now;
+};
+
 class EventBatch {
  public:
   // The application hands the window an event (`event` empty: the loop is about to sleep). Other
@@ -73,7 +83,7 @@ class EventBatch {
   // Runs a batch over the window's event handling (`context`, `routes`), its display and its frame
   // pacing; `redraw_request` when it runs for a redraw request, whose frame is drawn right after.
   void run(window::WindowEventContext& context, window::EventRoutes& routes, BatchDisplay& display, FramePacing& frames,
-           FrameWindow& window, bool redraw_request);
+           FrameWindow& window, bool redraw_request, const TypingWritten& typing = {});
 
   // The messages the bar shows, the front one first.
   const display::MessageBuffer& messages() const { return messages_; }

@@ -95,7 +95,7 @@ void Processor::on_window_event(platform::ActiveEventLoop&, platform::WindowId w
   WindowContext& context = *found->second;
   if (std::holds_alternative<platform::window_events::RedrawRequested>(event)) {
     context.handle_event(services_, std::nullopt, true);
-    context.draw(scheduler_);
+    context.draw();
   } else {
     context.handle_event(services_, QueuedEvent(event), false);
   }

@@ -7,8 +7,10 @@
 #include "vozizu/application/ref_test.h"
 #include "vozizu/base/log.h"
 #include "vozizu/cli/after_loading.h"
+#include "vozizu/display/frame_timer.h"
 #include "vozizu/display/layout.h"
 #include "vozizu/mouse/hint_highlight.h"
+#include "vozizu/platform/window_monitor.h"
 #include "vozizu/tty/event_loop.h"
 #include "vozizu/tty/pseudo_console.h"
 #include "vozizu/window/config_update.h"
@@ -28,10 +30,11 @@ tty::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalO
   return pty;
 }
 
-// The display's window in frame pacing and closing.
+// The display's window in frame pacing and closing; its ticks are the `Frame` timer the display
+// schedules after each frame.
 class DisplayFrameWindow final : public FrameWindow {
  public:
-  explicit DisplayFrameWindow(display::Window& window) : window_(window) {}
+  DisplayFrameWindow(display::Window& window, event::Scheduler& scheduler) : window_(window), scheduler_(scheduler) {}
 
   bool has_frame() const override { return window_.has_frame; }
   void allow_frame() override { window_.has_frame = true; }
@@ -39,9 +42,20 @@ class DisplayFrameWindow final : public FrameWindow {
   void redraw_delivered() override { window_.requested_redraw = false; }
   bool hold() const override { return window_.hold; }
   void release_hold() override { window_.hold = false; }
+  std::chrono::microseconds frame_interval() const override {
+    return display::refresh_interval(platform::pacing_refresh_millihertz(window_.system().current_monitor()));
+  }
+  void schedule_fallback_tick(std::chrono::microseconds delay) override {
+    cancel_fallback_tick();
+    scheduler_.schedule(event::Event{window_.id(), event::payloads::Frame{}}, delay, false, tick_id());
+  }
+  void cancel_fallback_tick() override { (void)scheduler_.unschedule(tick_id()); }
 
  private:
+  event::TimerId tick_id() const { return event::TimerId{event::Topic::Frame, window_.id()}; }
+
   display::Window& window_;
+  event::Scheduler& scheduler_;
 };
 
 }  // namespace
@@ -225,6 +239,7 @@ Result<std::unique_ptr<WindowContext>> WindowContext::create(std::unique_ptr<dis
   }
   w->hint_state = hints::HintState(config->hints.alphabet);
   w->mouse.last_click_time = std::chrono::steady_clock::now();
+  w->scheduler = services.scheduler;
   w->display = std::move(display);
   w->config = std::move(config);
   return w;
@@ -239,12 +254,13 @@ void WindowContext::handle_event(AppServices& services, std::optional<QueuedEven
   auto term = terminal->lock();
   BatchContext batch(*this, *term, services);
   BatchDisplayView batch_display(*this, *term, batch);
-  DisplayFrameWindow window(display->window());
-  events.run(batch, batch, batch_display, frames, window, redraw_request);
+  DisplayFrameWindow window(display->window(), *scheduler);
+  const TypingWritten typing_written{[&batch] { return batch.wrote_typing(); }, std::chrono::steady_clock::now()};
+  events.run(batch, batch, batch_display, frames, window, redraw_request, typing_written);
 }
 
-void WindowContext::draw(event::Scheduler& scheduler) {
-  DisplayFrameWindow window(display->window());
+void WindowContext::draw() {
+  DisplayFrameWindow window(display->window(), *scheduler);
   if (!frames.start_frame(window)) return;
   display->process_renderer_update();
 
@@ -257,27 +273,27 @@ void WindowContext::draw(event::Scheduler& scheduler) {
 
   auto term = terminal->lock();
   const display::FrameSnapshot snapshot = take_frame_snapshot(*term, hint_state, hint_highlights, mouse, searches.bar);
-  const display::FrameReport report = display->draw(std::move(term), scheduler, events.messages(), *config, snapshot);
+  const display::FrameReport report = display->draw(std::move(term), *scheduler, events.messages(), *config, snapshot);
   apply_frame_report(hint_highlights, report);
 }
 
 void WindowContext::on_wakeup() {
-  DisplayFrameWindow window(display->window());
+  DisplayFrameWindow window(display->window(), *scheduler);
   frames.on_wakeup(window);
 }
 
 void WindowContext::on_frame_tick() {
-  DisplayFrameWindow window(display->window());
-  frames.on_frame_tick(window);
+  DisplayFrameWindow window(display->window(), *scheduler);
+  frames.on_frame_tick(window, std::chrono::steady_clock::now());
 }
 
 void WindowContext::close_by_user() {
-  DisplayFrameWindow window(display->window());
+  DisplayFrameWindow window(display->window(), *scheduler);
   request_close(window, *event_proxy);
 }
 
 bool WindowContext::held() const {
-  DisplayFrameWindow window(display->window());
+  DisplayFrameWindow window(display->window(), *scheduler);
   return !closes_on_exit(window);
 }
 

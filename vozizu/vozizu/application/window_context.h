@@ -87,7 +87,7 @@ class WindowContext {
   // Queues the event; a redraw request or the about-to-wait call (`event` empty) processes the queue.
   void handle_event(AppServices& services, std::optional<QueuedEvent> event, bool redraw_request);
   // Draws a frame (on a redraw request).
-  void draw(event::Scheduler& scheduler);
+  void draw();
   // A reloaded configuration; the window's own overrides go on top.
   void update_config(SharedConfig new_config);
   // The ref-test files of the terminal's final state, in the current folder.
@@ -141,6 +141,8 @@ class WindowContext {
   std::optional<std::chrono::steady_clock::time_point> prev_bell_cmd;
   bool cursor_blink_timed_out = false;
   FramePacing frames;
+  // The application's timers (they outlive every window): the frame ticks.
+  event::Scheduler* scheduler = nullptr;
   bool preserve_title = false;
   std::shared_ptr<event::EventProxy> event_proxy;
 };

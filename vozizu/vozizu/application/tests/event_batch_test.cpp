@@ -75,7 +75,7 @@ class TestWindow final : public window::fakes::FakeWindow {
       case AppEventRoute::EveryWindow:
       case AppEventRoute::Queue: handle(QueuedEvent(std::move(event.payload)), false); return;
       case AppEventRoute::Output: frames.on_wakeup(frame_window); return;
-      case AppEventRoute::FrameTick: frames.on_frame_tick(frame_window); return;
+      case AppEventRoute::FrameTick: frames.on_frame_tick(frame_window, FramePacing::TimePoint{}); return;
       case AppEventRoute::Exit:
         if (!closes_on_exit(frame_window)) return;
         closed = true;

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +19,7 @@ namespace vozizu::application {
 namespace {
 
 using fakes::FakeFrameWindow;
+constexpr std::chrono::microseconds kInterval = fakes::kFrameInterval;
 
 enum class Step {
   Output,        // the terminal has new output
@@ -27,13 +31,24 @@ enum class Step {
   DrawWithBell,  // the same while the visual bell rings: the frame needs a successor
   Hide,
   Show,
+  // A key that shows the blinking cursor again and is written to the child (its echo follows as
+  // Output); the same key while nothing goes to the child (a scroll, a vi-mode key).
+  TypedKey,
+  KeyNotWritten,
+  Later,     // a quarter of the refresh interval passes
+  Fallback,  // the fallback tick asked for comes
 };
 
-// `log` is the window's: "ask" for every redraw request, and "draw" for every frame drawn.
-void run(FramePacing& pacing, FakeFrameWindow& window, std::vector<std::string>& log, Step step) {
+struct Clock {
+  FramePacing::TimePoint now{};
+};
+
+// `log` is the window\'s: "ask" for every redraw request, "draw" for every frame drawn, and the
+// fallback ticks asked for and dropped.
+void run(FramePacing& pacing, FakeFrameWindow& window, std::vector<std::string>& log, Clock& clock, Step step) {
   switch (step) {
     case Step::Output: pacing.on_wakeup(window); return;
-    case Step::Tick: pacing.on_frame_tick(window); return;
+    case Step::Tick: pacing.on_frame_tick(window, clock.now); return;
     case Step::Change: pacing.mark_dirty(); return;
     case Step::Batch: pacing.after_batch(window, false); return;
     case Step::RedrawBatch: pacing.after_batch(window, true); return;
@@ -46,16 +61,42 @@ void run(FramePacing& pacing, FakeFrameWindow& window, std::vector<std::string>&
       return;
     case Step::Hide: pacing.set_occluded(true); return;
     case Step::Show: pacing.set_occluded(false); return;
+    case Step::TypedKey:
+      pacing.mark_typing_dirty();
+      pacing.await_echo(window, clock.now);
+      return;
+    case Step::KeyNotWritten: pacing.mark_typing_dirty(); return;
+    case Step::Later: clock.now += kInterval / 4; return;
+    case Step::Fallback:
+      if (!window.fallback_tick) return;
+      clock.now += *std::exchange(window.fallback_tick, std::nullopt);
+      pacing.on_frame_tick(window, clock.now);
+      return;
+  }
+}
+
+// Steps run on a new window, and what the window was asked for.
+struct PacingCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<std::string> log;
+};
+
+void expect_logs(std::span<const PacingCase> cases) {
+  for (const PacingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramePacing pacing;
+    std::vector<std::string> log;
+    FakeFrameWindow window(log);
+    Clock clock;
+    for (const Step step : c.steps) run(pacing, window, log, clock, step);
+    EXPECT_EQ(log, c.log);
   }
 }
 
 TEST(FramePacing, AsksForAFrameOnlyWhenOneIsNeededAndMayBeDrawn) {
   using enum Step;
-  const struct {
-    const char* name;
-    std::vector<Step> steps;
-    std::vector<std::string> log;
-  } cases[] = {
+  const PacingCase cases[] = {
       {"output with a frame available asks at once", {Output}, {"ask"}},
       {"output after a frame waits for the tick", {Output, Draw, Output, Output, Tick}, {"ask", "draw", "ask"}},
       {"a tick with nothing new asks nothing", {Output, Draw, Tick}, {"ask", "draw"}},
@@ -73,14 +114,36 @@ TEST(FramePacing, AsksForAFrameOnlyWhenOneIsNeededAndMayBeDrawn) {
        {Output, Draw, DrawWithBell, Tick},
        {"ask", "draw", "draw", "ask"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FramePacing pacing;
-    std::vector<std::string> log;
-    FakeFrameWindow window(log);
-    for (const Step step : c.steps) run(pacing, window, log, step);
-    EXPECT_EQ(log, c.log);
-  }
+  expect_logs(cases);
+}
+
+TEST(FramePacing, DrawsATypedKeyTogetherWithTheChildsEcho) {
+  using enum Step;
+  const PacingCase cases[] = {
+      {"the echo arriving asks for one frame that shows the cursor and the echo",
+       {TypedKey, Batch, Later, Output, Draw},
+       {"fallback in 16000 us", "ask", "fallback dropped", "draw"}},
+      {"without an echo the cursor is drawn at the fallback tick one interval later",
+       {TypedKey, Batch, Fallback, Draw},
+       {"fallback in 16000 us", "ask", "draw"}},
+      {"typing that writes nothing to the child is drawn at once", {KeyNotWritten, Batch, Draw}, {"ask", "draw"}},
+      {"another change of the batch is drawn at once, the cursor with it",
+       {TypedKey, Change, Batch, Draw, Output, Tick},
+       {"fallback in 16000 us", "ask", "fallback dropped", "draw", "ask"}},
+      {"a tick before the deadline keeps the hold and asks for the rest of the interval",
+       {Output, Draw, TypedKey, Batch, Later, Tick, Output, Draw},
+       {"ask", "draw", "fallback in 12000 us", "ask", "fallback dropped", "draw"}},
+      {"a tick after the deadline draws the held cursor",
+       {Output, Draw, TypedKey, Batch, Later, Later, Later, Later, Tick},
+       {"ask", "draw", "ask"}},
+      {"later keys keep the first key's deadline",
+       {TypedKey, Batch, Later, TypedKey, Batch, Fallback, Draw},
+       {"fallback in 16000 us", "ask", "draw"}},
+      {"a key after the frame is held anew",
+       {TypedKey, Batch, Output, Draw, Tick, TypedKey, Batch},
+       {"fallback in 16000 us", "ask", "fallback dropped", "draw", "fallback in 16000 us"}},
+  };
+  expect_logs(cases);
 }
 
 class RecordingListener final : public terminal::EventListener {
