@@ -31,6 +31,7 @@ using testing::FakeConsole;
 using ::testing::IsEmpty;
 using testing::LoopListener;
 using testing::screen_string;
+using testing::TempRecording;
 
 constexpr std::size_t kPipeCapacity = std::size_t{1} << 20;
 
@@ -139,7 +140,8 @@ TEST(PtyEventLoopRead, APassThatReadsNothingTakesNoDataLockAndPostsNothing) {
 }
 
 TEST(PtyEventLoopRead, WhileTheTerminalIsHeldThePassBuffersThenParsesAndRecordsEachByteOnce) {
-  const std::filesystem::path recording = std::filesystem::path(::testing::TempDir()) / "vozizu-loop-test.recording";
+  const TempRecording temp_recording("vozizu-loop-test");
+  const std::filesystem::path& recording = temp_recording.path();
   PtyLoopOptions options = untimed();
   options.ref_test = true;
   options.recording_path = recording;
@@ -191,7 +193,8 @@ struct TickingClock {
 // A few control sequences can keep the terminal busy for seconds; a pass must let go of it once its
 // hold time is up, leave the rest for the next pass, and lose nothing.
 TEST(PtyEventLoopRead, APassLetsGoOfTheTerminalOnceItsHoldTimeIsUp) {
-  const std::filesystem::path recording = std::filesystem::path(::testing::TempDir()) / "vozizu-hold-test.recording";
+  const TempRecording temp_recording("vozizu-hold-test");
+  const std::filesystem::path& recording = temp_recording.path();
   TickingClock clock;
   PtyLoopOptions options;
   options.now = clock.now();
