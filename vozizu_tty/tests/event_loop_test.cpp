@@ -20,6 +20,7 @@
 #include "fake_pty.h"
 #include "loop_test_support.h"
 #include "vozizu/base/log_capture.h"
+#include "vozizu/base/temp_folder.h"
 
 namespace vozizu::tty {
 namespace {
@@ -31,7 +32,6 @@ using testing::FakeConsole;
 using ::testing::IsEmpty;
 using testing::LoopListener;
 using testing::screen_string;
-using testing::TempRecording;
 
 constexpr std::size_t kPipeCapacity = std::size_t{1} << 20;
 
@@ -140,8 +140,9 @@ TEST(PtyEventLoopRead, APassThatReadsNothingTakesNoDataLockAndPostsNothing) {
 }
 
 TEST(PtyEventLoopRead, WhileTheTerminalIsHeldThePassBuffersThenParsesAndRecordsEachByteOnce) {
-  const TempRecording temp_recording("vozizu-loop-test");
-  const std::filesystem::path& recording = temp_recording.path();
+  // A folder of this run's own: copies of the suite may run at the same time.
+  const TempFolder folder;
+  const std::filesystem::path recording = folder.path() / "vozizu-loop-test.recording";
   PtyLoopOptions options = untimed();
   options.ref_test = true;
   options.recording_path = recording;
@@ -193,8 +194,9 @@ struct TickingClock {
 // A few control sequences can keep the terminal busy for seconds; a pass must let go of it once its
 // hold time is up, leave the rest for the next pass, and lose nothing.
 TEST(PtyEventLoopRead, APassLetsGoOfTheTerminalOnceItsHoldTimeIsUp) {
-  const TempRecording temp_recording("vozizu-hold-test");
-  const std::filesystem::path& recording = temp_recording.path();
+  // A folder of this run's own: copies of the suite may run at the same time.
+  const TempFolder folder;
+  const std::filesystem::path recording = folder.path() / "vozizu-hold-test.recording";
   TickingClock clock;
   PtyLoopOptions options;
   options.now = clock.now();

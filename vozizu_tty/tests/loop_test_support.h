@@ -3,16 +3,12 @@
 // one while it is being sent, on the sending thread), waiting for a condition, and the terminal's
 // screen as text.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,27 +19,6 @@
 #include "vozizu/terminal/term/term.h"
 
 namespace vozizu::tty::testing {
-
-// A recording file of the test's own, removed when the test ends: copies of a suite may run at the
-// same time (repeat runs under load), and a fixed name would have them write into one file.
-class TempRecording {
- public:
-  explicit TempRecording(const std::string& stem) {
-    std::random_device random;
-    path_ = std::filesystem::path(::testing::TempDir()) / (stem + "-" + std::to_string(random()) + ".recording");
-  }
-  ~TempRecording() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  TempRecording(const TempRecording&) = delete;
-  TempRecording& operator=(const TempRecording&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Polls `done` until it holds or `limit` has passed; returns whether it holds.
 inline bool eventually(const std::function<bool()>& done,
