@@ -50,6 +50,7 @@ constexpr EGLint EGL_COLOR_BUFFER_TYPE = 0x303F;
 constexpr EGLint EGL_RENDERABLE_TYPE = 0x3040;
 constexpr EGLint EGL_SLOW_CONFIG = 0x3050;
 constexpr EGLint EGL_EXTENSIONS = 0x3055;
+constexpr EGLint EGL_DRAW = 0x3059;
 constexpr EGLint EGL_HEIGHT = 0x3056;
 constexpr EGLint EGL_WIDTH = 0x3057;
 constexpr EGLint EGL_BACK_BUFFER = 0x3084;
@@ -94,6 +95,8 @@ struct EglFunctions {
   EGLContext(VOZIZU_EGL_APIENTRY* eglCreateContext)(EGLDisplay, EGLConfig, EGLContext, const EGLint*) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglDestroyContext)(EGLDisplay, EGLContext) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglMakeCurrent)(EGLDisplay, EGLSurface, EGLSurface, EGLContext) = nullptr;
+  EGLContext(VOZIZU_EGL_APIENTRY* eglGetCurrentContext)() = nullptr;
+  EGLSurface(VOZIZU_EGL_APIENTRY* eglGetCurrentSurface)(EGLint) = nullptr;
   EGLBoolean(VOZIZU_EGL_APIENTRY* eglQueryContext)(EGLDisplay, EGLContext, EGLint, EGLint*) = nullptr;
   EGLSurface(VOZIZU_EGL_APIENTRY* eglCreateWindowSurface)(EGLDisplay, EGLConfig, std::uintptr_t,
                                                           const EGLint*) = nullptr;
@@ -122,6 +125,8 @@ bool load_all(const DynamicLibrary& library, EglFunctions& egl) {
   ok = load(library, egl.eglCreateContext, "eglCreateContext") && ok;
   ok = load(library, egl.eglDestroyContext, "eglDestroyContext") && ok;
   ok = load(library, egl.eglMakeCurrent, "eglMakeCurrent") && ok;
+  ok = load(library, egl.eglGetCurrentContext, "eglGetCurrentContext") && ok;
+  ok = load(library, egl.eglGetCurrentSurface, "eglGetCurrentSurface") && ok;
   ok = load(library, egl.eglQueryContext, "eglQueryContext") && ok;
   ok = load(library, egl.eglCreateWindowSurface, "eglCreateWindowSurface") && ok;
   ok = load(library, egl.eglCreatePbufferSurface, "eglCreatePbufferSurface") && ok;
@@ -191,15 +196,21 @@ class EglContext final : public GlContext {
     if (egl_.eglMakeCurrent(display_, target, target, context_)) return {};
     const EGLint code = egl_.eglGetError();
     std::string text = egl_error_text("eglMakeCurrent", code);
-    if (code != EGL_CONTEXT_LOST) return GlContextError{GlContextError::Kind::Other, std::move(text)};
     // The failed call left the thread's earlier context current, possibly another window's: release
-    // it, so that dropping the lost context's objects cannot delete names of a live context.
+    // it, so that GL calls meant for this context (drawing, or dropping its objects) cannot reach the
+    // objects of another one, which have the same names.
     egl_.eglMakeCurrent(display_, nullptr, nullptr, nullptr);
-    return GlContextError{GlContextError::Kind::ContextLost, std::move(text)};
+    const auto kind = code == EGL_CONTEXT_LOST ? GlContextError::Kind::ContextLost : GlContextError::Kind::Other;
+    return GlContextError{kind, std::move(text)};
   }
   Result<void> make_not_current() override {
     if (!egl_.eglMakeCurrent(display_, nullptr, nullptr, nullptr)) return Error{egl_error(egl_, "eglMakeCurrent")};
     return {};
+  }
+  bool is_current(const GlSurface& surface) const override {
+    egl_.eglBindAPI(api_);
+    return egl_.eglGetCurrentContext() == context_ &&
+           egl_.eglGetCurrentSurface(EGL_DRAW) == static_cast<const EglSurface&>(surface).handle();
   }
   // ES unless the driver answers that the context is desktop OpenGL; a failed query counts as ES.
   bool is_es() const override {

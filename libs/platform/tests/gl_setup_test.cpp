@@ -21,6 +21,7 @@ class FakeContext final : public GlContext {
   FakeContext(GlDisplay& display, GlContextRequest made) : display_(display), request(made) {}
   Result<void, GlContextError> make_current(GlSurface&) override { return {}; }
   Result<void> make_not_current() override { return {}; }
+  bool is_current(const GlSurface&) const override { return false; }
   bool is_es() const override { return request.attempt.api == GlClientApi::OpenGlEs; }
   GlDisplay& display() const override { return display_; }
 

@@ -197,7 +197,9 @@ class WglContext final : public GlContext {
 
   Result<void, GlContextError> make_current(GlSurface& surface) override {
     if (!wglMakeCurrent(static_cast<WglSurface&>(surface).dc(), context_)) {
-      return GlContextError{GlContextError::Kind::Other, wgl_error("wglMakeCurrent")};
+      GlContextError error{GlContextError::Kind::Other, wgl_error("wglMakeCurrent")};
+      wglMakeCurrent(nullptr, nullptr);  // no other window's context stays current in its place
+      return error;
     }
     if (robust_ && was_reset()) {
       return GlContextError{GlContextError::Kind::ContextLost, "the context was lost in a GPU reset"};
@@ -208,6 +210,9 @@ class WglContext final : public GlContext {
     if (wglGetCurrentContext() != context_) return {};
     if (!wglMakeCurrent(nullptr, nullptr)) return Error{wgl_error("wglMakeCurrent")};
     return {};
+  }
+  bool is_current(const GlSurface& surface) const override {
+    return wglGetCurrentContext() == context_ && wglGetCurrentDC() == static_cast<const WglSurface&>(surface).dc();
   }
   bool is_es() const override { return es_; }
   GlDisplay& display() const override { return owner_; }

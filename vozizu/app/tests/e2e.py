@@ -21,11 +21,14 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   reaches the child
   paste_filter    a bracketed paste of clipboard text that holds end markers (7-bit, and the 8-bit CSI
                   as UTF-8) reaches the child as one paste with every marker in it defused
+  two_windows     a second window opened with a bound key runs its own shell: both take typed lines
+                  and draw them; after the second closes the first draws on, with no GL error logged
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
   wine_marks      combining marks under Wine, as in marks_and_emoji (Wine lists no colour emoji font)
   wine_search_bar the search bar takes the grid's last line while it is open, under a message bar
+  wine_two_windows two_windows under Wine, with the pseudoconsole test child in both windows
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG.
 
@@ -33,6 +36,7 @@ Every wait polls an observable condition (a window, a file, a pixel, a process's
 generous deadline; nothing waits for a fixed time.
 """
 
+import copy
 import json
 import os
 import shlex
@@ -65,11 +69,15 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=False, capture_output=True, text=True).stdout.strip()
 
 
+def unique_title():
+    return f"e2e-{os.getpid()}-{time.monotonic_ns()}"
+
+
 class Terminal:
     """One running program with its own title, working folder and output files."""
 
-    def __init__(self, program, args, folder, emulator=()):
-        self.title = f"e2e-{os.getpid()}-{time.monotonic_ns()}"
+    def __init__(self, program, args, folder, emulator=(), title=None):
+        self.title = title or unique_title()
         self.folder = folder
         self.out = open(os.path.join(folder, "out.txt"), "wb")
         self.process = subprocess.Popen([*emulator, program, "--title", self.title, *args], cwd=folder,
@@ -89,6 +97,17 @@ class Terminal:
             return ids[0] if ids else None
         self.window = wait_for("the window", found)
         return self.window
+
+    def windows(self):
+        """The ids of every window with the terminal's title (a window the program opened itself has the
+        title given by `-o window.title`)."""
+        return xdotool("search", "--name", f"^{self.title}$").split()
+
+    def view(self, window):
+        """The same program seen through another of its windows."""
+        other = copy.copy(self)
+        other.window = window
+        return other
 
     def geometry(self):
         values = {}
@@ -135,6 +154,15 @@ class Terminal:
 
     def focus(self):
         xdotool("windowfocus", "--sync", self.window)
+
+    def activate(self):
+        """Makes this window of the program the one that takes typing. Without a window manager the X
+        focus alone does not move Wine's keyboard between the windows of one program: a click does, so
+        the window gets one in the middle of its grid."""
+        g = self.geometry()
+        xdotool("mousemove", "--window", self.window, str(g["WIDTH"] // 2), str(g["HEIGHT"] // 2))
+        xdotool("click", "1")
+        self.focus()
 
     def type(self, text):
         self.focus()
@@ -668,6 +696,96 @@ def scenario_paste_filter(program, folder, _helper):
     expect_dump(folder, "got:" + (b"\033[200~" + b"a201~b[201~c" + b"\033[201~Q").hex())
 
 
+def two_window_config(folder, title, shell, top):
+    """A configuration whose windows are titled `title`, run `shell` and open at `top` pixels from the top
+    of the screen, with a key that opens a new window. Green and blue are the markers' colours."""
+    path = os.path.join(folder, "vozizu.toml")
+    with open(path + ".new", "w", encoding="utf-8") as f:
+        f.write(f"""[font.normal]
+family = "DejaVu Sans Mono"
+[colors.primary]
+background = "#101010"
+foreground = "{hex_colour(FOREGROUND)}"
+[colors.normal]
+red = "#CD3131"
+green = "{hex_colour(MARKER)}"
+blue = "{hex_colour(END_MARKER)}"
+[window]
+title = {json.dumps(title)}
+position = {{ x = 0, y = {top} }}
+[terminal]
+shell = {shell}
+[keyboard]
+bindings = [{{ key = "N", mods = "Control|Shift", action = "CreateNewWindow" }}]
+""")
+    os.replace(path + ".new", path)
+    return path
+
+
+def open_second_window(term, config_args, ready):
+    """Opens a second window with the bound key, below the first (a covered window has no pixels to take
+    a screenshot of on an X server without a compositor), and waits until `ready(view)` holds for both.
+    The configuration is rewritten for the new window's place and reloaded first, so the program places
+    it itself. Returns the view of the new window."""
+    two_window_config(*config_args, term.geometry()["HEIGHT"] + 10)
+    wait_for("the reloaded configuration", lambda: "Reloading configuration file" in term.output())
+    term.key("ctrl+shift+n")
+    window = wait_for("the second window", lambda: next((w for w in term.windows() if w != term.window), None))
+    second = term.view(window)
+    wait_for("both windows' children", lambda: ready(term) and ready(second))
+    return second
+
+
+def expect_closed(term, window):
+    wait_for("the second window to close", lambda: window not in term.windows())
+
+
+def expect_no_gl_errors(term):
+    """Nothing the verbose log says of a failed swap or of an error the GL driver reported."""
+    errors = [line for line in term.output().splitlines() if "[gl_render]" in line or "swap_buffers" in line]
+    if errors:
+        raise Failure(f"{len(errors)} GL errors were logged, the first: {errors[:3]}")
+
+
+# Shows READY on green, then a band of colour n for each line n typed; the line q ends it.
+BANDS_CHILD = (r'printf "\033[42mREADY\033[0m\n"; '
+               r'while read -r c && [ "$c" != q ]; do printf "\033[4%sm%40s\033[0m\n" "$c" ""; done')
+
+
+def scenario_two_windows(program, folder, _helper):
+    title = unique_title()
+    config_args = (folder, title, f'{{ program = "sh", args = ["-c", {json.dumps(BANDS_CHILD)}] }}')
+    # -vv: the log tells when the configuration was reloaded, and what GL reports.
+    with Terminal(program, ["--config-file", two_window_config(*config_args, 0), *LAYOUT, "-vv"], folder,
+                  title=title) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        second = open_second_window(term, config_args, lambda view: view.pixel_count(MARKER) > 20)
+        term.activate()
+        term.key("ctrl+equal")  # a larger font in the first window alone
+        term.type("1")
+        term.key("Return")
+        second.activate()
+        second.type("4")
+        second.key("Return")
+        wait_for("the first window's line", lambda: term.pixel_count(RED) > 100)
+        wait_for("the second window's line", lambda: second.pixel_count(END_MARKER) > 100)
+        if term.pixel_count(END_MARKER) or second.pixel_count(RED):
+            raise Failure("a window shows a line typed into the other")
+        # The second window ends with its child; the first draws on.
+        second.type("q")
+        second.key("Return")
+        expect_closed(term, second.window)
+        term.activate()
+        term.type("4")
+        term.key("Return")
+        wait_for("the first window's line after the second closed", lambda: term.pixel_count(END_MARKER) > 100)
+        term.type("q")
+        term.key("Return")
+        term.expect_exit()
+        expect_no_gl_errors(term)
+
+
 def wine_profile_folder():
     """Under Wine the program makes the user's profile folder its working folder: the dump goes there."""
     profile = subprocess.run(["wine", "cmd", "/c", "echo %USERPROFILE%"], capture_output=True, text=True,
@@ -734,6 +852,44 @@ def scenario_wine_search_bar(program, folder, helper):
         search_bar_round(term, line_counts, first_message_line(term), "message", message=True)
         line_counts.quit()
         term.expect_exit()
+
+
+def scenario_wine_two_windows(program, folder, helper):
+    title = unique_title()
+    config_args = (folder, title, f'{{ program = {json.dumps(windows_path(helper))}, args = ["0", "two-windows"] }}')
+    wide_line = "W" * 30
+
+    def ink(view):
+        return view.pixel_count(FOREGROUND, 40)
+    with Terminal(program, ["--config-file", windows_path(two_window_config(*config_args, 0)),
+                            "-o", "window.dimensions={columns=60,lines=12}", "-vv"], folder, emulator=("wine",),
+                  title=title) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: ink(term) > 5)
+        second = open_second_window(term, config_args, lambda view: ink(view) > 5)
+        term.activate()
+        term.key("ctrl+equal")  # a larger font in the first window alone
+        first_before, second_before = ink(term), ink(second)
+        term.type(wide_line)
+        term.key("Return")
+        wait_for("the first window's line", lambda: ink(term) > first_before + 80)
+        second.activate()
+        second.type(wide_line)
+        second.key("Return")
+        wait_for("the second window's line", lambda: ink(second) > second_before + 80)
+        # The second window ends with its child; the first draws on.
+        second.type("exit")
+        second.key("Return")
+        expect_closed(term, second.window)
+        term.activate()
+        first_before = ink(term)
+        term.type(wide_line)
+        term.key("Return")
+        wait_for("the first window's line after the second closed", lambda: ink(term) > first_before + 80)
+        term.type("exit")
+        term.key("Return")
+        term.expect_exit()
+        expect_no_gl_errors(term)
 
 
 def scenario_wine_drag_copy(program, folder, helper):

@@ -13,15 +13,20 @@ Result<std::unique_ptr<WindowGl>> WindowGl::create(Setup setup, std::unique_ptr<
   if (!surface) return surface.error();
   gl->surface_ = std::move(*surface);
   if (auto current = gl->context_->make_current(*gl->surface_); !current) return Error{current.error().message};
-  gl->current_ = true;
   if (Result<void> built = gl->recreate_renderer(); !built) return built.error();
   gl->resize_renderer();
   return gl;
 }
 
 WindowGl::~WindowGl() {
-  if (context_ && surface_ && !current_) current_ = context_->make_current(*surface_).ok();
-  drop_renderers();
+  // The objects are deleted in this window's context: another window's may be current, and its objects
+  // have the same names. When this context cannot be made current none is, so the deletes touch nothing
+  // and destroying the context frees its objects.
+  if (context_ && surface_) {
+    if (!context_->is_current(*surface_)) (void)context_->make_current(*surface_);
+    drop_renderers();
+    (void)context_->make_not_current();
+  }
   context_.reset();
   surface_.reset();
 }
@@ -40,32 +45,24 @@ bool WindowGl::was_context_reset() {
 
 std::optional<GlSession::MakeCurrentFailure> WindowGl::make_current() {
   if (auto current = context_->make_current(*surface_); !current) {
-    current_ = false;
     return current.error().kind == platform::GlContextError::Kind::ContextLost ? MakeCurrentFailure::ContextLost
                                                                                : MakeCurrentFailure::Other;
   }
-  current_ = true;
   return std::nullopt;
 }
 
-Result<void> WindowGl::make_not_current() {
-  Result<void> released = context_->make_not_current();
-  if (released) current_ = false;
-  return released;
-}
+Result<void> WindowGl::make_not_current() { return context_->make_not_current(); }
 
 Result<void> WindowGl::recreate_context() {
   auto context = platform::create_gl_context(*setup_.display, setup_.config, &setup_.window);
   if (!context) return context.error();
   drop_renderers();
   context_ = std::move(*context);
-  current_ = false;
   return {};
 }
 
 Result<void> WindowGl::make_new_context_current() {
   auto current = context_->make_current(*surface_);
-  current_ = current.ok();
   if (!current) return Error{current.error().message};
   return {};
 }

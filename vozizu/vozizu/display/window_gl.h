@@ -2,12 +2,13 @@
 // The GL objects of one display's window: the context and the window surface, the renderer with its
 // text and rect renderers, and the recovery that replaces them when the context is lost or reset.
 //
-// Whether the context is current is tracked here: every switch of a window's context goes through
-// its `WindowGl` (the application releases each window's context before it creates a new window), so
-// the flag follows the thread's real current context. Destruction makes the context current, drops
-// the glyph atlases, the text renderer, the rect renderer and the renderer, then the context, then the
-// surface. The atlases' textures belong to the context: they are made and dropped with the text
-// renderer, so a new context never sees texture names of the old one.
+// Whether the context is current is asked of the GL API each time, never remembered: with several
+// windows, making one window's context current makes every other window's not current. Destruction
+// makes this window's own context current (another window's may be), drops the glyph atlases, the text
+// renderer, the rect renderer and the renderer, releases the context, then destroys it, then the
+// surface; the other windows' GL state is untouched. The atlases' textures belong to the context: they
+// are made and dropped with the text renderer, so a new context never sees texture names of the old
+// one.
 
 #include <functional>
 #include <memory>
@@ -59,7 +60,7 @@ class WindowGl final : public GlSession {
   // Test seam: the next `was_context_reset` reports a reset, as a driver does after a GPU reset.
   void fake_context_reset() { fake_reset_ = true; }
 
-  bool is_current() override { return current_; }
+  bool is_current() override { return context_->is_current(*surface_); }
   bool was_context_reset() override;
   std::optional<MakeCurrentFailure> make_current() override;
   Result<void> make_not_current() override;
@@ -86,7 +87,6 @@ class WindowGl final : public GlSession {
   std::unique_ptr<renderer::TextRenderer> text_;
   std::unique_ptr<renderer::RectRenderer> rects_;
   std::unique_ptr<renderer::AtlasList> atlases_;
-  bool current_ = false;
   bool fake_reset_ = false;
 };
 

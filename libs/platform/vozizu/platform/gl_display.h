@@ -116,12 +116,13 @@ class GlSurface {
   virtual Result<void> set_swap_interval(int interval) = 0;
 };
 
-// Why a context could not be made current.
+// Why a context could not be made current. After either kind no live context is current on the thread,
+// so GL calls made before the next make-current touch nothing: never the objects of another window's
+// context (which have the same names), and the objects of a lost context may be deleted then.
 struct GlContextError {
   enum class Kind : std::uint8_t {
     // The context is gone (a GPU reset, or a power event the driver reports as EGL_CONTEXT_LOST) and
-    // must be replaced. No live context is left current on the thread, so GL calls made before a new
-    // context is current touch nothing (the objects of the lost context may be deleted then).
+    // must be replaced.
     ContextLost,
     Other,
   };
@@ -137,6 +138,9 @@ class GlContext {
   virtual Result<void, GlContextError> make_current(GlSurface& surface) = 0;
   // Releases the context from this thread (it may be current elsewhere afterwards).
   virtual Result<void> make_not_current() = 0;
+  // Whether this context is the calling thread's current one, drawing to `surface`. Asked of the API
+  // itself: with several windows the thread's current context changes under every other window.
+  virtual bool is_current(const GlSurface& surface) const = 0;
   // Whether the context runs OpenGL ES (the renderer picks its text renderer by it).
   virtual bool is_es() const = 0;
   virtual GlDisplay& display() const = 0;

@@ -3,6 +3,7 @@
 // a static screen, paced at the monitor's rate, then resized, recovered from a context reset or a
 // lost context and drawn again; each frame is read back before it is presented.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "vozizu/base/log_capture.h"
 #include "vozizu/display/frame.h"
 #include "vozizu/display/gl_frame_canvas.h"
 #include "vozizu/display/gl_session.h"
@@ -32,6 +34,7 @@ using Pixel = std::array<int, 3>;
 constexpr Rgb kBackground{10, 20, 30};
 constexpr Rgb kRed{200, 0, 0};
 constexpr Rgb kBlue{0, 0, 200};
+constexpr Rgb kGreen{0, 160, 0};
 constexpr CellSize kCell{10, 20};
 
 bool window_system_available() {
@@ -94,6 +97,7 @@ class LosingDisplay final : public platform::GlDisplay {
       return platform::GlContextError{platform::GlContextError::Kind::ContextLost, "EGL_CONTEXT_LOST"};
     }
     Result<void> make_not_current() override { return real_->make_not_current(); }
+    bool is_current(const platform::GlSurface& surface) const override { return real_->is_current(surface); }
     bool is_es() const override { return real_->is_es(); }
     platform::GlDisplay& display() const override { return owner_; }
 
@@ -108,143 +112,81 @@ class LosingDisplay final : public platform::GlDisplay {
   int lost_below_ = 0;
 };
 
-// What happens to the context before the second frame.
-enum class Recovery { Reset, Lost };
+// A frame of a window, read back just before it was presented, and what presenting it answered.
+struct Frame {
+  DisplaySize size;
+  std::vector<std::uint8_t> pixels;
+  std::string swap_error;
 
-// Runs on the event loop: opens the window and its GL objects at start, draws, asks for a new size,
-// draws again when it arrives, then ends the loop. Failures are recorded, not thrown.
-class WindowScene final : public platform::EventHandler<int> {
+  Pixel at(int x, int y) const {
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+  Pixel cell_centre(std::size_t line, std::size_t column) const {
+    return at(static_cast<int>(size.padding_x + size.cell_width * column + size.cell_width / 2),
+              static_cast<int>(size.padding_y + size.cell_height * line + size.cell_height / 2));
+  }
+};
+
+// One window of a scene with its own GL context and glyphs. Each frame shows the window's colour in
+// its first cell and blue in its last, on the background.
+class SceneWindow {
  public:
-  struct Frame {
-    DisplaySize size;
-    std::vector<std::uint8_t> pixels;
-
-    Pixel at(int x, int y) const {
-      const int width = static_cast<int>(size.width);
-      const int height = static_cast<int>(size.height);
-      const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-      return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    Pixel cell_centre(std::size_t line, std::size_t column) const {
-      return at(static_cast<int>(size.padding_x + size.cell_width * column + size.cell_width / 2),
-                static_cast<int>(size.padding_y + size.cell_height * line + size.cell_height / 2));
-    }
-  };
-
-  explicit WindowScene(Recovery recovery) : recovery_(recovery) {}
-
-  std::string failure;
   std::vector<Frame> frames;
-  int contexts_made = 0;
   int glyph_refills = 0;
   int full_damages = 0;
-  // The delay before the second frame, paced by the window's monitor.
-  std::chrono::microseconds first_timeout{-1};
-  FrameTimer frame_timer{FrameTimer::Clock::now()};
 
-  void on_wake(platform::ActiveEventLoop& loop, platform::StartCause cause) override {
-    if (cause == platform::StartCause::Init) {
-      if (!open(loop)) {
-        loop.exit();
-        return;
-      }
-      draw(window_->inner_size());
-      window_->set_visible(true);
-      first_timeout = next_frame_timeout(frame_timer, platform::pacing_refresh_millihertz(window_->current_monitor()),
-                                         FrameTimer::Clock::now());
-      window_->request_inner_size(kResized);
-      loop.wait_until(platform::LoopClock::now() + std::chrono::seconds(10));
-    } else if (cause == platform::StartCause::ResumeTimeReached) {
-      failure = "no Resized event for the new size";
-      close();
-      loop.exit();
-    }
-  }
-
-  void on_window_event(platform::ActiveEventLoop& loop, platform::WindowId,
-                       const platform::WindowEvent& event) override {
-    const auto* resized = std::get_if<platform::window_events::Resized>(&event);
-    if (resized == nullptr || frames.size() != 1) return;
-    if (resized->width != kResized.width || resized->height != kResized.height) return;
-    if (recovery_ == Recovery::Reset) {
-      fake_context_reset();
-    } else {
-      lose_context();
-    }
-    draw({resized->width, resized->height});
-    contexts_made = gl_display_->contexts_made();
-    close();
-    loop.exit();
-  }
-  void on_user_event(platform::ActiveEventLoop&, int) override {}
-
-  static constexpr platform::PhysicalSize kResized{300, 200};
-
- private:
-  bool fail(std::string text) {
-    failure = std::move(text);
-    return false;
-  }
-
-  bool open(platform::ActiveEventLoop& loop) {
+  // Opens the window, hidden, at the size that shows `columns` x `lines` cells.
+  Result<void> open(platform::ActiveEventLoop& loop, std::size_t columns, std::size_t lines) {
     config_.window.padding = {2, 2};
     platform::WindowAttributes attributes = window_attributes(config_.window, "display test");
-    const ClientSize client = window_size_for_cells(16, 4, kCell, config_.window.padding, 1.0f);
+    const ClientSize client = window_size_for_cells(columns, lines, kCell, config_.window.padding, 1.0f);
     attributes.inner_size = {client.width, client.height};
     auto window = platform::Window::create(loop, attributes);
-    if (!window) return fail("window: " + window.error().message);
+    if (!window) return make_error("window: " + window.error().message);
     window_ = std::move(*window);
-    const platform::GlNativeWindow native = platform::gl_native_window(window_->native_handle());
-    auto display = platform::create_gl_display(&native, false);
-    if (!display) return fail("display: " + display.error().message);
-    gl_display_ = std::make_unique<LosingDisplay>(std::move(*display));
-    auto config = platform::pick_gl_config(*gl_display_, &native);
-    if (!config) return fail("config: " + config.error().message);
-    auto context = platform::create_gl_context(*gl_display_, *config, &native);
-    if (!context) return fail("context: " + context.error().message);
+    return {};
+  }
+
+  platform::Window& system() { return *window_; }
+  platform::GlNativeWindow native() const { return platform::gl_native_window(window_->native_handle()); }
+  WindowGl& gl() { return *gl_; }
+
+  // Gives the window a context of its own on `display`, current afterwards.
+  Result<void> start_gl(platform::GlDisplay& display, const platform::GlConfig& config, std::string id) {
+    const platform::GlNativeWindow window = native();
+    auto context = platform::create_gl_context(display, config, &window);
+    if (!context) return make_error("context: " + context.error().message);
     metrics_.average_advance = kCell.width;
     metrics_.line_height = kCell.height;
     metrics_.descent = -4;
 
     WindowGl::Setup setup;
-    setup.display = gl_display_.get();
-    setup.config = *config;
-    setup.window = native;
-    setup.window_id = "WindowId(1)";
+    setup.display = &display;
+    setup.config = config;
+    setup.window = window;
+    setup.window_id = std::move(id);
     // The glyphs lived in the old context's textures: new ones for the new context.
     setup.refill_glyphs = [this](renderer::TextRenderer&) {
+      glyphs_->forget_textures();
       glyphs_ = std::make_unique<renderer::testing::AtlasGlyphs>(gl_->gl(), 256, metrics_);
       ++glyph_refills;
     };
     setup.mark_fully_damaged = [this] { ++full_damages; };
-    const platform::PhysicalSize inner = window_->inner_size();
-    auto gl = WindowGl::create(std::move(setup), std::move(*context),
-                               compute_layout({static_cast<float>(inner.width), static_cast<float>(inner.height), 1.0f,
-                                               kCell, config_.window.padding, false}));
-    if (!gl) return fail("gl: " + gl.error().message);
+    auto gl = WindowGl::create(std::move(setup), std::move(*context), layout(window_->inner_size()));
+    if (!gl) return make_error("gl: " + gl.error().message);
     gl_ = std::move(*gl);
     glyphs_ = std::make_unique<renderer::testing::AtlasGlyphs>(gl_->gl(), 256, metrics_);
-    return true;
+    return {};
   }
 
-  // A reset as the driver reports it: the next frame's make-current replaces the context and the
-  // renderer and refills the glyphs.
-  void fake_context_reset() {
-    gl_->fake_context_reset();
-    make_current(*gl_);
-  }
-
-  // A lost context as the driver reports it: the window's context is released (another window drew
-  // last), and making it current again fails; the next frame replaces it.
-  void lose_context() {
-    make_not_current(*gl_);
-    gl_display_->lose_contexts();
-  }
-
-  void draw(platform::PhysicalSize inner) {
+  // Draws a frame for the window's size `inner` as the display does: the pending renderer update
+  // (which makes the context current), then the frame, read back before it is presented.
+  void draw(platform::PhysicalSize inner, Rgb first_cell) {
     Frame frame;
-    frame.size = compute_layout({static_cast<float>(inner.width), static_cast<float>(inner.height), 1.0f, kCell,
-                                 config_.window.padding, false});
+    frame.size = layout(inner);
     gl_->set_size(frame.size);
     std::optional<RendererUpdate> update = RendererUpdate{true, false};
     process_renderer_update(*gl_, update);
@@ -252,36 +194,46 @@ class WindowScene final : public platform::EventHandler<int> {
     contents.config = &config_;
     contents.size = frame.size;
     contents.background = kBackground;
-    contents.cells = {cell(0, 0, kRed), cell(frame.size.screen_lines - 1, frame.size.columns - 1, kBlue)};
-    GlFrameCanvas canvas({&gl_->renderer(), &gl_->text(), &gl_->rects(), glyphs_.get(), metrics_,
-                          [this] { read_back(); }, [this] { return gl_->surface().swap_buffers(); }},
-                         frame.size);
+    contents.cells = {cell(0, 0, first_cell), cell(frame.size.screen_lines - 1, frame.size.columns - 1, kBlue)};
+    GlFrameCanvas canvas(
+        {&gl_->renderer(), &gl_->text(), &gl_->rects(), glyphs_.get(), metrics_, [this] { read_back(); },
+         [this] {
+           Result<void> swapped = gl_->surface().swap_buffers();
+           if (!swapped) frames.back().swap_error = swapped.error().message;
+           return swapped;
+         }},
+        frame.size);
     DamageTracker damage(frame.size.screen_lines, frame.size.columns);
     Meter meter;
     frames.push_back(std::move(frame));
     draw_frame(canvas, damage, meter, contents, [] { return FrameTimer::Clock::now(); });
   }
+  void draw(Rgb first_cell) { draw(window_->inner_size(), first_cell); }
 
-  // Just before the frame is presented: what the back buffer holds.
+  // As the display is dropped: its context made current, the GL objects dropped, then the window.
+  void close() {
+    make_current(*gl_);
+    glyphs_.reset();
+    gl_.reset();
+    window_.reset();
+  }
+
+ private:
+  DisplaySize layout(platform::PhysicalSize inner) const {
+    return compute_layout({static_cast<float>(inner.width), static_cast<float>(inner.height), 1.0f, kCell,
+                           config_.window.padding, false});
+  }
+
+  // Just before the frame is presented: what the current surface's back buffer holds. Pixels the read
+  // cannot reach (past the edge of a smaller surface drawn by mistake) keep a value no frame draws.
   void read_back() {
     Frame& frame = frames.back();
     const int width = static_cast<int>(frame.size.width);
     const int height = static_cast<int>(frame.size.height);
     gl_->renderer().finish();
-    frame.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    frame.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0x5A);
     gl_->gl().glPixelStorei(gl::GL_PACK_ALIGNMENT, 1);
     gl_->gl().glReadPixels(0, 0, width, height, gl::GL_RGBA, gl::GL_UNSIGNED_BYTE, frame.pixels.data());
-  }
-
-  void close() {
-    make_current(*gl_);
-    glyphs_.reset();
-    gl_.reset();
-    // The GL display stays open until the process ends, as the program's does: closing Mesa's last
-    // display unloads its driver and leaves its allocations without a module to name them by.
-    static auto* open_displays = new std::vector<std::unique_ptr<platform::GlDisplay>>;
-    open_displays->push_back(std::move(gl_display_));
-    window_.reset();
   }
 
   static RenderableCell cell(std::size_t line, std::size_t column, Rgb bg) {
@@ -292,14 +244,225 @@ class WindowScene final : public platform::EventHandler<int> {
     return out;
   }
 
-  Recovery recovery_;
   config::UiConfig config_;
   std::unique_ptr<platform::Window> window_;
-  std::unique_ptr<LosingDisplay> gl_display_;
   std::unique_ptr<WindowGl> gl_;
   renderer::FontMetrics metrics_;
   std::unique_ptr<renderer::testing::AtlasGlyphs> glyphs_;
 };
+
+// The GL display of a scene, opened with its first window. It stays open until the process ends, as the
+// program's does: closing Mesa's last display unloads its driver and leaves its allocations without a
+// module to name them by.
+Result<LosingDisplay*> open_gl_display(const SceneWindow& first, platform::GlConfig& config) {
+  const platform::GlNativeWindow native = first.native();
+  auto display = platform::create_gl_display(&native, false);
+  if (!display) return make_error("display: " + display.error().message);
+  static auto* open_displays = new std::vector<std::unique_ptr<LosingDisplay>>;
+  LosingDisplay* opened = open_displays->emplace_back(std::make_unique<LosingDisplay>(std::move(*display))).get();
+  auto picked = platform::pick_gl_config(*opened, &native);
+  if (!picked) return make_error("config: " + picked.error().message);
+  config = *picked;
+  return opened;
+}
+
+// What happens to the context before the second frame.
+enum class Recovery { Reset, Lost };
+
+// Runs on the event loop: opens the window and its GL objects at start, draws, asks for a new size,
+// draws again when it arrives, then ends the loop. Failures are recorded, not thrown.
+class WindowScene final : public platform::EventHandler<int> {
+ public:
+  explicit WindowScene(Recovery recovery) : recovery_(recovery) {}
+
+  std::string failure;
+  SceneWindow window;
+  int contexts_made = 0;
+  // The delay before the second frame, paced by the window's monitor.
+  std::chrono::microseconds first_timeout{-1};
+  FrameTimer frame_timer{FrameTimer::Clock::now()};
+
+  void on_wake(platform::ActiveEventLoop& loop, platform::StartCause cause) override {
+    if (cause == platform::StartCause::Init) {
+      if (Result<void> opened = open(loop); !opened) {
+        failure = opened.error().message;
+        loop.exit();
+        return;
+      }
+      window.draw(kRed);
+      platform::Window& system = window.system();
+      system.set_visible(true);
+      first_timeout = next_frame_timeout(frame_timer, platform::pacing_refresh_millihertz(system.current_monitor()),
+                                         FrameTimer::Clock::now());
+      system.request_inner_size(kResized);
+      loop.wait_until(platform::LoopClock::now() + std::chrono::seconds(10));
+    } else if (cause == platform::StartCause::ResumeTimeReached) {
+      failure = "no Resized event for the new size";
+      window.close();
+      loop.exit();
+    }
+  }
+
+  void on_window_event(platform::ActiveEventLoop& loop, platform::WindowId,
+                       const platform::WindowEvent& event) override {
+    const auto* resized = std::get_if<platform::window_events::Resized>(&event);
+    if (resized == nullptr || window.frames.size() != 1) return;
+    if (resized->width != kResized.width || resized->height != kResized.height) return;
+    if (recovery_ == Recovery::Reset) {
+      fake_context_reset();
+    } else {
+      lose_context();
+    }
+    window.draw({resized->width, resized->height}, kRed);
+    contexts_made = gl_display_->contexts_made();
+    window.close();
+    loop.exit();
+  }
+  void on_user_event(platform::ActiveEventLoop&, int) override {}
+
+  static constexpr platform::PhysicalSize kResized{300, 200};
+
+ private:
+  Result<void> open(platform::ActiveEventLoop& loop) {
+    if (Result<void> opened = window.open(loop, 16, 4); !opened) return opened;
+    platform::GlConfig config;
+    auto display = open_gl_display(window, config);
+    if (!display) return display.error();
+    gl_display_ = *display;
+    return window.start_gl(*gl_display_, config, "WindowId(1)");
+  }
+
+  // A reset as the driver reports it: the next frame's make-current replaces the context and the
+  // renderer and refills the glyphs.
+  void fake_context_reset() {
+    window.gl().fake_context_reset();
+    make_current(window.gl());
+  }
+
+  // A lost context as the driver reports it: the window's context is released (another window drew
+  // last), and making it current again fails; the next frame replaces it.
+  void lose_context() {
+    make_not_current(window.gl());
+    gl_display_->lose_contexts();
+  }
+
+  Recovery recovery_;
+  LosingDisplay* gl_display_ = nullptr;
+};
+
+// Which of the two windows is closed first.
+enum class Closing { First, Second };
+
+// Two windows on one GL display, each with its own context, opened as the application opens them (every
+// context released before the next window is made): they draw in turns, the first one recovers from a
+// reset in between, then one closes and the other draws on.
+class TwoWindowScene final : public platform::EventHandler<int> {
+ public:
+  explicit TwoWindowScene(Closing closing) : closing_(closing) {}
+
+  std::string failure;
+  SceneWindow first;   // 16 x 4 cells, red in its first cell
+  SceneWindow second;  // 24 x 6 cells, green in its first cell: larger, so that a frame drawn into the
+                       // first window's surface by mistake cannot be read back whole
+  int contexts_made = 0;
+
+  void on_wake(platform::ActiveEventLoop& loop, platform::StartCause cause) override {
+    if (cause != platform::StartCause::Init) return;
+    if (Result<void> opened = open(loop); !opened) {
+      failure = opened.error().message;
+      loop.exit();
+      return;
+    }
+    first.system().set_visible(true);
+    second.system().set_visible(true);
+    first.draw(kRed);
+    second.draw(kGreen);
+    first.draw(kRed);
+    second.draw(kGreen);
+
+    // A reset of the first window's context replaces its context alone.
+    make_current(first.gl());
+    first.gl().fake_context_reset();
+    make_current(first.gl());
+    first.draw(kRed);
+    second.draw(kGreen);
+    contexts_made = gl_display_->contexts_made();
+
+    if (closing_ == Closing::First) {
+      first.close();
+      second.draw(kGreen);
+      second.close();
+    } else {
+      second.close();
+      first.draw(kRed);
+      first.close();
+    }
+    loop.exit();
+  }
+  void on_window_event(platform::ActiveEventLoop&, platform::WindowId, const platform::WindowEvent&) override {}
+  void on_user_event(platform::ActiveEventLoop&, int) override {}
+
+ private:
+  Result<void> open(platform::ActiveEventLoop& loop) {
+    if (Result<void> opened = first.open(loop, 16, 4); !opened) return opened;
+    if (Result<void> opened = second.open(loop, 24, 6); !opened) return opened;
+    platform::GlConfig config;
+    auto display = open_gl_display(first, config);
+    if (!display) return display.error();
+    gl_display_ = *display;
+    if (Result<void> started = first.start_gl(*gl_display_, config, "WindowId(1)"); !started) return started;
+    make_not_current(first.gl());
+    return second.start_gl(*gl_display_, config, "WindowId(2)");
+  }
+
+  Closing closing_;
+  LosingDisplay* gl_display_ = nullptr;
+};
+
+// What the frames of one window must show: its colour in the first cell, blue in the last, the
+// background between, and a successful swap.
+void expect_own_frames(const SceneWindow& window, Rgb colour, std::size_t frames) {
+  ASSERT_EQ(window.frames.size(), frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i + 1));
+    const Frame& frame = window.frames[i];
+    EXPECT_EQ(frame.swap_error, "");
+    EXPECT_EQ(frame.cell_centre(0, 0), pixel(colour));
+    EXPECT_EQ(frame.cell_centre(frame.size.screen_lines - 1, frame.size.columns - 1), pixel(kBlue));
+    EXPECT_EQ(frame.cell_centre(1, 2), pixel(kBackground));
+  }
+}
+
+TEST(DisplayWindow, TwoWindowsDrawIntoTheirOwnSurfacesAndOutliveEachOther) {
+  if (!window_system_available()) GTEST_SKIP() << "no window system (DISPLAY unset)";
+  for (const Closing closing : {Closing::First, Closing::Second}) {
+    SCOPED_TRACE(closing == Closing::First ? "the first window closes" : "the second window closes");
+    // At the debug level the contexts are debug contexts and the renderers report GL errors as records.
+    log::ScopedCapture capture(log::Level::Debug);
+    auto loop = platform::EventLoop<int>::create();
+    ASSERT_TRUE(loop) << loop.error().message;
+    TwoWindowScene scene(closing);
+    const Result<void> ran = loop->run(scene);
+    ASSERT_TRUE(ran) << ran.error().message;
+    ASSERT_EQ(scene.failure, "");
+
+    EXPECT_EQ(scene.first.frames.front().size.columns, 16u);
+    EXPECT_EQ(scene.second.frames.front().size.columns, 24u);
+    expect_own_frames(scene.first, kRed, closing == Closing::First ? 3 : 4);
+    expect_own_frames(scene.second, kGreen, closing == Closing::First ? 4 : 3);
+
+    // The reset replaced the first window's context and refilled its glyphs; the second kept its own.
+    EXPECT_EQ(scene.contexts_made, 3);
+    EXPECT_EQ(scene.first.glyph_refills, 1);
+    EXPECT_EQ(scene.second.glyph_refills, 0);
+
+    std::vector<std::string> gl_errors;
+    for (const log::CapturedRecord& record : capture.records()) {
+      if (record.text.starts_with("[gl_render]")) gl_errors.push_back(record.text);
+    }
+    EXPECT_THAT(gl_errors, ::testing::IsEmpty());
+  }
+}
 
 TEST(DisplayWindow, ClearsDrawsResizesRecoversAndRedraws) {
   if (!window_system_available()) GTEST_SKIP() << "no window system (DISPLAY unset)";
@@ -311,10 +474,10 @@ TEST(DisplayWindow, ClearsDrawsResizesRecoversAndRedraws) {
     const Result<void> ran = loop->run(scene);
     ASSERT_TRUE(ran) << ran.error().message;
     ASSERT_EQ(scene.failure, "");
-    ASSERT_EQ(scene.frames.size(), 2u);
+    ASSERT_EQ(scene.window.frames.size(), 2u);
 
     // The window opened at the size that shows 16 x 4 cells.
-    const WindowScene::Frame& first = scene.frames[0];
+    const Frame& first = scene.window.frames[0];
     EXPECT_EQ(first.size.width, 2 * 2 + 16 * 10.0f);
     EXPECT_EQ(first.size.height, 2 * 38 + 4 * 20.0f);
     EXPECT_EQ(first.size.columns, 16u);
@@ -331,11 +494,11 @@ TEST(DisplayWindow, ClearsDrawsResizesRecoversAndRedraws) {
     // Before the second frame the context was reset or lost: replaced by a second one, the glyphs
     // refilled once, the frame fully damaged, and the new renderer draws the same screen.
     EXPECT_EQ(scene.contexts_made, 2);
-    EXPECT_EQ(scene.glyph_refills, 1);
-    EXPECT_EQ(scene.full_damages, 1);
+    EXPECT_EQ(scene.window.glyph_refills, 1);
+    EXPECT_EQ(scene.window.full_damages, 1);
 
     // After the resize the grid is larger and the last cell moved with it.
-    const WindowScene::Frame& second = scene.frames[1];
+    const Frame& second = scene.window.frames[1];
     EXPECT_EQ(second.size.width, 300.0f);
     EXPECT_EQ(second.size.columns, 29u);
     EXPECT_EQ(second.size.screen_lines, 6u);

@@ -26,6 +26,9 @@ class AtlasGlyphs : public GlyphSource {
   // The bitmap a character was drawn from (top counted from the cell's bottom), if any.
   const GlyphBitmap* bitmap(char32_t character);
   std::size_t textures() const { return textures_.size(); }
+  // The textures went with the context that made them (lost or replaced): the destructor leaves their
+  // names alone, which in another context may name other textures.
+  void forget_textures() { textures_.clear(); }
 
  private:
   Glyph place(const GlyphBitmap& bitmap, BoundTexture& bound);
