@@ -14,4 +14,8 @@ std::optional<std::filesystem::path> user_config_folder() {
   return std::nullopt;
 }
 
+std::string user_config_path_help(std::string_view relative) {
+  return "$XDG_CONFIG_HOME/" + std::string(relative) + " or ~/.config/" + std::string(relative);
+}
+
 }  // namespace vozizu::platform

@@ -9,6 +9,7 @@
 #include "vozizu/base/quoted.h"
 #include "vozizu/config/core/toml.h"
 #include "vozizu/platform/file_system.h"
+#include "vozizu/platform/known_folders.h"
 
 namespace vozizu::cli {
 
@@ -98,7 +99,8 @@ CommandSpec command() {
            "config-file",
            '\0',
            "CONFIG_FILE",
-           "Specify alternative configuration file [default: %APPDATA%\\vozizu\\vozizu.toml]",
+           fmt::format("Specify alternative configuration file [default: {}]",
+                       platform::user_config_path_help("vozizu/vozizu.toml")),
            ArgKind::Single,
            {},
            {}},

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace vozizu::platform {
 
@@ -10,5 +12,10 @@ namespace vozizu::platform {
 // XDG configuration folder ($XDG_CONFIG_HOME when absolute, else ~/.config) on Linux. Nothing when
 // the system cannot tell.
 std::optional<std::filesystem::path> user_config_folder();
+
+// How help texts name the file `relative` (folders separated by '/') below that folder:
+// "%APPDATA%\vozizu\vozizu.toml" on Windows, "$XDG_CONFIG_HOME/vozizu/vozizu.toml or
+// ~/.config/vozizu/vozizu.toml" on Linux.
+std::string user_config_path_help(std::string_view relative);
 
 }  // namespace vozizu::platform

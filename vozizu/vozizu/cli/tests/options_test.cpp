@@ -232,6 +232,16 @@ TEST(Options, VersionTextIsVersionAndCommit) {
       << version_text();
 }
 
+// The file the program reads when no --config-file is given.
+#ifdef _WIN32
+constexpr const char* kConfigFileHelp =
+    "Specify alternative configuration file [default: %APPDATA%\\vozizu\\vozizu.toml]\n";
+#else
+constexpr const char* kConfigFileHelp =
+    "Specify alternative configuration file [default: $XDG_CONFIG_HOME/vozizu/vozizu.toml or "
+    "~/.config/vozizu/vozizu.toml]\n";
+#endif
+
 TEST(Options, HelpListsEveryOptionInOrderWithItsText) {
   const std::string help = parse_exit({"--help"}).text;
   const std::vector<std::string> lines = {
@@ -242,7 +252,7 @@ TEST(Options, HelpListsEveryOptionInOrderWithItsText) {
       "      --embed <EMBED> ",
       "X11 window ID to embed Vozizu within (decimal or hexadecimal with \"0x\" prefix)\n",
       "      --config-file <CONFIG_FILE> ",
-      "Specify alternative configuration file [default: %APPDATA%\\vozizu\\vozizu.toml]\n",
+      kConfigFileHelp,
       "  -q... ",
       "Reduces the level of verbosity (the min level is -qq)\n",
       "  -v... ",

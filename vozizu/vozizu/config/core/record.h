@@ -44,7 +44,12 @@
 // file names it, so a file is told it is unused (or it goes to the flattened group), in its place
 // among the other left-over keys. Fields whose rules differ further (a merged map, lists with their
 // own logging) use `custom_field` with their own two operations.
+//
+// Listing the keys (`record_keys`). The same declarations list every key a file can set, at every
+// depth: a field that holds a record names that record's keys (`nested_keys`), a flattened group
+// names its own. The configuration reference is checked against this list.
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -83,6 +88,10 @@ struct Field {
   std::function<Result<void>(Record&, const Value&)> read;
   // Run-time replacement: the error is returned to the caller.
   std::function<Result<void>(Record&, const Value&)> replace;
+  // For a field that holds a record: that record's keys (`record_keys`). Null for a single value.
+  std::vector<std::string> (*nested_keys)() = nullptr;
+  // Whether the text "none" clears the field when a file is read (an optional value or record).
+  bool clearable = false;
 };
 
 // A group of fields that sits directly in the record's table (the left-over keys).
@@ -92,6 +101,8 @@ struct FlattenedGroup {
   std::function<void(Record&, const Table&)> read;
   // Takes a table of one entry whose key the record does not have.
   std::function<Result<void>(Record&, const Value&)> replace;
+  // The group's keys (`record_keys`), which sit in the record's own table.
+  std::vector<std::string> (*keys)() = nullptr;
 };
 
 template <typename Record>
@@ -111,6 +122,7 @@ class Schema {
     return nullptr;
   }
   const std::optional<FlattenedGroup<Record>>& group() const { return group_; }
+  const std::vector<Field<Record>>& fields() const { return fields_; }
 
  private:
   std::vector<Field<Record>> fields_;
@@ -189,6 +201,38 @@ Result<void> replace_record(Record& record, const Value& value) {
   return replace_table(Record::schema(), record, value);
 }
 
+// Every key a file can set in the record's table, as dotted paths below it, in ascending byte order:
+// each field under its first name; for a field that holds a record, that record's keys below the
+// field's (an optional record, which "none" clears, is listed itself too); a flattened group's keys
+// as keys of the table itself. Keys that only run-time replacement sets are left out.
+template <typename Record>
+std::vector<std::string> record_keys() {
+  // A record that only changes the defaults of another declares its keys through the other's schema.
+  const auto& schema = Record::schema();
+  std::vector<std::string> keys;
+  for (const auto& field : schema.fields()) {
+    if (!field.read) {
+      continue;
+    }
+    const std::string key(field.keys.front());
+    if (field.nested_keys == nullptr || field.clearable) {
+      keys.push_back(key);
+    }
+    if (field.nested_keys != nullptr) {
+      for (const std::string& nested : field.nested_keys()) {
+        keys.push_back(key + "." + nested);
+      }
+    }
+  }
+  if (schema.group() && schema.group()->keys != nullptr) {
+    for (std::string& key : schema.group()->keys()) {
+      keys.push_back(std::move(key));
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
 // --- Field declarations --------------------------------------------------------------------------
 
 // A plain value read with `reader` (a callable from `const Value&` to `Result<T>`), in file and
@@ -236,7 +280,9 @@ Field<Record> optional_field(std::string_view key, std::optional<T> Record::*mem
     }
     return replace(record, value);
   };
-  return Field<Record>{{key}, read, replace};
+  Field<Record> field{{key}, read, replace};
+  field.clearable = true;
+  return field;
 }
 
 // A nested record: read whole from its defaults when a file is read, replaced key by key at run time.
@@ -253,7 +299,9 @@ Field<Record> record_field(std::string_view key, Nested Record::*member) {
   auto replace = [member](Record& record, const Value& value) -> Result<void> {
     return replace_record(record.*member, value);
   };
-  return Field<Record>{{key}, read, replace};
+  Field<Record> field{{key}, read, replace};
+  field.nested_keys = &record_keys<Nested>;
+  return field;
 }
 
 // An optional nested record: "none" clears it when a file is read. At run time a present record is
@@ -282,7 +330,10 @@ Field<Record> optional_record_field(std::string_view key, std::optional<Nested> 
     }
     return read_whole(record, value);
   };
-  return Field<Record>{{key}, read, replace};
+  Field<Record> field{{key}, read, replace};
+  field.nested_keys = &record_keys<Nested>;
+  field.clearable = true;
+  return field;
 }
 
 // A deprecated key kept in an optional field of its own. Reading a file: "none" clears it and logs
@@ -334,11 +385,14 @@ Field<Record> override_only(Field<Record> field) {
   return field;
 }
 
-// A field with rules of its own.
+// A field with rules of its own; `nested_keys` names the keys of a record it holds, if any.
 template <typename Record>
 Field<Record> custom_field(std::vector<std::string_view> keys, std::function<Result<void>(Record&, const Value&)> read,
-                           std::function<Result<void>(Record&, const Value&)> replace) {
-  return Field<Record>{std::move(keys), std::move(read), std::move(replace)};
+                           std::function<Result<void>(Record&, const Value&)> replace,
+                           std::vector<std::string> (*nested_keys)() = nullptr) {
+  Field<Record> field{std::move(keys), std::move(read), std::move(replace)};
+  field.nested_keys = nested_keys;
+  return field;
 }
 
 // The flattened group held in `member`: the left-over keys are read as its table (the group takes
@@ -352,7 +406,7 @@ FlattenedGroup<Record> flattened(Group Record::*member) {
   auto replace = [member](Record& record, const Value& value) -> Result<void> {
     return replace_record(record.*member, value);
   };
-  return FlattenedGroup<Record>{read, replace};
+  return FlattenedGroup<Record>{read, replace, &record_keys<Group>};
 }
 
 }  // namespace vozizu::config

@@ -101,7 +101,8 @@ const Schema<Identity>& Identity::schema() {
             identity.window_class = std::move(read_class).value();
             return {};
           },
-          [](Identity& identity, const Value& value) { return identity.window_class.replace(value); }),
+          [](Identity& identity, const Value& value) { return identity.window_class.replace(value); },
+          &record_keys<Class>),
   };
   return kSchema;
 }

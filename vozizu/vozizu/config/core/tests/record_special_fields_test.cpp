@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,11 @@ TEST(OverrideOnlyField, ReplacementSetsIt) {
   EXPECT_EQ(replace_logged(with_group, "embed = 3\ntitle = \"Y\"\n").first, "");
   EXPECT_EQ(with_group.embed, 3u);
   EXPECT_EQ(with_group.group.title, "Y");
+}
+
+TEST(OverrideOnlyField, IsNoKeyOfTheFile) {
+  EXPECT_EQ(record_keys<Special>(), std::vector<std::string>{"old"});
+  EXPECT_EQ(record_keys<WithGroup>(), std::vector<std::string>{"title"});
 }
 
 TEST(RemovedField, WarnsAfterEveryReadOfTheKey) {

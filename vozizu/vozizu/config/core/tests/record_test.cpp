@@ -265,6 +265,26 @@ TEST(ReadingRules, FlattenedGroupTakesTheLeftOverKeys) {
                            unused_key("alpha"), unused_key("zeta")}));
 }
 
+// A record that holds the record with the flattened group, so the group's keys appear one level down.
+struct Screen {
+  Window window;
+
+  static const Schema<Screen>& schema() {
+    static const Schema<Screen> kSchema{record_field("window", &Screen::window)};
+    return kSchema;
+  }
+};
+
+TEST(RecordKeys, EveryKeyAFileCanSetAtEveryDepthInByteOrder) {
+  // First names only; an optional record ("extra") is a key itself too, a plain one ("extra_inner")
+  // only through its keys; the deprecated key is one a file can set.
+  EXPECT_THAT(record_keys<Sample>(),
+              ::testing::ElementsAre("count", "extra", "extra.name", "extra.x", "extra_inner.name", "extra_inner.x",
+                                     "flag", "label", "note", "padded", "ratio", "shape", "shell"));
+  EXPECT_THAT(record_keys<Window>(), ::testing::ElementsAre("blur", "instance", "title"));
+  EXPECT_THAT(record_keys<Screen>(), ::testing::ElementsAre("window.blur", "window.instance", "window.title"));
+}
+
 struct ReplaceCase {
   const char* name;
   const char* toml;
