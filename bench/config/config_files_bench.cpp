@@ -1,11 +1,12 @@
 // Loading large configuration files: tables of many keys built from two files merged by an import,
-// and from a YAML mapping whose keys come in descending order.
+// from a YAML mapping whose keys come in descending order, and one large file imported many times.
 
 #include <cstdio>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "support/resident_memory.h"
 #include "vozizu/base/temp_folder.h"
 #include "vozizu/config/files/load.h"
 #include "vozizu/config/files/yaml.h"
@@ -62,5 +63,41 @@ void BM_YamlDescendingKeys(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * keys);
 }
 BENCHMARK(BM_YamlDescendingKeys)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// The main file imports one file of `range(1)` MiB `range(0)` times. That file is one array of small
+// numbers, the most elements per byte, and arrays of imports are concatenated: each import read
+// adds all of them to the merged tree. Reports the peak growth of the resident set during the load
+// and how many files it visited. (The allocator keeps some memory an earlier row freed: run the rows
+// one per process, with --benchmark_filter, to compare their peaks.)
+void BM_LoadRepeatedLargeImport(benchmark::State& state) {
+  const std::int64_t imports = state.range(0);
+  const std::size_t file_bytes = static_cast<std::size_t>(state.range(1)) << 20;
+  const vozizu::TempFolder folder;
+  std::string list = "import = [";
+  for (std::int64_t i = 0; i < imports; ++i) list += "\"big.toml\", ";
+  const auto main = folder.write("main.toml", list + "]\n");
+  std::string big = "x = [0";
+  while (big.size() + 4 <= file_bytes) big += ",0";
+  folder.write("big.toml", big + "]\n");
+  for (auto _ : state) {
+    vozizu::bench::reset_peak_resident();
+    const std::size_t before = vozizu::bench::resident_bytes();
+    ConfigResult<UiConfig> config = load(main);
+    state.counters["peak_rss_growth_MiB"] =
+        static_cast<double>(vozizu::bench::peak_resident_bytes() - before) / (1 << 20);
+    if (!config.ok()) {
+      state.SkipWithError("the main file did not load");
+      break;
+    }
+    state.counters["files_visited"] = static_cast<double>(config->config_paths.size());
+  }
+}
+BENCHMARK(BM_LoadRepeatedLargeImport)
+    ->Args({1, 4})
+    ->Args({16, 4})
+    ->Args({1023, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

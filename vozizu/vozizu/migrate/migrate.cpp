@@ -1,5 +1,8 @@
 #include "vozizu/migrate/migrate.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -28,6 +31,60 @@ std::string new_path_suffix(const MigratedFile& file) {
 void report_import(const cli::MigrateOptions& options, const MigratedFile& file, std::ostream& out) {
   if (!options.dry_run || file.skipped) return;
   out << "Successfully migrated import " << platform::path_text(file.path) << new_path_suffix(file) << '\n';
+}
+
+// What the file became earlier in this pass, as `path` names it; nothing when it is new here.
+std::optional<MigratedFile> migrated_before(const Context& context,
+                                            const std::optional<platform::FileIdentity>& identity,
+                                            const std::filesystem::path& path) {
+  if (!identity) return std::nullopt;
+  const auto done = context.migrated.find(*identity);
+  if (done == context.migrated.end()) return std::nullopt;
+  MigratedFile file = done->second;
+  file.path = path;
+  return file;
+}
+
+// Keeps what a file became for the rest of the pass, and gives it back.
+MigratedFile remember(Context& context, const std::optional<platform::FileIdentity>& identity, MigratedFile file) {
+  if (identity) context.migrated.emplace(*identity, file);
+  return file;
+}
+
+// Counts a file of `size` bytes read in this pass; an error when that passes a limit of one
+// configuration load.
+Result<void> count_read(const std::filesystem::path& path, std::size_t size, Context& context) {
+  if (context.files_read >= config::kMaxLoadedFiles) {
+    return Error{"import limit reached: one migration reads at most " + std::to_string(config::kMaxLoadedFiles) +
+                 " files; " + platform::path_text(path) + " would be one more"};
+  }
+  if (size > config::kMaxLoadedBytes - context.bytes_read) {
+    return Error{"import limit reached: one migration reads at most " + std::to_string(config::kMaxLoadedBytes) +
+                 " bytes; " + platform::path_text(path) + " would pass that"};
+  }
+  ++context.files_read;
+  context.bytes_read += size;
+  return {};
+}
+
+// A TOML file's document with the renames applied, its bytes counted (and gone once it returns).
+Result<tomledit::Document> read_toml(const std::filesystem::path& path, Context& context) {
+  platform::FileContent content = platform::read_file(path, config::kMaxFileSize);
+  if (content.error) return Error{content.error->message};
+  if (Result<void> counted = count_read(path, content.bytes.size(), context); !counted) return counted.error();
+  return apply_key_renames(content.bytes);
+}
+
+// A YAML file's tree, its bytes counted (and gone once it returns).
+Result<config::Table> read_yaml(const cli::MigrateOptions& options, const std::filesystem::path& path,
+                                Context& context) {
+  config::ConfigResult<std::string> bytes = config::read_config_bytes(path);
+  if (!bytes.ok()) return Error{"YAML parsing error: " + bytes.error().display()};
+  if (Result<void> counted = count_read(path, bytes->size(), context); !counted) return counted.error();
+  config::ConfigResult<config::Table> read =
+      config::parse_config(path, bytes.value(), options.dry_run ? nullptr : &context.err);
+  if (!read.ok()) return Error{"YAML parsing error: " + read.error().display()};
+  return std::move(read).value();
 }
 
 }  // namespace
@@ -85,9 +142,8 @@ MigrationResult migrate_file(const cli::MigrateOptions& options, const std::file
     return MigratedFile{path, std::nullopt, true};
   }
 
-  platform::FileContent content = platform::read_file(path, config::kMaxFileSize);
-  if (content.error) return Error{content.error->message};
-  Result<tomledit::Document> document = apply_key_renames(content.bytes);
+  if (std::optional<MigratedFile> done = migrated_before(context, platform::file_identity(path), path)) return *done;
+  Result<tomledit::Document> document = read_toml(path, context);
   if (!document) return document.error();
 
   const tomledit::Value* imports = document->find({"general", "import"});
@@ -111,17 +167,14 @@ MigrationResult migrate_file(const cli::MigrateOptions& options, const std::file
   if (Result<void> written = replace_file_atomically(options, path, document->print(), context.out); !written) {
     return written.error();
   }
-  return MigratedFile{path};
+  // Identified only now: a file replaced is a new file, and the old one's number may be reused.
+  return remember(context, platform::file_identity(path), MigratedFile{path});
 }
 
 MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std::filesystem::path& path, unsigned depth,
                                   const std::string& path_stem, Context& context) {
-  const std::filesystem::path key = path.lexically_normal();
-  if (auto done = context.converted.find(key); done != context.converted.end()) {
-    MigratedFile file = done->second;
-    file.path = path;
-    return file;
-  }
+  const std::optional<platform::FileIdentity> identity = platform::file_identity(path);
+  if (std::optional<MigratedFile> done = migrated_before(context, identity, path)) return *done;
   const std::filesystem::path new_path = platform::path_from_text(path_stem + ".toml");
   // An earlier run made it, or the user did: it is kept, and an importer names it. (A TOML file's
   // import list still names the YAML file after a first migration, so every later run meets it.)
@@ -130,13 +183,11 @@ MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std:
       context.err << "Skipping conversion of " << platform::path_text(path) << " since "
                   << platform::path_text(new_path) << " already exists\n";
     }
-    const MigratedFile skipped{path, new_path, true};
-    context.converted.emplace(key, skipped);
-    return skipped;
+    return remember(context, identity, MigratedFile{path, new_path, true});
   }
 
-  config::ConfigResult<config::Table> read = config::read_config(path, options.dry_run ? nullptr : &context.err);
-  if (!read.ok()) return Error{"YAML parsing error: " + read.error().display()};
+  Result<config::Table> read = read_yaml(options, path, context);
+  if (!read) return read.error();
   config::Table tree = std::move(read).value();
 
   if (!options.skip_imports) {
@@ -170,9 +221,7 @@ MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std:
       !written) {
     return written.error();
   }
-  const MigratedFile converted{path, new_path};
-  context.converted.emplace(key, converted);
-  return converted;
+  return remember(context, identity, MigratedFile{path, new_path});
 }
 
 }  // namespace vozizu::migrate

@@ -6,6 +6,11 @@
 // layout survive. Imported files are migrated too, depth first, at most five levels below the file
 // given.
 //
+// Each pass migrates a file at most once: a file imported again (under any name: files are compared
+// by identity, so links count) gives what it became the first time. A pass reads no more files and
+// bytes than one configuration load may (config/files/load.h); past either limit it fails with an
+// error naming the file that would pass it.
+//
 // Nothing changes unless everything can: unless the run is a dry run, a trial pass migrates the whole
 // tree with the dry-run and silent options first, and any error there ends the run before a file is
 // written. Only failures of the writes themselves can stop the real pass half-way; files written
@@ -17,6 +22,8 @@
 // Reports go to the two streams given: the result lines and the dry-run texts to `out`, errors and
 // the notices about files skipped to `err` (a few notices go to `out`, as listed with each function).
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +34,7 @@
 
 #include "vozizu/base/result.h"
 #include "vozizu/cli/migrate_options.h"
+#include "vozizu/platform/file_system.h"
 
 namespace vozizu::migrate {
 
@@ -49,10 +57,13 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   std::optional<std::filesystem::path> home;  // the user's home folder, for imports under "~"
-  // YAML files converted or skipped in this pass (by their normalised path) and what each became. A
-  // file imported twice is converted once: its TOML file is there the second time, and a conversion
-  // never overwrites.
-  std::map<std::filesystem::path, MigratedFile> converted = {};
+  // The files migrated in this pass, by identity, and what each became (a YAML file skipped because
+  // its TOML file was there included). Without it a few small files that each import the next one
+  // many times would be migrated millions of times.
+  std::map<platform::FileIdentity, MigratedFile> migrated = {};
+  // The files and bytes read in this pass.
+  std::size_t files_read = 0;
+  std::uint64_t bytes_read = 0;
 };
 
 // Finds the installed configuration file of an extension ("toml", "yml"), when there is one.

@@ -5,6 +5,7 @@
 //
 // Paths are `std::filesystem::path` (UTF-16 on Windows, bytes on Linux); texts are UTF-8.
 
+#include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -39,11 +40,11 @@ FileContent read_file(const std::filesystem::path& path, std::uint64_t max_size 
 // Which file an entry is, however its path is spelled: the device and inode number on Linux, the
 // volume serial number and file index on Windows. Two paths name the same file exactly when their
 // identities are equal (hard links included). A number can be reused only once the file it named is
-// gone and no longer open.
+// gone and no longer open. Identities are ordered (by device, then file), so they can be keys.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
-  bool operator==(const FileIdentity&) const = default;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 // The identity of the file the path names (links followed); nothing when it does not exist or

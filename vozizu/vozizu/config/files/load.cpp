@@ -2,6 +2,7 @@
 #include "vozizu/base/quoted.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "vozizu/base/log.h"
@@ -19,19 +20,41 @@ namespace {
 
 std::string quoted_path(const std::filesystem::path& path) { return vozizu::quoted(platform::path_text(path)); }
 
-// One load: the paths visited and the files on the chain of imports being read.
+// The main file always fits in the byte limit.
+static_assert(kMaxLoadedBytes >= kMaxFileSize);
+
+// One load: the paths visited, the files on the chain of imports being read and the bytes read.
 struct LoadState {
   std::vector<std::filesystem::path>& visited;
   // The files being imported, main file first, by identity: a link, another letter case or a hard
   // link names the same file.
   std::vector<platform::FileIdentity> chain;
-  bool limit_reported = false;
+  std::uint64_t bytes_read = 0;
+  // A limit was reached (and reported): no further import is read.
+  bool limit_reached = false;
 };
+
+// The file's tree; an empty one when its bytes would pass the load's byte limit (reported here).
+// The bytes are gone when it returns, before the file's imports are read.
+ConfigResult<Table> read_counted(const std::filesystem::path& path, LoadState& state) {
+  ConfigResult<std::string> bytes = read_config_bytes(path);
+  if (!bytes.ok()) return bytes.error();
+  if (bytes->size() > kMaxLoadedBytes - state.bytes_read) {
+    log::error(kLoadTarget,
+               "Config import limit reached: one load reads at most {} bytes; {} and the imports after it are skipped",
+               kMaxLoadedBytes, quoted_path(path));
+    state.limit_reached = true;
+    return Table{};
+  }
+  state.bytes_read += bytes->size();
+  return parse_config(path, bytes.value(), nullptr);
+}
 
 ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth, LoadState& state) {
   state.visited.push_back(path);
-  ConfigResult<Table> read = read_config(path, false);
-  if (!read.ok()) return read;
+  ConfigResult<Table> read = read_counted(path, state);
+  // A failure, or the empty tree of a file that passed the byte limit.
+  if (!read.ok() || state.limit_reached) return read;
   Table own = std::move(read).value();
 
   ImportList list = imports(own, path, depth);
@@ -46,14 +69,13 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth
       continue;
     }
     const std::filesystem::path& import_path = std::get<std::filesystem::path>(entry);
+    if (state.limit_reached) break;
     if (state.visited.size() >= kMaxLoadedFiles) {
-      if (!state.limit_reported) {
-        log::error(
-            kLoadTarget,
-            "Config import limit reached: one load reads at most {} files; {} and the imports after it are skipped",
-            kMaxLoadedFiles, quoted_path(import_path));
-        state.limit_reported = true;
-      }
+      log::error(
+          kLoadTarget,
+          "Config import limit reached: one load reads at most {} files; {} and the imports after it are skipped",
+          kMaxLoadedFiles, quoted_path(import_path));
+      state.limit_reached = true;
       break;
     }
     const std::optional<platform::FileIdentity> import_identity = platform::file_identity(import_path);

@@ -15,14 +15,19 @@
 // skipped.
 //
 // One load reads at most `kMaxLoadedFiles` files (the main file included; the watcher watches no
-// more): a few small files that each import the next level many times would otherwise make millions of
-// reads. The import that would exceed it and every later one are skipped after one ERROR record; what
-// was read before is used.
+// more) and at most `kMaxLoadedBytes` bytes over all of them: a few small files that each import the
+// next level many times would otherwise make millions of reads, and a large file imported many times
+// would be read and merged as often (its arrays concatenated each time), with time and memory
+// growing without bound. A file imported twice counts twice, as it is read and merged twice. The
+// import that would pass a limit and every later one are skipped after one ERROR record naming it;
+// what was read before is used. (A file that passes the byte limit has been read, and is in
+// `config_paths`, so an edit that makes it smaller reloads.)
 //
 // Messages about files that failed to load or import use the target "vozizu_config_derive", so the
 // message bar can drop them before a reload.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,6 +41,8 @@ namespace vozizu::config {
 
 inline constexpr std::string_view kLoadTarget = "vozizu_config_derive";
 inline constexpr std::size_t kMaxLoadedFiles = 1024;
+// Four files of the largest size one file may have (read_config.h).
+inline constexpr std::uint64_t kMaxLoadedBytes = 16 * 1024 * 1024;
 
 // "vozizu/vozizu.{extension}" in the user's configuration folder, when that entry exists.
 std::optional<std::filesystem::path> installed_config(std::string_view extension);

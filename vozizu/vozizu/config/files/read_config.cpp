@@ -2,7 +2,9 @@
 #include "vozizu/base/quoted.h"
 
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "vozizu/base/log.h"
 #include "vozizu/config/core/errors.h"
@@ -40,9 +42,20 @@ ConfigResult<Table> read_config(const std::filesystem::path& path, bool report_p
 }
 
 ConfigResult<Table> read_config(const std::filesystem::path& path, std::ostream* pruned_report) {
+  ConfigResult<std::string> bytes = read_config_bytes(path);
+  if (!bytes.ok()) return bytes.error();
+  return parse_config(path, bytes.value(), pruned_report);
+}
+
+ConfigResult<std::string> read_config_bytes(const std::filesystem::path& path) {
   platform::FileContent content = platform::read_file(path, kMaxFileSize);
   if (content.error) return ConfigError{ConfigError::Kind::Io, content.error->message, content.error->not_found};
-  std::string_view text = content.bytes;
+  return std::move(content.bytes);
+}
+
+ConfigResult<Table> parse_config(const std::filesystem::path& path, std::string_view bytes,
+                                 std::ostream* pruned_report) {
+  std::string_view text = bytes;
   if (const auto bad = invalid_utf8_at(text)) {
     return ConfigError{ConfigError::Kind::Io,
                        "stream did not contain valid UTF-8 (invalid byte at offset " + std::to_string(*bad) + ")"};

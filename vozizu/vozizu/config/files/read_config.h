@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "vozizu/config/core/value.h"
 #include "vozizu/config/files/config_error.h"
@@ -26,5 +28,12 @@ inline constexpr std::uint64_t kMaxFileSize = 4 * 1024 * 1024;
 ConfigResult<Table> read_config(const std::filesystem::path& path, bool report_pruned);
 // The same with the pruned-entry lines going to `pruned_report` (none when null).
 ConfigResult<Table> read_config(const std::filesystem::path& path, std::ostream* pruned_report);
+
+// The two steps of `read_config`, for callers that count what they read before it is parsed: the
+// file's bytes (the `Io` errors above), then those bytes read as the file at `path` (its extension
+// chooses TOML or YAML; its name is in the YAML warning).
+ConfigResult<std::string> read_config_bytes(const std::filesystem::path& path);
+ConfigResult<Table> parse_config(const std::filesystem::path& path, std::string_view bytes,
+                                 std::ostream* pruned_report);
 
 }  // namespace vozizu::config

@@ -5,11 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vozizu/base/temp_folder.h"
 #include "vozizu/config/core/toml.h"
+#include "vozizu/config/files/load.h"
+#include "vozizu/config/files/read_config.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::migrate {
@@ -366,6 +371,120 @@ TEST_F(Migration, YamlImportsNestDeeperThanFiveLevelsFail) {
   EXPECT_EQ(err.str(), failure(path("y0.yml"), "import error: Exceeded maximum configuration import depth"));
   EXPECT_FALSE(platform::entry_exists(path("y0.toml")));
   EXPECT_FALSE(platform::entry_exists(path("y5.toml")));
+}
+
+TEST_F(Migration, EachFileIsMigratedOncePerPass) {
+#ifdef _WIN32
+  constexpr const char* kOtherLetterCase = ", \"A.TOML\"";
+#else
+  constexpr const char* kOtherLetterCase = "";
+#endif
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // the first is the top file
+    // Made as a symbolic link to a.toml; where links cannot be made, that import names nothing and
+    // is skipped.
+    const char* link = nullptr;
+  };
+  // f0.toml ... f5.toml, each with a key to move; each but the last imports the next one 20 times.
+  std::vector<std::pair<std::string, std::string>> fan_out;
+  for (int i = 0; i < 6; ++i) {
+    std::string text = "shell = \"sh\"\n";
+    if (i < 5) {
+      text += "import = [";
+      for (int n = 0; n < 20; ++n) text += "\"f" + std::to_string(i + 1) + ".toml\", ";
+      text += "]\n";
+    }
+    fan_out.emplace_back("f" + std::to_string(i) + ".toml", text);
+  }
+  const Case cases[] = {
+      {"six files, each importing the next one 20 times", fan_out},
+      {"one file under other names",
+       {{"main.toml", "shell = \"sh\"\nimport = [\"a.toml\", \"./a.toml\", \"sub/../a.toml\", \"link.toml\"" +
+                          std::string(kOtherLetterCase) + "]\n"},
+        {"a.toml", "shell = \"sh\"\n"}},
+       "link.toml"},
+  };
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    std::filesystem::create_directory(tree.path() / "sub");
+    std::vector<std::filesystem::path> files;
+    for (const auto& [name, text] : c.files) files.push_back(tree.write(name, text));
+    if (c.link != nullptr) {
+      std::error_code error;
+      std::filesystem::create_symlink(tree.path() / "a.toml", tree.path() / c.link, error);
+      if (error) std::cout << "not made, symbolic links are not available here: " << c.link << '\n';
+    }
+    cli::MigrateOptions options;
+    options.config_file = files.front();
+    options.dry_run = true;
+    out.str("");
+    err.str("");
+    ASSERT_EQ(run(options, out, err, std::nullopt, nullptr), 0) << err.str();
+    // Each file's new text is printed once.
+    EXPECT_EQ(count(out.str(), "v-----Start TOML for "), files.size());
+    for (const std::filesystem::path& file : files) {
+      EXPECT_EQ(count(out.str(), "v-----Start TOML for " + text(file) + "-----v"), 1u) << text(file);
+    }
+
+    options.dry_run = false;
+    ASSERT_EQ(run(options, out, err, std::nullopt, nullptr), 0) << err.str();
+    for (const std::filesystem::path& file : files) EXPECT_THAT(read(file), HasSubstr("[terminal]\nshell = \"sh\"\n"));
+  }
+}
+
+// A pass reads at most as many files and bytes as one configuration load; past that the run fails
+// before anything is written, naming the file that would pass the limit.
+TEST_F(Migration, APassReadsNoMoreThanOneConfigurationLoad) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::size_t>> imports;  // distinct files and their sizes
+    std::string message;                                       // with "{}" for the path of the file that passes
+  };
+  // The large files are YAML: their padding comments pass much faster than TOML's in a sanitizer
+  // build, and their bytes count just the same.
+  const std::size_t almost_largest = config::kMaxFileSize - 1024;
+  std::vector<std::pair<std::string, std::size_t>> many;
+  for (int i = 0; i < 1024; ++i) many.emplace_back("f" + std::to_string(i) + ".toml", 0);
+  const Case cases[] = {
+      {"1025 files", many, "import limit reached: one migration reads at most 1024 files; {} would be one more"},
+      {"five almost largest files",
+       {{"a.yml", almost_largest},
+        {"b.yml", almost_largest},
+        {"c.yml", almost_largest},
+        {"d.yml", almost_largest},
+        {"e.yml", almost_largest}},
+       "import limit reached: one migration reads at most 16777216 bytes; {} would pass that"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tree;
+    std::string list = "import = [";
+    for (const auto& [name, size] : c.imports) {
+      list += "\"" + name + "\", ";
+      std::string text = name.ends_with(".yml") ? "shell: sh\n" : "shell = \"sh\"\n";
+      if (size > text.size()) text += "#" + std::string(size - text.size() - 2, '-') + "\n";
+      tree.write(name, text);
+    }
+    const std::string main_text = list + "]\n";
+    const std::filesystem::path main = tree.write("main.toml", main_text);
+    cli::MigrateOptions options;
+    options.config_file = main;
+    out.str("");
+    err.str("");
+    EXPECT_EQ(run(options, out, err, std::nullopt, nullptr), 1);
+    std::string message = c.message;
+    message.replace(message.find("{}"), 2, text(tree.path() / c.imports.back().first));
+    EXPECT_EQ(err.str(), failure(main, message));
+    EXPECT_EQ(read(main), main_text);
+    EXPECT_FALSE(platform::entry_exists(tree.path() / "a.toml"));
+  }
 }
 
 TEST_F(Migration, AFileThatCannotBeReadOrHasNoExtensionFails) {

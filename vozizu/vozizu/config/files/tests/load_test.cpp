@@ -3,6 +3,7 @@
 // file's place.
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -266,6 +267,85 @@ TEST(Load, OneLoadReadsAtMost1024Files) {
   EXPECT_EQ(records[0].level, log::Level::Error);
   EXPECT_TRUE(records[0].text.starts_with("Config import limit reached: one load reads at most 1024 files; "))
       << records[0].text;
+}
+
+TEST(Load, OneLoadReadsAtMost16MiBAndNamesTheFileThatPassesIt) {
+  // Each file adds its name to the array `x`, which imports concatenate: `x` shows which files were
+  // merged, and how often. The limit counts the bytes of the files as read, whatever their format:
+  // the large files are YAML, whose reader passes over their padding comments much faster than the
+  // TOML reader does in a sanitizer build.
+  struct File {
+    std::string name;
+    std::vector<std::string> imports;
+    std::size_t size;  // padded with a comment to this many bytes (0: not padded)
+  };
+  struct Case {
+    const char* name;
+    std::vector<File> files;  // the first is the main file
+    std::vector<std::string> visited;
+    std::vector<std::string> x;
+    std::string passing;  // the file the error names
+  };
+  const auto times = [](std::size_t count, const std::string& name) { return std::vector<std::string>(count, name); };
+  const auto join = [](std::vector<std::string> names, const std::vector<std::string>& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+  };
+  const std::size_t almost_largest = kMaxFileSize - 1024;
+  const Case cases[] = {
+      // Every import is read and counted: a file that holds an array adds it to the merged tree each
+      // time. 255 files of 64 KiB fit after the main file of 64 KiB; the 256th passes.
+      {"one file imported 1023 times",
+       {{"main.toml", times(1023, "big.yml"), 64 * 1024}, {"big.yml", {}, 64 * 1024}},
+       join({"main.toml"}, times(256, "big.yml")),
+       join(times(255, "big"), {"main"}),
+       "big.yml"},
+      // Four almost largest files fit: the fifth passes, deep in the tree, and every import after it
+      // is skipped (f.yml after it in its own list, g.toml back in the main file's).
+      {"the fifth of five large files",
+       {{"main.toml", {"a.yml", "b.yml", "g.toml"}, 0},
+        {"a.yml", {"c.yml"}, almost_largest},
+        {"c.yml", {}, almost_largest},
+        {"b.yml", {"d.yml", "e.yml", "f.yml"}, almost_largest},
+        {"d.yml", {}, almost_largest},
+        {"e.yml", {}, almost_largest},
+        {"f.yml", {}, 0},
+        {"g.toml", {}, 0}},
+       {"main.toml", "a.yml", "c.yml", "b.yml", "d.yml", "e.yml"},
+       {"c", "a", "d", "b", "main"},
+       "e.yml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    for (const File& file : c.files) {
+      const bool yaml = file.name.ends_with(".yml");
+      const std::string name = file.name.substr(0, file.name.find('.'));
+      std::string text = yaml ? "x: [" + name + "]\nimport: [" : "x = [\"" + name + "\"]\nimport = [";
+      for (const std::string& imported : file.imports) text += "\"" + imported + "\", ";
+      text += "]\n";
+      if (file.size > text.size()) text += "#" + std::string(file.size - text.size() - 2, '-') + "\n";
+      folder.write(file.name, text);
+    }
+    log::ScopedCapture capture;
+    Paths visited;
+    ConfigResult<Table> tree = load_from(folder.path() / "main.toml", visited, kImportDepth);
+    ASSERT_TRUE(tree.ok());
+    Paths expected_visited;
+    for (const std::string& name : c.visited) expected_visited.push_back(folder.path() / name);
+    EXPECT_EQ(visited, expected_visited);
+    ASSERT_NE(tree->find("x"), nullptr);
+    ASSERT_NE(tree->find("x")->as_array(), nullptr);
+    std::vector<std::string> x;
+    for (const Value& element : *tree->find("x")->as_array())
+      x.push_back(element.as_string() ? *element.as_string() : "?");
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(load_records(capture),
+              (std::vector{derive(log::Level::Error,
+                                  "Config import limit reached: one load reads at most 16777216 "
+                                  "bytes; " +
+                                      q(folder.path() / c.passing) + " and the imports after it are skipped")}));
+  }
 }
 
 TEST(Load, WhatIsNotASmallRegularFileIsRefusedUnread) {
