@@ -3,8 +3,8 @@
 // run() alternates three phases: drain the thread's message queue with PeekMessage (window messages
 // turn into window events, the message window's wake message into user-event delivery), call
 // about_to_wait, then block in MsgWaitForMultipleObjectsEx until a message arrives or the wait
-// deadline passes. A timeout that ends early (the wait works in whole milliseconds) waits again, so
-// ResumeTimeReached is never reported before the deadline.
+// deadline passes (internal/message_wait.h: when the wait ends and why). A wait ends for a message
+// only once that message has been taken off the queue; the next drain dispatches it first.
 //
 // Re-entrancy: window procedures run whenever the system sends a message, including from inside a
 // handler call (SetWindowPos sends WM_SIZE). Events are therefore queued in State::pending and
@@ -26,9 +26,11 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "vozizu/base/log.h"
+#include "vozizu/platform/internal/message_wait.h"
 #include "win32/event_loop_win32.h"
 #include "win32/system_error.h"
 
@@ -52,11 +54,53 @@ class MessageWindowWaker final : public LoopWaker {
   HWND window_;
 };
 
-// Milliseconds until the deadline, rounded up so that a timeout does not end before it.
-DWORD milliseconds_until(LoopClock::time_point deadline, LoopClock::time_point now) {
-  const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-  constexpr long long kLongest = 0x7fff'ffff;  // well below INFINITE
-  return static_cast<DWORD>(remaining < 0 ? 0 : (remaining > kLongest ? kLongest : remaining));
+// A timeout for the system's waits and timers: well below INFINITE.
+DWORD to_timeout(std::chrono::milliseconds duration) {
+  constexpr long long kLongest = 0x7fff'ffff;
+  const long long count = duration.count();
+  return static_cast<DWORD>(count < 0 ? 0 : (count > kLongest ? kLongest : count));
+}
+
+// The thread's message queue, as the loop's wait uses it (internal/message_wait.h).
+class ThreadMessageQueue final : public MessageQueueWait {
+ public:
+  explicit ThreadMessageQueue(ActiveEventLoop::State& state) : state_(state) {}
+
+  LoopClock::time_point now() override { return LoopClock::now(); }
+
+  Woke wait(std::optional<std::chrono::milliseconds> timeout, Input input) override {
+    const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, timeout ? to_timeout(*timeout) : INFINITE, QS_ALLINPUT,
+                                                   input == Input::Queued ? MWMO_INPUTAVAILABLE : 0);
+    if (woke == WAIT_TIMEOUT) return Woke::Timeout;
+    if (woke == WAIT_FAILED) {
+      log::error(kLogTarget, "Waiting for window messages failed: {}", last_error_text());
+      return Woke::Failed;
+    }
+    return Woke::Input;
+  }
+
+  bool take_message() override {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+    state_.taken_message = message;
+    return true;
+  }
+
+  std::uint64_t procedure_calls() override { return state_.procedure_calls; }
+
+  bool events_pending() override { return !state_.pending.empty(); }
+
+ private:
+  ActiveEventLoop::State& state_;
+};
+
+// The next message to dispatch: the one the wait took, else the next in the queue.
+bool next_message(ActiveEventLoop::State& state, MSG& message) {
+  if (state.taken_message) {
+    message = *std::exchange(state.taken_message, std::nullopt);
+    return true;
+  }
+  return PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0;
 }
 
 LRESULT handle_loop_message(ActiveEventLoop::State* state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -272,7 +316,7 @@ void ActiveEventLoop::State::arm_modal_timer() {
     KillTimer(message_window, kModalTimerId);
     return;
   }
-  DWORD delay = milliseconds_until(*wait_deadline, LoopClock::now());
+  const DWORD delay = to_timeout(milliseconds_until(*wait_deadline, LoopClock::now()));
   SetTimer(message_window, kModalTimerId, delay < USER_TIMER_MINIMUM ? USER_TIMER_MINIMUM : delay, nullptr);
 }
 
@@ -300,7 +344,7 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
   while (!s.exit_requested) {
     MSG message;
     // PeekMessage itself calls window procedures for messages sent from other threads.
-    while (!s.exit_requested && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (!s.exit_requested && next_message(s, message)) {
       s.rethrow_failure();
       if (message.message == WM_QUIT) {
         s.exit_requested = true;
@@ -326,26 +370,8 @@ Result<void> ActiveEventLoop::run(LoopHandler& handler) {
       break;
     }
 
-    StartCause cause = StartCause::WaitCancelled;
-    while (s.pending.empty()) {
-      DWORD timeout = INFINITE;
-      if (s.wait_deadline) {
-        const auto now = LoopClock::now();
-        if (now >= *s.wait_deadline) {
-          cause = StartCause::ResumeTimeReached;
-          break;
-        }
-        timeout = milliseconds_until(*s.wait_deadline, now);
-      }
-      const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      if (woke == WAIT_TIMEOUT) {
-        continue;
-      }
-      if (woke == WAIT_FAILED) {
-        log::error(kLogTarget, "Waiting for window messages failed: {}", last_error_text());
-      }
-      break;
-    }
+    ThreadMessageQueue queue(s);
+    const StartCause cause = wait_for_messages(queue, s.wait_deadline);
     s.call_handler([cause](LoopHandler& h) { h.on_wake(cause); });
     s.rethrow_failure();
   }

@@ -33,6 +33,11 @@ struct ActiveEventLoop::State {
   bool in_handler = false;
   bool exit_requested = false;
   std::optional<LoopClock::time_point> wait_deadline;
+  // A message the wait took off the queue (to tell real input from input nothing retrieves); the
+  // next drain dispatches it first.
+  std::optional<MSG> taken_message;
+  // How often the window procedures have run: one that ran during a wait ends it (internal/message_wait.h).
+  std::uint64_t procedure_calls = 0;
 
   // Window events waiting for the current handler call to return.
   std::deque<std::pair<WindowId, WindowEvent>> pending;
@@ -57,6 +62,7 @@ struct ActiveEventLoop::State {
   // system's default handling.
   template <typename Work>
   LRESULT guard_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, Work&& work) {
+    ++procedure_calls;
     if (failure) {
       return DefWindowProcW(hwnd, message, wparam, lparam);
     }

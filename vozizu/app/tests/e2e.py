@@ -29,11 +29,14 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_marks      combining marks under Wine, as in marks_and_emoji (Wine lists no colour emoji font)
   wine_search_bar the search bar takes the grid's last line while it is open, under a message bar
   wine_two_windows two_windows under Wine, with the pseudoconsole test child in both windows
+  wine_idle       left alone (blinking cursor on and off), vozizu.exe wakes only for its timers and
+                  uses under 1 % of a core
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG.
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
-generous deadline; nothing waits for a fixed time.
+generous deadline; nothing waits for a fixed time (wine_idle's measured period is not a wait: it
+leaves the window alone for that long and counts what happened).
 """
 
 import copy
@@ -918,6 +921,70 @@ def scenario_wine_marks(program, folder, helper):
         term.type("exit")
         term.key("Return")
         term.expect_exit()
+
+
+# The records of an idle window's timers in --print-events output: the loop's rounds ("About to
+# wait", one per wake-up) are counted against them.
+TIMER_RECORDS = ("payload: BlinkCursor }", "payload: BlinkCursorTimeout }", "payload: Frame }")
+IDLE_SECONDS = 10
+# Wake-ups a timer may cost: its own, the event it posts, and the redraw it may ask for.
+ROUNDS_PER_TIMER = 3
+
+
+def cpu_seconds(pid):
+    """The CPU time the process has used so far (all its threads, user and system)."""
+    with open(f"/proc/{pid}/stat", encoding="ascii") as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def move_pointer_off(term):
+    """Puts the pointer on a corner of the screen outside the window and waits until the window saw it
+    leave: while the pointer is over it, Wine polls it for leaving with a timer of its own."""
+    g = term.geometry()
+    screen_width, screen_height = (int(v) for v in xdotool("getdisplaygeometry").split())
+    corners = [(0, 0), (screen_width - 1, 0), (0, screen_height - 1), (screen_width - 1, screen_height - 1)]
+    outside = [(x, y) for x, y in corners
+               if not (g["X"] <= x < g["X"] + g["WIDTH"] and g["Y"] <= y < g["Y"] + g["HEIGHT"])]
+    if not outside:
+        raise Failure("the window covers the whole screen")
+    xdotool("mousemove", str(outside[0][0]), str(outside[0][1]))
+    wait_for("the pointer to leave the window",
+             lambda: term.output().rfind("CursorLeft") >= term.output().rfind("CursorMoved"))
+
+
+def scenario_wine_idle(program, folder, helper):
+    for blinking in ("Always", "Never"):
+        style = f'cursor.style={{shape="Block",blinking="{blinking}"}}'
+        with Terminal(program, ["--print-events", "-o", style, "-o", "cursor.blink_timeout=0", "-o",
+                                "window.dimensions={columns=60,lines=12}", "-e", windows_path(helper), "0", "idle"],
+                      folder, emulator=("wine",)) as term:
+            term.find_window()
+            with open(f"/proc/{term.process.pid}/cmdline", "rb") as f:
+                if b"vozizu.exe" not in f.read():
+                    raise Failure("the started process is not the program's: its CPU time cannot be read")
+            wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+            term.focus()  # the cursor blinks only in the focused window
+            move_pointer_off(term)
+            if blinking == "Always":
+                wait_for("the cursor to blink", lambda: "payload: BlinkCursor }" in term.output())
+            log_start, cpu_start = len(term.output()), cpu_seconds(term.process.pid)
+            # The measured period, not a wait for something to happen: the window is left alone.
+            time.sleep(IDLE_SECONDS)
+            log, cpu = term.output()[log_start:], cpu_seconds(term.process.pid) - cpu_start
+            rounds = log.count("About to wait")
+            timers = sum(log.count(record) for record in TIMER_RECORDS)
+            what = f"blinking {blinking}: {rounds} wake-ups for {timers} timers, {cpu:.2f} s of CPU in {IDLE_SECONDS} s"
+            print(what)
+            if blinking == "Always" and log.count("payload: BlinkCursor }") < 5:
+                raise Failure(f"{what}: the cursor did not keep blinking")
+            if rounds > ROUNDS_PER_TIMER * timers + 2:  # and a stray system message or two
+                raise Failure(f"{what}: the loop wakes more often than its timers ask")
+            if cpu >= 0.01 * IDLE_SECONDS:
+                raise Failure(f"{what}: more than 1 % of a core")
+            term.type("exit")
+            term.key("Return")
+            term.expect_exit()
 
 
 def main():
