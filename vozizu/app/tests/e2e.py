@@ -19,6 +19,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   drawn with it
   hint_scrolled_away  output that scrolls every hint match away ends hint selection: the next key
                   reaches the child
+  hint_click      a click launches the hint under the pointer: a move off a highlighted hint and a
+                  click in one xdotool command launch nothing, a click on a highlighted hint launches it
   paste_filter    a bracketed paste of clipboard text that holds end markers (7-bit, and the 8-bit CSI
                   as UTF-8) reaches the child as one paste with every marker in it defused
   two_windows     a second window opened with a bound key runs its own shell: both take typed lines
@@ -31,8 +33,10 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_two_windows two_windows under Wine, with the pseudoconsole test child in both windows
   wine_idle       left alone (blinking cursor on and off), vozizu.exe wakes only for its timers and
                   uses under 1 % of a core
+  wine_hint_click hint_click under Wine, with the pseudoconsole test child
 
-With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG.
+With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
+hint_click scenarios start the program that VOZIZU_LAUNCH_TEST_CHILD names (the launch test child).
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
 generous deadline; nothing waits for a fixed time (wine_idle's measured period is not a wait: it
@@ -662,6 +666,88 @@ def scenario_hint_scrolled_away(program, folder, _helper):
         term.expect_exit()
 
 
+# The first line the hint_click scenarios show: two hint matches, each with the column it starts in.
+CLICK_WORDS = ["see", "probe-aaa", "and", "probe-bbb"]
+CLICK_COLUMNS = {"probe-aaa": 4, "probe-bbb": 18}
+CLICK_BACKGROUND = (0x10, 0x10, 0x10)  # display_config's
+
+
+def click_hint_config(folder, path):
+    """A hint for each word, picked by the mouse, that starts the launch test child with a report file
+    of its own in `folder`. `path` gives a file's path as the program sees it."""
+    child = path(os.environ["VOZIZU_LAUNCH_TEST_CHILD"])
+    return display_config(folder, "".join(f'''[[hints.enabled]]
+regex = "{word}"
+mouse = {{ enabled = true }}
+command = {{ program = {json.dumps(child)}, args = [{json.dumps(path(os.path.join(folder, word + ".txt")))}] }}
+''' for word in CLICK_COLUMNS))
+
+
+def word_rows(term, word):
+    """For each pixel row of the first grid line: the share of the pixels under `word` that are not
+    background."""
+    shot = term.screenshot()
+    if shot is None:
+        return []
+    width, height, data = shot
+    column = width / 80
+    xs = range(int(CLICK_COLUMNS[word] * column), int((CLICK_COLUMNS[word] + len(word)) * column))
+    return [sum(1 for x in xs if not near(data, (y * width + x) * 3, CLICK_BACKGROUND, 40)) / len(xs)
+            for y in range(TITLE_BAR, TITLE_BAR + cell_height(height, GRID_LINES))]
+
+
+def underlined(term, word):
+    """Whether the highlight's underline is drawn under `word`: a row inked along nearly all of it
+    (the letters alone leave gaps)."""
+    return any(share > 0.9 for share in word_rows(term, word))
+
+
+def hint_click(program, folder, emulator, child, path):
+    """A click launches the hint under the pointer at the click, not the one highlighted before it: a
+    move off a highlighted hint and a click in one xdotool command launch nothing; a click on another
+    highlighted hint launches that one."""
+    reports = {word: os.path.join(folder, word + ".txt") for word in CLICK_COLUMNS}
+    with Terminal(program, ["--config-file", path(click_hint_config(folder, path)), *LAYOUT, "-e", *child], folder,
+                  emulator=emulator) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: any(word_rows(term, "probe-bbb")))
+        geometry = term.geometry()
+        column = geometry["WIDTH"] / 80
+        y = str(TITLE_BAR + cell_height(geometry["HEIGHT"], GRID_LINES) // 2)
+
+        def hover(word):
+            x = int((CLICK_COLUMNS[word] + len(word) / 2) * column)
+            xdotool("mousemove", "--window", term.window, str(x), y)
+            wait_for(f"the highlight of {word}", lambda: underlined(term, word))
+
+        def reset_click_count():
+            # A press of another button: the next left click is not a double click (which launches
+            # nothing), however soon it follows.
+            xdotool("click", "8")
+
+        # The move and the click reach the window in one batch of its events only some of the time
+        # (natively about every other time): enough rounds that one of them does.
+        for _ in range(8):
+            hover("probe-aaa")
+            xdotool("mousemove", "--window", term.window, str(int(40.5 * column)), y, "click", "1")
+            reset_click_count()
+        hover("probe-bbb")
+        xdotool("click", "1")
+        wait_for("the launch of probe-bbb", lambda: file_lines(reports["probe-bbb"]))
+        if os.path.exists(reports["probe-aaa"]):
+            raise Failure("a click away from probe-aaa launched it")
+        if file_lines(reports["probe-bbb"])[0] != "arg=probe-bbb":
+            raise Failure(f"the click on probe-bbb launched {file_lines(reports['probe-bbb'])}")
+        term.type("exit")
+        term.key("Return")
+        term.expect_exit()
+
+
+def scenario_hint_click(program, folder, _helper):
+    hint_click(program, folder, (), ["sh", "-c", f"printf '%s\\n' '{' '.join(CLICK_WORDS)}'; read -r _"],
+               lambda p: p)
+
+
 GREEN = (13, 188, 121)
 
 # Reads its input raw with bracketed paste on. A key press tells it that the window has the focus (the
@@ -907,6 +993,10 @@ def scenario_wine_drag_copy(program, folder, helper):
         term.key("Return")
         term.expect_exit()
     expect_dump(profile, "got:dragwine")
+
+
+def scenario_wine_hint_click(program, folder, helper):
+    hint_click(program, folder, ("wine",), [windows_path(helper), "0", *CLICK_WORDS], windows_path)
 
 
 def scenario_wine_marks(program, folder, helper):

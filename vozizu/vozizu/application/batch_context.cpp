@@ -164,6 +164,10 @@ void BatchContext::launch_highlighted_hint() {
   if (const auto hint = w_.hint_highlights.highlighted_hint) launch_hint(*hint);
 }
 
+void BatchContext::refresh_hint_highlight(const mouse::Mouse& mouse) {
+  if (mouse::update_hint_highlight(*this, w_.hint_highlights, mouse, w_.modifiers)) mark_dirty();
+}
+
 void BatchContext::clear_log_notice() { w_.dismiss_message(); }
 
 std::size_t BatchContext::message_lines() const {

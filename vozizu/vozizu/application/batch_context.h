@@ -154,6 +154,7 @@ class BatchContext final : public window::WindowEventContext,
   bool hint_highlight_covers(terminal::Point point) const override;
   bool hint_highlighted() const override { return w_.hint_highlights.highlighted_hint.has_value(); }
   void launch_highlighted_hint() override;
+  void refresh_hint_highlight(const mouse::Mouse& mouse) override;
   std::span<const bindings::MouseBinding> mouse_bindings() const override;
   bool terminal_focused() const override { return term_.is_focused; }
   void set_ime_inhibitor_touch(bool inhibit) override;

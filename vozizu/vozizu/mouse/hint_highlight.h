@@ -1,7 +1,8 @@
 #pragma once
 // The hint highlighted under the mouse and at the vi cursor.
 //
-// Recomputed by the window context after each batch of events. The vi highlight looks the hint up at
+// Recomputed by the window context after each batch of events, and at a left release before the
+// hint under the pointer is launched (mouse_input.h). The vi highlight looks the hint up at
 // the vi cursor as if every modifier were held (any hint with its mouse setting enabled qualifies).
 // The mouse highlight needs the pointer visible, in the text area and no selection with content;
 // then it is the hint under the mouse (none in mouse mode without Shift). A found hint shows the

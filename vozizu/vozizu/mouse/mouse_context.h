@@ -12,6 +12,7 @@
 #include "vozizu/bindings/action.h"
 #include "vozizu/bindings/binding.h"
 #include "vozizu/mouse/mouse_geometry.h"
+#include "vozizu/mouse/mouse_state.h"
 #include "vozizu/platform/window_types.h"
 #include "vozizu/terminal/grid/scroll_request.h"
 #include "vozizu/terminal/index.h"
@@ -74,6 +75,10 @@ class MouseContext {
   virtual bool hint_highlight_covers(terminal::Point point) const = 0;
   virtual bool hint_highlighted() const = 0;
   virtual void launch_highlighted_hint() = 0;
+  // Looks the highlighted hint up again for the mouse's cell and the screen as they are now
+  // (update_hint_highlight). The window otherwise does so only after each batch of events, so
+  // within a batch the highlight may still be the one under an earlier position.
+  virtual void refresh_hint_highlight(const Mouse& mouse) = 0;
 
   virtual std::span<const bindings::MouseBinding> mouse_bindings() const = 0;
   virtual void execute(const bindings::Action& action) = 0;

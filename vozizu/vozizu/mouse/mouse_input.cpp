@@ -230,8 +230,13 @@ void mouse_input(MouseContext& context, Mouse& mouse, KeyState state, MouseButto
     }
     return;
   }
-  if (button.kind == Kind::Left && context.hint_highlighted() && !mouse.hint_launch_blocked) {
-    context.launch_highlighted_hint();
+  if (button.kind == Kind::Left && !mouse.hint_launch_blocked) {
+    // The highlight may still be the one under where the pointer was when the last batch ended (a
+    // move and a click can arrive together): a click launches only what is under the pointer now.
+    context.refresh_hint_highlight(mouse);
+    if (context.hint_highlighted()) {
+      context.launch_highlighted_hint();
+    }
   }
   context.cancel_selection_scrolling();
   if (button.kind == Kind::Left || button.kind == Kind::Right) {

@@ -7,7 +7,10 @@
 // not ask for mouse reports; otherwise Left, Middle and Right go to the peer as reports. Clicks
 // count up when the same button is pressed again within 400 ms (a clock that went backwards counts
 // as within). Mouse bindings run after every press; in mouse mode only with Shift held, where a
-// second pass ignores Shift when nothing matched.
+// second pass ignores Shift when nothing matched. A left release handled locally launches the hint
+// under the pointer, looked up again for the pointer's cell at the release, unless the pointer moved
+// to another cell or cell half since the press, or the press cleared a selection or started a word
+// or line selection.
 //
 // Motion: the stored position is clamped into the window. Only a change of cell, of cell half or of
 // the text-area flag counts; it extends a held selection, or is reported to the peer (motion mode,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vozizu/mouse/mouse_context.h"
+#include "vozizu/terminal/search/match.h"
 
 namespace vozizu::mouse::testing {
 
@@ -36,6 +37,10 @@ class FakeMouseContext : public TouchContext {
   // The queued messages by the lines each takes in the bar, the front one shown.
   std::vector<std::size_t> messages;
   std::optional<terminal::Point> hint_point;  // the highlighted hint covers this cell
+  // The hint matches on the screen. Looking the highlight up finds the one under the mouse's cell,
+  // none outside the text area or while a selection has content, as the window does.
+  std::vector<terminal::Match> screen_hints;
+  std::vector<terminal::Match> launched;  // the screen hints launched, in order
   std::vector<bindings::MouseBinding> bindings;
 
   // What happened, in order, as short texts ("close", "resize South", "scroll Delta(3)", ...).
@@ -96,7 +101,21 @@ class FakeMouseContext : public TouchContext {
 
   bool hint_highlight_covers(terminal::Point point) const override { return hint_point == point; }
   bool hint_highlighted() const override { return hint_point.has_value(); }
-  void launch_highlighted_hint() override { calls.push_back("launch hint"); }
+  void launch_highlighted_hint() override {
+    calls.push_back("launch hint");
+    if (const terminal::Match* hint = screen_hint_at(hint_point)) launched.push_back(*hint);
+  }
+  void refresh_hint_highlight(const Mouse& mouse) override {
+    hint_point.reset();
+    const terminal::Point point = grid_point(window, mouse.x, mouse.y, offset);
+    if (mouse.in_text_area && !selection && screen_hint_at(point) != nullptr) hint_point = point;
+  }
+  const terminal::Match* screen_hint_at(std::optional<terminal::Point> point) const {
+    for (const terminal::Match& hint : screen_hints) {
+      if (point && hint.start <= *point && *point <= hint.end) return &hint;
+    }
+    return nullptr;
+  }
 
   std::span<const bindings::MouseBinding> mouse_bindings() const override { return bindings; }
   void execute(const bindings::Action& action) override { executed.push_back(action); }

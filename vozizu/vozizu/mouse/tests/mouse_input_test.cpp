@@ -446,7 +446,7 @@ TEST_F(MouseInputTest, MouseBindingsMatchModifiersAndModesAndYieldToThePeer) {
 }
 
 TEST_F(MouseInputTest, ReleaseLaunchesTheHintUnlessTheMouseMovedOrASelectionWasCleared) {
-  context.hint_point = Point(Line(1), Column(1));
+  context.screen_hints = {terminal::Match{Point(Line(1), Column(1)), Point(Line(1), Column(1))}};
   move(cell_x(1), cell_y(1));
   mouse.hint_launch_blocked = false;
   press(kLeft);
@@ -465,6 +465,51 @@ TEST_F(MouseInputTest, ReleaseLaunchesTheHintUnlessTheMouseMovedOrASelectionWasC
   move(cell_x(1), cell_y(1));
   release(kLeft);
   EXPECT_THAT(context.calls, ::testing::Not(::testing::Contains("launch hint")));
+}
+
+// The events of a click as a script: the pointer moves onto hint A ('a'), onto hint B ('b') or off
+// both ('o'); the batch ends ('|': the window looks the highlight up again and draws a frame); a
+// frame drops the highlight because output changed its cells ('x'); a selection with content
+// appears ('s'); the left button goes down ('v') and up ('^'). Events between two '|' arrive in one
+// batch, as xdotool's "mousemove X Y click 1" does.
+TEST(MouseClickOnHints, ReleaseLaunchesOnlyTheHintUnderThePointerNow) {
+  const terminal::Match a{Point(Line(1), Column(0)), Point(Line(1), Column(8))};
+  const terminal::Match b{Point(Line(1), Column(20)), Point(Line(1), Column(28))};
+  const struct {
+    const char* what;
+    const char* script;
+    const char* launched;  // the hints launched, in order
+  } cases[] = {
+      {"a hovered hint clicked", "a|v^", "a"},
+      {"moved off and clicked in one motion", "a|ov^", ""},
+      {"moved onto another hint and clicked in one motion", "a|bv^", "b"},
+      {"moved onto a hint and clicked before any frame", "av^", "a"},
+      {"clicked after a frame dropped the highlight", "a|xv^", "a"},
+      {"dragged off the hint and back", "a|voa^", ""},
+      {"a press that clears a selection", "a|sv^", ""},
+      {"a double click", "a|v^v^", "a"},
+  };
+  for (const auto& c : cases) {
+    FakeMouseContext context;
+    context.screen_hints = {a, b};
+    Mouse mouse;
+    for (const char* step = c.script; *step != '\0'; ++step) {
+      switch (*step) {
+        case 'a': mouse_moved(context, mouse, cell_x(4), cell_y(1)); break;
+        case 'b': mouse_moved(context, mouse, cell_x(24), cell_y(1)); break;
+        case 'o': mouse_moved(context, mouse, cell_x(40), cell_y(1)); break;
+        case '|': context.refresh_hint_highlight(mouse); break;
+        case 'x': context.hint_point.reset(); break;
+        case 's': context.selection = true; break;
+        case 'v': mouse_input(context, mouse, KeyState::Pressed, kLeft); break;
+        case '^': mouse_input(context, mouse, KeyState::Released, kLeft); break;
+        default: FAIL() << "unknown step " << *step;
+      }
+    }
+    std::string launched;
+    for (const terminal::Match& hint : context.launched) launched += hint == a ? 'a' : 'b';
+    EXPECT_EQ(launched, c.launched) << c.what << " (" << c.script << ")";
+  }
 }
 
 TEST_F(MouseInputTest, MessageBarCloseButtonTakesAPressOfAnyButton) {
