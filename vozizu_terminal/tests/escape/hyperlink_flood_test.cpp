@@ -157,13 +157,21 @@ TEST(HyperlinkFlood, TheBudgetComesBackAsCellsAreFreed) {
   };
   const Freeing freeings[] = {
       {"screen and history erased", [](FloodFixture& f) { f.feed("\x1b[2J\x1b[3J"); }},
-      {"full reset", [](FloodFixture& f) { f.feed("\x1b" "c"); }},
+      {"full reset",
+       [](FloodFixture& f) {
+         f.feed(
+             "\x1b"
+             "c");
+       }},
       {"scrolled out of the history",
        [](FloodFixture& f) {
          for (std::size_t i = 0; i < kHistory + kLines; ++i) f.feed("\r\n");
        }},
       // One column: the oldest lines, which hold the links, are reflowed past the history's end.
-      {"resized away", [](FloodFixture& f) { f.term.resize(TermSize{1, kLines}); }},
+      {"resized away",
+       [](FloodFixture& f) {
+         f.term.resize(TermSize{1, kLines});
+       }},
   };
   for (const Flood& flood : floods()) {
     if (!flood.reaches_budget) continue;
@@ -187,6 +195,23 @@ TEST(HyperlinkFlood, TheBudgetComesBackAsCellsAreFreed) {
       EXPECT_EQ(f.flood_records(), 2u);
     }
   }
+}
+
+// The alternate screen keeps no history: lines scrolled off its bottom are dropped, also when a taller
+// window left the screen's ring with spare rows that such lines rotate into.
+TEST(HyperlinkFlood, LinesScrolledOffTheAlternateScreenGiveTheirBytesBack) {
+  FloodFixture f;
+  f.feed("\x1b[?1049h");
+  f.term.resize(TermSize{kColumns, kLines + 1});
+  f.term.resize(TermSize{kColumns, kLines});
+  for (std::size_t line = 0; line < kLines; ++line) {
+    f.feed(link("", uri(line)) + "x" + (line + 1 < kLines ? "\r\n" : ""));
+  }
+  f.feed("\x1b]8;;\x1b\\");
+  ASSERT_GT(f.held(), 0u);
+  f.feed("\x1b[H");
+  for (std::size_t line = 0; line < kLines; ++line) f.feed("\x1bM");  // reverse index at the top
+  EXPECT_EQ(f.held(), 0u);
 }
 
 }  // namespace

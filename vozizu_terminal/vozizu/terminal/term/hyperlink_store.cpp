@@ -58,7 +58,8 @@ struct HyperlinkStore::Tables {
   bool refusing VOZIZU_GUARDED_BY(mutex) = false;
   std::unordered_map<std::string_view, HyperlinkTableEntry<std::string>> texts VOZIZU_GUARDED_BY(mutex);
   // Links the peer named only: a generated id is never asked for again.
-  std::unordered_map<NamedLinkKey, HyperlinkTableEntry<CellHyperlinkData>, NamedLinkKeyHash> named VOZIZU_GUARDED_BY(mutex);
+  std::unordered_map<NamedLinkKey, HyperlinkTableEntry<CellHyperlinkData>, NamedLinkKeyHash> named
+      VOZIZU_GUARDED_BY(mutex);
 
   void give_back(std::size_t bytes) VOZIZU_REQUIRES(mutex) {
     held -= bytes;
@@ -71,8 +72,7 @@ struct HyperlinkStore::Tables {
 // shared count (`std::make_shared`): never copied or moved, so only a stored one runs the bookkeeping,
 // and a failed allocation runs none.
 struct HyperlinkStore::StoredText {
-  StoredText(std::string uri, std::shared_ptr<Tables> owner)
-      : text(std::move(uri)), tables(std::move(owner)) {}
+  StoredText(std::string uri, std::shared_ptr<Tables> owner) : text(std::move(uri)), tables(std::move(owner)) {}
   StoredText(const StoredText&) = delete;
   StoredText& operator=(const StoredText&) = delete;
   ~StoredText() {
