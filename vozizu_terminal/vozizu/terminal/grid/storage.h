@@ -44,7 +44,9 @@
 // row header and the cells written on it. A recycled row keeps its allocation for the cells written
 // next when its old line used at least half of it, and gives it back otherwise (`Row::recycle`).
 // `shrink_lines(k)` gives back the k oldest rows in use; when more than 1000 spare rows would
-// remain, the vector is truncated to `len`.
+// remain, the vector is truncated to `len`. A row that leaves use keeps its cells until it is reused,
+// but drops their extras at once (`release_spare_extras`): a hyperlink counts against its terminal's
+// budget for as long as a cell holds it.
 //
 // Cell memory
 // -----------
