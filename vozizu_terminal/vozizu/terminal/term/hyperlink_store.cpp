@@ -35,6 +35,9 @@ struct NamedLinkKeyHash {
   }
 };
 
+// "4294967295_vozizu".
+constexpr std::size_t kLongestGeneratedIdBytes = 17;
+
 std::size_t hyperlink_record_bytes(std::string_view id) { return kHyperlinkEntryBytes + id.size(); }
 std::size_t hyperlink_text_bytes(std::string_view uri) { return kHyperlinkEntryBytes + uri.size(); }
 
@@ -134,8 +137,10 @@ std::optional<CellHyperlink> HyperlinkStore::make(HyperlinkRequest request) {
   const auto known_text = tables.texts.find(request.uri);
   if (known_text != tables.texts.end()) text = known_text->second.weak.lock();
 
-  std::string id = named ? std::move(*request.id) : new_hyperlink_id();
-  const std::size_t cost = hyperlink_record_bytes(id) + (text ? 0 : hyperlink_text_bytes(request.uri));
+  // A generated id is taken from the process's counter only for a link that is kept; its length is
+  // counted at its longest until then.
+  const std::size_t id_bytes = named ? request.id->size() : kLongestGeneratedIdBytes;
+  const std::size_t cost = kHyperlinkEntryBytes + id_bytes + (text ? 0 : hyperlink_text_bytes(request.uri));
   if (tables.held + cost > tables.budget) {
     if (!tables.refusing) {
       tables.refusing = true;
@@ -155,6 +160,7 @@ std::optional<CellHyperlink> HyperlinkStore::make(HyperlinkRequest request) {
     tables.held += hyperlink_text_bytes(*text);
     tables.texts.emplace(std::string_view(*text), HyperlinkTableEntry<std::string>{text.get(), text});
   }
+  std::string id = named ? std::move(*request.id) : new_hyperlink_id();
   link = StoredLink::data_of(std::make_shared<StoredLink>(std::move(id), text, named, tables_));
   tables.held += hyperlink_record_bytes(link->id);
   if (named) {
