@@ -11,6 +11,7 @@
 
 #include "escape/escape_fixture.h"
 #include "vozizu/terminal/term/hyperlink_id.h"
+#include "vozizu/terminal/term/hyperlink_store.h"
 #include "vozizu/vtparse/parser.h"
 
 namespace vozizu::terminal {
@@ -35,8 +36,10 @@ TEST(OscHyperlinks, IdsFromTheCounterAreDistinctAcrossThreads) {
   std::vector<std::vector<std::string>> ids(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
+    // Each thread is a terminal of its own, with its own store.
     threads.emplace_back([&ids, t] {
-      for (int i = 0; i < kPerThread; ++i) ids[t].push_back(new_cell_hyperlink({std::nullopt, "u"}).id());
+      HyperlinkStore store;
+      for (int i = 0; i < kPerThread; ++i) ids[t].push_back(store.make({std::nullopt, "u"})->id());
     });
   }
   for (auto& thread : threads) thread.join();
@@ -51,10 +54,11 @@ TEST(OscHyperlinks, IdsFromTheCounterAreDistinctAcrossThreads) {
 }
 
 TEST(OscHyperlinks, ConsecutiveLinksWithoutIdCountUp) {
-  const std::string first = new_cell_hyperlink({std::nullopt, "a"}).id();
-  const std::string second = new_cell_hyperlink({std::nullopt, "a"}).id();
+  HyperlinkStore store;
+  const std::string first = store.make({std::nullopt, "a"})->id();
+  const std::string second = store.make({std::nullopt, "a"})->id();
   EXPECT_EQ(std::stoul(second), std::stoul(first) + 1);
-  EXPECT_EQ(new_cell_hyperlink({std::string("given"), "a"}).id(), "given");
+  EXPECT_EQ(store.make({std::string("given"), "a"})->id(), "given");
 }
 
 // A peer that repeats one link for every piece of text: equal links (same id and URI) share one

@@ -1,7 +1,8 @@
 #pragma once
 // The tests' one way into a terminal's private state, for set-ups that the peer's bytes cannot reach
 // directly or only through unrelated side effects: a pending wrap, a scrolled viewport, a selection,
-// a region without homing the cursor, a mode bit alone. Product code never uses it.
+// a region without homing the cursor, a mode bit alone, a small hyperlink budget. Product code never
+// uses it.
 
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,9 @@ class TermTestPeer {
   static TermColors& colors(Term& term) { return term.colors_; }
   static std::optional<CursorStyle>& cursor_style(Term& term) { return term.cursor_style_; }
   static TermDamageState& damage_state(Term& term) { return term.damage_; }
+  // A fresh terminal's store, to be replaced by one with a smaller budget before any link is made.
+  static HyperlinkStore& hyperlinks(Term& term) { return term.hyperlinks_; }
+  static const HyperlinkStore& hyperlinks(const Term& term) { return term.hyperlinks_; }
 };
 
 }  // namespace vozizu::terminal

@@ -43,6 +43,9 @@ void Grid::scroll_up(LineRange region, std::size_t lines) {
     if (added > 0) raw_.initialize(added, columns_, room - added);
 
     raw_.rotate(-static_cast<std::int64_t>(lines));
+    // Past the history's limit the oldest lines leave use. In a ring with spare rows they become the
+    // first spare rows rather than the rows rotated in, and are not reset until the ring comes round.
+    if (added < lines && raw_.spare_rows() > 0) raw_.release_spare_extras(0, lines);
 
     // The rotation moved the lines below the region too: put them back.
     for (Line line = bottommost_line(); line >= region.end; --line) raw_.swap(line, line - n);
@@ -72,6 +75,10 @@ void Grid::scroll_down(LineRange region, std::size_t lines) {
     // lines below the region out of the way, rotate, blank the top and put the lines above back.
     for (Line line = region.end; line <= bottommost_line(); ++line) raw_.swap(line, line - n);
     raw_.rotate(static_cast<std::int64_t>(lines));
+    // The lines scrolled off the region's bottom became the last spare rows, if the ring has any.
+    if (const std::size_t spare = raw_.spare_rows(); spare > 0) {
+      raw_.release_spare_extras(spare > lines ? spare - lines : 0, lines);
+    }
     reset_lines(Line(0), Line(n));
     for (Line line = Line(0); line < region.start; ++line) raw_.swap(line, line + n);
   } else {

@@ -264,6 +264,17 @@ class Row {
   // growing to the longest line they ever held.
   void recycle(const Cell& tmpl);
 
+  // Drops the extras of the stored cells, for a row that has left use (a spare row of the ring): its
+  // cells are not read again before the row is reset for a new line, but what their extras hold (a
+  // hyperlink counts against its terminal's budget) goes at once. `occ`, the characters and the
+  // allocation stay, so a later `recycle` decides as it would have. Reads no cell of a plain row.
+  void release_extras() {
+    if (plain_) return;
+    for (Cell* cell = cells_; cell != cells_ + stored_; ++cell) {
+      if (cell->extra) cell->extra.reset();
+    }
+  }
+
   // Resets the cells from `start` to the end with the template's background; `occ` becomes the row
   // length, as for any writer of the last cell.
   void blank_from(Column start, const Cell& tmpl);

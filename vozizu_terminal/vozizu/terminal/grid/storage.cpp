@@ -63,8 +63,25 @@ void Storage::initialize(std::size_t additional, std::size_t columns, std::size_
 void Storage::shrink_lines(std::size_t count) {
   assert(count <= len_);
   len_ -= count;
-  if (inner_.size() > len_ + kMaxCacheSize) truncate();
+  if (inner_.size() > len_ + kMaxCacheSize) {
+    truncate();
+  } else {
+    // Besides the rows given up, lines dropped from the screen's bottom (a smaller screen) may have
+    // been rotated anywhere among the spare rows.
+    release_spare_extras(0, spare_rows());
+  }
   give_back_spare_cells();
+}
+
+void Storage::release_spare_extras(std::size_t offset, std::size_t count) {
+  const std::size_t spare = spare_rows();
+  if (offset >= spare) return;
+  const std::size_t end = len_ + offset + std::min(count, spare - offset);
+  for (std::size_t position = len_ + offset; position < end; ++position) {
+    std::size_t index = zero_ + position;
+    if (index >= inner_.size()) index -= inner_.size();
+    inner_[index].release_extras();
+  }
 }
 
 void Storage::give_back_spare_cells() {

@@ -44,7 +44,9 @@
 // row header and the cells written on it. A recycled row keeps its allocation for the cells written
 // next when its old line used at least half of it, and gives it back otherwise (`Row::recycle`).
 // `shrink_lines(k)` gives back the k oldest rows in use; when more than 1000 spare rows would
-// remain, the vector is truncated to `len`.
+// remain, the vector is truncated to `len`. A row that leaves use keeps its cells until it is reused,
+// but drops their extras at once (`release_spare_extras`): a hyperlink counts against its terminal's
+// budget for as long as a cell holds it.
 //
 // Cell memory
 // -----------
@@ -108,9 +110,16 @@ class Storage {
   void initialize(std::size_t additional, std::size_t columns, std::size_t room = 0);
   // Room in the ring's vector for `rows` rows, so that growing up to them moves no row.
   void reserve(std::size_t rows) { inner_.reserve(rows); }
-  // `count` fewer rows in use (the oldest go); frees the spare rows beyond the cache size, and gives
-  // the arena's memory back to the system when the rows now hold less than half of it.
+  // `count` fewer rows in use (the oldest go); frees the spare rows beyond the cache size, releases
+  // the extras of the others (`release_spare_extras`), and gives the arena's memory back to the system
+  // when the rows now hold less than half of it.
   void shrink_lines(std::size_t count);
+  // The rows allocated but not in use.
+  std::size_t spare_rows() const { return inner_.size() - len_; }
+  // Drops the extras held by `count` spare rows from the `offset`-th one on (0 is the row after the
+  // oldest line in use), within the spare rows (`Row::release_extras`). A row that leaves use keeps
+  // its cells until it is reused, but not what their extras hold.
+  void release_spare_extras(std::size_t offset, std::size_t count);
   void grow_visible_lines(std::size_t next);
   void shrink_visible_lines(std::size_t next);
 

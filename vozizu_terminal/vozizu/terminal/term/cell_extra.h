@@ -50,28 +50,36 @@ class ZeroWidthChars {
   std::uint8_t size_ = 0;
 };
 
-// The id and URI of a hyperlink, shared by every cell that carries it.
+// The id and URI of a hyperlink, shared by every cell that carries it. The URI text is shared too: a
+// terminal keeps one text per distinct URI for all its links (term/hyperlink_store.h).
 struct CellHyperlinkData {
   std::string id;
-  std::string uri;
+  std::shared_ptr<const std::string> uri;
 };
+
+class HyperlinkStore;
 
 // A hyperlink of a cell: a shared reference to its data. Two hyperlinks are the same link when they
 // share one record or their ids and URIs are equal byte for byte.
 class CellHyperlink {
  public:
+  // A link of its own, outside any terminal's store.
   CellHyperlink(std::string id, std::string uri)
-      : inner_(std::make_shared<const CellHyperlinkData>(CellHyperlinkData{std::move(id), std::move(uri)})) {}
+      : inner_(std::make_shared<const CellHyperlinkData>(
+            CellHyperlinkData{std::move(id), std::make_shared<const std::string>(std::move(uri))})) {}
 
   const std::string& id() const { return inner_->id; }
-  const std::string& uri() const { return inner_->uri; }
+  const std::string& uri() const { return *inner_->uri; }
   bool shares_data_with(const CellHyperlink& other) const { return inner_ == other.inner_; }
 
   friend bool operator==(const CellHyperlink& a, const CellHyperlink& b) {
-    return a.inner_ == b.inner_ || (a.id() == b.id() && a.uri() == b.uri());
+    return a.inner_ == b.inner_ || (a.id() == b.id() && (a.inner_->uri == b.inner_->uri || a.uri() == b.uri()));
   }
 
  private:
+  friend class HyperlinkStore;
+  explicit CellHyperlink(std::shared_ptr<const CellHyperlinkData> inner) : inner_(std::move(inner)) {}
+
   std::shared_ptr<const CellHyperlinkData> inner_;
 };
 

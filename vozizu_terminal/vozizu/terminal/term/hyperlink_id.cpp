@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,10 +14,8 @@ std::atomic<std::uint32_t> next_hyperlink_id{0};
 
 }  // namespace
 
-CellHyperlink new_cell_hyperlink(HyperlinkRequest request) {
-  std::string id = request.id ? std::move(*request.id)
-                              : fmt::format("{}_vozizu", next_hyperlink_id.fetch_add(1, std::memory_order_relaxed));
-  return CellHyperlink(std::move(id), std::move(request.uri));
+std::string new_hyperlink_id() {
+  return fmt::format("{}_vozizu", next_hyperlink_id.fetch_add(1, std::memory_order_relaxed));
 }
 
 }  // namespace vozizu::terminal

@@ -1,11 +1,9 @@
 #pragma once
-// Hyperlinks started by the peer (OSC 8).
+// Hyperlinks started by the peer (OSC 8): the request and the ids of links the peer gives none.
 
 #include <cstddef>
 #include <optional>
 #include <string>
-
-#include "vozizu/terminal/term/cell_extra.h"
 
 namespace vozizu::terminal {
 
@@ -21,9 +19,9 @@ struct HyperlinkRequest {
   friend bool operator==(const HyperlinkRequest&, const HyperlinkRequest&) = default;
 };
 
-// A new shared hyperlink record. Without an id it gets the next id of the process: the value of a
-// counter shared by every terminal of the process, in decimal, followed by "_vozizu" ("0_vozizu",
-// "1_vozizu", ...); the counter is incremented atomically.
-CellHyperlink new_cell_hyperlink(HyperlinkRequest request);
+// The next id for a link without one: the value of a counter shared by every terminal of the process,
+// in decimal, followed by "_vozizu" ("0_vozizu", "1_vozizu", ...); the counter is incremented
+// atomically.
+std::string new_hyperlink_id();
 
 }  // namespace vozizu::terminal

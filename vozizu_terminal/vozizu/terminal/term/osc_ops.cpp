@@ -71,15 +71,7 @@ void Term::set_hyperlink(std::optional<HyperlinkRequest> hyperlink) {
                kMaxHyperlinkUriBytes);
     hyperlink.reset();
   }
-  if (hyperlink) {
-    if (!last_hyperlink_ || !hyperlink->id || *hyperlink->id != last_hyperlink_->id() ||
-        hyperlink->uri != last_hyperlink_->uri()) {
-      last_hyperlink_ = new_cell_hyperlink(std::move(*hyperlink));
-    }
-    tmpl.set_hyperlink(last_hyperlink_);
-  } else {
-    tmpl.set_hyperlink(std::nullopt);
-  }
+  tmpl.set_hyperlink(hyperlink ? hyperlinks_.make(std::move(*hyperlink)) : std::nullopt);
 }
 
 void Term::clipboard_store(std::uint8_t letter, std::span<const std::uint8_t> base64) {

@@ -43,6 +43,7 @@
 #include "vozizu/terminal/term/damage.h"
 #include "vozizu/terminal/term/event.h"
 #include "vozizu/terminal/term/hyperlink_id.h"
+#include "vozizu/terminal/term/hyperlink_store.h"
 #include "vozizu/terminal/term/keyboard_mode.h"
 #include "vozizu/terminal/term/mode.h"
 #include "vozizu/terminal/term/options.h"
@@ -247,9 +248,10 @@ class Term {
   void reset_color(std::size_t slot);
   // Posts `ColorRequest` whose formatter replies "OSC prefix ;rgb:rrrr/gggg/bbbb" and `terminator`.
   void dynamic_color_sequence(std::string prefix, std::size_t slot, std::string_view terminator);
-  // Starts (a request) or ends (none) the hyperlink of the characters printed from now on. A request
-  // with the same id and URI as the link started last shares that link's record; a URI longer than
-  // `kMaxHyperlinkUriBytes` ends the hyperlink instead.
+  // Starts (a request) or ends (none) the hyperlink of the characters printed from now on. The link
+  // comes from the terminal's `HyperlinkStore`: a request with the same id and URI as a live link
+  // shares its record. A URI longer than `kMaxHyperlinkUriBytes`, or a link the store's budget has no
+  // room for, ends the hyperlink instead.
   void set_hyperlink(std::optional<HyperlinkRequest> hyperlink);
   // OSC 52: `letter` 'c' is the clipboard, 'p' and 's' the selection; others do nothing.
   void clipboard_store(std::uint8_t letter, std::span<const std::uint8_t> base64);
@@ -339,9 +341,8 @@ class Term {
   TermMode mode_ = kInitialTermMode;
   std::optional<CursorStyle> cursor_style_;
   CharsetSlot active_charset_ = CharsetSlot::G0;
-  // The hyperlink started last: a peer that repeats one link (same id and URI) for every piece of
-  // text gets one stored record, not one per repetition.
-  std::optional<CellHyperlink> last_hyperlink_;
+  // The records and URI texts of this terminal's hyperlinks, under their byte budget.
+  HyperlinkStore hyperlinks_;
 };
 
 }  // namespace vozizu::terminal
