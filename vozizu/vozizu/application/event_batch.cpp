@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vozizu/config/files/load.h"
+#include "vozizu/terminal/term/waiting_events.h"
 #include "vozizu/window/window_events.h"
 
 namespace vozizu::application {
@@ -18,9 +19,13 @@ bool EventBatch::accept(std::optional<QueuedEvent> event, bool redraw_request) {
 void EventBatch::run(window::WindowEventContext& context, window::EventRoutes& routes, BatchDisplay& display,
                      FramePacing& frames, FrameWindow& window, bool redraw_request, const TypingWritten& typing) {
   std::vector<QueuedEvent> events = std::exchange(queue_, {});
-  for (const QueuedEvent& queued : events) {
+  for (QueuedEvent& queued : events) {
     if (const auto* window_event = std::get_if<platform::WindowEvent>(&queued)) {
       window::handle_event(context, routes, *window_event);
+    } else if (auto* term_event = std::get_if<terminal::TermEvent>(&std::get<event::EventType>(queued))) {
+      // An event of a latest-value kind (a title, a bell, a clipboard request) stands for the newest
+      // of its kind that arrived while it waited.
+      window::handle_terminal_event(context, routes, terminal::take_latest(std::move(*term_event)));
     } else {
       window::handle_event(context, routes, std::get<event::EventType>(queued));
     }

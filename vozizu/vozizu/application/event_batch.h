@@ -7,7 +7,8 @@
 // sleep runs a batch when events wait; with nothing queued nothing happens, not even taking the
 // terminal lock. A batch, in this order:
 // 1. hands every queued event, in arrival order, to the window's event handling (window_events.h);
-//    events queued while it runs wait for the next batch;
+//    events queued while it runs wait for the next batch; a terminal event that waited in the place
+//    of newer ones of its kind (terminal/term/waiting_events.h) is handled as the newest of them;
 // 2. when something asked for a new layout (the message bar changed, the window was resized, the
 //    font changed), has the display apply its pending update once, with the messages as the events
 //    left them; the window then needs a frame;

@@ -9,7 +9,10 @@
 //
 // `EventProxy` is one window's terminal event listener: it stamps each terminal event with the
 // window's id and posts it. Replies go through its `ReplyBudget` first: a flood of queries cannot
-// pile up more than `terminal::kMaxRepliesInFlight` of them in the loop's queue.
+// pile up more than `terminal::kMaxRepliesInFlight` of them in the loop's queue. Then the events whose
+// newest value is all that matters (titles, bells, clipboard stores and loads, the mouse cursor's and
+// the blinking's changes) go through its `WaitingEvents`: at most one of each kind waits in the
+// loop's queue, carrying the newest one when the UI thread takes it (`terminal::take_latest`).
 
 #include <memory>
 #include <utility>
@@ -18,6 +21,7 @@
 #include "vozizu/platform/event_loop_proxy.h"
 #include "vozizu/terminal/term/event.h"
 #include "vozizu/terminal/term/reply_budget.h"
+#include "vozizu/terminal/term/waiting_events.h"
 
 namespace vozizu::event {
 
@@ -47,6 +51,8 @@ class EventProxy final : public terminal::EventListener {
 
   void send_event(terminal::TermEvent event) override {
     if (!reply_budget_.admit(event)) return;  // reported by the budget, once per flood
+    // After the budget, so that a clipboard load kept in the place of a waiting one holds a reply slot.
+    if (!waiting_events_.admit(event)) return;
     // A loop that has ended drops the event; nothing is reported.
     (void)sender_->send(Event{window_id_, std::move(event)});
   }
@@ -58,6 +64,7 @@ class EventProxy final : public terminal::EventListener {
   std::shared_ptr<EventSender> sender_;
   WindowId window_id_;
   terminal::ReplyBudget reply_budget_;
+  terminal::WaitingEvents waiting_events_;
 };
 
 }  // namespace vozizu::event

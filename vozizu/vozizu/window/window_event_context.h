@@ -51,7 +51,7 @@ class WindowEventContext {
   // re-evaluated).
   virtual bool cursor_blink_timed_out() const = 0;
   virtual void set_cursor_blink_timed_out(bool timed_out) = 0;
-  // When the bell command last started (none before the first).
+  // When the last start of the bell command returned (none before the first).
   virtual std::optional<TimePoint> prev_bell_cmd() const = 0;
   virtual void set_prev_bell_cmd(TimePoint started) = 0;
   // The window was opened with its own title, which the peer may not change.

@@ -110,8 +110,10 @@ void ring_bell(WindowEventContext& context) {
   const std::optional<config::Program>& command = context.config().bell.command;
   if (!command || !bell_command_due(context.prev_bell_cmd(), now)) return;
   actions::spawn_logged(context.launcher(), command->program(), command->args());
-  // Stored even when the start failed, so a failing command is not retried on every bell.
-  context.set_prev_bell_cmd(now);
+  // Stored even when the start failed, so a failing command is not retried on every bell. The time
+  // the start returned, not `now`: starting a process can take longer than the pause itself, and the
+  // next bell of the same burst would then start the command again.
+  context.set_prev_bell_cmd(context.now());
 }
 
 void answer_color_request(WindowEventContext& context, const te::ColorRequest& request) {

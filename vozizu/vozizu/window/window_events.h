@@ -12,7 +12,8 @@
 //   there is an answer: clipboard requests are honoured only while the terminal has the focus, and
 //   the cursor colour has no answer unless the peer set it.
 // - The bell rings the visual bell every time but starts the bell command at most once per 100 ms,
-//   so a burst of bells does not start a burst of processes.
+//   counted from when the last start returned, so a burst of bells does not start a burst of
+//   processes however long a start takes.
 // - The title follows the peer only with dynamic titles on and when the window was not opened with
 //   a title of its own.
 // - A scale-factor change keeps the font's apparent size: the size scales by new / old.

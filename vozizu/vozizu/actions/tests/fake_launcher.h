@@ -1,6 +1,8 @@
 #pragma once
-// A launcher that records what it was asked to start and fails when told to.
+// A launcher that records what it was asked to start and fails when told to; a start can be made to
+// take time on the caller's injected clock.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +26,7 @@ class FakeLauncher final : public Launcher {
 
   Result<void> spawn(std::string_view program, std::span<const std::string> args) override {
     calls.push_back({Kind::Spawn, std::string(program), {args.begin(), args.end()}, {}});
+    if (while_spawning) while_spawning();
     return outcome();
   }
   Result<void, platform::LaunchError> spawn_with_text(std::string_view program, std::span<const std::string> args,
@@ -42,6 +45,8 @@ class FakeLauncher final : public Launcher {
   std::optional<std::string> failure;
   // `spawn_with_text` refuses with this reason.
   std::optional<std::string> refusal;
+  // Runs inside each `spawn`, as the time a start takes (a test advances its clock).
+  std::function<void()> while_spawning;
 
  private:
   Result<void> outcome() const {

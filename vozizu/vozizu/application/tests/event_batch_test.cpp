@@ -7,15 +7,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "application/tests/fake_frame_window.h"
 #include "vozizu/application/app_event_route.h"
 #include "vozizu/application/frame_pacing.h"
+#include "vozizu/event/event_sender.h"
+#include "vozizu/terminal/escape/processor.h"
 #include "window/tests/fake_window.h"
 
 namespace vozizu::application {
@@ -61,10 +69,26 @@ class PostedEvents final : public terminal::EventListener {
 // One window as the application drives it: the application's routing of its events, the real queue,
 // message bar, batches, frame pacing and event handling (window_events.h), with the display, the
 // window and the input handlers faked. The input handlers log what reaches them ("key(a)",
-// "paste(...)", "update_cursor_blinking"); a batch logs "batch", the window's closing "closed".
+// "paste(...)", "update_cursor_blinking"); a batch logs "batch", the window's closing "closed", the
+// bell "ring" and the start of its command "bell command", an answer to the peer "reply(<bytes>)".
+// The child's output goes through a terminal of its own whose events reach the window through the
+// window's event proxy, as in the program.
 class TestWindow final : public window::fakes::FakeWindow {
  public:
-  explicit TestWindow(bool hold) { frame_window.held = hold; }
+  explicit TestWindow(bool hold)
+      : child_events_(std::make_shared<event::testing::RecordingSender>()),
+        child_terminal_(terminal::TermSize{80, 24}, child_terminal_options(),
+                        std::make_shared<event::EventProxy>(child_events_, id)) {
+    frame_window.held = hold;
+    launcher_.while_spawning = [this] { calls.emplace_back("bell command"); };
+  }
+
+  // The child writes `bytes`; the terminal's events reach the application.
+  void child_writes(std::string_view bytes) {
+    child_parser_.advance(child_terminal_,
+                          std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    for (event::Event& posted_event : std::exchange(child_events_->events, {})) arrive(std::move(posted_event));
+  }
 
   // Processor::on_user_event for an event of this window (or of every window).
   void arrive(event::Event event) {
@@ -112,6 +136,8 @@ class TestWindow final : public window::fakes::FakeWindow {
   bool push_message(const event::Message& message) override { return events.push_message(message); }
   void request_display_update() override { display.request_layout(); }
   void mark_dirty() override { frames.mark_dirty(); }
+  void ring_visual_bell(window::TimePoint) override { calls.emplace_back("ring"); }
+  void reply_to_pty(std::string bytes) override { calls.push_back(fmt::format("reply({})", bytes)); }
   void set_occluded(bool occluded) override { frames.set_occluded(occluded); }
   void close_window() override { request_close(frame_window, posted); }
   void key_input(const platform::KeyEvent& key) override { calls.push_back("key(" + key.text.value_or("") + ")"); }
@@ -144,10 +170,19 @@ class TestWindow final : public window::fakes::FakeWindow {
     frames.mark_dirty();
   }
 
+  static terminal::TermOptions child_terminal_options() {
+    terminal::TermOptions options;
+    options.osc52 = terminal::Osc52::CopyPaste;
+    return options;
+  }
+
   EventBatch events;
   FramePacing frames;
   FakeBatchDisplay display{calls};
   PostedEvents posted;
+  std::shared_ptr<event::testing::RecordingSender> child_events_;
+  terminal::Term child_terminal_;
+  terminal::EscapeProcessor child_parser_;
 };
 
 using WindowStep = std::function<void(TestWindow&)>;
@@ -196,6 +231,12 @@ WindowStep click_message_close() {
 }
 WindowStep mouse_onto_hint() {
   return [](TestWindow& w) { w.window_event(we::CursorMoved{10.0, 20.0}); };
+}
+// The child writes `piece` `count` times over.
+WindowStep child_writes(std::string_view piece, std::size_t count = 1) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += piece;
+  return [bytes](TestWindow& w) { w.child_writes(bytes); };
 }
 WindowStep hide() {
   return [](TestWindow& w) { w.window_event(we::Occluded{true}); };
@@ -313,6 +354,61 @@ TEST(EventBatch, EveryChangeOfTheMessageBarAsksForANewLayout) {
        {}},
   };
   for (const BatchCase& c : cases) check_batch(c);
+}
+
+// The child floods events whose newest value is all that matters (see terminal/term/waiting_events.h)
+// between two batches: each batch acts once on each kind, with the newest value; the clipboard's
+// answers to a flood of loads are one per batch.
+TEST(EventBatch, AFloodOfTheChildsEventsTakesEffectOncePerBatchAsTheNewest) {
+  constexpr std::size_t kFlood = 1000;
+  const auto titles = [](std::string_view last) {
+    std::string bytes;
+    for (std::size_t i = 0; i < kFlood; ++i) bytes += fmt::format("\x1b]2;title {}\a", i);
+    return child_writes(bytes + fmt::format("\x1b]2;{}\a", last));
+  };
+  const struct {
+    const char* name;
+    std::vector<WindowStep> steps;
+    std::vector<std::string> log;
+    std::string clipboard;  // what the clipboard holds at the end
+  } cases[] = {
+      {"bells ring once per batch and start the command once",
+       {child_writes("\a", kFlood), idle(), child_writes("\a", kFlood), idle()},
+       {"batch", "ring", "bell command", "batch", "ring"},
+       "copied"},
+      {"titles: the newest of each batch",
+       {titles("first"), idle(), titles("second"), idle()},
+       {"batch", "set_title(first)", "batch", "set_title(second)"},
+       "copied"},
+      {"a title and then its reset end as the reset, across kinds and other input",
+       {child_writes("\x1b[22t"), titles("pushed over"), key("a"), child_writes("\a\x1b[23t"), idle()},
+       {"batch", "set_title(Configured)", "key(a)", "ring", "bell command"},
+       "copied"},
+      {"mouse mode and blinking toggles: the state is read once",
+       {child_writes("\x1b[?1000h\x1b[?1000l\x1b[?12h\x1b[?12l", kFlood), idle()},
+       {"batch", "reset_mouse_cursor", "update_cursor_blinking"},
+       "copied"},
+      {"clipboard stores: the newest is stored",
+       {child_writes("\x1b]52;c;Y29weQ==\a", kFlood), child_writes("\x1b]52;c;bmV3ZXN0\a"), idle()},
+       {"batch"},
+       "newest"},
+      {"clipboard loads: one answer per batch",
+       {child_writes("\x1b]52;c;?\a", kFlood), idle(), child_writes("\x1b]52;c;?\a", kFlood), idle()},
+       {"batch", "reply(\x1b]52;c;Y29waWVk\a)", "batch", "reply(\x1b]52;c;Y29waWVk\a)"},
+       "copied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow window(false);
+    window.term.is_focused = true;
+    window.clipboard_state->text = "copied";
+    window.cfg.bell.command = config::Program::with_args("beep.exe", {});
+    window.cfg.window.dynamic_title = true;
+    window.cfg.window.identity.title = "Configured";
+    for (const WindowStep& step : c.steps) step(window);
+    EXPECT_EQ(window.calls, c.log);
+    EXPECT_EQ(window.clipboard_state->text, c.clipboard);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The application events: debug forms, copies, and posting through the window system's proxy, with
-// replies bounded on their way.
+// replies and the events whose newest value is all that matters bounded on their way.
 
 #include "vozizu/event/event.h"
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,7 @@
 #include "vozizu/terminal/escape/processor.h"
 #include "vozizu/terminal/term/reply_budget.h"
 #include "vozizu/terminal/term/term.h"
+#include "vozizu/terminal/term/waiting_events.h"
 
 namespace vozizu::event {
 namespace {
@@ -169,6 +171,61 @@ TEST(EventProxy, AQueryFloodQueuesRepliesOnlyUpToTheBudget) {
   posted = channel->take_all();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(std::get<te::PtyWrite>(std::get<terminal::TermEvent>(posted[0].payload)).text, answer(0));
+}
+
+std::string times(std::string_view piece, std::size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// A child that floods events whose newest value is all that matters while the UI thread is busy:
+// the loop's queue holds one event of the kind; while the UI thread has not acted on it, more of the
+// flood posts nothing, and when it does, it gets the newest. Then the kind is posted again.
+TEST(EventProxy, AFloodOfLatestValueEventsQueuesOneCarryingTheNewest) {
+  constexpr std::size_t kFlood = 10'000;
+  std::string titles;
+  for (std::size_t i = 0; i < kFlood; ++i) titles += fmt::format("\x1b]0;title {}\a", i);
+  const struct {
+    const char* name;
+    std::string flood;
+    std::string newest;
+  } cases[] = {
+      {"bells", times("\a", kFlood), "Bell"},
+      {"titles", titles + "\x1b]2;the newest\a", "Title(10 bytes)"},
+      {"titles and then the reset of the first (pushed before them)", "\x1b[22t" + titles + "\x1b[23t", "ResetTitle"},
+      {"mouse mode toggles", times("\x1b[?1000h\x1b[?1000l", kFlood), "MouseCursorDirty"},
+      {"blinking toggles", times("\x1b[?12h\x1b[?12l", kFlood), "CursorBlinkingChange"},
+      {"clipboard stores", times("\x1b]52;c;Y29weQ==\a", kFlood) + "\x1b]52;c;dGhlIG5ld2VzdA==\a",
+       "ClipboardStore(Clipboard, 10 bytes)"},
+      {"clipboard loads", times("\x1b]52;c;?\a", kFlood), "ClipboardLoad(Clipboard)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto channel = std::make_shared<platform::UserEventChannel<Event>>(std::make_shared<CountingWaker>());
+    auto proxy = std::make_shared<EventProxy>(
+        std::make_shared<LoopEventSender>(platform::EventLoopProxy<Event>(channel)), WindowId(2));
+    terminal::TermOptions options;
+    options.osc52 = terminal::Osc52::CopyPaste;
+    terminal::Term term(terminal::TermSize{80, 24}, options, proxy);
+    terminal::EscapeProcessor processor;
+    const auto feed = [&](const std::string& bytes) {
+      processor.advance(term, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    };
+
+    feed(c.flood);
+    std::deque<Event> posted = channel->take_all();
+    ASSERT_EQ(posted.size(), 1u);
+    feed(c.flood);  // the UI thread has the event but has not acted on it
+    EXPECT_TRUE(channel->take_all().empty());
+    const terminal::TermEvent acted_on =
+        terminal::take_latest(std::get<terminal::TermEvent>(std::move(posted.front().payload)));
+    EXPECT_EQ(terminal::to_string(acted_on), c.newest);
+
+    feed(c.flood);
+    EXPECT_EQ(channel->take_all().size(), 1u);
+  }
 }
 
 }  // namespace

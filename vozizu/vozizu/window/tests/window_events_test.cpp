@@ -44,12 +44,16 @@ TEST(WindowEvents, BellRingsEveryTimeButStartsTheCommandAtMostOncePer100Ms) {
     bool command;
     bool spawn_fails;
     std::size_t spawns;
+    milliseconds start_takes = 0ms;  // the clock's advance during each start
   } cases[] = {
       {"two bells 50 ms apart", {50ms}, true, false, 1},
       {"two bells 100 ms apart", {100ms}, true, false, 2},
       {"the pause counts from the last start, not the last bell", {60ms, 60ms}, true, false, 2},
       {"a failed start counts as a start", {50ms}, true, true, 1},
       {"no command", {0ms, 200ms}, false, false, 0},
+      // The pause counts from when the start returned: a slow start does not use it up.
+      {"two bells 50 ms apart, each start taking 150 ms", {50ms}, true, false, 1, 150ms},
+      {"a bell 100 ms after a slow start returned", {100ms}, true, false, 2, 150ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,13 +61,15 @@ TEST(WindowEvents, BellRingsEveryTimeButStartsTheCommandAtMostOncePer100Ms) {
     window.bell.update_config(config::BellConfig{config::BellAnimation::Linear, 100, {}, std::nullopt});
     if (c.command) window.cfg.bell.command = config::Program::with_args("beep.exe", {"-f", "440"});
     if (c.spawn_fails) window.launcher_.failure = "no such file";
+    window.launcher_.while_spawning = [&window, &c] { window.advance(c.start_takes); };
 
     send(window, te::Bell{});
     for (const milliseconds gap : c.gaps) {
       window.advance(gap);
+      const TimePoint rung_at = window.clock;
       send(window, te::Bell{});
       // The visual bell restarts with every bell.
-      EXPECT_EQ(window.bell.start_time(), window.clock);
+      EXPECT_EQ(window.bell.start_time(), rung_at);
     }
     EXPECT_EQ(window.launcher_.calls.size(), c.spawns);
     if (c.spawns > 0) {

@@ -5,7 +5,10 @@
 // `TextAreaSizeRequest`) carry a reply formatter: a shared callable the application runs with the
 // answer, later and on the UI thread, writing its result to the peer. Formatters therefore capture
 // copies of what they need, never references into the terminal. These and `PtyWrite` (the replies)
-// also carry the `ReplyTicket` their sender's `ReplyBudget` gave them (reply_budget.h).
+// also carry the `ReplyTicket` their sender's `ReplyBudget` gave them (reply_budget.h). The events whose
+// newest value is all that matters (titles, clipboard stores and loads, the bell, the mouse cursor's
+// and the blinking's changes) carry the `WaitTicket` of their sender's `WaitingEvents`
+// (waiting_events.h).
 //
 // Debug texts: events that carry user data (the clipboard text of `ClipboardStore`, the bytes of
 // `PtyWrite`, the title text of `Title`) show only its length in bytes, so that clipboard contents,
@@ -24,6 +27,7 @@
 
 #include "vozizu/terminal/term/color.h"
 #include "vozizu/terminal/term/reply_ticket.h"
+#include "vozizu/terminal/term/wait_ticket.h"
 #include "vozizu/terminal/term/window_size.h"
 
 namespace vozizu::terminal {
@@ -61,19 +65,26 @@ using WindowSizeFormatter = SharedFormatter<std::string(WindowSize)>;
 
 namespace events {
 
-struct MouseCursorDirty {};
+struct MouseCursorDirty {
+  WaitTicket wait{};
+};
 struct Title {
   std::string title;
+  WaitTicket wait{};
 };
-struct ResetTitle {};
+struct ResetTitle {
+  WaitTicket wait{};
+};
 struct ClipboardStore {
   ClipboardType type;
   std::string text;
+  WaitTicket wait{};
 };
 struct ClipboardLoad {
   ClipboardType type;
   ClipboardFormatter formatter;
   ReplyTicket ticket{};
+  WaitTicket wait{};
 };
 struct ColorRequest {
   // An index of the colour list, below 269.
@@ -89,9 +100,13 @@ struct TextAreaSizeRequest {
   WindowSizeFormatter formatter;
   ReplyTicket ticket{};
 };
-struct CursorBlinkingChange {};
+struct CursorBlinkingChange {
+  WaitTicket wait{};
+};
 struct Wakeup {};
-struct Bell {};
+struct Bell {
+  WaitTicket wait{};
+};
 struct Exit {};
 struct ChildExit {
   std::uint32_t status;

@@ -1,0 +1,179 @@
+// The bound on events whose newest value is all that matters: one of each kind waits, the UI thread
+// gets the newest, a place comes back when its event is taken or dropped (and only then), and a
+// producer racing the UI thread never loses the newest event.
+
+#include "vozizu/terminal/term/waiting_events.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "vozizu/base/test_rounds.h"
+
+namespace vozizu::terminal {
+namespace {
+
+ClipboardFormatter clipboard_reply() {
+  return ClipboardFormatter([](std::string_view) { return std::string("reply"); });
+}
+
+// Admits the events in order; the ones sent are returned, as the loop's queue would hold them.
+std::vector<TermEvent> admit_all(WaitingEvents& waiting, std::vector<TermEvent> events) {
+  std::vector<TermEvent> sent;
+  for (TermEvent& event : events) {
+    if (waiting.admit(event)) sent.push_back(std::move(event));
+  }
+  return sent;
+}
+
+std::vector<std::string> texts(const std::vector<TermEvent>& events) {
+  std::vector<std::string> out;
+  for (const TermEvent& event : events) out.push_back(to_string(event));
+  return out;
+}
+
+TEST(WaitingEvents, OneEventOfEachKindWaitsAndIsTakenAsTheNewestOfItsKind) {
+  const struct {
+    const char* name;
+    std::vector<TermEvent> events;
+    std::vector<std::string> sent;
+    std::vector<std::string> taken;  // what the UI thread acts on for each event sent
+  } cases[] = {
+      {"bells", {events::Bell{}, events::Bell{}, events::Bell{}}, {"Bell"}, {"Bell"}},
+      {"titles",
+       {events::Title{"a"}, events::Title{"bb"}, events::Title{"ccc"}},
+       {"Title(1 bytes)"},
+       {"Title(3 bytes)"}},
+      {"a title and then its reset are one kind: the reset wins",
+       {events::Title{"a"}, events::ResetTitle{}},
+       {"Title(1 bytes)"},
+       {"ResetTitle"}},
+      {"a reset and then a title", {events::ResetTitle{}, events::Title{"bb"}}, {"ResetTitle"}, {"Title(2 bytes)"}},
+      {"each clipboard has its stores and its loads",
+       {events::ClipboardStore{ClipboardType::Clipboard, "a"}, events::ClipboardStore{ClipboardType::Selection, "bb"},
+        events::ClipboardStore{ClipboardType::Clipboard, "ccc"},
+        events::ClipboardLoad{ClipboardType::Clipboard, clipboard_reply()},
+        events::ClipboardLoad{ClipboardType::Selection, clipboard_reply()},
+        events::ClipboardLoad{ClipboardType::Clipboard, clipboard_reply()}},
+       {"ClipboardStore(Clipboard, 1 bytes)", "ClipboardStore(Selection, 2 bytes)", "ClipboardLoad(Clipboard)",
+        "ClipboardLoad(Selection)"},
+       {"ClipboardStore(Clipboard, 3 bytes)", "ClipboardStore(Selection, 2 bytes)", "ClipboardLoad(Clipboard)",
+        "ClipboardLoad(Selection)"}},
+      {"the mouse cursor and the blinking are kinds of their own",
+       {events::MouseCursorDirty{}, events::CursorBlinkingChange{}, events::MouseCursorDirty{},
+        events::CursorBlinkingChange{}},
+       {"MouseCursorDirty", "CursorBlinkingChange"},
+       {"MouseCursorDirty", "CursorBlinkingChange"}},
+      {"events of no kind always pass",
+       {events::Wakeup{}, events::Wakeup{}, events::PtyWrite{"a"}, events::PtyWrite{"b"}, events::ChildExit{3}},
+       {"Wakeup", "Wakeup", "PtyWrite(1 bytes)", "PtyWrite(1 bytes)", "ChildExit(3)"},
+       {"Wakeup", "Wakeup", "PtyWrite(1 bytes)", "PtyWrite(1 bytes)", "ChildExit(3)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitingEvents waiting;
+    std::vector<TermEvent> sent = admit_all(waiting, c.events);
+    EXPECT_EQ(texts(sent), c.sent);
+    std::vector<TermEvent> taken;
+    for (TermEvent& event : sent) taken.push_back(take_latest(std::move(event)));
+    EXPECT_EQ(texts(taken), c.taken);
+    // Taken: each kind is sent again.
+    EXPECT_EQ(texts(admit_all(waiting, c.events)), c.sent);
+  }
+}
+
+TEST(WaitingEvents, APlaceComesBackWhenItsEventIsTakenOrDroppedAndOnlyThen) {
+  WaitingEvents waiting;
+  TermEvent first = events::Title{"first"};
+  ASSERT_TRUE(waiting.admit(first));
+  TermEvent kept_copy = first;  // a copy shares the place
+
+  // Dropped untaken (a window closed): the place comes back with the last copy.
+  { TermEvent dropped = std::exchange(first, TermEvent{events::Wakeup{}}); }
+  TermEvent second = events::Title{"second"};
+  EXPECT_FALSE(waiting.admit(second));
+  kept_copy = events::Wakeup{};
+  TermEvent third = events::Title{"third"};
+  ASSERT_TRUE(waiting.admit(third));
+
+  // Taken: the place comes back at once, even while a copy of the taken event lives on.
+  const TermEvent third_copy = third;
+  EXPECT_EQ(std::get<events::Title>(take_latest(std::move(third))).title, "third");
+  TermEvent fourth = events::Title{"fourth"};
+  ASSERT_TRUE(waiting.admit(fourth));
+  // The copy's ticket belongs to the taken event: neither taking nor dropping it frees the place of
+  // the event sent after it.
+  EXPECT_EQ(std::get<events::Title>(take_latest(third_copy)).title, "third");
+  TermEvent fifth = events::Title{"fifth"};
+  EXPECT_FALSE(waiting.admit(fifth));
+  EXPECT_EQ(std::get<events::Title>(take_latest(std::move(fourth))).title, "fifth");
+}
+
+TEST(WaitingEvents, TicketsMayOutliveTheirWaitingEvents) {
+  std::vector<TermEvent> held;
+  {
+    WaitingEvents waiting;
+    held = admit_all(waiting, {events::Bell{}, events::Title{"t"}, events::MouseCursorDirty{}});
+  }
+  EXPECT_EQ(std::get<events::Title>(take_latest(held[1])).title, "t");
+  held.clear();  // gives the places back to a `WaitingEvents` that is gone (the sanitizers watch)
+}
+
+// The PTY thread sends titles while the UI thread takes them: at most one waits at any time, the
+// UI thread never sees an older title after a newer one, and the newest reaches it in the end.
+TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
+  const int count = static_cast<int>(test_rounds(200'000, 2'000));
+  WaitingEvents waiting;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<TermEvent> queue;
+  std::size_t longest_queue = 0;
+  bool done = false;
+
+  std::thread producer([&] {
+    for (int i = 0; i < count; ++i) {
+      TermEvent event = events::Title{std::to_string(i)};
+      if (!waiting.admit(event)) continue;
+      std::lock_guard lock(mutex);
+      queue.push_back(std::move(event));
+      longest_queue = std::max(longest_queue, queue.size());
+      changed.notify_one();
+    }
+    std::lock_guard lock(mutex);
+    done = true;
+    changed.notify_one();
+  });
+
+  int newest_seen = -1;
+  bool in_order = true;
+  for (;;) {
+    std::optional<TermEvent> event;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return done || !queue.empty(); });
+      if (queue.empty()) break;
+      event = std::move(queue.front());
+      queue.pop_front();
+    }
+    const int seen = std::stoi(std::get<events::Title>(take_latest(std::move(*event))).title);
+    in_order = in_order && seen > newest_seen;
+    newest_seen = seen;
+  }
+  producer.join();
+
+  EXPECT_TRUE(in_order);
+  EXPECT_EQ(newest_seen, count - 1);
+  EXPECT_EQ(longest_queue, 1u);
+}
+
+}  // namespace
+}  // namespace vozizu::terminal
