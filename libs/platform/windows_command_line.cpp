@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "vozizu/unicode/text.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::platform {
 
@@ -68,6 +70,35 @@ std::optional<std::size_t> command_switch_index(std::span<const std::string> arg
   return std::nullopt;
 }
 
+// The length of UTF-8 `text` in UTF-16 units, as the system measures a command line. A byte that is not
+// well-formed UTF-8 counts as one unit, which is at least what its replacement takes.
+std::size_t utf16_length(std::string_view text) {
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const unicode::Utf8Step step = unicode::decode_utf8(text, at);
+    if (step.status == unicode::Utf8Status::complete) {
+      units += step.code_point >= 0x10000 ? 2 : 1;
+      at += step.length;
+    } else {
+      ++units;
+      ++at;
+    }
+  }
+  return units;
+}
+
+// cmd does not run a longer command: it says so on its standard error, which a detached program does
+// not have, so nothing would run and nobody would know.
+constexpr std::size_t kInterpreterLineLimit = 8191;
+
+Result<std::string> within_interpreter_limit(std::string line) {
+  if (utf16_length(line) > kInterpreterLineLimit) {
+    return make_error("the command line would be longer than the " + std::to_string(kInterpreterLineLimit) +
+                      " characters the command interpreter reads");
+  }
+  return line;
+}
+
 constexpr std::string_view kInsideQuotes =
     "the configured arguments leave the command interpreter inside double quotes";
 
@@ -77,7 +108,7 @@ Result<std::string> batch_file_line(std::string_view program, std::span<const st
   line.push_back(' ');
   if (ends_inside_quotes(line)) return make_error(std::string(kInsideQuotes));
   append_quoted_for_interpreter(line, text);
-  return line;
+  return within_interpreter_limit(std::move(line));
 }
 
 Result<std::string> interpreter_line(std::string_view program, std::span<const std::string> args,
@@ -103,7 +134,7 @@ Result<std::string> interpreter_line(std::string_view program, std::span<const s
   } else {
     line.append(command);
   }
-  return line;
+  return within_interpreter_limit(std::move(line));
 }
 
 }  // namespace

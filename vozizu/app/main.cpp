@@ -91,11 +91,7 @@ int run(std::vector<std::string> args, std::string program) {
   log::set_max_level(config.debug.log_level);
 
   tty::set_terminal_env();
-  for (const auto& [name, value] : config.env) {
-    if (Result<void> set = platform::set_env(name, value); !set) {
-      log::error("vozizu", "Unable to set environment variable {}: {}", vozizu::quoted(name), set.error().message);
-    }
-  }
+  tty::set_configured_env(config.env);
   if (const std::optional<platform::EnvValue> home = platform::get_env("USERPROFILE")) {
     std::error_code ignored;
     std::filesystem::current_path(platform::path_from_text(home->value), ignored);

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
+
+#include "vozizu/base/log_capture.h"
 
 namespace vozizu::tty {
 namespace {
@@ -132,6 +135,25 @@ TEST(SetTerminalEnv, TheProcessEnvironmentIsWhatChildrenInherit) {
   ASSERT_TRUE(term.has_value());
   EXPECT_THAT(term->value, ::testing::AnyOf("vozizu", "xterm-256color"));
   EXPECT_EQ(platform::get_env("COLORTERM")->value, "truecolor");
+}
+
+// The configuration's table over what start-up set before it: every variable set, a configured TERM
+// winning; a name the system cannot hold (here one with a NUL, which must not set the part before it)
+// is an error record that names it and not its value, and the rest is set all the same.
+TEST(SetConfiguredEnv, SetsTheTableAndReportsWhatTheSystemRefuses) {
+  set_terminal_env();
+  const std::string nul_name("VOZIZU_TEST_CONFIGURED_NUL\0X", 28);
+  log::ScopedCapture capture;
+  set_configured_env({{"TERM", "configured-term"}, {"VOZIZU_TEST_CONFIGURED", "yes"}, {nul_name, "secret"}});
+  EXPECT_EQ(platform::get_env("TERM")->value, "configured-term");
+  EXPECT_EQ(platform::get_env("VOZIZU_TEST_CONFIGURED")->value, "yes");
+  EXPECT_FALSE(platform::get_env("VOZIZU_TEST_CONFIGURED_NUL").has_value());
+  const auto errors = capture.sink().records_at(log::Level::Error);
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_THAT(errors[0].text, ::testing::StartsWith("Unable to set environment variable \"VOZIZU_TEST_CONFIGURED_NUL"));
+  EXPECT_THAT(errors[0].text, ::testing::HasSubstr("(os error "));
+  EXPECT_THAT(errors[0].text, ::testing::Not(::testing::HasSubstr("secret")));
+  set_terminal_env();  // TERM as the other tests expect it
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "launch_child/launch_report.h"
 #include "vozizu/base/temp_folder.h"
+#include "vozizu/platform/windows_command_line.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -175,6 +176,28 @@ TEST(ProcessLaunch, CommandInterpreterTakesHostileTextLiterallyOrNotAtAll) {
       EXPECT_FALSE(std::filesystem::exists(pwn));
     }
   }
+}
+
+// cmd runs no command line longer than 8191 characters and says so only on the standard error that a
+// detached program lacks: the longest line it takes is handed over, anything longer refused.
+TEST(ProcessLaunch, CommandInterpreterGetsNoLineLongerThanItRuns) {
+  const TempFolder folder;
+  const std::filesystem::path report = folder.path() / "report.txt";
+  const std::vector<std::string> args = {"/c", child_program(), report.string()};
+  const std::size_t empty_line =
+      windows_command_line_with_text("cmd", args, "", CommandLineReader::CommandInterpreter)->size();
+  const std::string longest(8191 - empty_line, 'x');
+  for (const std::size_t more : {1, 2000}) {
+    SCOPED_TRACE(more);
+    auto refused = spawn_detached_with_text("cmd", args, longest + std::string(more, 'x'));
+    ASSERT_FALSE(refused.ok()) << "handed over";
+    EXPECT_TRUE(refused.error().refused) << refused.error().message;
+    EXPECT_EQ(refused.error().message,
+              "the command line would be longer than the 8191 characters the command interpreter reads");
+  }
+  auto launched = spawn_detached_with_text("cmd", args, longest);
+  ASSERT_TRUE(launched.ok()) << launched.error().message;
+  EXPECT_THAT(wait_for_report(report), testing::StartsWith("arg=" + longest + "\n"));
 }
 #else
 TEST(ProcessLaunch, UrlsOpenWithTheOpenerOnTheSearchPath) {

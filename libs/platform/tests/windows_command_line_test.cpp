@@ -138,5 +138,58 @@ TEST(WindowsCommandLine, TextForTheCommandInterpreterIsQuotedOrRefused) {
   }
 }
 
+// cmd runs nothing longer than 8191 UTF-16 units and tells only its standard error, which a detached
+// program lacks: such a line is refused. The length counts UTF-16 units, not bytes or code points.
+TEST(WindowsCommandLine, TextForTheCommandInterpreterMustFitItsLineLimit) {
+  using enum CommandLineReader;
+  constexpr std::size_t kLimit = 8191;
+  const std::vector<std::string> tool = {"/c", "C:\\tools\\open.exe"};
+  const std::vector<std::string> spaced_tool = {"/d", "/c", "C:\\my tools\\open.exe"};
+  const std::vector<std::string> no_args;
+  const std::string e_acute = "\xc3\xa9";           // 2 bytes, 1 unit
+  const std::string grinning = "\xf0\x9f\x98\x80";  // 4 bytes, 2 units
+  const struct {
+    std::string_view program;
+    std::vector<std::string> args;
+    CommandLineReader reader;
+    std::string piece;  // repeated to fill the line
+    std::size_t piece_units;
+    std::size_t over_limit;  // units of the line beyond the limit
+  } cases[] = {
+      {"cmd", tool, CommandInterpreter, "x", 1, 0},
+      {"cmd", tool, CommandInterpreter, "x", 1, 1},
+      {"cmd", spaced_tool, CommandInterpreter, "x", 1, 0},
+      {"cmd", spaced_tool, CommandInterpreter, "x", 1, 1},
+      {"cmd", tool, CommandInterpreter, e_acute, 1, 0},   // some 16000 bytes, still within
+      {"cmd", tool, CommandInterpreter, grinning, 2, 0},  // some 4000 code points fill the line
+      {"cmd", tool, CommandInterpreter, grinning, 2, 1},  // and one unit more is over
+      {"C:\\x\\open-url.bat", no_args, BatchFile, "x", 1, 0},
+      {"C:\\x\\open-url.bat", no_args, BatchFile, "x", 1, 1},
+      {"C:\\x\\open-url.bat", no_args, BatchFile, "x", 1, 2000},
+  };
+  for (const auto& c : cases) {
+    const std::size_t empty_line = windows_command_line_with_text(c.program, c.args, "", c.reader)->size();
+    // A text of the units that make the line end `over_limit` units past the limit: `piece` as often
+    // as it fits, then 'x'.
+    const std::size_t text_units = kLimit - empty_line + c.over_limit;
+    std::string text;
+    std::size_t units = 0;
+    for (; units + c.piece_units <= text_units; units += c.piece_units) text += c.piece;
+    text.append(text_units - units, 'x');
+    SCOPED_TRACE(testing::Message() << c.program << " with " << text_units << " units of " << c.piece);
+    const Result<std::string> line = windows_command_line_with_text(c.program, c.args, text, c.reader);
+    if (c.over_limit == 0) {
+      EXPECT_TRUE(line.ok()) << line.error().message;
+    } else if (line.ok()) {
+      ADD_FAILURE() << "a line of " << line->size() << " bytes was handed over";
+    } else {
+      EXPECT_EQ(line.error().message,
+                "the command line would be longer than the 8191 characters the command interpreter reads");
+    }
+  }
+  // An ordinary program has no such limit of its own: the system's is far larger.
+  EXPECT_TRUE(windows_command_line_with_text("C:\\x\\viewer.exe", no_args, std::string(10000, 'x'), CRuntime).ok());
+}
+
 }  // namespace
 }  // namespace vozizu::platform

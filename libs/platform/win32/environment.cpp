@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <string_view>
+#include <unordered_map>
+
 #include "win32/system_error.h"
 #include "win32/wide_string.h"
 
@@ -33,6 +38,87 @@ Result<void> set_env(std::string_view name, std::string_view value) {
     return make_error(last_error_text());
   }
   return {};
+}
+
+namespace {
+
+// The name of an entry "NAME=VALUE". The system's own entries, a folder for each drive, have names that
+// start with '=' ("=C:=C:\\dir"): a name ends at the first '=' after its first character.
+std::wstring_view entry_name(std::wstring_view entry) { return entry.substr(0, entry.find(L'=', 1)); }
+
+// A name with its ASCII letters as capitals: names that differ only there are one variable, and the
+// environment is kept in the order of these keys.
+std::wstring name_key(std::wstring_view name) {
+  std::wstring key(name);
+  for (wchar_t& c : key) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  return key;
+}
+
+bool can_hold(std::string_view name, std::string_view value) {
+  return !name.empty() && name.find('=', 1) == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+         value.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+Result<std::vector<EnvFailure>> set_envs(const std::vector<std::pair<std::string, std::string>>& variables) {
+  // The entries as wide text: a value that is not valid UTF-16 stays as it is.
+  std::vector<std::wstring> entries;
+  wchar_t* current = GetEnvironmentStringsW();
+  if (current == nullptr) return make_error(last_error_text());
+  for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) entries.emplace_back(entry);
+  FreeEnvironmentStringsW(current);
+
+  std::vector<EnvFailure> failures;
+  std::unordered_map<std::wstring, std::size_t> position;  // each name's key and its first entry
+  for (std::size_t i = 0; i < entries.size(); ++i) position.emplace(name_key(entry_name(entries[i])), i);
+  bool changed = false;
+  for (const auto& [name, value] : variables) {
+    if (!can_hold(name, value)) {
+      failures.push_back({name, system_error_text(ERROR_INVALID_PARAMETER)});
+      continue;
+    }
+    std::wstring entry = to_wide(name) + L'=' + to_wide(value);
+    const auto [found, added] = position.emplace(name_key(entry_name(entry)), entries.size());
+    if (added) {
+      entries.push_back(std::move(entry));
+    } else {
+      entries[found->second] = std::move(entry);
+    }
+    changed = true;
+  }
+  if (!changed) return failures;
+
+  // The system's own entries go one by one afterwards: Wine refuses a block that holds them.
+  std::vector<std::wstring> own_entries;
+  std::vector<std::pair<std::wstring, std::wstring>> keyed;  // key, entry
+  for (std::wstring& entry : entries) {
+    if (entry.starts_with(L'=')) {
+      own_entries.push_back(std::move(entry));
+    } else {
+      std::wstring key = name_key(entry_name(entry));
+      keyed.emplace_back(std::move(key), std::move(entry));
+    }
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::wstring block;
+  for (const auto& [key, entry] : keyed) {
+    block += entry;
+    block += L'\0';
+  }
+  block += L'\0';
+  if (keyed.empty()) block += L'\0';  // an empty block is still two NULs
+  if (!SetEnvironmentStringsW(block.data())) return make_error(last_error_text());
+  for (const std::wstring& entry : own_entries) {
+    const std::wstring_view name = entry_name(entry);
+    const std::wstring variable(name);
+    const std::wstring text = entry.substr(std::min(entry.size(), name.size() + 1));
+    if (!SetEnvironmentVariableW(variable.c_str(), text.c_str()))
+      failures.push_back({from_wide(name), last_error_text()});
+  }
+  return failures;
 }
 
 std::vector<std::pair<std::string, std::string>> environment() {

@@ -7,6 +7,7 @@
 #include "vozizu/base/log.h"
 #include "vozizu/base/quoted.h"
 #include "vozizu/unicode/text.h"
+#include "vozizu/unicode/utf8.h"
 
 namespace vozizu::actions {
 
@@ -19,9 +20,34 @@ constexpr std::array<std::string_view, 13> kUrlSchemes = {
     "http://", "news:", "file:",   "git://",  "ssh:",      "ftp://",
 };
 
-constexpr std::string_view kFileScheme = "file:";
-
 using unicode::equals_ignoring_ascii_case;
+
+// What programs that open a URL skip or strip before its scheme: white space, control characters and
+// double quotes.
+bool skipped_before_scheme(char32_t c) {
+  return unicode::is_white_space(c) || c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == '"';
+}
+
+// Whether `text` is a `file:` URL, read as the programs that open URLs read it: after what
+// `skipped_before_scheme` allows, "file" in any ASCII case and ':', where tabs and line breaks inside
+// the scheme do not count (URL parsers drop them).
+bool is_file_url(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const unicode::Utf8Step step = unicode::decode_utf8(text, at);
+    if (step.status != unicode::Utf8Status::complete || !skipped_before_scheme(step.code_point)) break;
+    at += step.length;
+  }
+  constexpr std::string_view kFileScheme = "file:";
+  std::size_t matched = 0;
+  for (; at < text.size() && matched < kFileScheme.size(); ++at) {
+    const char c = text[at];
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (unicode::ascii_lowercase(c) != kFileScheme[matched]) return false;
+    ++matched;
+  }
+  return matched == kFileScheme.size();
+}
 
 // The command interpreter, named with or without a folder and with or without ".exe".
 bool is_command_interpreter(std::string_view program) {
@@ -44,11 +70,6 @@ void open_url_checked(Launcher& launcher, std::string_view text) {
   }
   if (!has_known_url_scheme(text)) {
     log::warn(kHintLaunchLogTarget, "Not opening {}: it is not a URL of a known scheme", quoted(text));
-    return;
-  }
-  if (equals_ignoring_ascii_case(text.substr(0, kFileScheme.size()), kFileScheme)) {
-    log::warn(kHintLaunchLogTarget, "Not opening {}: a file URL can name a program, which opening would run",
-              quoted(text));
     return;
   }
   if (auto opened = launcher.open_url(text); opened) {
@@ -85,6 +106,13 @@ bool has_known_url_scheme(std::string_view text) {
 }
 
 void launch_hint_text(Launcher& launcher, const config::Program& program, std::string_view text) {
+  // Whatever the program: the openers (cmd's start, explorer, rundll32's URL handler, start) run the
+  // program that a file URL names.
+  if (is_file_url(text)) {
+    log::warn(kHintLaunchLogTarget, "Not opening {}: a file URL can name a program, which opening would run",
+              quoted(text));
+    return;
+  }
   if (is_url_opener(program)) {
     open_url_checked(launcher, text);
     return;

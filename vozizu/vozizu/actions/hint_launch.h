@@ -2,16 +2,20 @@
 // Running a hint's program with the text of a match: text the terminal's peer wrote, so it must never
 // be able to run commands of its own.
 //
-// Two cases, by the program:
+// A `file:` URL is never launched, whatever the program: the "open" of every opener (the system's URL
+// handler, `cmd /c start`, explorer, rundll32's FileProtocolHandler, start) runs the program it names
+// (`file:///C:/x/tool.exe`, `file:C:\x\a.bat`). A text counts as one when, after leading white space,
+// control characters and double quotes, it starts with "file:" in any ASCII case, tabs and line
+// breaks inside the scheme not counting (URL parsers drop them). Plain paths are not URLs: they reach
+// the program as any other text. Then two cases, by the program:
 // - `cmd /c start ""` (the default URL hint's action): the text is opened with the system's URL
 //   handler, without the command interpreter, when it starts with a scheme the default URL pattern
-//   knows other than `file:` and holds no control character; otherwise it is not launched (a warning
-//   says why). Through cmd, a match such as `https://a.example/?x=1&calc` would run `calc`, and
-//   `%VAR%` would expand; and the handler's "open" of a `file:` URL runs the program it names
-//   (`file:///C:/x/tool.exe`, `file:C:\x\a.bat`), so such URLs are never opened from the terminal.
+//   knows and holds no control character; otherwise it is not launched (a warning says why).
+//   Through cmd, a match such as `https://a.example/?x=1&calc` would run `calc`, and `%VAR%` would
+//   expand.
 // - any other program: the text is its last argument, handed over by `Launcher::spawn_with_text`,
 //   which refuses it where the program could act on it (on Windows: cmd.exe and batch files, which
-//   the command interpreter reads); a refusal is a warning.
+//   the command interpreter reads, and a command line longer than it reads); a refusal is a warning.
 // Launches are logged as `spawn_logged` logs them.
 
 #include <string_view>

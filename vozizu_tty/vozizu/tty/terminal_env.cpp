@@ -1,11 +1,14 @@
 #include "vozizu/tty/terminal_env.h"
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "vozizu/base/fatal.h"
+#include "vozizu/base/log.h"
+#include "vozizu/base/quoted.h"
 
 namespace vozizu::tty {
 namespace {
@@ -92,5 +95,18 @@ void set_terminal_env(const EnvironmentAccess& env) {
 }
 
 void set_terminal_env() { set_terminal_env(process_environment()); }
+
+void set_configured_env(const std::map<std::string, std::string>& env) {
+  const std::vector<std::pair<std::string, std::string>> variables(env.begin(), env.end());
+  const Result<std::vector<platform::EnvFailure>> set = platform::set_envs(variables);
+  if (!set) {
+    log::error("vozizu", "Unable to set the {} environment variables of the configuration: {}", variables.size(),
+               set.error().message);
+    return;
+  }
+  for (const platform::EnvFailure& failure : *set) {
+    log::error("vozizu", "Unable to set environment variable {}: {}", vozizu::quoted(failure.name), failure.message);
+  }
+}
 
 }  // namespace vozizu::tty

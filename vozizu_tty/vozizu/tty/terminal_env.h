@@ -1,8 +1,10 @@
 #pragma once
-// `TERM` and `COLORTERM` for every shell the program starts: set once in this process's environment
-// at start-up, before any window exists, and inherited from there.
+// `TERM` and `COLORTERM`, then the configuration's `env` table, for every program the terminal starts:
+// set once in this process's environment at start-up, before any window exists, and inherited from
+// there.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +34,11 @@ bool terminfo_available(std::string_view name, const EnvironmentAccess& env);
 // "truecolor". A variable the system refuses to set is a fatal error.
 void set_terminal_env(const EnvironmentAccess& env);
 void set_terminal_env();
+
+// Sets every variable of the configuration's `env` table (after `set_terminal_env`, so a configured
+// `TERM` or `COLORTERM` wins) in one step, so start-up grows with the size of the environment, not its
+// square. A variable the system refuses is an error record naming it (never its value, which may be a
+// secret), as is an environment the system does not take at all; the program goes on either way.
+void set_configured_env(const std::map<std::string, std::string>& env);
 
 }  // namespace vozizu::tty

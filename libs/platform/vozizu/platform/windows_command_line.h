@@ -22,7 +22,9 @@
 // them), % and ! (no escape works for them on a cmd command line) and control characters (a line
 // break ends the command). Trailing backslashes are doubled so that a program that parses its
 // arguments with the C runtime sees the closing quote. For cmd itself, a command after /c or /k that
-// starts with a quote is wrapped in one more pair of quotes, which is what cmd strips.
+// starts with a quote is wrapped in one more pair of quotes, which is what cmd strips. A command line
+// longer than the 8191 characters (UTF-16 units) that cmd reads is refused as well: cmd would run
+// nothing and report that only on its standard error, which a detached program does not have.
 
 #include <span>
 #include <string>

@@ -106,6 +106,70 @@ TEST(HintLaunch, OtherProgramsGetTheTextThroughTheCheckedLaunch) {
         {{"x&y", FakeLauncher::Call{Kind::SpawnWithText, "cmd", {"/c", "start", "", "extra"}, "x&y"}}});
 }
 
+// The programs that open what they are given, and one that only shows it: none gets a file URL, in any
+// of the forms an opener still reads as one; other texts, plain paths among them, reach each as before.
+TEST(HintLaunch, FileUrlsAreRefusedWhateverTheProgram) {
+  const config::HintPtr hint = config::default_url_hint();
+  const std::vector<Program> programs = {
+      std::get<Program>(hint->action),  // cmd /c start ""
+      Program::with_args("cmd", {"/d", "/c", "start", ""}),
+      Program::with_args("cmd", {"/c", "start", "", "/b"}),
+      Program::just("explorer"),
+      Program::with_args("rundll32", {"url.dll,FileProtocolHandler"}),
+      Program::just("start"),
+      Program::just("xdg-open"),
+      Program::with_args("C:\\tools\\viewer.exe", {"--open"}),
+  };
+  const std::vector<std::string> file_urls = {
+      "file:///C:/x/tool.exe",
+      "FILE:C:\\x\\a.bat",
+      "FiLe://server/share/run.cmd",
+      "file:",
+      " file:///C:/x/tool.exe",
+      "\t\r\n\x0b\x0c file:///C:/x/tool.exe",
+      "\"file:///C:/x/tool.exe\"",
+      "\x1b\x7f\xc2\x9b"
+      "file:///C:/x/tool.exe",  // C0, DEL, C1
+      "\xc2\xa0\xe2\x80\x83\xe3\x80\x80"
+      "file:///C:/x/tool.exe",  // no-break, em and ideographic space
+      "fi\tle:///C:/x/tool.exe",
+      "f\r\nILE\t:C:\\x\\a.bat",
+  };
+  const std::vector<std::string> other_texts = {
+      "C:\\x\\tool.exe",
+      "\\\\server\\share\\run.exe",
+      "https://a.example/?next=file:///C:/x/tool.exe",
+      "files:///C:/x/tool.exe",
+      "xfile:///C:/x/tool.exe",
+      "fi le:///C:/x/tool.exe",
+      "file",
+      "\xef\xbd\x86ile:///C:/x/tool.exe",  // a full-width f
+  };
+  for (const Program& program : programs) {
+    const std::vector<std::string> args(program.args().begin(), program.args().end());
+    SCOPED_TRACE(program.program() + " " + testing::PrintToString(args));
+    for (const std::string& text : file_urls) {
+      SCOPED_TRACE(testing::PrintToString(text));
+      FakeLauncher launcher;
+      log::ScopedCapture capture;
+      launch_hint_text(launcher, program, text);
+      EXPECT_TRUE(launcher.calls.empty());
+      std::vector<std::string> warnings;
+      for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
+      EXPECT_THAT(warnings, testing::ElementsAre("Not opening " + vozizu::quoted(text) +
+                                                 ": a file URL can name a program, which opening would run"));
+    }
+    if (program == std::get<Program>(hint->action)) continue;  // it opens URLs of known schemes only
+    std::vector<LaunchCase> reached;
+    for (const std::string& text : other_texts) {
+      reached.push_back({text, FakeLauncher::Call{Kind::SpawnWithText, program.program(), args, text}});
+    }
+    check(program, reached);
+  }
+  // The default opener still opens a URL that merely mentions a file URL.
+  check(std::get<Program>(hint->action), {{other_texts[2], url(other_texts[2])}});
+}
+
 TEST(HintLaunch, RefusedTextIsAWarningWithTheReason) {
   FakeLauncher launcher;
   launcher.refusal = "it holds a percent sign, which the command interpreter expands";
@@ -255,6 +319,61 @@ TEST(HintLaunch, FileUrlsNeverReachTheSystemHandler) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / ("ran" + std::to_string(n) + ".txt"))) << urls[n] << " ran";
   }
 }
+
+#ifdef _WIN32
+// Through the program's own launcher and the real openers: each runs a batch file named by a plain
+// path, as before, and would run one named by a file URL, which is refused with the warning instead.
+// A text longer than cmd runs is refused with the reason, where cmd would run nothing unseen.
+TEST(HintLaunch, OpenersRunPlainPathsButNoFileUrls) {
+  const TempFolder folder;
+  const std::vector<Program> openers = {
+      Program::with_args("cmd", {"/d", "/c", "start", ""}),
+      Program::with_args("cmd", {"/c", "start", "", "/b"}),
+      Program::just("explorer"),
+      Program::with_args("rundll32", {"url.dll,FileProtocolHandler"}),
+      Program::just("start"),
+  };
+  // A batch file that writes <name>.txt beside it.
+  const auto probe = [&](const std::string& name) {
+    return folder.write(name + ".bat", "@echo ran> \"" + (folder.path() / (name + ".txt")).string() + "\"\r\n");
+  };
+  SystemLauncher launcher;
+  log::ScopedCapture capture;
+  std::vector<std::string> expected_warnings;
+  std::vector<std::string> refused;
+  for (std::size_t n = 0; n < openers.size(); ++n) {
+    const std::string name = "url" + std::to_string(n);
+    const std::filesystem::path first = probe(name + "a");
+    const std::filesystem::path second = probe(name + "b");
+    for (const std::string& url : {"file:///" + first.generic_string(), "FiLe:" + second.string()}) {
+      launch_hint_text(launcher, openers[n], url);
+      expected_warnings.push_back("Not opening " + vozizu::quoted(url) +
+                                  ": a file URL can name a program, which opening would run");
+    }
+    refused.insert(refused.end(), {name + "a", name + "b"});
+  }
+  const std::string long_text = "https://a.example/" + std::string(8200, 'a');
+  launch_hint_text(launcher, openers[0], long_text);
+  expected_warnings.push_back("Not launching cmd with " + vozizu::quoted(long_text) +
+                              ": the command line would be longer than the 8191 characters the command "
+                              "interpreter reads");
+  for (std::size_t n = 0; n < openers.size(); ++n) {
+    launch_hint_text(launcher, openers[n], probe("plain" + std::to_string(n)).string());
+  }
+
+  // Once the plain paths have run, the launches before them are done.
+  for (std::size_t n = 0; n < openers.size(); ++n) {
+    EXPECT_FALSE(platform::launch_test::wait_for_report(folder.path() / ("plain" + std::to_string(n) + ".txt")).empty())
+        << openers[n].program() << " did not run a plain path";
+  }
+  std::vector<std::string> warnings;
+  for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
+  EXPECT_EQ(warnings, expected_warnings);
+  for (const std::string& name : refused) {
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / (name + ".txt"))) << name << " ran";
+  }
+}
+#endif
 
 TEST(HintLaunch, LaunchFailuresAreWarnings) {
   FakeLauncher launcher;
