@@ -1054,7 +1054,9 @@ def scenario_wine_idle(program, folder, helper):
                 if b"vozizu.exe" not in f.read():
                     raise Failure("the started process is not the program's: its CPU time cannot be read")
             wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
-            term.focus()  # the cursor blinks only in the focused window
+            # The cursor blinks only in the focused window. Another program's window opened meanwhile
+            # (a test running beside this one) may have taken the focus, which a click gives back.
+            term.activate()
             move_pointer_off(term)
             if blinking == "Always":
                 wait_for("the cursor to blink", lambda: "payload: BlinkCursor }" in term.output())
