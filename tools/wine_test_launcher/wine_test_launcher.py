@@ -34,7 +34,8 @@ QUERY_PERSONALITY = 0xFFFFFFFF
 
 # A line of Wine's debug output ("[time:][process:][thread:]class:channel:function message"; a process
 # that never got a thread prints no ids), or a message of its loader ("wine: ...", "wine client error:...").
-WINE_LINE = re.compile(rb"^(?:\d+\.\d+:)?(?:[0-9a-f]{4,}:){0,2}(?:err|warn|fixme|trace):[\w-]*:|^wine(?: client error)?:")
+WINE_LINE = re.compile(rb"^(?:\d+\.\d+:)?(?:[0-9a-f]{4,}:){0,2}(?:err|warn|fixme|trace):[\w-]*:"
+                       rb"|^wine(?: client error)?:")
 # What Wine says when it could not set up a process: the program itself never ran.
 START_FAILURES = (b"failed to map the shared user data",)
 
@@ -124,12 +125,14 @@ def run_once(command, log):
     return run
 
 
+def program_name(command):
+    """The file name of the first .exe argument (of the command's first word when there is none)."""
+    return os.path.basename(next((word for word in command if word.lower().endswith(".exe")), command[0]))
+
+
 def log_path(command):
-    """<program>-<this process>.wine.log in the current folder; the program is the first .exe argument
-    (the command's first word otherwise)."""
-    program = next((word for word in command if word.lower().endswith(".exe")), command[0])
-    name = os.path.splitext(os.path.basename(program))[0]
-    return f"{name}-{os.getpid()}.wine.log"
+    """<program>-<this process>.wine.log in the current folder."""
+    return f"{os.path.splitext(program_name(command))[0]}-{os.getpid()}.wine.log"
 
 
 def say(text):
@@ -165,7 +168,7 @@ def main(command):
             failure = run.start_failure()
             if failure is None:
                 break
-            what = (f"Wine failed to start the program, which never ran (status {run.status}, no output; "
+            what = (f"Wine failed to start {program_name(command)}, which never ran (status {run.status}, no output; "
                     f'Wine: "{failure.decode("utf-8", "replace").strip()}")')
             if attempt < ATTEMPTS:
                 say(f"{what}: not a test result; starting it again ({attempt + 1} of {ATTEMPTS})")

@@ -33,7 +33,7 @@ class Case:
 CASES = [
     Case("a start that never ran the program is said and made again",
          [START_FAILURE, PASSES], status=0, starts=2, stdout=b"[  PASSED  ] 3 tests.\n",
-         stderr_has=[b"Wine failed to start the program, which never ran (status 1, no output",
+         stderr_has=[b"Wine failed to start tests.exe, which never ran (status 1, no output",
                      b"failed to map the shared user data: c0000018", b"starting it again (2 of 3)"]),
     Case("a start that keeps failing gives up with Wine's status and keeps the log",
          [START_FAILURE], status=1, starts=3, stderr_has=[b"3 times: giving up", b"are kept in"], log_kept=True),
