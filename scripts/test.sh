@@ -44,8 +44,39 @@ stop_xvfb() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   xvfb_pid=""
 }
+# The Windows tests run in a Wine prefix of this run's own (build/wineprefix), a copy of the one setup.sh
+# prepared: a terminal that scripts/run.sh started in that one, its wineserver or its end cannot disturb
+# them, and no state of an earlier run carries over.
+run_wine_prefix="$VOZIZU_ROOT/build/wineprefix"
+copy_wine_prefix() {
+  rm -rf "$run_wine_prefix"
+  mkdir -p "$run_wine_prefix"
+  # Files in the user's Temp folder come and go while programs run in the prefix: they are left out.
+  tar -C "$VOZIZU_WINEPREFIX" --exclude='./drive_c/users/*/Temp/*' -cf - . | tar -C "$run_wine_prefix" -xf -
+  local status=("${PIPESTATUS[@]}")
+  # tar ends with 1 when a file changed while it was read (a program running there): the copy still serves.
+  [ "${status[0]}" -le 1 ] && [ "${status[1]}" -eq 0 ]
+}
+# The Windows tests under Wine, in the run's own prefix, with a persistent wineserver warmed up with stdio
+# detached (so that ctest's pipes are not inherited). Wine's own processes start as the tests' do,
+# without address randomisation where the system allows it (tools/wine_test_launcher says why).
+run_windows_tests() {
+  copy_wine_prefix || { log "could not copy the Wine prefix $VOZIZU_WINEPREFIX to $run_wine_prefix"; return 1; }
+  VOZIZU_WINEPREFIX="$run_wine_prefix"
+  wine_env
+  local no_randomisation=() status=0
+  if setarch -R true 2>/dev/null; then no_randomisation=(setarch -R); fi
+  "${no_randomisation[@]}" wineserver -p || { log "could not start a wineserver for $WINEPREFIX"; return 1; }
+  "${no_randomisation[@]}" wine cmd /c exit </dev/null >/dev/null 2>&1
+  ctest --preset windows --timeout 300 -j "$(nproc)" </dev/null || status=1
+  # Programs that Wine failed to start were started again by the test launcher: said here too.
+  grep -h "^wine_test_launcher: Wine failed to start" build/windows/Testing/Temporary/LastTest.log 2>/dev/null \
+    | while IFS= read -r line; do log "${line#wine_test_launcher: }"; done
+  return "$status"
+}
 cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
+  if [ "${WINEPREFIX:-}" = "$run_wine_prefix" ]; then rm -rf "$run_wine_prefix"; fi
   stop_xvfb
 }
 trap cleanup EXIT
@@ -130,11 +161,7 @@ if cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" -DVOZIZU_
     begin_stage "windows tests (Wine)"
     start_xvfb
     export DISPLAY="$xvfb_display"
-    wine_env
-    # A persistent wineserver, warmed up with stdio detached so that ctest's pipes are not inherited.
-    wineserver -p
-    wine cmd /c exit </dev/null >/dev/null 2>&1
-    ctest --preset windows --timeout 300 -j "$(nproc)" </dev/null || failed+=("windows tests")
+    run_windows_tests || failed+=("windows tests")
     end_stage "windows tests (Wine)"
   else
     failed+=("windows build")
