@@ -738,6 +738,7 @@ def hint_click(program, folder, emulator, child, path):
             raise Failure("a click away from probe-aaa launched it")
         if file_lines(reports["probe-bbb"])[0] != "arg=probe-bbb":
             raise Failure(f"the click on probe-bbb launched {file_lines(reports['probe-bbb'])}")
+        term.activate()  # the launched program may have taken the focus
         term.type("exit")
         term.key("Return")
         term.expect_exit()
