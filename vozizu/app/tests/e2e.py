@@ -32,7 +32,7 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_search_bar the search bar takes the grid's last line while it is open, under a message bar
   wine_two_windows two_windows under Wine, with the pseudoconsole test child in both windows
   wine_idle       left alone (blinking cursor on and off), vozizu.exe wakes only for its timers and
-                  uses under 1 % of a core
+                  uses next to no CPU
   wine_hint_click hint_click under Wine, with the pseudoconsole test child
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
@@ -1020,6 +1020,10 @@ TIMER_RECORDS = ("payload: BlinkCursor }", "payload: BlinkCursorTimeout }", "pay
 IDLE_SECONDS = 10
 # Wake-ups a timer may cost: its own, the event it posts, and the redraw it may ask for.
 ROUNDS_PER_TIMER = 3
+# The share of a core the idle program may use. On a quiet machine it uses under 1 % (each blink draws
+# a frame with the software renderer); on a loaded one the same work takes longer, so the bound leaves
+# room, and still fails a loop that spins (35-60 % of a core). The wake-ups are what pin the loop.
+IDLE_CPU_SHARE = 0.05
 
 
 def cpu_seconds(pid):
@@ -1073,8 +1077,8 @@ def scenario_wine_idle(program, folder, helper):
                 raise Failure(f"{what}: the cursor did not keep blinking")
             if rounds > ROUNDS_PER_TIMER * timers + 2:  # and a stray system message or two
                 raise Failure(f"{what}: the loop wakes more often than its timers ask")
-            if cpu >= 0.01 * IDLE_SECONDS:
-                raise Failure(f"{what}: more than 1 % of a core")
+            if cpu >= IDLE_CPU_SHARE * IDLE_SECONDS:
+                raise Failure(f"{what}: more than {IDLE_CPU_SHARE:.0%} of a core")
             term.type("exit")
             term.key("Return")
             term.expect_exit()
