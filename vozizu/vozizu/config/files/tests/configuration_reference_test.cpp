@@ -29,6 +29,7 @@
 #include "vozizu/config/files/builtin_config.h"
 #include "vozizu/config/sections/ui_config.h"
 #include "vozizu/platform/environment.h"
+#include "vozizu/unicode/text.h"
 
 namespace vozizu::config {
 namespace {
@@ -52,14 +53,7 @@ struct Reference {
   std::vector<FencedBlock> blocks;
 };
 
-std::string trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string trim(std::string_view text) { return std::string(unicode::trim_white_space(text)); }
 
 // The cells of a table row: split at every `|` not escaped by a backslash, `\|` read as `|`.
 std::vector<std::string> table_cells(std::string_view row) {
