@@ -37,6 +37,16 @@ function(vozizu_add_test name)
   endif()
 endfunction()
 
+# The path a test program is given for a file of the source or build tree: under Wine, which shows the
+# host's root as drive Z:, it starts with Z:.
+#   vozizu_test_path(<out-var> <host path>)
+function(vozizu_test_path out path)
+  if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX AND WIN32)
+    set(path "Z:${path}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
 # A Google Benchmark program (native builds only).
 function(vozizu_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
