@@ -3,9 +3,12 @@
 //
 // The clock is moved by hand, so a save is judged in one window however slowly the machine runs. To
 // know that every event of a step has reached the monitor, each step ends by creating a fresh sentinel
-// file in the same folder: the system reports a folder's changes in order, so once the sentinel has
+// folder in the same folder: the system reports a folder's changes in order, so once the sentinel has
 // been seen, so has everything before it. A marker item sent after it, and the thread's next wait,
-// show that the monitor has taken all of them.
+// show that the monitor has taken all of them. The sentinel is a folder, not a file, because making a
+// folder is one change: a file's creation is followed by its write or close, which the system may
+// report later (Wine does, in a read of its own) and which would then reach the monitor in the next
+// step, after the test has counted the thread's waits.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +53,7 @@ struct SystemHarness {
   // Waits until the monitor has taken every event of the file operations so far.
   void settle() {
     const std::filesystem::path sentinel = folder / ("sentinel-" + std::to_string(sentinels++));
-    write_file(sentinel, "");
+    std::filesystem::create_directory(sentinel);
     ASSERT_TRUE(tee.await_event_on(sentinel));
     const std::size_t mark = clock.waits();
     tee.send(testing::file_event(platform::FileEventKind::Access, {sentinel}));
