@@ -8,7 +8,9 @@
 // show that the monitor has taken all of them. The sentinel is a folder, not a file, because making a
 // folder is one change: a file's creation is followed by its write or close, which the system may
 // report later (Wine does, in a read of its own) and which would then reach the monitor in the next
-// step, after the test has counted the thread's waits.
+// step. The wait counted after the marker may come before the marker was sent, so the thread can
+// still be taking the marker when the window is closed: the step's answer is the first wait whose
+// deadline is still ahead.
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,7 @@ struct SystemHarness {
   Paths close_window() {
     const std::size_t mark = clock.waits();
     clock.advance(kMonitorWindow);
-    EXPECT_EQ(clock.await_wait_after(mark), std::nullopt);
+    EXPECT_EQ(clock.await_wait_ahead_after(mark), std::nullopt);
     return proxy->posts();
   }
 };

@@ -81,6 +81,17 @@ class FakeMonitorClock final : public MonitorClock {
     return last_deadline_;
   }
 
+  // As `await_wait_after`, but passes over waits whose deadline time has already reached: such a wait
+  // is woken by `advance` or ends at once, so the thread is still on its way to the wait that answers
+  // the test's last step.
+  std::optional<TimePoint> await_wait_ahead_after(std::size_t mark) {
+    std::unique_lock lock(mutex_);
+    const bool started = waits_changed_.wait_for(
+        lock, kGenerousWait, [&] { return waits_ > mark && (!last_deadline_ || *last_deadline_ > now_); });
+    EXPECT_TRUE(started) << "the watcher thread did not wait again";
+    return last_deadline_;
+  }
+
   TimePoint start() const { return TimePoint{}; }
 
  private:
