@@ -10,11 +10,11 @@
 //
 // A hyperlink's target is never shown, so it is launched only as a URL: it must start, at its very
 // first character, with a scheme of two or more characters (a letter, then letters, digits, '+', '-'
-// and '.', then ':'; a tab or line break is none of them), whatever the program. Plain paths (`C:\x\tool.exe`, `\\host\share\x`, `/x`,
-// `x\y`), and anything before a scheme (white space, quotes, control characters), are refused with a
-// warning: the openers run the program a path names. A one-letter "scheme" is a drive (`C:\x`).
-// Text a hint's regex matched is on the screen: plain paths there reach the program as any other text.
-// Then two cases, by the program:
+// and '.', then ':'; a tab or line break is none of them), whatever the program. Plain paths
+// (`C:\x\tool.exe`, `\\host\share\x`, `/x`, `x\y`), and anything before a scheme (white space,
+// quotes, control characters), are refused with a warning: the openers run the program a path names.
+// A one-letter "scheme" is a drive (`C:\x`). Text a hint's regex matched is on the screen: plain paths
+// there reach the program as any other text. Then two cases, by the program:
 // - `cmd /c start ""` (the default URL hint's action): the text is opened with the system's URL
 //   handler, without the command interpreter, when it starts with a scheme the default URL pattern
 //   knows and holds no control character; otherwise it is not launched (a warning says why).
