@@ -21,6 +21,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   reaches the child
   hint_click      a click launches the hint under the pointer: a move off a highlighted hint and a
                   click in one xdotool command launch nothing, a click on a highlighted hint launches it
+  hint_hyperlink  a hyperlink's target that is not a URL (a path in any form) starts no program and is
+                  refused with a warning; URL targets reach the hint's program
   paste_filter    a bracketed paste of clipboard text that holds end markers (7-bit, and the 8-bit CSI
                   as UTF-8) reaches the child as one paste with every marker in it defused
   two_windows     a second window opened with a bound key runs its own shell: both take typed lines
@@ -34,9 +36,13 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_idle       left alone (blinking cursor on and off), vozizu.exe wakes only for its timers and
                   uses next to no CPU
   wine_hint_click hint_click under Wine, with the pseudoconsole test child
+  wine_hint_hyperlink  with explorer, rundll32's URL handler and cmd's start as a hint's program, a
+                  hyperlink's target that is a plain path to a batch file runs nothing; a URL target
+                  reaches each, which opens it with the handler of its scheme
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
-hint_click scenarios start the program that VOZIZU_LAUNCH_TEST_CHILD names (the launch test child).
+hint_click scenarios and wine_hint_hyperlink start the program that VOZIZU_LAUNCH_TEST_CHILD names (the
+launch test child).
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
 generous deadline; nothing waits for a fixed time (wine_idle's measured period is not a wait: it
@@ -749,6 +755,71 @@ def scenario_hint_click(program, folder, _helper):
                lambda p: p)
 
 
+# The hint_hyperlink scenarios: OSC 8 links labelled CLICKME, one a line from the top, and hints for
+# hyperlinks that each start a program of their own with Ctrl+Shift and a key. The labels come from
+# LINK_ALPHABET (13 labels of one character), handed out from the lowest link up.
+LINK_TEXT = "CLICKME"
+LINK_ALPHABET = "abcdefghijklmnopqrstuvwxyz"
+REFUSED_LINK = "a hyperlink's target is opened only as a URL with a scheme"
+REFUSED_FILE_URL = "a file URL can name a program, which opening would run"
+LINKS_READY = "\033[42mREADY\033[0m"  # written after the links
+
+
+def link_lines(targets):
+    return "\r\n".join(f"\033]8;;{target}\033\\{LINK_TEXT}\033]8;;\033\\" for target in targets)
+
+
+def link_hints_config(folder, hints):
+    """One hint for hyperlinks per (key, program, arguments)."""
+    return display_config(folder, f'[hints]\nalphabet = "{LINK_ALPHABET}"\n' + "".join(f'''[[hints.enabled]]
+hyperlinks = true
+binding = {{ key = "{key}", mods = "Control|Shift" }}
+command = {{ program = {json.dumps(program)}, args = {json.dumps(args)} }}
+''' for key, program, args in hints))
+
+
+def choose_link(term, key, line, links):
+    """Starts the hint of Ctrl+Shift+`key` and types the label of the link on `line` (of `links`)."""
+    term.key(f"ctrl+shift+{key}")
+    wait_for("the links' labels", lambda: label_lines(term) == list(range(links)))
+    term.type(LINK_ALPHABET[links - 1 - line])
+
+
+def expect_refusals(term, targets):
+    """The program's output warns that it is not opening each of the `targets` (a hyperlink's target
+    that is not a URL), as often as it is listed."""
+    for target in set(targets):
+        warning = f"Not opening {json.dumps(target)}: {REFUSED_LINK}"
+        if term.output().count(warning) != targets.count(target):
+            raise Failure(f"not {targets.count(target)} warnings {warning!r} in the output")
+
+
+def scenario_hint_hyperlink(program, folder, _helper):
+    """A hyperlink's target that is not a URL starts no program, in any form; one that is a URL does."""
+    record = f"printf '%s\\n' \"$1\" >> {shlex.quote(os.path.join(folder, 'launched.txt'))}"
+    tool = os.path.join(folder, "tool.sh")
+    refused = [tool, "tool.sh", " " + tool, "C:\\probe\\tool.exe", "\\\\host\\share\\tool.exe"]
+    opened = ["https://a.example/?x=1", "foo+bar:x"]
+    targets = [*refused, "file://" + tool, *opened]
+    with open(os.path.join(folder, "links.txt"), "w", encoding="utf-8", newline="") as f:
+        f.write(link_lines(targets) + "\r\n" + LINKS_READY)
+    config = link_hints_config(folder, [("E", "sh", ["-c", record, "sh"])])
+    with Terminal(program, ["--config-file", config, *LAYOUT, "-e", "sh", "-c", "cat links.txt; read -r _"],
+                  folder) as term:
+        term.find_window()
+        wait_for("the links", lambda: term.pixel_count(MARKER) > 20)
+        for line in range(len(targets)):
+            choose_link(term, "e", line, len(targets))
+        # The file URL's warning follows the other refusals; the launches follow it.
+        wait_for("the file URL's warning", lambda: REFUSED_FILE_URL in term.output())
+        wait_for("the launches", lambda: len(launched(folder)) >= len(opened))
+        if sorted(launched(folder)) != sorted(opened):
+            raise Failure(f"the hint's program was started with {launched(folder)}, not {opened}")
+        expect_refusals(term, refused)
+        term.key("Return")
+        term.expect_exit()
+
+
 GREEN = (13, 188, 121)
 
 # Reads its input raw with bracketed paste on. A key press tells it that the window has the focus (the
@@ -998,6 +1069,74 @@ def scenario_wine_drag_copy(program, folder, helper):
 
 def scenario_wine_hint_click(program, folder, helper):
     hint_click(program, folder, ("wine",), [windows_path(helper), "0", *CLICK_WORDS], windows_path)
+
+
+class SchemeHandler:
+    """A URL scheme of its own (with '+' and '-' in it) whose "open" starts the launch test child with
+    the report file `report`, registered in the Wine prefix for as long as it is used as a context."""
+
+    def __init__(self, folder, report):
+        self.scheme = f"vozizu+e2e-{os.getpid()}"
+        child = windows_path(os.environ["VOZIZU_LAUNCH_TEST_CHILD"])
+        command = f'"{child}" "{windows_path(report)}" "%1"'
+        key = f"HKEY_CLASSES_ROOT\\{self.scheme}"
+        self.reg_file = os.path.join(folder, "scheme.reg")
+        with open(self.reg_file, "w", encoding="utf-8") as f:
+            f.write(f'REGEDIT4\n\n[{key}]\n"URL Protocol"=""\n\n'
+                    f'[{key}\\shell\\open\\command]\n@={json.dumps(command)}\n')
+
+    def __enter__(self):
+        done = subprocess.run(["wine", "regedit", "/S", windows_path(self.reg_file)], capture_output=True, text=True,
+                              check=False)
+        if done.returncode != 0:
+            raise Failure(f"the scheme {self.scheme} could not be registered: {done.stderr}")
+        return self
+
+    def __exit__(self, *_):
+        subprocess.run(["wine", "reg", "delete", f"HKCR\\{self.scheme}", "/f"], check=False, capture_output=True)
+
+
+def scenario_wine_hint_hyperlink(program, folder, helper):
+    """The openers a hint is usually given on Windows run a batch file that a hyperlink's target names
+    by a plain path: none is started with one. A URL target still reaches each opener, which opens it
+    with the scheme's handler (a scheme of the test's own, so that no browser or network is involved)."""
+    report = os.path.join(folder, "opened.txt")
+    openers = [("E", "explorer", []), ("R", "rundll32", ["url.dll,FileProtocolHandler"]),
+               ("T", "cmd", ["/d", "/c", "start", ""])]
+    # Two probes for each opener, named by a drive path with backslashes and one with slashes.
+    probes = []
+    for n in range(2 * len(openers)):
+        probe = os.path.join(folder, f"probe{n}.bat")
+        with open(probe, "w", encoding="utf-8") as f:
+            f.write(f'@echo ran> "{windows_path(probe[:-4] + ".txt")}"\r\n')
+        probes.append(probe)
+    refused = [windows_path(probe) if n % 2 == 0 else windows_path(probe).replace("\\", "/")
+               for n, probe in enumerate(probes)]
+    config = link_hints_config(folder, openers)
+    with SchemeHandler(folder, report) as handler:
+        url = f"{handler.scheme}://a.example/?x=1"
+        targets = [*refused, url]
+        with Terminal(program, ["--config-file", windows_path(config), *LAYOUT, "-e", windows_path(helper), "0",
+                                link_lines(targets) + "\r\n" + LINKS_READY], folder, emulator=("wine",)) as term:
+            term.find_window()
+            wait_for("the links", lambda: term.pixel_count(MARKER) > 20)
+            for n, (key, opener, _) in enumerate(openers):
+                for line in (2 * n, 2 * n + 1, len(targets) - 1):
+                    choose_link(term, key.lower(), line, len(targets))
+                opened = wait_for(f"{opener} to open the URL", lambda: file_lines(report))
+                if opened[0] != f"arg={url}":
+                    raise Failure(f"{opener} opened {opened}, not {url}")
+                os.remove(report)
+                term.activate()  # the scheme's handler may have taken the focus
+            term.type("exit")
+            term.key("Return")
+            term.expect_exit()
+            # Refused at once: there is no start to wait for.
+            ran = [f"{openers[n // 2][1]} {target}" for n, target in enumerate(refused)
+                   if os.path.exists(probes[n][:-4] + ".txt")]
+            if ran:
+                raise Failure(f"hyperlinks started probes: {ran}")
+            expect_refusals(term, refused)
 
 
 def scenario_wine_marks(program, folder, helper):

@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "vozizu/actions/hint_launch.h"
 #include "vozizu/base/log.h"
 #include "vozizu/config/sections/font.h"
 #include "vozizu/terminal/char_search/char_search.h"
@@ -548,9 +547,9 @@ bool copy_selection(ActionContext& context, ClipboardType type) {
 }
 
 void trigger_hint_action(ActionContext& context, Searches& searches, const config::Hint& hint, const Match& match,
-                         std::string_view text) {
+                         std::string_view text, HintTextSource source) {
   if (const auto* program = std::get_if<config::Program>(&hint.action)) {
-    launch_hint_text(context.launcher(), *program, text);
+    launch_hint_text(context.launcher(), *program, text, source);
     return;
   }
   Term& term = context.terminal();

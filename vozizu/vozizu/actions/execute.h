@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vozizu/actions/action_context.h"
+#include "vozizu/actions/hint_launch.h"
 #include "vozizu/bindings/action.h"
 #include "vozizu/terminal/grid/scroll_request.h"
 
@@ -45,9 +46,10 @@ void clear_selection(ActionContext& context);
 // True when text was stored.
 bool copy_selection(ActionContext& context, ClipboardType type);
 
-// What a chosen hint match does with its text (the match still there, `text` its current text).
+// What a chosen hint match does with its text (the match still there, `text` its current text, which
+// `source` says is shown or a hyperlink's target).
 void trigger_hint_action(ActionContext& context, Searches& searches, const config::Hint& hint, const Match& match,
-                         std::string_view text);
+                         std::string_view text, HintTextSource source);
 
 void spawn_new_instance(ActionContext& context);
 void on_terminal_input_start(ActionContext& context, Searches& searches);

@@ -49,6 +49,21 @@ bool is_file_url(std::string_view text) {
   return matched == kFileScheme.size();
 }
 
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether `text` starts, at its first character, with a URL scheme of two or more characters and its
+// ':'. Nothing is skipped before it, and nothing inside it is dropped: what passes starts with a
+// letter, which no opener strips, and a drive letter (`C:`) is never a scheme.
+bool starts_with_url_scheme(std::string_view text) {
+  if (text.empty() || !is_ascii_letter(text[0])) return false;
+  std::size_t at = 1;
+  while (at < text.size() && (is_ascii_letter(text[at]) || (text[at] >= '0' && text[at] <= '9') || text[at] == '+' ||
+                              text[at] == '-' || text[at] == '.')) {
+    ++at;
+  }
+  return at >= 2 && at < text.size() && text[at] == ':';
+}
+
 // The command interpreter, named with or without a folder and with or without ".exe".
 bool is_command_interpreter(std::string_view program) {
   const std::size_t slash = program.find_last_of("/\\");
@@ -105,11 +120,17 @@ bool has_known_url_scheme(std::string_view text) {
   return false;
 }
 
-void launch_hint_text(Launcher& launcher, const config::Program& program, std::string_view text) {
+void launch_hint_text(Launcher& launcher, const config::Program& program, std::string_view text,
+                      HintTextSource source) {
   // Whatever the program: the openers (cmd's start, explorer, rundll32's URL handler, start) run the
-  // program that a file URL names.
+  // program that a file URL or a path names.
   if (is_file_url(text)) {
     log::warn(kHintLaunchLogTarget, "Not opening {}: a file URL can name a program, which opening would run",
+              quoted(text));
+    return;
+  }
+  if (source == HintTextSource::HyperlinkTarget && !starts_with_url_scheme(text)) {
+    log::warn(kHintLaunchLogTarget, "Not opening {}: a hyperlink's target is opened only as a URL with a scheme",
               quoted(text));
     return;
   }

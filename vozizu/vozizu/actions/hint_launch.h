@@ -6,8 +6,15 @@
 // handler, `cmd /c start`, explorer, rundll32's FileProtocolHandler, start) runs the program it names
 // (`file:///C:/x/tool.exe`, `file:C:\x\a.bat`). A text counts as one when, after leading white space,
 // control characters and double quotes, it starts with "file:" in any ASCII case, tabs and line
-// breaks inside the scheme not counting (URL parsers drop them). Plain paths are not URLs: they reach
-// the program as any other text. Then two cases, by the program:
+// breaks inside the scheme not counting (URL parsers drop them).
+//
+// A hyperlink's target is never shown, so it is launched only as a URL: it must start, at its very
+// first character, with a scheme of two or more characters (a letter, then letters, digits, '+', '-'
+// and '.', then ':'; a tab or line break is none of them), whatever the program. Plain paths
+// (`C:\x\tool.exe`, `\\host\share\x`, `/x`, `x\y`), and anything before a scheme (white space,
+// quotes, control characters), are refused with a warning: the openers run the program a path names.
+// A one-letter "scheme" is a drive (`C:\x`). Text a hint's regex matched is on the screen: plain paths
+// there reach the program as any other text. Then two cases, by the program:
 // - `cmd /c start ""` (the default URL hint's action): the text is opened with the system's URL
 //   handler, without the command interpreter, when it starts with a scheme the default URL pattern
 //   knows and holds no control character; otherwise it is not launched (a warning says why).
@@ -25,7 +32,13 @@
 
 namespace vozizu::actions {
 
-void launch_hint_text(Launcher& launcher, const config::Program& program, std::string_view text);
+// Where the text of a hint match comes from.
+enum class HintTextSource {
+  Screen,           // the text a hint's regex matched, as shown
+  HyperlinkTarget,  // the target of an OSC 8 hyperlink, which is not shown
+};
+
+void launch_hint_text(Launcher& launcher, const config::Program& program, std::string_view text, HintTextSource source);
 
 // The schemes of the default URL hint's pattern, and whether `text` starts with one of them (ASCII
 // case ignored) and has more after it. `file:` is one of them, though it is never opened.

@@ -152,7 +152,8 @@ void BatchContext::start_hint(const config::HintPtr& hint) {
 
 void BatchContext::launch_hint(const hints::HintMatch& match) {
   if (const std::optional<std::string> text = hints::hint_match_at_point(match, term_)) {
-    actions::trigger_hint_action(*this, w_.searches, *match.hint, match.bounds, *text);
+    const auto source = match.hyperlink ? actions::HintTextSource::HyperlinkTarget : actions::HintTextSource::Screen;
+    actions::trigger_hint_action(*this, w_.searches, *match.hint, match.bounds, *text, source);
   }
 }
 

@@ -428,13 +428,14 @@ TEST(Execute, HintSelectAndMoveViModeCursor) {
   select_hint.action = config::HintInternalAction::Select;
   context.save_selection_to_clipboard = true;
   // The URL wraps after "https://x.exampl".
-  trigger_hint_action(context, context.searches, select_hint, Match{pt(0, 4), pt(1, 0)}, "https://x.example");
+  trigger_hint_action(context, context.searches, select_hint, Match{pt(0, 4), pt(1, 0)}, "https://x.example",
+                      HintTextSource::Screen);
   EXPECT_EQ(terminal::selection_to_string(*context.term), "https://x.example");
   EXPECT_EQ(context.system_clipboard->text, "https://x.example");
 
   config::Hint move_hint;
   move_hint.action = config::HintInternalAction::MoveViModeCursor;
-  trigger_hint_action(context, context.searches, move_hint, Match{pt(1, 2), pt(1, 4)}, "now");
+  trigger_hint_action(context, context.searches, move_hint, Match{pt(1, 2), pt(1, 4)}, "now", HintTextSource::Screen);
   EXPECT_TRUE(terminal::contains(context.term->mode(), terminal::TermMode::VI));
   EXPECT_EQ(context.term->vi_mode_cursor().point, pt(1, 2));
 }
@@ -442,14 +443,22 @@ TEST(Execute, HintSelectAndMoveViModeCursor) {
 TEST(Execute, HintTextGoesThroughTheCheckedLaunch) {
   FakeActionContext context(20, 5);
   const config::HintPtr hint = config::default_url_hint();
-  trigger_hint_action(context, context.searches, *hint, Match{pt(0, 0), pt(0, 10)}, "https://a.example/&calc");
-  trigger_hint_action(context, context.searches, *hint, Match{pt(0, 0), pt(0, 10)}, "calc.exe");
+  const Match match{pt(0, 0), pt(0, 10)};
+  trigger_hint_action(context, context.searches, *hint, match, "https://a.example/&calc", HintTextSource::Screen);
+  trigger_hint_action(context, context.searches, *hint, match, "calc.exe", HintTextSource::Screen);
+  // A hyperlink's target that is a plain path reaches no program; the same text on the screen does.
+  config::Hint explorer_hint;
+  explorer_hint.action = config::Program::just("explorer");
+  trigger_hint_action(context, context.searches, explorer_hint, match, "C:\\x\\tool.exe",
+                      HintTextSource::HyperlinkTarget);
+  trigger_hint_action(context, context.searches, explorer_hint, match, "C:\\x\\tool.exe", HintTextSource::Screen);
   EXPECT_THAT(context.launcher_.calls,
-              ElementsAre(FakeLauncher::Call{FakeLauncher::Kind::OpenUrl, "https://a.example/&calc", {}, {}}));
+              ElementsAre(FakeLauncher::Call{FakeLauncher::Kind::OpenUrl, "https://a.example/&calc", {}, {}},
+                          FakeLauncher::Call{FakeLauncher::Kind::SpawnWithText, "explorer", {}, "C:\\x\\tool.exe"}));
 
   config::Hint copy_hint;
   copy_hint.action = config::HintInternalAction::Copy;
-  trigger_hint_action(context, context.searches, copy_hint, Match{pt(0, 0), pt(0, 2)}, "abc");
+  trigger_hint_action(context, context.searches, copy_hint, Match{pt(0, 0), pt(0, 2)}, "abc", HintTextSource::Screen);
   EXPECT_EQ(context.system_clipboard->text, "abc");
 }
 

@@ -36,12 +36,13 @@ struct LaunchCase {
   std::optional<FakeLauncher::Call> expected;
 };
 
-void check(const Program& program, const std::vector<LaunchCase>& cases) {
+void check(const Program& program, const std::vector<LaunchCase>& cases,
+           HintTextSource source = HintTextSource::Screen) {
   for (const LaunchCase& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::PrintToString(c.text));
     FakeLauncher launcher;
     log::ScopedCapture capture;
-    launch_hint_text(launcher, program, c.text);
+    launch_hint_text(launcher, program, c.text, source);
     if (c.expected) {
       EXPECT_THAT(launcher.calls, testing::ElementsAre(*c.expected));
       EXPECT_TRUE(capture.sink().records_at(log::Level::Warn).empty());
@@ -54,35 +55,49 @@ void check(const Program& program, const std::vector<LaunchCase>& cases) {
 
 FakeLauncher::Call url(std::string text) { return {Kind::OpenUrl, std::move(text), {}, {}}; }
 
+std::vector<std::string> warnings_of(log::ScopedCapture& capture) {
+  std::vector<std::string> warnings;
+  for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
+  return warnings;
+}
+
+constexpr HintTextSource kSources[] = {HintTextSource::Screen, HintTextSource::HyperlinkTarget};
+
+// The same for a match on the screen and for a hyperlink's target.
 TEST(HintLaunch, DefaultUrlHintOpensOnlyKnownUrlsWithTheSystemHandler) {
   const config::HintPtr hint = config::default_url_hint();
   const auto& action = std::get<Program>(hint->action);
-  check(action, {
-                    {"https://a.example/?x=1&calc", url("https://a.example/?x=1&calc")},
-                    {"http://a.example/%PATH%^|<>()", url("http://a.example/%PATH%^|<>()")},
-                    {"HTTPS://A.EXAMPLE/", url("HTTPS://A.EXAMPLE/")},
-                    {"mailto:someone@a.example", url("mailto:someone@a.example")},
-                    // Opening a file URL runs the program it names.
-                    {"file:///C:/x y.txt", std::nullopt},
-                    {"file:///C:/x/tool.exe", std::nullopt},
-                    {"file:C:\\x\\a.bat", std::nullopt},
-                    {"FILE://server/share/run.cmd", std::nullopt},
-                    {"ftp://a.example/file:x", url("ftp://a.example/file:x")},
-                    {"https://a.example/\"&calc", url("https://a.example/\"&calc")},
-                    {"javascript:alert(1)", std::nullopt},
-                    {"calc", std::nullopt},
-                    {"C:\\Windows\\System32\\calc.exe", std::nullopt},
-                    {"\\\\server\\share\\run.exe", std::nullopt},
-                    {"& calc", std::nullopt},
-                    {"https://", std::nullopt},
-                    {"https://a.example/\x07", std::nullopt},
-                    {"https://a.example/\r\ncalc", std::nullopt},
-                    {"https://a.example/\x1b[0m", std::nullopt},
-                    {"https://a.example/\x7f", std::nullopt},
-                    {"https://a.example/\xc2\x9b"
-                     "0m",
-                     std::nullopt},  // C1 CSI
-                });
+  for (const HintTextSource source : kSources) {
+    SCOPED_TRACE(source == HintTextSource::Screen ? "on the screen" : "a hyperlink's target");
+    check(action,
+          {
+              {"https://a.example/?x=1&calc", url("https://a.example/?x=1&calc")},
+              {"http://a.example/%PATH%^|<>()", url("http://a.example/%PATH%^|<>()")},
+              {"HTTPS://A.EXAMPLE/", url("HTTPS://A.EXAMPLE/")},
+              {"mailto:someone@a.example", url("mailto:someone@a.example")},
+              // Opening a file URL runs the program it names.
+              {"file:///C:/x y.txt", std::nullopt},
+              {"file:///C:/x/tool.exe", std::nullopt},
+              {"file:C:\\x\\a.bat", std::nullopt},
+              {"FILE://server/share/run.cmd", std::nullopt},
+              {"ftp://a.example/file:x", url("ftp://a.example/file:x")},
+              {"https://a.example/\"&calc", url("https://a.example/\"&calc")},
+              {"javascript:alert(1)", std::nullopt},
+              {"calc", std::nullopt},
+              {"C:\\Windows\\System32\\calc.exe", std::nullopt},
+              {"\\\\server\\share\\run.exe", std::nullopt},
+              {"& calc", std::nullopt},
+              {"https://", std::nullopt},
+              {"https://a.example/\x07", std::nullopt},
+              {"https://a.example/\r\ncalc", std::nullopt},
+              {"https://a.example/\x1b[0m", std::nullopt},
+              {"https://a.example/\x7f", std::nullopt},
+              {"https://a.example/\xc2\x9b"
+               "0m",
+               std::nullopt},  // C1 CSI
+          },
+          source);
+  }
 }
 
 TEST(HintLaunch, OtherProgramsGetTheTextThroughTheCheckedLaunch) {
@@ -106,12 +121,15 @@ TEST(HintLaunch, OtherProgramsGetTheTextThroughTheCheckedLaunch) {
         {{"x&y", FakeLauncher::Call{Kind::SpawnWithText, "cmd", {"/c", "start", "", "extra"}, "x&y"}}});
 }
 
-// The programs that open what they are given, and one that only shows it: none gets a file URL, in any
-// of the forms an opener still reads as one; other texts, plain paths among them, reach each as before.
-TEST(HintLaunch, FileUrlsAreRefusedWhateverTheProgram) {
+// The programs that open what they are given, and one that only shows it. None gets a file URL, in any
+// of the forms an opener still reads as one, whether it is on the screen or a hyperlink's target; none
+// gets a hyperlink's target that does not start with a URL scheme, which an opener would run as a path.
+// Other texts reach each as before: plain paths on the screen, and URLs from either.
+TEST(HintLaunch, FileUrlsAndHyperlinkPathsAreRefusedWhateverTheProgram) {
   const config::HintPtr hint = config::default_url_hint();
+  const Program& default_opener = std::get<Program>(hint->action);  // cmd /c start ""
   const std::vector<Program> programs = {
-      std::get<Program>(hint->action),  // cmd /c start ""
+      default_opener,
       Program::with_args("cmd", {"/d", "/c", "start", ""}),
       Program::with_args("cmd", {"/c", "start", "", "/b"}),
       Program::just("explorer"),
@@ -135,46 +153,91 @@ TEST(HintLaunch, FileUrlsAreRefusedWhateverTheProgram) {
       "fi\tle:///C:/x/tool.exe",
       "f\r\nILE\t:C:\\x\\a.bat",
   };
-  const std::vector<std::string> other_texts = {
-      "C:\\x\\tool.exe",
-      "\\\\server\\share\\run.exe",
+  // Not URLs: a hyperlink's target must start with a scheme of two or more characters, at once.
+  const std::vector<std::string> not_urls = {
+      "C:\\x\\tool.exe",             // a drive path
+      "c:/x/tool.exe",               // ... with slashes
+      "C:tool.exe",                  // ... in the drive's current folder
+      "\\\\server\\share\\run.exe",  // a share
+      "//server/share/run.exe",      // ... with slashes
+      "\\\\?\\C:\\x\\tool.exe",      // a long path
+      "/usr/local/bin/tool",         // absolute
+      "x\\tool.exe",                 // relative
+      "./tool.sh",                   // ...
+      "..\\tool.bat",                // ...
+      "tool.exe",                    // a name the search path finds
+      " C:\\x\\tool.exe",            // what an opener skips before a path or a scheme is not skipped
+      "\t\r\nC:\\x\\tool.exe",       // ...
+      "\"C:\\x\\tool.exe\"",         // ...
+      "\xc2\xa0"
+      "C:\\x\\tool.exe",                   // ... a no-break space
+      " https://a.example/",               // ...
+      "\"https://a.example/\"",            // ...
+      "h\tttps://a.example/",              // URL parsers drop tabs and line breaks: here they end the scheme
+      "ht\r\ntps://a.example/",            // ...
+      "C\t\t:\\x\\tool.exe",               // ...
+      "1ab:x",                             // a scheme starts with a letter
+      "+ab:x",                             // ...
+      "a b:x",                             // and holds no space
+      "fi le:///C:/x/tool.exe",            // ...
+      "file",                              // no ':'
+      "https",                             // ...
+      "\xef\xbd\x86ile:///C:/x/tool.exe",  // a full-width f
+      "\xef\xbd\x88ttps://a.example/",     // a full-width h
+  };
+  const std::vector<std::string> urls = {
       "https://a.example/?next=file:///C:/x/tool.exe",
+      "HTTPS://A.EXAMPLE/",
+      "mailto:someone@a.example",
       "files:///C:/x/tool.exe",
       "xfile:///C:/x/tool.exe",
-      "fi le:///C:/x/tool.exe",
-      "file",
-      "\xef\xbd\x86ile:///C:/x/tool.exe",  // a full-width f
+      "foo+bar:x",
+      "x-1.y+z:x",
+      "ab:",
   };
   for (const Program& program : programs) {
     const std::vector<std::string> args(program.args().begin(), program.args().end());
     SCOPED_TRACE(program.program() + " " + testing::PrintToString(args));
-    for (const std::string& text : file_urls) {
+    const auto refused = [&](const std::string& text, HintTextSource source) {
       SCOPED_TRACE(testing::PrintToString(text));
       FakeLauncher launcher;
       log::ScopedCapture capture;
-      launch_hint_text(launcher, program, text);
+      launch_hint_text(launcher, program, text, source);
       EXPECT_TRUE(launcher.calls.empty());
-      std::vector<std::string> warnings;
-      for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
-      EXPECT_THAT(warnings, testing::ElementsAre("Not opening " + vozizu::quoted(text) +
-                                                 ": a file URL can name a program, which opening would run"));
+      return warnings_of(capture);
+    };
+    for (const std::string& text : file_urls) {
+      for (const HintTextSource source : kSources) {
+        EXPECT_THAT(refused(text, source),
+                    testing::ElementsAre("Not opening " + vozizu::quoted(text) +
+                                         ": a file URL can name a program, which opening would run"));
+      }
     }
-    if (program == std::get<Program>(hint->action)) continue;  // it opens URLs of known schemes only
+    for (const std::string& text : not_urls) {
+      EXPECT_THAT(refused(text, HintTextSource::HyperlinkTarget),
+                  testing::ElementsAre("Not opening " + vozizu::quoted(text) +
+                                       ": a hyperlink's target is opened only as a URL with a scheme"));
+    }
+    if (program == default_opener) continue;  // it opens URLs of known schemes only
     std::vector<LaunchCase> reached;
-    for (const std::string& text : other_texts) {
+    for (const std::string& text : urls) {
       reached.push_back({text, FakeLauncher::Call{Kind::SpawnWithText, program.program(), args, text}});
     }
-    check(program, reached);
+    check(program, reached, HintTextSource::HyperlinkTarget);
+    for (const std::string& text : not_urls) {
+      reached.push_back({text, FakeLauncher::Call{Kind::SpawnWithText, program.program(), args, text}});
+    }
+    check(program, reached, HintTextSource::Screen);
   }
   // The default opener still opens a URL that merely mentions a file URL.
-  check(std::get<Program>(hint->action), {{other_texts[2], url(other_texts[2])}});
+  for (const HintTextSource source : kSources) check(default_opener, {{urls[0], url(urls[0])}}, source);
 }
 
 TEST(HintLaunch, RefusedTextIsAWarningWithTheReason) {
   FakeLauncher launcher;
   launcher.refusal = "it holds a percent sign, which the command interpreter expands";
   log::ScopedCapture capture;
-  launch_hint_text(launcher, Program::with_args("cmd", {"/c", "t"}), "%PATH%");
+  launch_hint_text(launcher, Program::with_args("cmd", {"/c", "t"}), "%PATH%", HintTextSource::Screen);
   const auto warnings = capture.sink().records_at(log::Level::Warn);
   ASSERT_EQ(warnings.size(), 1U);
   EXPECT_EQ(warnings[0].text,
@@ -299,22 +362,22 @@ TEST(HintLaunch, FileUrlsNeverReachTheSystemHandler) {
   SystemLauncher launcher;
   log::ScopedCapture capture;
   const config::HintPtr hint = config::default_url_hint();
-  for (const std::string& url : urls) launch_hint_text(launcher, std::get<Program>(hint->action), url);
+  std::vector<std::string> expected;
+  for (const std::string& url : urls) {
+    for (const HintTextSource source : kSources) {
+      launch_hint_text(launcher, std::get<Program>(hint->action), url, source);
+      expected.push_back("Not opening " + vozizu::quoted(url) +
+                         ": a file URL can name a program, which opening would run");
+    }
+  }
   // The last one goes through: once the handler has recorded it, the launches before it are done.
-  launch_hint_text(launcher, std::get<Program>(hint->action), opened_url);
+  launch_hint_text(launcher, std::get<Program>(hint->action), opened_url, HintTextSource::HyperlinkTarget);
   const std::string recorded = platform::launch_test::wait_for_report(report);
 #ifndef _WIN32
   setenv("PATH", old_path.c_str(), 1);
 #endif
   EXPECT_THAT(recorded, testing::StartsWith("arg=" + opened_url + "\n"));
-  std::vector<std::string> expected;
-  for (const std::string& url : urls) {
-    expected.push_back("Not opening " + vozizu::quoted(url) +
-                       ": a file URL can name a program, which opening would run");
-  }
-  std::vector<std::string> warnings;
-  for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
-  EXPECT_EQ(warnings, expected);
+  EXPECT_EQ(warnings_of(capture), expected);
   for (std::size_t n = 0; n < urls.size(); ++n) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / ("ran" + std::to_string(n) + ".txt"))) << urls[n] << " ran";
   }
@@ -322,9 +385,10 @@ TEST(HintLaunch, FileUrlsNeverReachTheSystemHandler) {
 
 #ifdef _WIN32
 // Through the program's own launcher and the real openers: each runs a batch file named by a plain
-// path, as before, and would run one named by a file URL, which is refused with the warning instead.
-// A text longer than cmd runs is refused with the reason, where cmd would run nothing unseen.
-TEST(HintLaunch, OpenersRunPlainPathsButNoFileUrls) {
+// path on the screen, as before, and would run one named by a file URL or by a hyperlink's target that
+// is a plain path, which are refused with the warning instead. A text longer than cmd runs is refused
+// with the reason, where cmd would run nothing unseen.
+TEST(HintLaunch, OpenersRunPlainPathsFromTheScreenOnly) {
   const TempFolder folder;
   const std::vector<Program> openers = {
       Program::with_args("cmd", {"/d", "/c", "start", ""}),
@@ -337,6 +401,13 @@ TEST(HintLaunch, OpenersRunPlainPathsButNoFileUrls) {
   const auto probe = [&](const std::string& name) {
     return folder.write(name + ".bat", "@echo ran> \"" + (folder.path() / (name + ".txt")).string() + "\"\r\n");
   };
+  // How a hyperlink's target names a probe as a plain path.
+  const std::function<std::string(const std::filesystem::path&)> link_paths[] = {
+      [](const auto& p) { return p.string(); },              // Z:\x\probe.bat
+      [](const auto& p) { return p.generic_string(); },      // Z:/x/probe.bat
+      [](const auto& p) { return " " + p.string(); },        // after a space
+      [](const auto& p) { return "\\\\?\\" + p.string(); },  // \\?\Z:\x\probe.bat
+  };
   SystemLauncher launcher;
   log::ScopedCapture capture;
   std::vector<std::string> expected_warnings;
@@ -346,19 +417,27 @@ TEST(HintLaunch, OpenersRunPlainPathsButNoFileUrls) {
     const std::filesystem::path first = probe(name + "a");
     const std::filesystem::path second = probe(name + "b");
     for (const std::string& url : {"file:///" + first.generic_string(), "FiLe:" + second.string()}) {
-      launch_hint_text(launcher, openers[n], url);
+      launch_hint_text(launcher, openers[n], url, HintTextSource::Screen);
       expected_warnings.push_back("Not opening " + vozizu::quoted(url) +
                                   ": a file URL can name a program, which opening would run");
     }
     refused.insert(refused.end(), {name + "a", name + "b"});
+    for (std::size_t form = 0; form < std::size(link_paths); ++form) {
+      const std::string link = "link" + std::to_string(n) + "_" + std::to_string(form);
+      const std::string target = link_paths[form](probe(link));
+      launch_hint_text(launcher, openers[n], target, HintTextSource::HyperlinkTarget);
+      expected_warnings.push_back("Not opening " + vozizu::quoted(target) +
+                                  ": a hyperlink's target is opened only as a URL with a scheme");
+      refused.push_back(link);
+    }
   }
   const std::string long_text = "https://a.example/" + std::string(8200, 'a');
-  launch_hint_text(launcher, openers[0], long_text);
+  launch_hint_text(launcher, openers[0], long_text, HintTextSource::HyperlinkTarget);
   expected_warnings.push_back("Not launching cmd with " + vozizu::quoted(long_text) +
                               ": the command line would be longer than the 8191 characters the command "
                               "interpreter reads");
   for (std::size_t n = 0; n < openers.size(); ++n) {
-    launch_hint_text(launcher, openers[n], probe("plain" + std::to_string(n)).string());
+    launch_hint_text(launcher, openers[n], probe("plain" + std::to_string(n)).string(), HintTextSource::Screen);
   }
 
   // Once the plain paths have run, the launches before them are done.
@@ -366,9 +445,7 @@ TEST(HintLaunch, OpenersRunPlainPathsButNoFileUrls) {
     EXPECT_FALSE(platform::launch_test::wait_for_report(folder.path() / ("plain" + std::to_string(n) + ".txt")).empty())
         << openers[n].program() << " did not run a plain path";
   }
-  std::vector<std::string> warnings;
-  for (const auto& record : capture.sink().records_at(log::Level::Warn)) warnings.push_back(record.text);
-  EXPECT_EQ(warnings, expected_warnings);
+  EXPECT_EQ(warnings_of(capture), expected_warnings);
   for (const std::string& name : refused) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / (name + ".txt"))) << name << " ran";
   }
@@ -380,8 +457,8 @@ TEST(HintLaunch, LaunchFailuresAreWarnings) {
   launcher.failure = "no handler (os error 1155)";
   log::ScopedCapture capture;
   const config::HintPtr hint = config::default_url_hint();
-  launch_hint_text(launcher, std::get<Program>(hint->action), "https://a.example/");
-  launch_hint_text(launcher, Program::with_args("cmd", {"/c", "t"}), "x&y");
+  launch_hint_text(launcher, std::get<Program>(hint->action), "https://a.example/", HintTextSource::HyperlinkTarget);
+  launch_hint_text(launcher, Program::with_args("cmd", {"/c", "t"}), "x&y", HintTextSource::Screen);
   const auto warnings = capture.sink().records_at(log::Level::Warn);
   ASSERT_EQ(warnings.size(), 2U);
   EXPECT_EQ(warnings[0].text, "Unable to open \"https://a.example/\": no handler (os error 1155)");
