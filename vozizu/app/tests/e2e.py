@@ -23,6 +23,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   click in one xdotool command launch nothing, a click on a highlighted hint launches it
   paste_filter    a bracketed paste of clipboard text that holds end markers (7-bit, and the 8-bit CSI
                   as UTF-8) reaches the child as one paste with every marker in it defused
+  clipboard_order the child's clipboard reads and stores (OSC 52), each batch written at once, are
+                  answered in order, each read with the clipboard as the stream left it
   two_windows     a second window opened with a bound key runs its own shell: both take typed lines
                   and draw them; after the second closes the first draws on, with no GL error logged
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
@@ -784,6 +786,46 @@ def scenario_paste_filter(program, folder, _helper):
         term.close_after_child()
     # Start marker, the text without ESC, ETX and the 8-bit CSI, end marker, then the Q typed after it.
     expect_dump(folder, "got:" + (b"\033[200~" + b"a201~b[201~c" + b"\033[201~Q").hex())
+
+
+# Reads its input raw. After a key press (the terminal honours clipboard requests only while its window
+# has the focus) it writes each row's clipboard requests in one write, the clipboard holding A, and
+# prints the answers it got in order; device attributes asked after the requests are answered after
+# them, so their report ends the answers.
+CLIPBOARD_ORDER_CHILD = r"""
+import base64, os, re, sys, tty
+tty.setraw(0)
+out = sys.stdout.buffer
+def store(text): return b"\033]52;c;" + base64.b64encode(text.encode()) + b"\007"
+LOAD = b"\033]52;c;?\007"
+REPORT = re.compile(rb"\033\[\?[0-9;]*c")
+def ask(requests):
+    out.write(requests + b"\033[c"); out.flush()
+    got = b""
+    while not REPORT.search(got):
+        got += os.read(0, 65536)
+    answers = re.findall(rb"\033\]52;c;([A-Za-z0-9+/=]*)\007", got)
+    return ",".join(base64.b64decode(a).decode() for a in answers)
+out.write(b"\033[41mREADY\033[0m\r\n"); out.flush()
+os.read(0, 1)
+for name, requests in [("r1", LOAD + store("B") + LOAD), ("r2", store("X") + LOAD + store("C")),
+                       ("r3", LOAD + LOAD), ("r4", store("D") + LOAD + store("E") + LOAD)]:
+    ask(store("A"))
+    first = ask(requests)
+    out.write(f"{name}={first};then={ask(LOAD)}\r\n".encode()); out.flush()
+"""
+
+
+def scenario_clipboard_order(program, folder, _helper):
+    config = red_config(folder, "#101010")
+    with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e",
+                            sys.executable, "-c", CLIPBOARD_ORDER_CHILD], folder) as term:
+        term.find_window()
+        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.key("g")
+        term.close_after_child()
+    # Each row's answers, then what a read after the row gets: the row's last store.
+    expect_dump(folder, "r1=A,B;then=B", "r2=X;then=C", "r3=A,A;then=A", "r4=D,E;then=E")
 
 
 def two_window_config(folder, title, shell, top):
