@@ -257,5 +257,56 @@ TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
   EXPECT_EQ(longest_queue, 1u);
 }
 
+// The PTY thread sends a store and a load in turn while the UI thread takes them: every load reaches
+// the UI thread, each after the store that came before it and before the one that came after it.
+TEST(WaitingEvents, LoadsRacingTheUiThreadSeeTheStoreBeforeThem) {
+  const int count = static_cast<int>(test_rounds(100'000, 2'000));
+  WaitingEvents waiting;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<TermEvent> queue;
+  bool done = false;
+
+  std::thread producer([&] {
+    for (int i = 0; i < count; ++i) {
+      for (TermEvent event : {store(std::to_string(i)), load()}) {
+        if (!waiting.admit(event)) continue;
+        std::lock_guard lock(mutex);
+        queue.push_back(std::move(event));
+        changed.notify_one();
+      }
+    }
+    std::lock_guard lock(mutex);
+    done = true;
+    changed.notify_one();
+  });
+
+  // What the clipboard holds on the UI thread, and what each load would be answered with.
+  std::string clipboard = "none";
+  std::vector<std::string> answers;
+  for (;;) {
+    std::optional<TermEvent> event;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return done || !queue.empty(); });
+      if (queue.empty()) break;
+      event = std::move(queue.front());
+      queue.pop_front();
+    }
+    TermEvent taken = take_latest(std::move(*event));
+    if (const auto* stored = std::get_if<events::ClipboardStore>(&taken)) clipboard = stored->text;
+    if (std::holds_alternative<events::ClipboardLoad>(taken)) answers.push_back(clipboard);
+  }
+  producer.join();
+
+  ASSERT_EQ(answers.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (answers[i] != std::to_string(i)) {
+      ADD_FAILURE() << "load " << i << " answered with " << answers[i];
+      break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vozizu::terminal

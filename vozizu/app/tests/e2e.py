@@ -36,6 +36,7 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_idle       left alone (blinking cursor on and off), vozizu.exe wakes only for its timers and
                   uses next to no CPU
   wine_hint_click hint_click under Wine, with the pseudoconsole test child
+  wine_clipboard_order clipboard_order under Wine, with the pseudoconsole test child
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
 hint_click scenarios start the program that VOZIZU_LAUNCH_TEST_CHILD names (the launch test child).
@@ -971,6 +972,20 @@ class WineLineCounts:
 
     def quit(self):
         self.put("quit")
+
+
+def scenario_wine_clipboard_order(program, folder, helper):
+    answers = os.path.join(folder, "answers.txt")
+    with Terminal(program, [*SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e", windows_path(helper), "0",
+                            "--clipboard-order", windows_path(answers)], folder, emulator=("wine",)) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+        term.activate()
+        term.key("g")
+        term.expect_exit()
+    expected = ["r1=A,B;then=B", "r2=X;then=C", "r3=A,A;then=A", "r4=D,E;then=E"]
+    if file_lines(answers) != expected:
+        raise Failure(f"the child got {file_lines(answers)}, not {expected}")
 
 
 def scenario_wine_search_bar(program, folder, helper):
