@@ -1,8 +1,9 @@
-// Floods of events whose newest value is all that matters, on their way to the UI thread: `cat` of a
-// file of 16 MiB of BEL (range 0 = 0) or of 1 M title changes (OSC 0, range 0 = 1) through the Linux
-// stand-in's pty and the PTY event loop into a terminal whose events go through a window's event
-// proxy into the event loop's queue. The UI thread takes nothing until the flood has been parsed: a
-// UI thread busy for the whole flood, the worst case for the queue.
+// Floods of events whose newest value is all that matters, and of clipboard requests, on their way to
+// the UI thread: `cat` of a file of 16 MiB of BEL (range 0 = 0), of 1 M title changes (OSC 0, range
+// 0 = 1), of 200,000 clipboard loads (OSC 52, range 0 = 2) or of 500,000 clipboard stores (range
+// 0 = 3) through the Linux stand-in's pty and the PTY event loop into a terminal whose events go
+// through a window's event proxy into the event loop's queue. The UI thread takes nothing until the
+// flood has been parsed: a UI thread busy for the whole flood, the worst case for the queue.
 //
 // Reported: the events waiting in the loop's queue once the child's exit is posted (the queue's peak,
 // as nothing is taken), and how far the resident set grew above where it started (sampled every
@@ -62,30 +63,36 @@ class WatchedLoop final : public EventSender {
   std::atomic<bool> exited_{false};
 };
 
-std::string write_flood(bool titles) {
-  const std::string path = titles ? "/tmp/vozizu-title-flood-bench" : "/tmp/vozizu-bell-flood-bench";
+enum class Flood { Bells, Titles, ClipboardLoads, ClipboardStores };
+
+std::string write_flood(Flood flood) {
+  const std::string path = fmt::format("/tmp/vozizu-flood-bench-{}", static_cast<int>(flood));
   std::ofstream file(path, std::ios::binary);
-  if (titles) {
+  const auto repeat = [&file](int count, const auto& piece) {
     std::string chunk;
-    for (int i = 0; i < 1'000'000; ++i) {
-      chunk += fmt::format("\x1b]0;title {:07}\a", i);
+    for (int i = 0; i < count; ++i) {
+      chunk += piece(i);
       if (chunk.size() >= (1 << 16)) file << std::exchange(chunk, {});
     }
     file << chunk;
-  } else {
-    const std::string chunk(1 << 16, '\a');
-    for (int i = 0; i < 256; ++i) file << chunk;
+  };
+  switch (flood) {
+    case Flood::Bells: repeat(1 << 24, [](int) { return "\a"; }); break;
+    case Flood::Titles: repeat(1'000'000, [](int i) { return fmt::format("\x1b]0;title {:07}\a", i); }); break;
+    case Flood::ClipboardLoads: repeat(200'000, [](int) { return "\x1b]52;c;?\a"; }); break;
+    case Flood::ClipboardStores: repeat(500'000, [](int) { return "\x1b]52;c;Y29weQ==\a"; }); break;
   }
   return path;
 }
 
 void BM_LatestValueFlood(benchmark::State& state) {
-  const std::string path = write_flood(state.range(0) == 1);
+  const std::string path = write_flood(static_cast<Flood>(state.range(0)));
+  terminal::TermOptions options;
+  options.osc52 = terminal::Osc52::CopyPaste;
   for (auto _ : state) {
     auto loop = std::make_shared<WatchedLoop>();
     auto proxy = std::make_shared<EventProxy>(loop, platform::WindowId(1));
-    auto terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{80, 24},
-                                                                         terminal::TermOptions{}, proxy);
+    auto terminal = std::make_shared<terminal::FairLock<terminal::Term>>(terminal::TermSize{80, 24}, options, proxy);
     tty::PtyOptions pty_options;
     pty_options.shell = tty::Program{"/bin/cat", {path}};
     auto created = tty::PseudoConsole::create(pty_options, {24, 80});
@@ -111,7 +118,7 @@ void BM_LatestValueFlood(benchmark::State& state) {
   }
   std::remove(path.c_str());
 }
-BENCHMARK(BM_LatestValueFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LatestValueFlood)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace vozizu::event

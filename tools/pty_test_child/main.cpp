@@ -12,11 +12,20 @@
 //                                          file holding "quit" ends it with <exit code>.
 //   pty_test_child <exit code> --lines <n> writes the lines "line 1" to "line <n>", then "the end"
 //                                          without a line break, and exits at once.
+//   pty_test_child <exit code> --clipboard-order <file>
+//                                          writes READY and waits for a key (the terminal honours
+//                                          clipboard requests only while its window has the focus);
+//                                          then for each row of clipboard requests (OSC 52), the
+//                                          clipboard holding A, writes the row in one write; writes
+//                                          the lines "<row>=<answers>;then=<a read after the row>"
+//                                          into <file> (the console host draws OSC bytes it passes
+//                                          on as text of its own screen) and exits with <exit code>.
 
 #include <windows.h>
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +113,87 @@ std::string answered_lines(const std::wstring& answer) {
   }
 }
 
+std::string base64_decode(const std::wstring& text) {
+  constexpr std::wstring_view kAlphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  unsigned bits = 0;
+  int count = 0;
+  for (const wchar_t c : text) {
+    const std::size_t value = kAlphabet.find(c);
+    if (value == std::wstring_view::npos) break;  // padding
+    bits = (bits << 6) | static_cast<unsigned>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xff);
+    }
+  }
+  return bytes;
+}
+
+// The clipboard texts of the OSC 52 answers in `input`, joined by commas (the console host may leave
+// out the answers' ESC and BEL).
+std::string clipboard_answers(const std::wstring& input) {
+  constexpr std::wstring_view kAnswer = L"]52;c;";
+  std::string answers;
+  for (std::size_t at = input.find(kAnswer); at != std::wstring::npos; at = input.find(kAnswer, at + 1)) {
+    const std::size_t start = at + kAnswer.size();
+    const std::size_t end =
+        input.find_first_not_of(L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=", start);
+    if (!answers.empty()) answers += ',';
+    answers += base64_decode(input.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+  }
+  return answers;
+}
+
+// Writes the requests and then asks for the device attributes, whose report the terminal sends after
+// its answers to the requests; the answers read until that report. The console host keeps the bytes
+// of an OSC it passes on as text of its screen, and sends them again when it next draws that screen:
+// the screen is blanked first, so that the terminal gets each request once.
+std::string ask(HANDLE in, HANDLE out, const std::wstring& requests, UINT exit_code) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(out, &info)) {
+    DWORD written = 0;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    FillConsoleOutputCharacterW(out, L' ', cells, COORD{0, 0}, &written);
+    SetConsoleCursorPosition(out, COORD{0, 0});
+  }
+  write_text(out, requests + L"\x1b[c");
+  std::wstring input;
+  while (input.size() < 3 || input.compare(input.size() - 3, 3, L"?6c") != 0) {
+    wchar_t c = 0;
+    DWORD got = 0;
+    if (!ReadConsoleW(in, &c, 1, &got, nullptr)) ExitProcess(exit_code);
+    if (got == 1) input += c;
+  }
+  return clipboard_answers(input);
+}
+
+[[noreturn]] void clipboard_order(HANDLE in, HANDLE out, const std::wstring& file, UINT exit_code) {
+  SetConsoleMode(in, 0);
+  write_text(out, L"READY\r\n");
+  wchar_t key = 0;
+  DWORD got = 0;
+  if (!ReadConsoleW(in, &key, 1, &got, nullptr)) ExitProcess(exit_code);
+  const auto store = [](const wchar_t* base64) { return std::wstring(L"\x1b]52;c;") + base64 + L"\a"; };
+  const std::wstring load = L"\x1b]52;c;?\a";
+  const std::wstring a = store(L"QQ=="), b = store(L"Qg=="), x = store(L"WA=="), c = store(L"Qw=="), d = store(L"RA=="),
+                     e = store(L"RQ==");
+  const struct {
+    const char* name;
+    std::wstring requests;
+  } rows[] = {{"r1", load + b + load}, {"r2", x + load + c}, {"r3", load + load}, {"r4", d + load + e + load}};
+  std::string lines;
+  for (const auto& row : rows) {
+    ask(in, out, a, exit_code);
+    const std::string first = ask(in, out, row.requests, exit_code);
+    const std::string then = ask(in, out, load, exit_code);
+    lines += std::string(row.name) + "=" + first + ";then=" + then + "\n";
+  }
+  write_file(file, lines);
+  ExitProcess(exit_code);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -112,6 +202,10 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE in = open_console(L"CONIN$");
   if (out == INVALID_HANDLE_VALUE || in == INVALID_HANDLE_VALUE) {
     ExitProcess(2);
+  }
+
+  if (argc > 3 && std::wstring(argv[2]) == L"--clipboard-order") {
+    clipboard_order(in, out, argv[3], exit_code);
   }
 
   if (argc > 3 && std::wstring(argv[2]) == L"--answer-sizes") {

@@ -1,6 +1,7 @@
 // The bound on events whose newest value is all that matters: one of each kind waits, the UI thread
 // gets the newest, a place comes back when its event is taken or dropped (and only then), and a
-// producer racing the UI thread never loses the newest event.
+// producer racing the UI thread never loses the newest event. Clipboard loads keep their place in
+// the stream among the stores, within a bound on the bytes of the stores they hold back.
 
 #include "vozizu/terminal/term/waiting_events.h"
 
@@ -17,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "vozizu/base/log_capture.h"
 #include "vozizu/base/test_rounds.h"
 
 namespace vozizu::terminal {
@@ -58,16 +62,11 @@ TEST(WaitingEvents, OneEventOfEachKindWaitsAndIsTakenAsTheNewestOfItsKind) {
        {"Title(1 bytes)"},
        {"ResetTitle"}},
       {"a reset and then a title", {events::ResetTitle{}, events::Title{"bb"}}, {"ResetTitle"}, {"Title(2 bytes)"}},
-      {"each clipboard has its stores and its loads",
+      {"each clipboard has its stores",
        {events::ClipboardStore{ClipboardType::Clipboard, "a"}, events::ClipboardStore{ClipboardType::Selection, "bb"},
-        events::ClipboardStore{ClipboardType::Clipboard, "ccc"},
-        events::ClipboardLoad{ClipboardType::Clipboard, clipboard_reply()},
-        events::ClipboardLoad{ClipboardType::Selection, clipboard_reply()},
-        events::ClipboardLoad{ClipboardType::Clipboard, clipboard_reply()}},
-       {"ClipboardStore(Clipboard, 1 bytes)", "ClipboardStore(Selection, 2 bytes)", "ClipboardLoad(Clipboard)",
-        "ClipboardLoad(Selection)"},
-       {"ClipboardStore(Clipboard, 3 bytes)", "ClipboardStore(Selection, 2 bytes)", "ClipboardLoad(Clipboard)",
-        "ClipboardLoad(Selection)"}},
+        events::ClipboardStore{ClipboardType::Clipboard, "ccc"}},
+       {"ClipboardStore(Clipboard, 1 bytes)", "ClipboardStore(Selection, 2 bytes)"},
+       {"ClipboardStore(Clipboard, 3 bytes)", "ClipboardStore(Selection, 2 bytes)"}},
       {"the mouse cursor and the blinking are kinds of their own",
        {events::MouseCursorDirty{}, events::CursorBlinkingChange{}, events::MouseCursorDirty{},
         events::CursorBlinkingChange{}},
@@ -89,6 +88,89 @@ TEST(WaitingEvents, OneEventOfEachKindWaitsAndIsTakenAsTheNewestOfItsKind) {
     // Taken: each kind is sent again.
     EXPECT_EQ(texts(admit_all(waiting, c.events)), c.sent);
   }
+}
+
+TermEvent load(ClipboardType type = ClipboardType::Clipboard) { return events::ClipboardLoad{type, clipboard_reply()}; }
+TermEvent store(std::string text, ClipboardType type = ClipboardType::Clipboard) {
+  return events::ClipboardStore{type, std::move(text)};
+}
+
+// Every load is sent, in its place among the stores: the stores before it are sealed with what they
+// hold, and a store after it is sent anew behind it. (Texts of different lengths tell stores apart.)
+TEST(WaitingEvents, ALoadKeepsItsPlaceAmongTheStores) {
+  const struct {
+    const char* name;
+    std::vector<TermEvent> events;
+    std::vector<std::string> sent;
+    std::vector<std::string> taken;
+  } cases[] = {
+      {"read, store, read",
+       {load(), store("bb"), load()},
+       {"ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 2 bytes)", "ClipboardLoad(Clipboard)"},
+       {"ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 2 bytes)", "ClipboardLoad(Clipboard)"}},
+      {"store, read, store",
+       {store("x"), load(), store("ccc")},
+       {"ClipboardStore(Clipboard, 1 bytes)", "ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 3 bytes)"},
+       {"ClipboardStore(Clipboard, 1 bytes)", "ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 3 bytes)"}},
+      {"read, read",
+       {load(), load()},
+       {"ClipboardLoad(Clipboard)", "ClipboardLoad(Clipboard)"},
+       {"ClipboardLoad(Clipboard)", "ClipboardLoad(Clipboard)"}},
+      {"stores with no read between them end as the newest, on either side of a read",
+       {store("a"), store("bb"), load(), store("ccc"), store("dddd")},
+       {"ClipboardStore(Clipboard, 1 bytes)", "ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 3 bytes)"},
+       {"ClipboardStore(Clipboard, 2 bytes)", "ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 4 bytes)"}},
+      {"a read of one clipboard seals the other's stores (it may read that one)",
+       {store("a", ClipboardType::Selection), load(), store("bb", ClipboardType::Selection)},
+       {"ClipboardStore(Selection, 1 bytes)", "ClipboardLoad(Clipboard)", "ClipboardStore(Selection, 2 bytes)"},
+       {"ClipboardStore(Selection, 1 bytes)", "ClipboardLoad(Clipboard)", "ClipboardStore(Selection, 2 bytes)"}},
+      {"other kinds are not sealed by a read",
+       {events::Title{"a"}, load(), events::Title{"bb"}},
+       {"Title(1 bytes)", "ClipboardLoad(Clipboard)"},
+       {"Title(2 bytes)", "ClipboardLoad(Clipboard)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitingEvents waiting;
+    std::vector<TermEvent> sent = admit_all(waiting, c.events);
+    EXPECT_EQ(texts(sent), c.sent);
+    std::vector<TermEvent> taken;
+    for (TermEvent& event : sent) taken.push_back(take_latest(std::move(event)));
+    EXPECT_EQ(texts(taken), c.taken);
+  }
+}
+
+// Stores held back behind loads are bounded by their bytes: past the bound a load that would seal
+// another store is dropped (reported once until no store waits), and the stores are replaced as
+// before, so the answers stay in order.
+TEST(WaitingEvents, LoadsThatWouldHoldBackTooManyStoreBytesAreDropped) {
+  const std::string half(kMaxWaitingStoreBytes / 2, 'h');
+  WaitingEvents waiting;
+  log::ScopedCapture capture;
+  std::vector<TermEvent> sent =
+      admit_all(waiting, {store(half), load(), store(half), load(), store("x"), load(), load(), store("yy"), load()});
+  // The second load found the bound reached (two halves wait); the store after it replaced the
+  // open one, which the third load then sealed; a load with no open store passes.
+  EXPECT_EQ(texts(sent),
+            (std::vector<std::string>{
+                fmt::format("ClipboardStore(Clipboard, {} bytes)", half.size()), "ClipboardLoad(Clipboard)",
+                fmt::format("ClipboardStore(Clipboard, {} bytes)", half.size()), "ClipboardLoad(Clipboard)",
+                "ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 2 bytes)", "ClipboardLoad(Clipboard)"}));
+  EXPECT_EQ(to_string(take_latest(sent[2])), "ClipboardStore(Clipboard, 1 bytes)");
+  const std::vector<log::CapturedRecord> once = {
+      {log::Level::Debug, "vozizu_terminal::replies",
+       fmt::format("{} bytes of clipboard stores wait for the UI thread; further clipboard loads are dropped",
+                   kMaxWaitingStoreBytes)}};
+  EXPECT_EQ(capture.records(), once);
+
+  // While stores still wait the flood goes on unreported; once none waits, the next is reported.
+  std::vector<TermEvent> more = admit_all(waiting, {store(half), load()});
+  EXPECT_EQ(more.size(), 1u);
+  EXPECT_EQ(capture.records().size(), 1u);
+  sent.clear();
+  more.clear();
+  EXPECT_EQ(admit_all(waiting, {store(half), load(), store(half), load(), store(half), load()}).size(), 3u);
+  EXPECT_EQ(capture.records().size(), 2u);
 }
 
 TEST(WaitingEvents, APlaceComesBackWhenItsEventIsTakenOrDroppedAndOnlyThen) {
@@ -173,6 +255,57 @@ TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
   EXPECT_TRUE(in_order);
   EXPECT_EQ(newest_seen, count - 1);
   EXPECT_EQ(longest_queue, 1u);
+}
+
+// The PTY thread sends a store and a load in turn while the UI thread takes them: every load reaches
+// the UI thread, each after the store that came before it and before the one that came after it.
+TEST(WaitingEvents, LoadsRacingTheUiThreadSeeTheStoreBeforeThem) {
+  const int count = static_cast<int>(test_rounds(100'000, 2'000));
+  WaitingEvents waiting;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<TermEvent> queue;
+  bool done = false;
+
+  std::thread producer([&] {
+    for (int i = 0; i < count; ++i) {
+      for (TermEvent event : {store(std::to_string(i)), load()}) {
+        if (!waiting.admit(event)) continue;
+        std::lock_guard lock(mutex);
+        queue.push_back(std::move(event));
+        changed.notify_one();
+      }
+    }
+    std::lock_guard lock(mutex);
+    done = true;
+    changed.notify_one();
+  });
+
+  // What the clipboard holds on the UI thread, and what each load would be answered with.
+  std::string clipboard = "none";
+  std::vector<std::string> answers;
+  for (;;) {
+    std::optional<TermEvent> event;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return done || !queue.empty(); });
+      if (queue.empty()) break;
+      event = std::move(queue.front());
+      queue.pop_front();
+    }
+    TermEvent taken = take_latest(std::move(*event));
+    if (const auto* stored = std::get_if<events::ClipboardStore>(&taken)) clipboard = stored->text;
+    if (std::holds_alternative<events::ClipboardLoad>(taken)) answers.push_back(clipboard);
+  }
+  producer.join();
+
+  ASSERT_EQ(answers.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (answers[i] != std::to_string(i)) {
+      ADD_FAILURE() << "load " << i << " answered with " << answers[i];
+      break;
+    }
+  }
 }
 
 }  // namespace

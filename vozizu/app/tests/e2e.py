@@ -25,6 +25,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   refused with a warning; URL targets reach the hint's program
   paste_filter    a bracketed paste of clipboard text that holds end markers (7-bit, and the 8-bit CSI
                   as UTF-8) reaches the child as one paste with every marker in it defused
+  clipboard_order the child's clipboard reads and stores (OSC 52), each batch written at once, are
+                  answered in order, each read with the clipboard as the stream left it
   two_windows     a second window opened with a bound key runs its own shell: both take typed lines
                   and draw them; after the second closes the first draws on, with no GL error logged
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
@@ -39,6 +41,7 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_hint_hyperlink  with explorer, rundll32's URL handler and cmd's start as a hint's program, a
                   hyperlink's target that is a plain path to a batch file runs nothing; a URL target
                   reaches each, which opens it with the handler of its scheme
+  wine_clipboard_order clipboard_order under Wine, with the pseudoconsole test child
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
 hint_click scenarios and wine_hint_hyperlink start the program that VOZIZU_LAUNCH_TEST_CHILD names (the
@@ -857,6 +860,46 @@ def scenario_paste_filter(program, folder, _helper):
     expect_dump(folder, "got:" + (b"\033[200~" + b"a201~b[201~c" + b"\033[201~Q").hex())
 
 
+# Reads its input raw. After a key press (the terminal honours clipboard requests only while its window
+# has the focus) it writes each row's clipboard requests in one write, the clipboard holding A, and
+# prints the answers it got in order; device attributes asked after the requests are answered after
+# them, so their report ends the answers.
+CLIPBOARD_ORDER_CHILD = r"""
+import base64, os, re, sys, tty
+tty.setraw(0)
+out = sys.stdout.buffer
+def store(text): return b"\033]52;c;" + base64.b64encode(text.encode()) + b"\007"
+LOAD = b"\033]52;c;?\007"
+REPORT = re.compile(rb"\033\[\?[0-9;]*c")
+def ask(requests):
+    out.write(requests + b"\033[c"); out.flush()
+    got = b""
+    while not REPORT.search(got):
+        got += os.read(0, 65536)
+    answers = re.findall(rb"\033\]52;c;([A-Za-z0-9+/=]*)\007", got)
+    return ",".join(base64.b64decode(a).decode() for a in answers)
+out.write(b"\033[41mREADY\033[0m\r\n"); out.flush()
+os.read(0, 1)
+for name, requests in [("r1", LOAD + store("B") + LOAD), ("r2", store("X") + LOAD + store("C")),
+                       ("r3", LOAD + LOAD), ("r4", store("D") + LOAD + store("E") + LOAD)]:
+    ask(store("A"))
+    first = ask(requests)
+    out.write(f"{name}={first};then={ask(LOAD)}\r\n".encode()); out.flush()
+"""
+
+
+def scenario_clipboard_order(program, folder, _helper):
+    config = red_config(folder, "#101010")
+    with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e",
+                            sys.executable, "-c", CLIPBOARD_ORDER_CHILD], folder) as term:
+        term.find_window()
+        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.key("g")
+        term.close_after_child()
+    # Each row's answers, then what a read after the row gets: the row's last store.
+    expect_dump(folder, "r1=A,B;then=B", "r2=X;then=C", "r3=A,A;then=A", "r4=D,E;then=E")
+
+
 def two_window_config(folder, title, shell, top):
     """A configuration whose windows are titled `title`, run `shell` and open at `top` pixels from the top
     of the screen, with a key that opens a new window. Green and blue are the markers' colours."""
@@ -1000,6 +1043,20 @@ class WineLineCounts:
 
     def quit(self):
         self.put("quit")
+
+
+def scenario_wine_clipboard_order(program, folder, helper):
+    answers = os.path.join(folder, "answers.txt")
+    with Terminal(program, [*SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e", windows_path(helper), "0",
+                            "--clipboard-order", windows_path(answers)], folder, emulator=("wine",)) as term:
+        term.find_window()
+        wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+        term.activate()
+        term.key("g")
+        term.expect_exit()
+    expected = ["r1=A,B;then=B", "r2=X;then=C", "r3=A,A;then=A", "r4=D,E;then=E"]
+    if file_lines(answers) != expected:
+        raise Failure(f"the child got {file_lines(answers)}, not {expected}")
 
 
 def scenario_wine_search_bar(program, folder, helper):

@@ -26,25 +26,62 @@ Clipboard::Clipboard(std::unique_ptr<ClipboardProvider> clipboard, std::unique_p
 
 Clipboard Clipboard::inert() { return Clipboard(std::make_unique<InertProvider>(), std::make_unique<InertProvider>()); }
 
-void Clipboard::store(ClipboardType type, std::string_view text) {
-  ClipboardProvider* provider = type == ClipboardType::Selection ? selection_.get() : clipboard_.get();
-  if (provider == nullptr) {
-    return;
-  }
-  if (auto stored = provider->set_contents(text); !stored) {
+ClipboardProvider& Clipboard::load_provider(ClipboardType type) const {
+  return type == ClipboardType::Selection && selection_ != nullptr ? *selection_ : *clipboard_;
+}
+
+ClipboardProvider* Clipboard::store_provider(ClipboardType type) const {
+  return type == ClipboardType::Selection ? selection_.get() : clipboard_.get();
+}
+
+Clipboard::Kept& Clipboard::kept(const ClipboardProvider& provider) {
+  return kept_[&provider == clipboard_.get() ? 0 : 1];
+}
+
+void Clipboard::write(ClipboardProvider& provider, std::string_view text) {
+  if (auto stored = provider.set_contents(text); !stored) {
     log::warn(kClipboardLogTarget, "Unable to store text in clipboard: {}", stored.error().message);
   }
 }
 
-std::string Clipboard::load(ClipboardType type) {
-  ClipboardProvider* provider =
-      type == ClipboardType::Selection && selection_ != nullptr ? selection_.get() : clipboard_.get();
-  auto loaded = provider->get_contents();
-  if (!loaded) {
-    log::debug(kClipboardLogTarget, "Unable to load text from clipboard: {}", loaded.error().message);
-    return {};
+void Clipboard::store(ClipboardType type, std::string_view text) {
+  ClipboardProvider* provider = store_provider(type);
+  if (provider == nullptr) {
+    return;
   }
-  return std::move(loaded).value();
+  if (in_batch_) {
+    kept(*provider) = Kept{std::string(text), true};
+    return;
+  }
+  write(*provider, text);
+}
+
+std::string Clipboard::load(ClipboardType type) {
+  ClipboardProvider& provider = load_provider(type);
+  if (in_batch_ && kept(provider).text) {
+    return *kept(provider).text;
+  }
+  auto loaded = provider.get_contents();
+  std::string text;
+  if (loaded) {
+    text = std::move(loaded).value();
+  } else {
+    log::debug(kClipboardLogTarget, "Unable to load text from clipboard: {}", loaded.error().message);
+  }
+  // A failed load too is not tried again within the batch.
+  if (in_batch_) kept(provider).text = text;
+  return text;
+}
+
+void Clipboard::begin_batch() { in_batch_ = true; }
+
+void Clipboard::end_batch() {
+  in_batch_ = false;
+  const std::array<ClipboardProvider*, 2> providers = {clipboard_.get(), selection_.get()};
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    Kept kept = std::exchange(kept_[i], Kept{});
+    if (kept.unwritten && providers[i] != nullptr) write(*providers[i], *kept.text);
+  }
 }
 
 }  // namespace vozizu::actions

@@ -5,8 +5,18 @@
 //
 // There is no selection clipboard on this platform unless a selection provider is given: storing to
 // `Selection` then drops the text, loading from it reads the system clipboard.
+//
+// One batch of a window's events (`begin_batch` to `end_batch`) uses the system's clipboards at most
+// once each way: stores are kept and the last one of each clipboard is written when the batch ends,
+// and a load is served from what the batch stored or had already read. A child's clipboard requests
+// come in floods of thousands per batch, and one call to the system's clipboard can take milliseconds
+// (under Wine, 4 ms to store a short text and nearly 1 ms to read one). Within the batch every store
+// and load sees the clipboard as the batch's own stores left it; other programs see its last store
+// once it ends.
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +47,28 @@ class Clipboard {
   void store(ClipboardType type, std::string_view text);
   std::string load(ClipboardType type);
 
+  void begin_batch();
+  // Writes the batch's last store of each clipboard and forgets what the batch read.
+  void end_batch();
+
  private:
+  // A clipboard of the system as the batch knows it.
+  struct Kept {
+    std::optional<std::string> text;
+    bool unwritten = false;  // a store of the batch, to be written at its end
+  };
+
+  // The provider a load of `type` reads; the one a store of it writes, or none (then it is dropped).
+  ClipboardProvider& load_provider(ClipboardType type) const;
+  ClipboardProvider* store_provider(ClipboardType type) const;
+  Kept& kept(const ClipboardProvider& provider);
+  static void write(ClipboardProvider& provider, std::string_view text);
+
   std::unique_ptr<ClipboardProvider> clipboard_;
   std::unique_ptr<ClipboardProvider> selection_;
+  bool in_batch_ = false;
+  // By provider: the clipboard's, then the selection's.
+  std::array<Kept, 2> kept_;
 };
 
 }  // namespace vozizu::actions

@@ -41,6 +41,7 @@ class BatchContext final : public window::WindowEventContext,
   std::uint32_t modifiers() const override { return w_.modifiers; }
   void notify_pty(std::string bytes) override;
   void reply_to_pty(std::string bytes) override;
+  window::ClipboardAnswerBudget& clipboard_answers() override { return w_.clipboard_answers; }
   double scale_factor() const override { return w_.display->window().scale_factor(); }
   config::FontSize font_size() const override { return w_.display->font_size; }
   void set_font_size(config::FontSize size) override;

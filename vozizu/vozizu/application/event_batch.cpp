@@ -19,17 +19,20 @@ bool EventBatch::accept(std::optional<QueuedEvent> event, bool redraw_request) {
 void EventBatch::run(window::WindowEventContext& context, window::EventRoutes& routes, BatchDisplay& display,
                      FramePacing& frames, FrameWindow& window, bool redraw_request, const TypingWritten& typing) {
   std::vector<QueuedEvent> events = std::exchange(queue_, {});
+  context.clipboard().begin_batch();
   for (QueuedEvent& queued : events) {
     if (const auto* window_event = std::get_if<platform::WindowEvent>(&queued)) {
       window::handle_event(context, routes, *window_event);
     } else if (auto* term_event = std::get_if<terminal::TermEvent>(&std::get<event::EventType>(queued))) {
-      // An event of a latest-value kind (a title, a bell, a clipboard request) stands for the newest
+      // An event of a latest-value kind (a title, a bell, a clipboard store) stands for the newest
       // of its kind that arrived while it waited.
       window::handle_terminal_event(context, routes, terminal::take_latest(std::move(*term_event)));
     } else {
       window::handle_event(context, routes, std::get<event::EventType>(queued));
     }
   }
+  context.clipboard().end_batch();
+  context.clipboard_answers().end_batch();
 
   if (display.layout_requested()) {
     display.apply_update(messages_);

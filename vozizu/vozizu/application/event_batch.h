@@ -9,6 +9,9 @@
 // 1. hands every queued event, in arrival order, to the window's event handling (window_events.h);
 //    events queued while it runs wait for the next batch; a terminal event that waited in the place
 //    of newer ones of its kind (terminal/term/waiting_events.h) is handled as the newest of them;
+//    the system's clipboards are read and written at most once each (a clipboard batch,
+//    actions/clipboard.h), and the clipboard answers stay within the batch's bound
+//    (window/clipboard_answers.h);
 // 2. when something asked for a new layout (the message bar changed, the window was resized, the
 //    font changed), has the display apply its pending update once, with the messages as the events
 //    left them; the window then needs a frame;

@@ -41,6 +41,7 @@
 #include "vozizu/terminal/sync/fair_lock.h"
 #include "vozizu/terminal/term/term.h"
 #include "vozizu/tty/notifier.h"
+#include "vozizu/window/clipboard_answers.h"
 
 namespace vozizu::application {
 
@@ -140,6 +141,7 @@ class WindowContext {
   EventBatch events;
   std::optional<std::chrono::steady_clock::time_point> prev_bell_cmd;
   bool cursor_blink_timed_out = false;
+  window::ClipboardAnswerBudget clipboard_answers;
   FramePacing frames;
   // The application's timers (they outlive every window): the frame ticks.
   event::Scheduler* scheduler = nullptr;

@@ -10,9 +10,10 @@
 // `EventProxy` is one window's terminal event listener: it stamps each terminal event with the
 // window's id and posts it. Replies go through its `ReplyBudget` first: a flood of queries cannot
 // pile up more than `terminal::kMaxRepliesInFlight` of them in the loop's queue. Then the events whose
-// newest value is all that matters (titles, bells, clipboard stores and loads, the mouse cursor's and
-// the blinking's changes) go through its `WaitingEvents`: at most one of each kind waits in the
-// loop's queue, carrying the newest one when the UI thread takes it (`terminal::take_latest`).
+// newest value is all that matters (titles, bells, clipboard stores, the mouse cursor's and the
+// blinking's changes) go through its `WaitingEvents`: at most one of each kind waits open in the
+// loop's queue, carrying the newest one when the UI thread takes it (`terminal::take_latest`); a
+// clipboard load seals the stores waiting, so that none that came after it takes effect before it.
 
 #include <memory>
 #include <utility>
@@ -51,7 +52,7 @@ class EventProxy final : public terminal::EventListener {
 
   void send_event(terminal::TermEvent event) override {
     if (!reply_budget_.admit(event)) return;  // reported by the budget, once per flood
-    // After the budget, so that a clipboard load kept in the place of a waiting one holds a reply slot.
+    // After the budget, so that a clipboard load the budget drops seals no store.
     if (!waiting_events_.admit(event)) return;
     // A loop that has ended drops the event; nothing is reported.
     (void)sender_->send(Event{window_id_, std::move(event)});

@@ -28,6 +28,7 @@
 #include "vozizu/event/scheduler.h"
 #include "vozizu/platform/window_types.h"
 #include "vozizu/terminal/term/term.h"
+#include "vozizu/window/clipboard_answers.h"
 
 namespace vozizu::window {
 
@@ -62,6 +63,8 @@ class WindowEventContext {
   // The terminal's answer to the peer (reports, colours, the clipboard), sent to the PTY thread,
   // which drops it while the child leaves too much of its input unread.
   virtual void reply_to_pty(std::string bytes) = 0;
+  // The bound on the clipboard answers of the batch (the window context's, across its batches).
+  virtual ClipboardAnswerBudget& clipboard_answers() = 0;
 
   // --- The display -------------------------------------------------------------------------------
   // The display's next update lays the window out again (the message bar changed).

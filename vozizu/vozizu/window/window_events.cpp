@@ -150,8 +150,11 @@ struct TermEventHandler {
   }
   void operator()(const te::ClipboardLoad& e) const {
     if (!context.terminal().is_focused || !e.formatter) return;
-    const std::string text = context.clipboard().load(e.type);
-    context.reply_to_pty(e.formatter(text));
+    ClipboardAnswerBudget& answers = context.clipboard_answers();
+    if (!answers.allows_answer()) return;
+    std::string reply = e.formatter(context.clipboard().load(e.type));
+    answers.spend(reply.size());
+    context.reply_to_pty(std::move(reply));
   }
   void operator()(const te::ColorRequest& e) const { answer_color_request(context, e); }
   void operator()(const te::PtyWrite& e) const { context.reply_to_pty(e.text); }

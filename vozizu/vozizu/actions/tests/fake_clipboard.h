@@ -14,12 +14,14 @@ struct FakeClipboardState {
   std::string text;
   std::optional<std::string> failure;
   int stores = 0;
+  int loads = 0;
 };
 
 class FakeClipboardProvider final : public ClipboardProvider {
  public:
   explicit FakeClipboardProvider(std::shared_ptr<FakeClipboardState> state) : state_(std::move(state)) {}
   Result<std::string> get_contents() override {
+    ++state_->loads;
     if (state_->failure) {
       return make_error(*state_->failure);
     }

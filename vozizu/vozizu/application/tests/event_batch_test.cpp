@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,12 +23,18 @@
 #include "application/tests/fake_frame_window.h"
 #include "vozizu/application/app_event_route.h"
 #include "vozizu/application/frame_pacing.h"
+#include "vozizu/base/log_capture.h"
 #include "vozizu/event/event_sender.h"
 #include "vozizu/terminal/escape/processor.h"
+#include "vozizu/terminal/term/base64.h"
+#include "vozizu/terminal/term/reply_budget.h"
+#include "vozizu/window/clipboard_answers.h"
 #include "window/tests/fake_window.h"
 
 namespace vozizu::application {
 namespace {
+
+using testing::ElementsAre;
 
 namespace we = platform::window_events;
 namespace te = terminal::events;
@@ -357,8 +364,7 @@ TEST(EventBatch, EveryChangeOfTheMessageBarAsksForANewLayout) {
 }
 
 // The child floods events whose newest value is all that matters (see terminal/term/waiting_events.h)
-// between two batches: each batch acts once on each kind, with the newest value; the clipboard's
-// answers to a flood of loads are one per batch.
+// between two batches: each batch acts once on each kind, with the newest value.
 TEST(EventBatch, AFloodOfTheChildsEventsTakesEffectOncePerBatchAsTheNewest) {
   constexpr std::size_t kFlood = 1000;
   const auto titles = [](std::string_view last) {
@@ -392,10 +398,6 @@ TEST(EventBatch, AFloodOfTheChildsEventsTakesEffectOncePerBatchAsTheNewest) {
        {child_writes("\x1b]52;c;Y29weQ==\a", kFlood), child_writes("\x1b]52;c;bmV3ZXN0\a"), idle()},
        {"batch"},
        "newest"},
-      {"clipboard loads: one answer per batch",
-       {child_writes("\x1b]52;c;?\a", kFlood), idle(), child_writes("\x1b]52;c;?\a", kFlood), idle()},
-       {"batch", "reply(\x1b]52;c;Y29waWVk\a)", "batch", "reply(\x1b]52;c;Y29waWVk\a)"},
-       "copied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -408,6 +410,124 @@ TEST(EventBatch, AFloodOfTheChildsEventsTakesEffectOncePerBatchAsTheNewest) {
     for (const WindowStep& step : c.steps) step(window);
     EXPECT_EQ(window.calls, c.log);
     EXPECT_EQ(window.clipboard_state->text, c.clipboard);
+  }
+}
+
+// An OSC 52 carrying `text`: the child's store, and the answer to its load.
+std::string osc52(std::string_view text) { return fmt::format("\x1b]52;c;{}\a", terminal::base64_encode(text)); }
+constexpr std::string_view kOsc52Load = "\x1b]52;c;?\a";
+constexpr std::string_view kDeviceAttributes = "\x1b[c";
+
+// A window whose clipboard holds `text`, focused (the peer reaches the clipboard only then), whose
+// child may use the clipboard.
+void clipboard_window(TestWindow& window, std::string text) {
+  window.term.is_focused = true;
+  window.clipboard_state->text = std::move(text);
+}
+
+// The child's clipboard requests, written in one go, through a real terminal and the window's event
+// proxy into a batch, the clipboard holding A: each read is answered in stream order with the
+// clipboard as the stream left it at that read, other replies keep their places among the answers,
+// and the system's clipboard is read and written at most once.
+TEST(EventBatch, ClipboardReadsAreAnsweredInStreamOrderWithTheClipboardAsTheStreamLeftIt) {
+  const std::string load(kOsc52Load);
+  const struct {
+    const char* name;
+    std::string child_writes;
+    std::vector<std::string> answers;
+    std::string clipboard;  // at the end
+  } cases[] = {
+      {"read, store B, read", load + osc52("B") + load, {"A", "B"}, "B"},
+      {"store X, read, store C", osc52("X") + load + osc52("C"), {"X"}, "C"},
+      {"read, read", load + load, {"A", "A"}, "A"},
+      {"store D, read, store E, read", osc52("D") + load + osc52("E") + load, {"D", "E"}, "E"},
+      {"stores with no read between them: the newest wins",
+       osc52("F") + osc52("G") + load + osc52("H") + osc52("I"),
+       {"G"},
+       "I"},
+  };
+  const std::string device_attributes = "reply(\x1b[?6c)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow window(false);
+    clipboard_window(window, "A");
+    // A report asked before and after the requests comes before and after their answers.
+    child_writes(std::string(kDeviceAttributes) + c.child_writes + std::string(kDeviceAttributes))(window);
+    idle()(window);
+    std::vector<std::string> expected = {"batch", device_attributes};
+    for (const std::string& answer : c.answers) expected.push_back(fmt::format("reply({})", osc52(answer)));
+    expected.push_back(device_attributes);
+    EXPECT_EQ(window.calls, expected);
+    EXPECT_EQ(window.clipboard_state->text, c.clipboard);
+    EXPECT_LE(window.clipboard_state->loads, 1);
+    EXPECT_LE(window.clipboard_state->stores, 1);
+  }
+}
+
+// Floods of clipboard requests: loads wait within the reply budget and each batch makes answers up
+// to its bound in bytes (one DEBUG record per flood, once the batch passed it); a batch reads and
+// writes the system's clipboard once; stores with no load between them stay one event.
+TEST(EventBatch, ClipboardFloodsStayWithinTheirBounds) {
+  const std::string large(std::size_t{512} << 10, 'L');
+  const std::size_t answer_bytes = osc52(large).size();
+  // The answers a batch makes: up to the one that reaches the bound.
+  const std::size_t answers_per_batch = (window::kMaxClipboardAnswerBytesPerBatch + answer_bytes - 1) / answer_bytes;
+  const auto replies = [](const TestWindow& window) {
+    return std::count_if(window.calls.begin(), window.calls.end(),
+                         [](const std::string& call) { return call.starts_with("reply("); });
+  };
+  {
+    SCOPED_TRACE("200,000 reads of a 512 KiB clipboard, with a key typed in the flood");
+    TestWindow window(false);
+    clipboard_window(window, large);
+    log::ScopedCapture capture;
+    child_writes(kOsc52Load, 100'000)(window);
+    key("k")(window);
+    child_writes(kOsc52Load, 100'000)(window);
+    idle()(window);
+    EXPECT_EQ(static_cast<std::size_t>(replies(window)), answers_per_batch);
+    EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "key(k)"), 1);
+    EXPECT_EQ(window.clipboard_state->loads, 1);
+    EXPECT_THAT(capture.records(),
+                ElementsAre(log::CapturedRecord{log::Level::Debug, "vozizu_terminal::replies",
+                                                fmt::format("{} replies wait for the UI thread; further replies are "
+                                                            "dropped",
+                                                            terminal::kMaxRepliesInFlight)},
+                            log::CapturedRecord{log::Level::Debug, "vozizu::clipboard",
+                                                fmt::format("Clipboard answers of {} bytes made in one batch; further "
+                                                            "clipboard loads are dropped",
+                                                            answers_per_batch * answer_bytes)}));
+    // The next batch answers again (the flood goes on: no new record).
+    window.calls.clear();
+    child_writes(kOsc52Load, 10)(window);
+    idle()(window);
+    EXPECT_EQ(static_cast<std::size_t>(replies(window)), answers_per_batch);
+    EXPECT_EQ(capture.records().size(), 2u);
+  }
+  {
+    SCOPED_TRACE("500,000 stores, the newest last");
+    TestWindow window(false);
+    clipboard_window(window, "A");
+    child_writes(osc52("old"), 500'000)(window);
+    child_writes(osc52("newest"))(window);
+    idle()(window);
+    EXPECT_EQ(window.calls, std::vector<std::string>{"batch"});
+    EXPECT_EQ(window.clipboard_state->stores, 1);
+    EXPECT_EQ(window.clipboard_state->text, "newest");
+  }
+  {
+    SCOPED_TRACE("stores and reads in turn: every read within the reply budget gets its own store");
+    TestWindow window(false);
+    clipboard_window(window, "A");
+    child_writes(osc52("D") + std::string(kOsc52Load) + osc52("E") + std::string(kOsc52Load), 5'000)(window);
+    idle()(window);
+    std::vector<std::string> expected = {"batch"};
+    for (std::size_t i = 0; i < terminal::kMaxRepliesInFlight; ++i) {
+      expected.push_back(fmt::format("reply({})", osc52(i % 2 == 0 ? "D" : "E")));
+    }
+    EXPECT_EQ(window.calls, expected);
+    EXPECT_EQ(window.clipboard_state->stores, 1);
+    EXPECT_EQ(window.clipboard_state->text, "E");
   }
 }
 

@@ -199,7 +199,6 @@ TEST(EventProxy, AFloodOfLatestValueEventsQueuesOneCarryingTheNewest) {
       {"blinking toggles", times("\x1b[?12h\x1b[?12l", kFlood), "CursorBlinkingChange"},
       {"clipboard stores", times("\x1b]52;c;Y29weQ==\a", kFlood) + "\x1b]52;c;dGhlIG5ld2VzdA==\a",
        "ClipboardStore(Clipboard, 10 bytes)"},
-      {"clipboard loads", times("\x1b]52;c;?\a", kFlood), "ClipboardLoad(Clipboard)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

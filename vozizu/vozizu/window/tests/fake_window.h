@@ -94,6 +94,7 @@ class FakeWindow : public WindowEventContext,
   void close_window() override { calls.emplace_back("close_window"); }
 
   actions::Clipboard& clipboard() override { return clipboard_; }
+  ClipboardAnswerBudget& clipboard_answers() override { return clipboard_answers_; }
   actions::Launcher& launcher() override { return launcher_; }
   event::Scheduler& scheduler() override { return scheduler_; }
 
@@ -147,6 +148,7 @@ class FakeWindow : public WindowEventContext,
  private:
   event::Scheduler scheduler_;
   actions::Clipboard clipboard_;
+  ClipboardAnswerBudget clipboard_answers_;
   ColorList colors_;
 };
 

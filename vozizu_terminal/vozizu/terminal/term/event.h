@@ -6,9 +6,8 @@
 // answer, later and on the UI thread, writing its result to the peer. Formatters therefore capture
 // copies of what they need, never references into the terminal. These and `PtyWrite` (the replies)
 // also carry the `ReplyTicket` their sender's `ReplyBudget` gave them (reply_budget.h). The events whose
-// newest value is all that matters (titles, clipboard stores and loads, the bell, the mouse cursor's
-// and the blinking's changes) carry the `WaitTicket` of their sender's `WaitingEvents`
-// (waiting_events.h).
+// newest value is all that matters (titles, clipboard stores, the bell, the mouse cursor's and the
+// blinking's changes) carry the `WaitTicket` of their sender's `WaitingEvents` (waiting_events.h).
 //
 // Debug texts: events that carry user data (the clipboard text of `ClipboardStore`, the bytes of
 // `PtyWrite`, the title text of `Title`) show only its length in bytes, so that clipboard contents,
@@ -84,7 +83,6 @@ struct ClipboardLoad {
   ClipboardType type;
   ClipboardFormatter formatter;
   ReplyTicket ticket{};
-  WaitTicket wait{};
 };
 struct ColorRequest {
   // An index of the colour list, below 269.

@@ -18,13 +18,13 @@ struct WaitPlace;
 class WaitTicket {
  public:
   WaitTicket() = default;
-  explicit WaitTicket(std::shared_ptr<const WaitPlace> place) : place_(std::move(place)) {}
+  explicit WaitTicket(std::shared_ptr<WaitPlace> place) : place_(std::move(place)) {}
 
   bool held() const { return place_ != nullptr; }
-  const std::shared_ptr<const WaitPlace>& place() const { return place_; }
+  const std::shared_ptr<WaitPlace>& place() const { return place_; }
 
  private:
-  std::shared_ptr<const WaitPlace> place_;
+  std::shared_ptr<WaitPlace> place_;
 };
 
 }  // namespace vozizu::terminal
