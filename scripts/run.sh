@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Windows product and starts it under Wine.
+# Installs what is missing, builds the Windows product and starts it under Wine; the arguments go to
+# vozizu.exe. With VOZIZU_PREBUILT set to a Windows build folder it starts that build's program as it
+# is, without setup or a build (the end-to-end tests run this script so).
 set -euo pipefail
+shopt -s extglob
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$VOZIZU_ROOT"
 
@@ -9,13 +12,17 @@ if [ -z "${DISPLAY:-}" ]; then
   die "no X display: set DISPLAY to the display the terminal should open on (for example DISPLAY=:0)"
 fi
 
-"$VOZIZU_ROOT/scripts/setup.sh"
-VOZIZU_MINGW_PREFIX="$(cat "$VOZIZU_MINGW_PREFIX_FILE")"
-cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" >/dev/null
-cmake --build --preset windows --target vozizu wine_console_shim
+build="${VOZIZU_PREBUILT:-}"
+if [ -z "$build" ]; then
+  "$VOZIZU_ROOT/scripts/setup.sh"
+  VOZIZU_MINGW_PREFIX="$(cat "$VOZIZU_MINGW_PREFIX_FILE")"
+  cmake --preset windows -DVOZIZU_MINGW_PREFIX="$VOZIZU_MINGW_PREFIX" >/dev/null
+  cmake --build --preset windows --target vozizu wine_console_shim
+  build="$VOZIZU_ROOT/build/windows"
+fi
 
 wine_env
-exe="$VOZIZU_ROOT/build/windows/bin/vozizu.exe"
+exe="$build/bin/vozizu.exe"
 
 # A TOML basic string holding the text as it is.
 toml_string() {
@@ -23,12 +30,70 @@ toml_string() {
   printf '"%s"' "${text//\"/\\\"}"
 }
 
-# Wine has no PowerShell (the default shell), and a shell started in Wine's pseudoconsole does not get
-# the console as its standard handles: every window runs cmd through a shim that hands them over. As a
-# configuration override (not -e) it is also what new windows and new instances run. Wine has no
-# Consolas either (the default font); the system's DejaVu Sans Mono is used instead. Arguments come
-# after these and win over them (a later -o of the same key; -e for the first window).
-shim="$(winepath -w "$VOZIZU_ROOT/build/windows/tools/wine_console_shim.exe" 2>/dev/null)" \
+# Sets with_shim_args to the arguments after the first (the shim) with the shim put in front of the
+# program that -e names, which then gets its console as cmd does. The walk follows vozizu's command line
+# (vozizu --help): -e/--command takes every argument after it, or the rest of its own (-eprog,
+# --command=prog); --embed, --config-file, --working-directory, -T/--title and --class take the next
+# argument whatever it is, unless their value is attached; -o/--option takes the arguments after it that
+# do not start with '-'; the flags -q, -v, -h and -V may come first in a cluster (-ve). A word that is
+# no option (a subcommand such as migrate) and "--" end the options.
+with_shim() {
+  local shim="$1" arg
+  shift
+  with_shim_args=()
+  while [ "$#" -gt 0 ]; do
+    arg="$1"
+    shift
+    case "$arg" in
+      --command | -*([qvhV])e)
+        with_shim_args+=("$arg")
+        # Without a program vozizu itself says that one is missing.
+        [ "$#" -eq 0 ] || shim_in_front "$shim" "$@"
+        return ;;
+      --command=*)
+        with_shim_args+=(--command)
+        shim_in_front "$shim" "${arg#--command=}" "$@"
+        return ;;
+      -*([qvhV])e?*)
+        local program="${arg#*e}"
+        with_shim_args+=("${arg%%e*}e")
+        shim_in_front "$shim" "${program#=}" "$@"
+        return ;;
+      --embed | --config-file | --working-directory | --title | --class | -*([qvhV])T)
+        with_shim_args+=("$arg")
+        if [ "$#" -gt 0 ]; then with_shim_args+=("$1"); shift; fi ;;
+      --option | --option=* | -*([qvhV])o*)
+        with_shim_args+=("$arg")
+        while [ "$#" -gt 0 ] && [[ "$1" != -* ]]; do with_shim_args+=("$1"); shift; done ;;
+      -- | - | [!-]* | '')
+        with_shim_args+=("$arg" "$@")
+        return ;;
+      *)
+        with_shim_args+=("$arg") ;;
+    esac
+  done
+}
+
+# Appends the shim, the program and its arguments to with_shim_args. vozizu writes a program with blanks
+# in double quotes on the command line (so that C:\Program Files\x.exe cannot start C:\Program.exe) and
+# the arguments as they are: as the shim's argument the program is quoted here the same way, so that the
+# shim runs the command line vozizu would have run.
+shim_in_front() {
+  local shim="$1" program="$2"
+  shift 2
+  if [[ "$program" == *[$' \t']* && "$program" != \"* ]]; then
+    program="\"$program\""
+  fi
+  with_shim_args+=("$shim" "$program" "$@")
+}
+
+# Wine has no PowerShell (the default shell), and a program started in Wine's pseudoconsole does not
+# get the console as its standard handles: every window runs cmd through a shim that hands them over,
+# and so does a program given with -e. As a configuration override (not -e) cmd is also what new
+# windows and new instances run. Wine has no Consolas either (the default font); the system's DejaVu
+# Sans Mono is used instead. Arguments come after these and win over them (a later -o of the same key;
+# -e for the first window).
+shim="$(winepath -w "$build/tools/wine_console_shim.exe" 2>/dev/null)" \
   || die "winepath could not name the console shim for Wine"
 wine_defaults=(
   -o 'font.normal={family="DejaVu Sans Mono",style="Book"}'
@@ -40,4 +105,5 @@ if [ "$#" -eq 0 ]; then
   log "under Wine, Ctrl+C at the cmd prompt ends the session; the window then stays open (close it to quit)"
   exec wine "$exe" "${wine_defaults[@]}" --hold
 fi
-exec wine "$exe" "${wine_defaults[@]}" "$@"
+with_shim "$shim" "$@"
+exec wine "$exe" "${wine_defaults[@]}" "${with_shim_args[@]}"

@@ -5,8 +5,9 @@
 // Under Wine a child started inside a pseudoconsole does not get the console as its standard input
 // and output, so a shell such as cmd.exe reads nothing and prints nothing there. This shim runs in the
 // pseudoconsole, opens CONIN$ and CONOUT$ itself and starts the program with them as its standard
-// handles, then ends with the program's exit code. scripts/run.sh uses it to give the terminal a
-// working shell under Wine; on Windows it is not needed.
+// handles, then ends with the program's exit code (2 when it cannot start it, which it says in the
+// console). scripts/run.sh runs cmd and any program given with -e through it under Wine; on Windows
+// it is not needed.
 
 #include <windows.h>
 
@@ -31,6 +32,19 @@ std::wstring command_tail() {
   return line;
 }
 
+// Said in the console, the one place a user sees: the terminal shows what its child writes.
+void report_start_failure(HANDLE out, DWORD error) {
+  wchar_t* reason = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+  std::wstring message = L"wine_console_shim: cannot start " + command_tail() + L": ";
+  message += length != 0 ? std::wstring(reason, length) : L"error " + std::to_wstring(error) + L"\r\n";
+  LocalFree(reason);
+  DWORD written = 0;
+  WriteConsoleW(out, message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t**) {
@@ -49,6 +63,7 @@ int wmain(int argc, wchar_t**) {
   PROCESS_INFORMATION process{};
   std::wstring command = command_tail();
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    report_start_failure(out, GetLastError());
     return 2;
   }
   CloseHandle(process.hThread);

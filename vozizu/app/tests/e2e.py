@@ -42,10 +42,15 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   hyperlink's target that is a plain path to a batch file runs nothing; a URL target
                   reaches each, which opens it with the handler of its scheme
   wine_clipboard_order clipboard_order under Wine, with the pseudoconsole test child
+  wine_run_script scripts/run.sh starting this build's vozizu.exe with --hold -e and a console program
+                  that writes to its standard output (cmd by name; a program of the build by a Windows
+                  path with a space): the window shows what it wrote; for a program that does not
+                  exist, why it did not start
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
 hint_click scenarios and wine_hint_hyperlink start the program that VOZIZU_LAUNCH_TEST_CHILD names (the
-launch test child).
+launch test child); wine_run_script copies the one that VOZIZU_REPLAY names (vozizu-replay, whose --text
+output it shows).
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
 generous deadline; nothing waits for a fixed time (wine_idle's measured period is not a wait: it
@@ -1278,6 +1283,44 @@ def scenario_wine_idle(program, folder, helper):
             term.type("exit")
             term.key("Return")
             term.expect_exit()
+
+
+RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "run.sh")
+
+
+def scenario_wine_run_script(program, folder, _helper):
+    # run.sh starts the program of this build as it is (no setup, no build), in the tests' Wine prefix.
+    os.environ["VOZIZU_PREBUILT"] = os.path.dirname(os.path.dirname(program))
+    os.environ["VOZIZU_WINEPREFIX"] = os.environ.get("WINEPREFIX") or os.path.expanduser("~/.wine")
+    # A program of the build in a folder whose name has a space, which prints a recording's text. A path
+    # left unquoted on a command line would start the program "with.exe" beside that folder first: one
+    # that prints something else.
+    os.mkdir(os.path.join(folder, "with space"))
+    replay = windows_path(shutil.copy(os.environ["VOZIZU_REPLAY"], os.path.join(folder, "with space")))
+    shutil.copy(os.environ["VOZIZU_REPLAY"], os.path.join(folder, "with.exe"))
+
+    def replayed(text):
+        recording = os.path.join(folder, "recording")
+        with open(recording, "w", encoding="ascii", newline="") as f:
+            f.write(text + "\r\n")
+        return [replay, "--size", "40x2", "--text", windows_path(recording)]
+    # Each case: the program and its arguments for a unique text, and what the window then shows.
+    cases = [("cmd by name", lambda text: ["cmd", "/c", "echo", text], lambda text: text),
+             ("a program by its Windows path", replayed, lambda text: text),
+             ("a program that does not exist", lambda text: [f"C:\\{text}\\tool.exe"],
+              lambda text: f"wine_console_shim: cannot start C:\\{text}\\tool.exe")]
+    # Wide enough for the shim's message on one line.
+    window = ["--ref-test", "-o", "scrolling.history=10", "-o", "window.dimensions={columns=100,lines=12}"]
+    for what, command, shown in cases:
+        text = unique_title()
+        profile = wine_profile_folder()
+        try:
+            with Terminal(RUN_SCRIPT, [*HELD, *window, "-e", *command(text)], folder) as term:
+                term.find_window()
+                term.close_after_child()
+            expect_dump(profile, shown(text))
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}") from failure
 
 
 def main():
