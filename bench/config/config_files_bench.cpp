@@ -1,13 +1,18 @@
 // Loading large configuration files: tables of many keys built from two files merged by an import,
-// from a YAML mapping whose keys come in descending order, and one large file imported many times.
+// from a YAML mapping whose keys come in descending order, one large file imported many times, and
+// many files of 16 KiB each adding keys of their own to one table.
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "support/resident_memory.h"
 #include "vozizu/base/temp_folder.h"
+#include "vozizu/config/files/imports.h"
 #include "vozizu/config/files/load.h"
 #include "vozizu/config/files/yaml.h"
 
@@ -99,5 +104,51 @@ BENCHMARK(BM_LoadRepeatedLargeImport)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The main file imports `range(0)` files of 16 KiB, each adding keys of its own (about 900) to one
+// table the configuration does not know. The time per file (items) stays flat when the load grows
+// linearly with the number of files; `merged_entries` is what the merges gathered.
+void BM_LoadManyImports(benchmark::State& state) {
+  const std::int64_t files = state.range(0);
+  constexpr std::size_t kFileBytes = 16 * 1024;
+  const vozizu::TempFolder folder;
+  std::string main = "general.import = [\n";
+  std::size_t keys = 0;
+  for (std::int64_t f = 0; f < files; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%04lld.toml", static_cast<long long>(f));
+    main += std::string("\"") + name + "\",\n";
+    std::string text = "[user_data]\n";
+    for (std::int64_t k = 0;; ++k) {
+      char line[48];
+      std::snprintf(line, sizeof line, "K%04lld_%05lld = \"v\"\n", static_cast<long long>(f),
+                    static_cast<long long>(k));
+      if (text.size() + std::strlen(line) > kFileBytes) break;
+      text += line;
+      ++keys;
+    }
+    folder.write(name, text);
+  }
+  const auto main_path = folder.write("main.toml", main + "]\n");
+  // One load before the timed ones, so that the memory a first load takes from the system is not
+  // counted in a row of one iteration only.
+  std::vector<std::filesystem::path> visited;
+  MergeWork work;
+  const ConfigResult<Table> first = load_from(main_path, visited, kImportDepth, &work);
+  const Value* user_data = first.ok() ? first->find("user_data") : nullptr;
+  if (user_data == nullptr || user_data->as_table() == nullptr || user_data->as_table()->size() != keys) {
+    state.SkipWithError("the files did not load");
+    return;
+  }
+  state.counters["merged_entries"] = static_cast<double>(work.entries);
+  for (auto _ : state) {
+    visited.clear();
+    ConfigResult<Table> tree = load_from(main_path, visited, kImportDepth);
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["keys"] = static_cast<double>(keys);
+  state.SetItemsProcessed(state.iterations() * files);
+}
+BENCHMARK(BM_LoadManyImports)->Arg(64)->Arg(256)->Arg(1023)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "vozizu/config/files/imports.h"
 
+#include <algorithm>
 #include <iterator>
+#include <span>
 #include <utility>
 
 #include "vozizu/platform/environment.h"
@@ -53,35 +55,76 @@ ImportList imports(const Table& tree, const std::filesystem::path& path, unsigne
   return imports(tree, path, depth, home);
 }
 
-Value merge(Value base, Value replacement) {
-  // The recursion is bounded by the nesting limit every value tree is within.
-  if (base.as_table() != nullptr && replacement.as_table() != nullptr) {
-    // Both lists are in key order: one pass over them gives the merged list in key order.
-    std::vector<TableEntry> base_entries = base.as_table()->take_entries();
-    std::vector<TableEntry> replacement_entries = replacement.as_table()->take_entries();
-    std::vector<TableEntry> merged;
-    merged.reserve(base_entries.size() + replacement_entries.size());
-    auto b = base_entries.begin();
-    auto r = replacement_entries.begin();
-    while (b != base_entries.end() || r != replacement_entries.end()) {
-      if (r == replacement_entries.end() || (b != base_entries.end() && b->key < r->key)) {
-        merged.push_back(std::move(*b++));
-      } else if (b == base_entries.end() || r->key < b->key) {
-        merged.push_back(std::move(*r++));
-      } else {
-        merged.push_back(TableEntry{std::move(b->key), merge(std::move(b->value), std::move(r->value))});
-        ++b;
-        ++r;
-      }
+namespace {
+
+// The tables (two or more) merged key by key.
+Table merge_tables(std::span<Value> tables, MergeWork* work) {
+  std::size_t count = 0;
+  for (const Value& table : tables) count += table.as_table()->size();
+  std::vector<TableEntry> entries;
+  entries.reserve(count);
+  for (Value& table : tables) {
+    std::vector<TableEntry> taken = table.as_table()->take_entries();
+    entries.insert(entries.end(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+  }
+  if (work != nullptr) work->entries += entries.size();
+  // Stable, so that a key's values stay in the order of their tables. Keys compare as unsigned bytes,
+  // as the table orders them.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TableEntry& a, const TableEntry& b) { return a.key < b.key; });
+
+  // Each key's group is merged into its first place; the rest of the group is dropped.
+  auto out = entries.begin();
+  for (auto group = entries.begin(); group != entries.end();) {
+    auto group_end = std::next(group);
+    while (group_end != entries.end() && group_end->key == group->key) ++group_end;
+    if (std::next(group) == group_end) {
+      if (out != group) *out = std::move(*group);
+    } else {
+      std::vector<Value> values;
+      values.reserve(static_cast<std::size_t>(group_end - group));
+      for (auto it = group; it != group_end; ++it) values.push_back(std::move(it->value));
+      TableEntry merged{std::move(group->key), merge_all(std::move(values), work)};
+      *out = std::move(merged);
     }
-    return Value(Table::from_entries(std::move(merged)));
+    ++out;
+    group = group_end;
   }
-  if (Array* base_array = base.as_array(); base_array != nullptr && replacement.as_array() != nullptr) {
-    Array& added = *replacement.as_array();
-    base_array->insert(base_array->end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    return base;
+  entries.erase(out, entries.end());
+  return Table::from_entries(std::move(entries));
+}
+
+}  // namespace
+
+Value merge(Value base, Value replacement) {
+  std::vector<Value> values;
+  values.reserve(2);
+  values.push_back(std::move(base));
+  values.push_back(std::move(replacement));
+  return merge_all(std::move(values));
+}
+
+Value merge_all(std::vector<Value> values, MergeWork* work) {
+  // The recursion is bounded by the nesting limit every value tree is within.
+  if (values.empty()) return Value(Table{});
+  const ValueKind kind = values.back().kind();
+  if (kind != ValueKind::Table && kind != ValueKind::Sequence) return std::move(values.back());
+  // A value of another kind replaces everything before it, so the run of the last value's kind at the
+  // end is all that counts.
+  auto run = std::prev(values.end());
+  while (run != values.begin() && std::prev(run)->kind() == kind) --run;
+  if (std::next(run) == values.end()) return std::move(*run);
+  if (kind == ValueKind::Table) return Value(merge_tables(std::span<Value>(run, values.end()), work));
+
+  Array& joined = *run->as_array();
+  std::size_t count = 0;
+  for (auto it = run; it != values.end(); ++it) count += it->as_array()->size();
+  joined.reserve(count);
+  for (auto it = std::next(run); it != values.end(); ++it) {
+    Array& added = *it->as_array();
+    joined.insert(joined.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
   }
-  return replacement;
+  return std::move(*run);
 }
 
 }  // namespace vozizu::config

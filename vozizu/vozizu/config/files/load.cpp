@@ -32,6 +32,7 @@ struct LoadState {
   std::uint64_t bytes_read = 0;
   // A limit was reached (and reported): no further import is read.
   bool limit_reached = false;
+  MergeWork* work = nullptr;
 };
 
 // The file's tree; an empty one when its bytes would pass the load's byte limit (reported here).
@@ -62,7 +63,8 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth
 
   const std::optional<platform::FileIdentity> identity = platform::file_identity(path);
   if (identity) state.chain.push_back(*identity);
-  Value accumulated{Table{}};
+  // The imported trees in order, then the file's own: merged in one step at the end.
+  std::vector<Value> trees;
   for (const ImportEntry& entry : list.entries) {
     if (const std::string* error = std::get_if<std::string>(&entry)) {
       log::error(kLoadTarget, "{}", *error);
@@ -86,7 +88,7 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth
     }
     ConfigResult<Table> imported = load_chain(import_path, depth - 1, state);
     if (imported.ok()) {
-      accumulated = merge(std::move(accumulated), Value(std::move(imported).value()));
+      trees.emplace_back(std::move(imported).value());
     } else if (imported.error().kind == ConfigError::Kind::Io && imported.error().not_found) {
       log::info(kLoadTarget, "Config import not found:\n  {}", quoted_path(import_path));
     } else {
@@ -95,7 +97,8 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth
   }
   if (identity) state.chain.pop_back();
 
-  Value merged = merge(std::move(accumulated), Value(std::move(own)));
+  trees.emplace_back(std::move(own));
+  Value merged = merge_all(std::move(trees), state.work);
   return std::move(*merged.as_table());
 }
 
@@ -118,8 +121,9 @@ std::optional<std::filesystem::path> installed_config(std::string_view extension
 }
 
 ConfigResult<Table> load_from(const std::filesystem::path& path, std::vector<std::filesystem::path>& visited,
-                              unsigned depth) {
+                              unsigned depth, MergeWork* work) {
   LoadState state{visited, {}};
+  state.work = work;
   return load_chain(path, depth, state);
 }
 

@@ -4,9 +4,12 @@
 //
 // A load reads the main file, then its imports depth first, each import's tree merged under its
 // importer (config/files/imports.h): a later import overrides an earlier one and the importer overrides
-// all of them. Every path is recorded in `config_paths` before it is read, so missing and failed
-// files are listed too and a file imported twice is listed twice. Each level of imports has one less
-// of the depth budget; a file whose budget is spent and that still imports fails its import list.
+// all of them. A file's imported trees and its own are merged in one step once they are all read
+// (`merge_all`), so the merge costs about what the load reads (each entry once per level of imports
+// above it), not the number of imports times the keys merged so far. Every path is recorded in
+// `config_paths` before it is read, so missing and failed files are listed too and a file imported
+// twice is listed twice. Each level of imports has one less of the depth budget; a file whose budget
+// is spent and that still imports fails its import list.
 //
 // A file already on the chain of files being imported (itself, or a file that imports it) is not
 // read again: a cycle would otherwise be read round and round to the depth limit, each file many times
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include "vozizu/config/files/config_error.h"
+#include "vozizu/config/files/imports.h"
 #include "vozizu/config/sections/ui_config.h"
 
 namespace vozizu::config {
@@ -47,9 +51,10 @@ inline constexpr std::uint64_t kMaxLoadedBytes = 16 * 1024 * 1024;
 // "vozizu/vozizu.{extension}" in the user's configuration folder, when that entry exists.
 std::optional<std::filesystem::path> installed_config(std::string_view extension);
 
-// The merged tree of the file and its imports; every path visited is appended to `visited`.
+// The merged tree of the file and its imports; every path visited is appended to `visited`. `work`,
+// when given, counts what the merges did.
 ConfigResult<Table> load_from(const std::filesystem::path& path, std::vector<std::filesystem::path>& visited,
-                              unsigned depth);
+                              unsigned depth, MergeWork* work = nullptr);
 
 // The file with its imports read into a configuration whose `config_paths` lists every file visited.
 // A failure is logged ("Unable to load config ...") and returned.

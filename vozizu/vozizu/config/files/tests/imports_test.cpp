@@ -1,12 +1,14 @@
 // A file's import list (which key, errors for the list and for elements, the depth budget, where
-// paths resolve) and the merge of an imported tree under its importer.
+// paths resolve) and the merge of imported trees under their importer, pairwise and as a list.
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "vozizu/base/test_rounds.h"
 #include "vozizu/config/core/toml.h"
 #include "vozizu/config/files/imports.h"
 #include "vozizu/platform/file_system.h"
@@ -113,6 +115,170 @@ TEST(Merge, TablesByKeyArraysConcatenatedOtherwiseTheReplacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(merge(toml_value(c.base), toml_value(c.replacement)), toml_value(c.expected));
+  }
+}
+
+// The pairwise merge as it was written before lists were merged in one pass: both tables' sorted
+// entries walked side by side. The list merge must give what folding with it gives.
+Value reference_merge(Value base, Value replacement) {
+  if (base.as_table() != nullptr && replacement.as_table() != nullptr) {
+    std::vector<TableEntry> base_entries = base.as_table()->take_entries();
+    std::vector<TableEntry> replacement_entries = replacement.as_table()->take_entries();
+    std::vector<TableEntry> merged;
+    auto b = base_entries.begin();
+    auto r = replacement_entries.begin();
+    while (b != base_entries.end() || r != replacement_entries.end()) {
+      if (r == replacement_entries.end() || (b != base_entries.end() && b->key < r->key)) {
+        merged.push_back(std::move(*b++));
+      } else if (b == base_entries.end() || r->key < b->key) {
+        merged.push_back(std::move(*r++));
+      } else {
+        merged.push_back(TableEntry{std::move(b->key), reference_merge(std::move(b->value), std::move(r->value))});
+        ++b;
+        ++r;
+      }
+    }
+    return Value(Table::from_entries(std::move(merged)));
+  }
+  if (Array* base_array = base.as_array(); base_array != nullptr && replacement.as_array() != nullptr) {
+    base_array->insert(base_array->end(), replacement.as_array()->begin(), replacement.as_array()->end());
+    return base;
+  }
+  return replacement;
+}
+
+Value reference_fold(const std::vector<Value>& values) {
+  if (values.empty()) return Value(Table{});
+  Value result = values.front();
+  for (std::size_t i = 1; i < values.size(); ++i) result = reference_merge(std::move(result), values[i]);
+  return result;
+}
+
+// A compact text of the value, for failure messages.
+std::string describe(const Value& value) {
+  if (const Table* table = value.as_table()) {
+    std::string text = "{";
+    for (const TableEntry& entry : *table) text += entry.key + "=" + describe(entry.value) + " ";
+    return text + "}";
+  }
+  if (const Array* array = value.as_array()) {
+    std::string text = "[";
+    for (const Value& element : *array) text += describe(element) + " ";
+    return text + "]";
+  }
+  if (const std::string* text = value.as_string()) return "'" + *text + "'";
+  if (const std::int64_t* number = value.as_integer()) return std::to_string(*number);
+  if (const bool* flag = value.as_bool()) return *flag ? "true" : "false";
+  return "?";
+}
+
+std::string describe(const std::vector<Value>& values) {
+  std::string text;
+  for (const Value& value : values) text += describe(value) + " ; ";
+  return text;
+}
+
+TEST(MergeAll, FoldsTheValuesInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> values;  // TOML documents
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"none", {}, ""},
+      {"one", {"a.x = [1]\nb = 1"}, "a.x = [1]\nb = 1"},
+      {"later wins, keys add up",
+       {"a = 1\nt.x = 1", "a = 2\nt.y = 2", "a = 3\nb = 3"},
+       "a = 3\nb = 3\nt.x = 1\nt.y = 2"},
+      {"arrays joined in order", {"l = [1]", "l = [2, 3]", "m = 1", "l = []", "l = [4]"}, "l = [1, 2, 3, 4]\nm = 1"},
+      // A table between two arrays replaces the first and is replaced by the second: merging the
+      // last two first would join the arrays instead, so the order of the fold matters.
+      {"array, table, array", {"l = [1]", "l.x = 1", "l = [2]"}, "l = [2]"},
+      {"table, array, table", {"t.x = 1", "t = [1]", "t.y = 2"}, "t.y = 2"},
+      {"scalar cuts a run of arrays", {"l = [1]", "l = 2", "l = [3]", "l = [4]"}, "l = [3, 4]"},
+      {"scalar cuts a run of tables", {"t.x = 1", "t = 'a'", "t.y = 2", "t.z = 3"}, "t.y = 2\nt.z = 3"},
+      {"nested runs",
+       {"t.u.l = [1]\nt.u.a = 1", "t.u.l = [2]", "t.u = 1", "t.u.l = [3]", "t.u.l = [4]\nt.v = 1"},
+       "t.u.l = [3, 4]\nt.v = 1"},
+      {"keys of the files interleave",
+       {"\"\u00e9\" = 1\nb = 1", "B = 2\n\"\u00e9\" = 2\na = 2"},
+       "B = 2\na = 2\nb = 1\n\"\u00e9\" = 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Value> values;
+    for (const std::string& text : c.values) values.push_back(toml_value(text));
+    const Value expected = toml_value(c.expected);
+    EXPECT_EQ(reference_fold(values), expected);
+    const Value merged = merge_all(values);
+    EXPECT_EQ(merged, expected) << describe(merged);
+  }
+
+  // Values that are not tables.
+  EXPECT_EQ(merge_all({Value(1), Value(Array{2}), Value(Array{3})}), Value(Array{2, 3}));
+  EXPECT_EQ(merge_all({Value(Array{1}), Value(Table{{"a", 1}})}), Value(Table{{"a", 1}}));
+  EXPECT_EQ(merge_all({Value(Table{{"a", 1}}), Value("x")}), Value("x"));
+}
+
+// Random values of every kind the merge tells apart, with few keys so that they collide often.
+class ValueGenerator {
+ public:
+  static constexpr int kTopDepth = 3;
+
+  explicit ValueGenerator(std::uint32_t seed) : random_(seed) {}
+
+  Value value(int depth) {
+    switch (pick(depth > 0 ? 6 : 4)) {
+      case 0: return Value(static_cast<std::int64_t>(pick(3)));
+      case 1: return Value(std::string(1, static_cast<char>('p' + pick(2))));
+      case 2: return Value(pick(2) == 0);
+      case 3: {
+        Array array;
+        for (std::size_t n = pick(3); n > 0; --n) array.emplace_back(static_cast<std::int64_t>(pick(3)));
+        return Value(std::move(array));
+      }
+      default: return Value(table(depth - 1));
+    }
+  }
+
+  Table table(int depth) {
+    static const char* const kKeys[] = {"a", "b", "B", "\xC3\xA9"};
+    std::vector<TableEntry> entries;
+    // Larger at the top, where many values meet.
+    for (std::size_t n = pick(depth >= kTopDepth ? 7 : 4); n > 0; --n) {
+      entries.push_back(TableEntry{kKeys[pick(4)], value(depth)});
+    }
+    return Table::from_entries(std::move(entries));
+  }
+
+  std::size_t pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
+
+ private:
+  std::mt19937 random_;
+};
+
+TEST(MergeAll, AgreesWithThePairwiseFoldOnRandomValues) {
+  ValueGenerator generator(20260704);
+  const std::size_t rounds = vozizu::test_rounds(20000);
+  int mismatches = 0;
+  for (std::size_t round = 0; round < rounds && mismatches < 5; ++round) {
+    // Mostly tables, as files are; sometimes any value. Enough of them, at times, that a level
+    // gathers more entries than a sort handles by plain insertion.
+    std::vector<Value> values;
+    for (std::size_t n = generator.pick(10); n > 0; --n) {
+      values.push_back(generator.pick(4) == 0 ? generator.value(ValueGenerator::kTopDepth)
+                                              : Value(generator.table(ValueGenerator::kTopDepth)));
+    }
+    const Value expected = reference_fold(values);
+    const Value merged = merge_all(values);
+    if (merged != expected) {
+      ++mismatches;
+      ADD_FAILURE() << "values: " << describe(values) << "\nmerged: " << describe(merged)
+                    << "\nexpected: " << describe(expected);
+    }
+    if (values.size() == 2) {
+      EXPECT_EQ(merge(values[0], values[1]), expected);
+    }
   }
 }
 

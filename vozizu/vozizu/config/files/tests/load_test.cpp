@@ -348,6 +348,63 @@ TEST(Load, OneLoadReadsAtMost16MiBAndNamesTheFileThatPassesIt) {
   }
 }
 
+// The entries of the table and of every table inside it.
+std::uint64_t entry_count(const Table& table) {
+  std::uint64_t count = table.size();
+  for (const TableEntry& entry : table) {
+    if (const Table* inner = entry.value.as_table()) count += entry_count(*inner);
+  }
+  return count;
+}
+
+TEST(Load, ManyImportsGiveTheTreeOfOneFileInWorkLinearInTheirEntries) {
+  // Each file adds keys of its own to one table, sets a key every file sets and adds to one array;
+  // the main file sets that key and adds to the array too. The load is the tree of one file holding
+  // all of it, and its merges gather no more entries than the files hold: twice the files, twice the
+  // work. (Merging each import into the tree merged so far handled every earlier key again for each
+  // import, imports times keys.)
+  constexpr int kKeys = 40;
+  std::uint64_t half_work = 0;
+  for (const int files : {64, 128}) {
+    SCOPED_TRACE(files);
+    TempFolder folder;
+    std::string import_list = "general.import = [";
+    std::string list = "list = [";
+    std::string keys;
+    std::uint64_t entries_read = 0;
+    for (int f = 0; f < files; ++f) {
+      const std::string name = "f" + std::to_string(f) + ".toml";
+      import_list += "\"" + name + "\", ";
+      list += std::to_string(f) + ", ";
+      std::string own_keys;
+      for (int k = 0; k < kKeys; ++k) own_keys += "k" + std::to_string(f) + "_" + std::to_string(k) + " = 1\n";
+      keys += own_keys;
+      const std::string text =
+          "list = [" + std::to_string(f) + "]\n[t]\nshared = " + std::to_string(f) + "\n" + own_keys;
+      folder.write(name, text);
+      entries_read += entry_count(parse_toml(text).value());
+    }
+    import_list += "]\n";
+    const std::string main_text = import_list + "list = [-1]\n[t]\nshared = -1\n";
+    entries_read += entry_count(parse_toml(main_text).value());
+    const auto main = folder.write("main.toml", main_text);
+
+    log::ScopedCapture capture;
+    Paths visited;
+    MergeWork work;
+    ConfigResult<Table> tree = load_from(main, visited, kImportDepth, &work);
+    ASSERT_TRUE(tree.ok());
+    EXPECT_EQ(visited.size(), static_cast<std::size_t>(files) + 1);
+    EXPECT_TRUE(load_records(capture).empty());
+    EXPECT_EQ(tree.value(), parse_toml(import_list + list + "-1]\n[t]\nshared = -1\n" + keys).value());
+    EXPECT_LE(work.entries, entries_read);
+    if (half_work != 0) {
+      EXPECT_LE(work.entries, 2 * half_work);
+    }
+    half_work = work.entries;
+  }
+}
+
 TEST(Load, WhatIsNotASmallRegularFileIsRefusedUnread) {
   TempFolder folder;
   const auto large = folder.write("large.toml", "");
