@@ -45,7 +45,15 @@ std::vector<std::string> texts(const std::vector<TermEvent>& events) {
   return out;
 }
 
-TEST(WaitingEvents, OneEventOfEachKindWaitsAndIsTakenAsTheNewestOfItsKind) {
+TermEvent load(ClipboardType type = ClipboardType::Clipboard) { return events::ClipboardLoad{type, clipboard_reply()}; }
+TermEvent store(std::string text, ClipboardType type = ClipboardType::Clipboard) {
+  return events::ClipboardStore{type, std::move(text)};
+}
+
+// One event of each kind waits open and is taken as the newest of its kind. Every load is sent, in its
+// place among the stores: the stores before it are sealed with what they hold, and a store after it is
+// sent anew behind it. (Texts of different lengths tell stores apart.)
+TEST(WaitingEvents, OneEventOfEachKindWaitsAndLoadsKeepTheirPlaceAmongTheStores) {
   const struct {
     const char* name;
     std::vector<TermEvent> events;
@@ -72,38 +80,6 @@ TEST(WaitingEvents, OneEventOfEachKindWaitsAndIsTakenAsTheNewestOfItsKind) {
         events::CursorBlinkingChange{}},
        {"MouseCursorDirty", "CursorBlinkingChange"},
        {"MouseCursorDirty", "CursorBlinkingChange"}},
-      {"events of no kind always pass",
-       {events::Wakeup{}, events::Wakeup{}, events::PtyWrite{"a"}, events::PtyWrite{"b"}, events::ChildExit{3}},
-       {"Wakeup", "Wakeup", "PtyWrite(1 bytes)", "PtyWrite(1 bytes)", "ChildExit(3)"},
-       {"Wakeup", "Wakeup", "PtyWrite(1 bytes)", "PtyWrite(1 bytes)", "ChildExit(3)"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    WaitingEvents waiting;
-    std::vector<TermEvent> sent = admit_all(waiting, c.events);
-    EXPECT_EQ(texts(sent), c.sent);
-    std::vector<TermEvent> taken;
-    for (TermEvent& event : sent) taken.push_back(take_latest(std::move(event)));
-    EXPECT_EQ(texts(taken), c.taken);
-    // Taken: each kind is sent again.
-    EXPECT_EQ(texts(admit_all(waiting, c.events)), c.sent);
-  }
-}
-
-TermEvent load(ClipboardType type = ClipboardType::Clipboard) { return events::ClipboardLoad{type, clipboard_reply()}; }
-TermEvent store(std::string text, ClipboardType type = ClipboardType::Clipboard) {
-  return events::ClipboardStore{type, std::move(text)};
-}
-
-// Every load is sent, in its place among the stores: the stores before it are sealed with what they
-// hold, and a store after it is sent anew behind it. (Texts of different lengths tell stores apart.)
-TEST(WaitingEvents, ALoadKeepsItsPlaceAmongTheStores) {
-  const struct {
-    const char* name;
-    std::vector<TermEvent> events;
-    std::vector<std::string> sent;
-    std::vector<std::string> taken;
-  } cases[] = {
       {"read, store, read",
        {load(), store("bb"), load()},
        {"ClipboardLoad(Clipboard)", "ClipboardStore(Clipboard, 2 bytes)", "ClipboardLoad(Clipboard)"},
@@ -128,6 +104,10 @@ TEST(WaitingEvents, ALoadKeepsItsPlaceAmongTheStores) {
        {events::Title{"a"}, load(), events::Title{"bb"}},
        {"Title(1 bytes)", "ClipboardLoad(Clipboard)"},
        {"Title(2 bytes)", "ClipboardLoad(Clipboard)"}},
+      {"events of no kind always pass",
+       {events::Wakeup{}, events::Wakeup{}, events::PtyWrite{"a"}, events::PtyWrite{"b"}, events::ChildExit{3}},
+       {"Wakeup", "Wakeup", "PtyWrite(1 bytes)", "PtyWrite(1 bytes)", "ChildExit(3)"},
+       {"Wakeup", "Wakeup", "PtyWrite(1 bytes)", "PtyWrite(1 bytes)", "ChildExit(3)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,6 +117,8 @@ TEST(WaitingEvents, ALoadKeepsItsPlaceAmongTheStores) {
     std::vector<TermEvent> taken;
     for (TermEvent& event : sent) taken.push_back(take_latest(std::move(event)));
     EXPECT_EQ(texts(taken), c.taken);
+    // Taken: each kind is sent again.
+    EXPECT_EQ(texts(admit_all(waiting, c.events)), c.sent);
   }
 }
 
@@ -210,11 +192,11 @@ TEST(WaitingEvents, TicketsMayOutliveTheirWaitingEvents) {
   held.clear();  // gives the places back to a `WaitingEvents` that is gone (the sanitizers watch)
 }
 
-// The PTY thread sends titles while the UI thread takes them: at most one waits at any time, the
-// UI thread never sees an older title after a newer one, and the newest reaches it in the end.
-TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
-  const int count = static_cast<int>(test_rounds(200'000, 2'000));
-  WaitingEvents waiting;
+// The PTY thread's side of a race: `produce` calls its argument with each event, which is queued when
+// `waiting` admits it, on a thread of its own; meanwhile the UI thread's side hands every queued event,
+// in order, to `take`. Returns the longest the queue grew.
+template <typename Produce, typename Take>
+std::size_t race(WaitingEvents& waiting, const Produce& produce, const Take& take) {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<TermEvent> queue;
@@ -222,21 +204,18 @@ TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
   bool done = false;
 
   std::thread producer([&] {
-    for (int i = 0; i < count; ++i) {
-      TermEvent event = events::Title{std::to_string(i)};
-      if (!waiting.admit(event)) continue;
+    produce([&](TermEvent event) {
+      if (!waiting.admit(event)) return;
       std::lock_guard lock(mutex);
       queue.push_back(std::move(event));
       longest_queue = std::max(longest_queue, queue.size());
       changed.notify_one();
-    }
+    });
     std::lock_guard lock(mutex);
     done = true;
     changed.notify_one();
   });
 
-  int newest_seen = -1;
-  bool in_order = true;
   for (;;) {
     std::optional<TermEvent> event;
     {
@@ -246,11 +225,29 @@ TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
       event = std::move(queue.front());
       queue.pop_front();
     }
-    const int seen = std::stoi(std::get<events::Title>(take_latest(std::move(*event))).title);
-    in_order = in_order && seen > newest_seen;
-    newest_seen = seen;
+    take(std::move(*event));
   }
   producer.join();
+  return longest_queue;
+}
+
+// The PTY thread sends titles while the UI thread takes them: at most one waits at any time, the
+// UI thread never sees an older title after a newer one, and the newest reaches it in the end.
+TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
+  const int count = static_cast<int>(test_rounds(200'000, 2'000));
+  WaitingEvents waiting;
+  int newest_seen = -1;
+  bool in_order = true;
+  const std::size_t longest_queue = race(
+      waiting,
+      [count](const auto& send) {
+        for (int i = 0; i < count; ++i) send(events::Title{std::to_string(i)});
+      },
+      [&](TermEvent event) {
+        const int seen = std::stoi(std::get<events::Title>(take_latest(std::move(event))).title);
+        in_order = in_order && seen > newest_seen;
+        newest_seen = seen;
+      });
 
   EXPECT_TRUE(in_order);
   EXPECT_EQ(newest_seen, count - 1);
@@ -262,42 +259,22 @@ TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
 TEST(WaitingEvents, LoadsRacingTheUiThreadSeeTheStoreBeforeThem) {
   const int count = static_cast<int>(test_rounds(100'000, 2'000));
   WaitingEvents waiting;
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<TermEvent> queue;
-  bool done = false;
-
-  std::thread producer([&] {
-    for (int i = 0; i < count; ++i) {
-      for (TermEvent event : {store(std::to_string(i)), load()}) {
-        if (!waiting.admit(event)) continue;
-        std::lock_guard lock(mutex);
-        queue.push_back(std::move(event));
-        changed.notify_one();
-      }
-    }
-    std::lock_guard lock(mutex);
-    done = true;
-    changed.notify_one();
-  });
-
   // What the clipboard holds on the UI thread, and what each load would be answered with.
   std::string clipboard = "none";
   std::vector<std::string> answers;
-  for (;;) {
-    std::optional<TermEvent> event;
-    {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return done || !queue.empty(); });
-      if (queue.empty()) break;
-      event = std::move(queue.front());
-      queue.pop_front();
-    }
-    TermEvent taken = take_latest(std::move(*event));
-    if (const auto* stored = std::get_if<events::ClipboardStore>(&taken)) clipboard = stored->text;
-    if (std::holds_alternative<events::ClipboardLoad>(taken)) answers.push_back(clipboard);
-  }
-  producer.join();
+  race(
+      waiting,
+      [count](const auto& send) {
+        for (int i = 0; i < count; ++i) {
+          send(store(std::to_string(i)));
+          send(load());
+        }
+      },
+      [&](TermEvent event) {
+        const TermEvent taken = take_latest(std::move(event));
+        if (const auto* stored = std::get_if<events::ClipboardStore>(&taken)) clipboard = stored->text;
+        if (std::holds_alternative<events::ClipboardLoad>(taken)) answers.push_back(clipboard);
+      });
 
   ASSERT_EQ(answers.size(), static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
