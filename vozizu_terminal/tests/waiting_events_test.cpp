@@ -240,7 +240,7 @@ TEST(WaitingEvents, AProducerRacingTheUiThreadNeverLosesTheNewest) {
   bool in_order = true;
   const std::size_t longest_queue = race(
       waiting,
-      [count](const auto& send) {
+      [&](const auto& send) {
         for (int i = 0; i < count; ++i) send(events::Title{std::to_string(i)});
       },
       [&](TermEvent event) {
@@ -264,7 +264,7 @@ TEST(WaitingEvents, LoadsRacingTheUiThreadSeeTheStoreBeforeThem) {
   std::vector<std::string> answers;
   race(
       waiting,
-      [count](const auto& send) {
+      [&](const auto& send) {
         for (int i = 0; i < count; ++i) {
           send(store(std::to_string(i)));
           send(load());
