@@ -96,6 +96,14 @@ Table merge_tables(std::span<Value> tables, MergeWork* work) {
 
 }  // namespace
 
+Value merge(Value base, Value replacement) {
+  std::vector<Value> values;
+  values.reserve(2);
+  values.push_back(std::move(base));
+  values.push_back(std::move(replacement));
+  return merge_all(std::move(values));
+}
+
 Value merge_all(std::vector<Value> values, MergeWork* work) {
   // The recursion is bounded by the nesting limit every value tree is within.
   if (values.empty()) return Value(Table{});

@@ -32,18 +32,23 @@ ImportList imports(const Table& tree, const std::filesystem::path& path, unsigne
 // The same with the user's home folder.
 ImportList imports(const Table& tree, const std::filesystem::path& path, unsigned depth);
 
+// `replacement` merged over `base` (both taken over): tables key by key at every level, arrays
+// concatenated (base first), and any other pair giving the replacement. The same as `merge_all` of the
+// two.
+Value merge(Value base, Value replacement);
+
 // What merges did, for tests and benchmarks that check how it grows with the input.
 struct MergeWork {
   std::uint64_t entries = 0;  // table entries gathered, at every level
 };
 
-// The values merged in order, each over the result of those before it (tables key by key at every
-// level, arrays concatenated, any other pair giving the later value), in one pass per level. Only the
-// last value's run counts, as it replaces whatever came before: a run of tables is merged by gathering
-// all their entries, sorting them by key (a key's values keep their order) and merging each key's
-// values the same way; a run of arrays is concatenated; anything else is the last value itself. Each
-// level costs O(n log n) in the entries it is given, however many values there are. No values give an
-// empty table. `work`, when given, counts the entries gathered.
+// The values merged in order, each over the result of those before it: the same as folding them with
+// `merge` from the first, but in one pass per level. Only the last value's run counts, as it replaces
+// whatever came before: a run of tables is merged by gathering all their entries, sorting them by
+// key (a key's values keep their order) and merging each key's values the same way; a run of arrays
+// is concatenated; anything else is the last value itself. Each level costs O(n log n) in the entries
+// it is given, however many values there are. No values give an empty table. `work`, when given,
+// counts the entries gathered.
 Value merge_all(std::vector<Value> values, MergeWork* work = nullptr);
 
 }  // namespace vozizu::config

@@ -114,7 +114,7 @@ TEST(Merge, TablesByKeyArraysConcatenatedOtherwiseTheReplacement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(merge_all({toml_value(c.base), toml_value(c.replacement)}), toml_value(c.expected));
+    EXPECT_EQ(merge(toml_value(c.base), toml_value(c.replacement)), toml_value(c.expected));
   }
 }
 
@@ -275,6 +275,9 @@ TEST(MergeAll, AgreesWithThePairwiseFoldOnRandomValues) {
       ++mismatches;
       ADD_FAILURE() << "values: " << describe(values) << "\nmerged: " << describe(merged)
                     << "\nexpected: " << describe(expected);
+    }
+    if (values.size() == 2) {
+      EXPECT_EQ(merge(values[0], values[1]), expected);
     }
   }
 }
