@@ -428,7 +428,7 @@ TEST(PtyEventLoopWrite, ShutdownEndsTheLoopWithBytesStillQueued) {
   ASSERT_TRUE(h.state->current_write.has_value());
   EXPECT_EQ(h.state->current_write->written, 8u);
   ASSERT_EQ(h.state->write_queue.size(), 1u);
-  EXPECT_EQ(h.state->write_queue.front().view(), "never");
+  EXPECT_EQ(h.state->write_queue.front().bytes.view(), "never");
 }
 
 TEST(PtyEventLoopWrite, ShutdownIsHandledBeforeTheMessagesBehindItAndBeforeTheQueueIsWritten) {
@@ -479,41 +479,79 @@ TEST(PtyEventLoopWrite, InputAfterTheConsoleInputEndedIsDroppedWithOneRecord) {
   EXPECT_EQ(dropped_records(), 1);
 }
 
-// A child that asks for reports and never reads its input: the replies must not pile up without
-// end. Once the limit of queued input is reached replies are dropped (one record), the user's input
-// still goes to the child, and replies are taken again once the child has read what was queued.
-TEST(PtyEventLoopWrite, RepliesBeyondTheQueuedInputLimitAreDroppedButUserInputIsNot) {
-  log::ScopedCapture capture(log::Level::Debug);
-  Harness h(untimed(), 4096);
-  const std::string big(kMaxQueuedInputForReplies, 'r');
-  h.notifier->reply(big);  // taken: the queue is below the limit before it
-  h.notifier->reply("dropped 1");
-  h.notifier->notify("typed");
-  h.notifier->reply("dropped 2");
-  h.notifier->resize({5, 5});  // handled after all of the above
-  h.start();
-  ASSERT_TRUE(eventually([&] { return !h.console->resizes().empty(); }));
+// Only replies count against a reply, and only past what a batch of clipboard answers may hold: a reply
+// behind a paste, or behind the largest batch of answers, reaches the child even before it has read
+// anything. A child that asks and does not read loses the replies beyond the bound (one record), the
+// user's input still goes to it, and replies are taken again once it has read what waited.
+TEST(PtyEventLoopWrite, RepliesAreDroppedOnlyOnceTheRepliesWaitingReachTheBound) {
+  struct Write {
+    bool reply;
+    std::string bytes;
+    bool taken;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Write> writes;
+    std::vector<std::string> records;
+  };
+  constexpr std::size_t kPlace = sizeof(PtyLoopState::QueuedWrite);
+  const std::string answer(std::size_t{4} << 20, 'a');  // a clipboard answer as large as a batch's budget
+  // Waiting replies holding one byte less than the bound once a one-byte reply has joined them.
+  const std::string almost(kMaxWaitingReplyBytes - 2 * kPlace - 1, 'r');
+  const Case cases[] = {
+      {"a paste ahead of a reply",
+       {{false, std::string(std::size_t{3} << 20, 'p'), true}, {true, "\x1b[?6c", true}},
+       {}},
+      {"the most one batch of clipboard answers holds ahead of a reply",
+       {{true, answer, true}, {true, answer + "tail", true}, {true, "\x1b[?6c", true}},
+       {}},
+      {"replies up to the bound, the user's input beyond it",
+       {{true, almost, true},
+        {true, "1", true},
+        {true, "dropped", false},
+        {false, "typed", true},
+        {true, "dropped", false}},
+       {"2 replies (" + std::to_string(almost.size() + 1) +
+        " bytes) wait for the child to take them; further replies to it are dropped"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::ScopedCapture capture(log::Level::Debug);
+    Harness h;
+    // Sent before the loop runs: all of them are handled in one go, before anything is written.
+    std::string expected;
+    for (const Write& write : c.writes) {
+      write.reply ? h.notifier->reply(write.bytes) : h.notifier->notify(write.bytes);
+      if (write.taken) {
+        expected += write.bytes;
+      }
+    }
+    h.start();
+    std::string input;
+    ASSERT_TRUE(eventually([&] {
+      input += h.console->read_input();
+      return input.size() >= expected.size();
+    }));
+    EXPECT_TRUE(input == expected) << "the child got " << input.size() << " bytes, not " << expected.size();
 
-  std::string input;
-  ASSERT_TRUE(eventually([&] {
-    input += h.console->read_input();
-    return input.size() >= big.size() + 5;
-  }));
-  EXPECT_TRUE(input == big + "typed") << input.substr(big.size());
+    // Everything has been read: the next reply is taken.
+    h.notifier->reply("again");
+    ASSERT_TRUE(eventually([&] {
+      input += h.console->read_input();
+      return input.size() >= expected.size() + 5;
+    }));
+    EXPECT_EQ(input.substr(expected.size()), "again");
+    h.stop();
 
-  h.notifier->reply("again");  // the queue has emptied
-  ASSERT_TRUE(eventually([&] {
-    input += h.console->read_input();
-    return input.size() >= big.size() + 10;
-  }));
-  EXPECT_EQ(input.substr(big.size()), "typedagain");
-  h.stop();
-  const log::CapturedRecord dropped{log::Level::Debug, std::string(kEventLoopLogTarget),
-                                    "The child does not read its input (" + std::to_string(big.size()) +
-                                        " bytes wait); replies to it are "
-                                        "dropped"};
-  const std::vector<log::CapturedRecord> records = capture.records();
-  EXPECT_EQ(std::count(records.begin(), records.end(), dropped), 1);
+    std::vector<std::string> records;
+    for (const log::CapturedRecord& record : capture.records()) {
+      if (record.target == kEventLoopLogTarget) {
+        EXPECT_EQ(record.level, log::Level::Debug);
+        records.push_back(record.text);
+      }
+    }
+    EXPECT_EQ(records, c.records);
+  }
 }
 
 // ---- the child's exit --------------------------------------------------------------------------

@@ -27,6 +27,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   as UTF-8) reaches the child as one paste with every marker in it defused
   clipboard_order the child's clipboard reads and stores (OSC 52), each batch written at once, are
                   answered in order, each read with the clipboard as the stream left it
+  replies_behind_input  a child that reads its input steadily gets every answer it asks for while a
+                  paste of 3 MB or large clipboard answers wait ahead of it
   two_windows     a second window opened with a bound key runs its own shell: both take typed lines
                   and draw them; after the second closes the first draws on, with no GL error logged
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
@@ -903,6 +905,65 @@ def scenario_clipboard_order(program, folder, _helper):
         term.close_after_child()
     # Each row's answers, then what a read after the row gets: the row's last store.
     expect_dump(folder, "r1=A,B;then=B", "r2=X;then=C", "r3=A,A;then=A", "r4=D,E;then=E")
+
+
+# Reads its input raw, 4 KiB at a time, and asks for device attributes while input it has not read yet
+# waits ahead of the answer: a paste of 3 MB it stored itself (asked once 100 KB of it have arrived), then
+# one and three clipboard reads of 1 MiB with the question in the same write. Each row waits for every
+# answer it is owed, so a lost one fails the test by its deadline; it then prints what it got.
+REPLIES_CHILD = r"""
+import base64, os, re, sys, tty
+tty.setraw(0)
+out = sys.stdout.buffer
+PASTE = 3_100_000  # an OSC 52 store carries at most 3 MiB
+REPORT = re.compile(rb"\033\[\?[0-9;]*c")
+ANSWER = re.compile(rb"\033\]52;c;([A-Za-z0-9+/=]*)\007")
+def store(text): return b"\033]52;c;" + base64.b64encode(text) + b"\007"
+LOAD = b"\033]52;c;?\007"
+class Input:
+    # What has arrived, with running counts of paste bytes, answers (each ends with BEL) and reports.
+    def __init__(self):
+        self.chunks, self.tail, self.pasted, self.answers, self.reports = [], b"", 0, 0, 0
+    def read_until(self, done):
+        while not done(self):
+            chunk = os.read(0, 4096)
+            self.chunks.append(chunk)
+            self.pasted += chunk.count(b"p")
+            self.answers += chunk.count(b"\007")
+            self.reports += len(REPORT.findall(self.tail + chunk)) - len(REPORT.findall(self.tail))
+            self.tail = (self.tail + chunk)[-16:]
+        return self
+    def answer_sizes(self):
+        return ",".join(str(len(base64.b64decode(a))) for a in ANSWER.findall(b"".join(self.chunks)))
+out.write(b"\033[41mREADY\033[0m\r\n"); out.flush()
+os.read(0, 1)
+out.write(store(b"p" * PASTE) + b"\033[42mSTORED\033[0m\r\n"); out.flush()
+got = Input().read_until(lambda got: got.pasted >= 100_000)
+out.write(b"\033[c"); out.flush()
+got.read_until(lambda got: got.pasted >= PASTE and got.reports >= 1)
+results = [f"paste={got.pasted};reports={got.reports}"]
+out.write(store(b"c" * (1 << 20))); out.flush()
+for name, loads in (("one", 1), ("three", 3)):
+    out.write(LOAD * loads + b"\033[c"); out.flush()
+    got = Input().read_until(lambda got: got.answers >= loads and got.reports >= 1)
+    results.append(f"{name}={got.answer_sizes()};reports={got.reports}")
+out.write(("\r\n".join(results) + "\r\n").encode()); out.flush()
+"""
+
+
+def scenario_replies_behind_input(program, folder, _helper):
+    config = red_config(folder, "#101010")
+    with open(config, "a", encoding="utf-8") as f:
+        f.write('green = "#0DBC79"\n')
+    with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e",
+                            sys.executable, "-c", REPLIES_CHILD], folder) as term:
+        term.find_window()
+        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.key("g")
+        wait_for("the stored clipboard", lambda: term.pixel_count(GREEN) > 20)
+        term.key("ctrl+shift+v")
+        term.close_after_child()
+    expect_dump(folder, "paste=3100000;reports=1", "one=1048576;reports=1", "three=1048576,1048576,1048576;reports=1")
 
 
 def two_window_config(folder, title, shell, top):

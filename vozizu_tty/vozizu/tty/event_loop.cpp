@@ -270,8 +270,11 @@ bool PtyEventLoop::drain_messages(PtyLoopState& state) {
       if (!input_still_open(state) || (write->reply && !room_for_reply(state))) {
         continue;
       }
-      state.queued_input += write->bytes.view().size();
-      state.write_queue.push_back(std::move(write->bytes));
+      if (write->reply) {
+        ++state.waiting_replies;
+        state.waiting_reply_bytes += write->bytes.view().size();
+      }
+      state.write_queue.push_back({std::move(write->bytes), write->reply});
     } else if (const auto* resize = std::get_if<PtyMessage::Resize>(&message->value)) {
       pty_->resize(resize->size);
     } else {
@@ -289,9 +292,11 @@ void PtyEventLoop::write_queued(PtyLoopState& state) {
       state.current_write.emplace(PtyLoopState::CurrentWrite{std::move(state.write_queue.front()), 0});
       state.write_queue.pop_front();
     }
-    const std::string_view rest = state.current_write->bytes.view().substr(state.current_write->written);
+    const bool reply = state.current_write->chunk.reply;
+    const std::string_view rest = state.current_write->chunk.bytes.view().substr(state.current_write->written);
     if (rest.empty()) {
       state.current_write.reset();  // an empty chunk would otherwise block the queue forever
+      reply_written(state, reply);
       continue;
     }
     const std::size_t taken = pty_->writer().write(std::as_bytes(std::span(rest.data(), rest.size())));
@@ -301,17 +306,18 @@ void PtyEventLoop::write_queued(PtyLoopState& state) {
       if (!input_still_open(state)) {
         state.current_write.reset();
         state.write_queue.clear();
-        state.queued_input = 0;
+        state.waiting_replies = 0;
+        state.waiting_reply_bytes = 0;
       }
       return;
     }
     state.current_write->written += taken;
-    state.queued_input -= taken;
-    if (state.queued_input == 0) {
-      state.dropping_replies = false;
+    if (reply) {
+      state.waiting_reply_bytes -= taken;
     }
     if (taken == rest.size()) {
       state.current_write.reset();
+      reply_written(state, reply);
     }
   }
 }
@@ -329,15 +335,22 @@ bool PtyEventLoop::input_still_open(PtyLoopState& state) {
 }
 
 bool PtyEventLoop::room_for_reply(PtyLoopState& state) {
-  if (state.queued_input < kMaxQueuedInputForReplies) {
+  if (state.waiting_reply_memory() < kMaxWaitingReplyBytes) {
     return true;
   }
   if (!state.dropping_replies) {
     state.dropping_replies = true;
-    log::debug(kEventLoopLogTarget, "The child does not read its input ({} bytes wait); replies to it are dropped",
-               state.queued_input);
+    log::debug(kEventLoopLogTarget,
+               "{} replies ({} bytes) wait for the child to take them; further replies to it are dropped",
+               state.waiting_replies, state.waiting_reply_bytes);
   }
   return false;
+}
+
+void PtyEventLoop::reply_written(PtyLoopState& state, bool reply) {
+  if (reply && --state.waiting_replies == 0) {
+    state.dropping_replies = false;  // the flood is over
+  }
 }
 
 void PtyEventLoop::report_exit(PtyLoopState& state, std::optional<std::uint32_t> exit_code, std::span<std::byte> buffer,

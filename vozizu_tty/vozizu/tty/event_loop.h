@@ -33,8 +33,14 @@
 // holds back.
 //
 // Once the console input has ended (the child closed it), input is dropped instead of queued, with
-// one DEBUG record: nothing would ever take it. Replies are dropped while `kMaxQueuedInputForReplies`
-// bytes or more are queued, with one DEBUG record until the queue has emptied again.
+// one DEBUG record: nothing would ever take it.
+//
+// Replies (the terminal's answers to the child) are dropped while the replies already waiting for the
+// child hold `kMaxWaitingReplyBytes` or more, with one DEBUG record until no reply waits any more. Only
+// replies count: the user's input ahead of a reply (a paste, typed keys) never does, and the bound is
+// above what one batch of clipboard answers holds, so a child that takes its input gets its answers
+// whatever waits ahead of them. What the bound stops is a child that asks faster than it reads, or never
+// reads: its replies would otherwise pile up without end. The user's own input is always queued.
 //
 // The loop never ends because the output has ended: it learns the exit from the exit monitor. With
 // `drain_on_exit` it then asks the console to finish its output (`Pty::finish_output`) and reads
@@ -94,10 +100,13 @@ inline constexpr std::size_t kMaxEventsPerWait = 1024;
 
 inline constexpr std::string_view kRecordingPath = "./vozizu.recording";
 
-// Replies to the peer (`PtyMessage::Write` with `reply`) are dropped while this many bytes of input
-// or more wait for the child: a child that asks and never reads would otherwise make the queue grow
-// without end. The user's own input is always queued.
-inline constexpr std::size_t kMaxQueuedInputForReplies = std::size_t{1} << 20;
+// Replies to the peer (`PtyMessage::Write` with `reply`) are dropped while the replies waiting for the
+// child hold this much memory or more (`PtyLoopState::waiting_reply_memory`). Room for a whole batch of
+// the UI thread's clipboard answers (4 MiB, and the answer that passes that bound: at most 4 MiB for the
+// largest text a child can store) with the replies behind it and what is left of an earlier batch, so
+// that a child that reads is not refused an answer it waits for; no more, because a key typed behind
+// the replies waits until the child has read them.
+inline constexpr std::size_t kMaxWaitingReplyBytes = std::size_t{12} << 20;
 
 // After the child's exit, with `drain_on_exit`, the output is read to its end. Only a console whose
 // output neither ends nor brings a byte for this long is given up on (a process the child left behind
@@ -125,26 +134,36 @@ struct PtyLoopOptions {
 
 // The loop's working state on the PTY thread; returned when the loop ends.
 struct PtyLoopState {
+  // A chunk of input for the child: the user's, or a reply.
+  struct QueuedWrite {
+    PtyBytes bytes;
+    bool reply = false;
+  };
   // A chunk being written and how many of its bytes the console input has taken.
   struct CurrentWrite {
-    PtyBytes bytes;
+    QueuedWrite chunk;
     std::size_t written = 0;
   };
 
   explicit PtyLoopState(escape::SyncUpdate::Now now) : processor(std::move(now)) {}
 
   EscapeProcessor processor;
-  std::deque<PtyBytes> write_queue;
+  std::deque<QueuedWrite> write_queue;
   std::optional<CurrentWrite> current_write;
   // Bytes at the front of the read buffer that a pass read but did not parse, because it reached its
   // hold time first; the next pass parses them before reading more.
   std::size_t unparsed = 0;
   // The console input has ended: later input is dropped (and was reported once).
   bool input_ended = false;
-  // Bytes of `write_queue` and the unwritten rest of `current_write`.
-  std::size_t queued_input = 0;
-  // Replies are being dropped (reported once until the queue has emptied).
+  // The replies in `write_queue` and `current_write`, and their bytes not yet written.
+  std::size_t waiting_replies = 0;
+  std::size_t waiting_reply_bytes = 0;
+  // Replies are being dropped (reported once until no reply waits).
   bool dropping_replies = false;
+
+  // What the waiting replies hold: their bytes and their places in the queue (a flood of short replies
+  // holds more in places than in bytes).
+  std::size_t waiting_reply_memory() const { return waiting_reply_bytes + waiting_replies * sizeof(QueuedWrite); }
 };
 
 class PtyEventLoop {
@@ -185,8 +204,10 @@ class PtyEventLoop {
   void write_queued(PtyLoopState& state);
   // False once the console input has ended (logged the first time).
   bool input_still_open(PtyLoopState& state);
-  // False while so much input waits for the child that a reply is dropped (logged once per episode).
+  // False while the waiting replies hold so much that a reply is dropped (logged once per episode).
   bool room_for_reply(PtyLoopState& state);
+  // A chunk has been written whole: one reply fewer waits when it was one.
+  void reply_written(PtyLoopState& state, bool reply);
   // Whether a message is waiting; one taken out to see is kept for `drain_messages`.
   bool message_waiting();
   // Reports the child's exit; `exit_code` is none when it could not be read.
