@@ -1,6 +1,9 @@
 // The Linux stand-in's font rasterizer: fontconfig finds faces (and, for characters a face lacks,
 // another installed face that has them); FreeType renders glyphs.
 //
+// The Windows default family, Consolas, is rarely installed here: where fontconfig has no such
+// family, the face fontconfig gives for "monospace" in the same style stands in for it.
+//
 // Faces: every FaceKey names one loaded (file, index) pair; loading the same file twice gives the
 // same key. A FreeType face has one current size, set before each use, so keys of several sizes
 // share one FT_Face. Fallback faces are loaded like any other, found through fontconfig's charset
@@ -47,6 +50,9 @@ bool is_generic_family(const std::string& family) {
   return name == "monospace" || name == "sans-serif" || name == "sans" || name == "serif";
 }
 
+// The family the program asks for when none is configured (the Windows default).
+bool is_windows_default_family(const std::string& family) { return unicode::ascii_lowercase(family) == "consolas"; }
+
 // Whether one of the pattern's family names (fonts carry several, one per language) is `family`.
 bool has_family(FcPattern* pattern, const std::string& family) {
   const std::string wanted = unicode::ascii_lowercase(family);
@@ -77,22 +83,14 @@ class FreeTypeRasterizer final : public FontRasterizer {
   FreeTypeRasterizer& operator=(const FreeTypeRasterizer&) = delete;
 
   Result<FaceKey, RasterizerError> load_face(const FaceDescription& description, std::uint32_t) override {
-    Pattern pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(description.family.c_str()));
-    if (const auto* style = std::get_if<std::string>(&description.style)) {
-      FcPatternAddString(pattern.get(), FC_STYLE, reinterpret_cast<const FcChar8*>(style->c_str()));
-    } else {
-      const auto& axes = std::get<FontStyleAxes>(description.style);
-      FcPatternAddInteger(pattern.get(), FC_SLANT, axes.slant == FontSlant::Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-      FcPatternAddInteger(pattern.get(), FC_WEIGHT,
-                          axes.weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    }
-    FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(config_, pattern.get(), &result));
+    Pattern match = best_match(description.family, description.style);
     // fontconfig always answers with its best guess; a face of another family is not what was asked.
-    if (!match || (!is_generic_family(description.family) && !has_family(match.get(), description.family))) {
+    bool found = match && (is_generic_family(description.family) || has_family(match.get(), description.family));
+    if (!found && is_windows_default_family(description.family)) {
+      match = best_match("monospace", description.style);
+      found = match != nullptr;
+    }
+    if (!found) {
       return failure(RasterizerError::Kind::FaceNotFound,
                      fmt::format("Font family \"{}\" is not installed", description.family));
     }
@@ -180,6 +178,24 @@ class FreeTypeRasterizer final : public FontRasterizer {
     FT_Face face = nullptr;
     std::uint32_t size = 0;  // the size last set, 0 for none
   };
+
+  // fontconfig's best face for `family` in `style`, whatever its family.
+  Pattern best_match(const std::string& family, const std::variant<FontStyleAxes, std::string>& style) {
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (const auto* name = std::get_if<std::string>(&style)) {
+      FcPatternAddString(pattern.get(), FC_STYLE, reinterpret_cast<const FcChar8*>(name->c_str()));
+    } else {
+      const auto& axes = std::get<FontStyleAxes>(style);
+      FcPatternAddInteger(pattern.get(), FC_SLANT, axes.slant == FontSlant::Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+      FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                          axes.weight == FontWeight::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    }
+    FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    return Pattern(FcFontMatch(config_, pattern.get(), &result));
+  }
 
   static bool has_style(FcPattern* pattern, const std::string& style) {
     FcChar8* name = nullptr;

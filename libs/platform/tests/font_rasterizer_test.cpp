@@ -1,5 +1,6 @@
 // The system's rasterizer against installed fonts: DejaVu Sans Mono (or, in a Windows prefix
-// without it, another monospace family of the fallback list) and a CJK face found by fallback.
+// without it, another monospace family of the fallback list), a CJK face found by fallback and,
+// natively, the system's monospace face loaded for the Windows default family.
 
 #include "vozizu/platform/font_rasterizer.h"
 
@@ -200,6 +201,42 @@ TEST_F(FontRasterizerTest, OffersInstalledMonospaceFallbacks) {
   const bool has_default = rasterizer->load_face(FaceDescription{"Consolas", FontStyleAxes{}}, kSize).ok();
   std::printf("default family \"Consolas\" %s\n", has_default ? "installed" : "not installed");
 }
+
+#if !defined(_WIN32)
+// Consolas, the Windows default family, is not installed on the native test machines: each style of
+// it loads fontconfig's "monospace" face of that style, with nothing logged. Another missing family
+// is still an error (StylesAndFamilies).
+TEST_F(FontRasterizerTest, DefaultFamilyLoadsTheSystemMonospaceFace) {
+  const std::variant<FontStyleAxes, std::string> styles[] = {
+      FontStyleAxes{},
+      FontStyleAxes{FontSlant::Normal, FontWeight::Bold},
+      FontStyleAxes{FontSlant::Italic, FontWeight::Normal},
+      FontStyleAxes{FontSlant::Italic, FontWeight::Bold},
+      std::string("Regular"),  // the built-in configuration's style
+      std::string("Bold"),
+  };
+  log::ScopedCapture capture(log::Level::Debug);
+  std::vector<FaceKey> monospace_faces;
+  for (const auto& style : styles) {
+    auto monospace = rasterizer->load_face(FaceDescription{"monospace", style}, kSize);
+    ASSERT_TRUE(monospace.ok()) << monospace.error().message;
+    monospace_faces.push_back(*monospace);
+    for (const char* name : {"Consolas", "consolas"}) {
+      auto face = rasterizer->load_face(FaceDescription{name, style}, kSize);
+      ASSERT_TRUE(face.ok()) << name << ": " << face.error().message;
+      EXPECT_EQ(*face, *monospace) << name << " in style " << monospace_faces.size();
+    }
+  }
+  EXPECT_TRUE(capture.sink().records().empty());
+  // Regular and bold are faces of their own (the system's monospace family may have no italic one),
+  // so the comparisons above see the style asked for.
+  EXPECT_NE(monospace_faces[0], monospace_faces[1]);
+
+  auto no_style = rasterizer->load_face(FaceDescription{"Consolas", std::string("Wobbly Style")}, kSize);
+  ASSERT_FALSE(no_style.ok());
+  EXPECT_EQ(no_style.error().message, "Font family \"Consolas\" has no style \"Wobbly Style\"");
+}
+#endif
 
 TEST_F(FontRasterizerTest, SpaceIsAnEmptyBitmapWithAnAdvance) {
   const GlyphBitmap space = glyph(U' ', regular);

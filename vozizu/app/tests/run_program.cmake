@@ -1,6 +1,14 @@
 # Runs PROGRAM (through EMULATOR when cross-built) with ARGS and checks its exit status and the text on
 # each stream: STDOUT / STDERR are regular expressions the stream must match, STDOUT_NOT / STDERR_NOT
-# ones it must not match.
+# ones it must not match. EMPTY_HOME, when set, is made a new empty folder and the program's HOME and
+# XDG_CONFIG_HOME, so that no user configuration reaches it.
+if(NOT "${EMPTY_HOME}" STREQUAL "")
+  file(REMOVE_RECURSE "${EMPTY_HOME}")
+  file(MAKE_DIRECTORY "${EMPTY_HOME}")
+  set(ENV{HOME} "${EMPTY_HOME}")
+  set(ENV{XDG_CONFIG_HOME} "${EMPTY_HOME}")
+endif()
+
 set(command ${EMULATOR} "${PROGRAM}" ${ARGS})
 execute_process(COMMAND ${command}
                 RESULT_VARIABLE status

@@ -71,7 +71,9 @@ class FontRasterizer {
  public:
   virtual ~FontRasterizer() = default;
 
-  // Loads (or finds already loaded) the face that best matches `description` at `size`.
+  // Loads (or finds already loaded) the face that best matches `description` at `size`. The Linux
+  // stand-in loads fontconfig's "monospace" face of the same style for "Consolas", the Windows
+  // default family, when no such family is installed.
   virtual Result<FaceKey, RasterizerError> load_face(const FaceDescription& description, std::uint32_t size) = 0;
 
   // Rasterizes key.character of the face key.font_key at key.size. A character the face lacks is
