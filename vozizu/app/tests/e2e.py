@@ -45,7 +45,8 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_run_script scripts/run.sh starting this build's vozizu.exe with --hold -e and a console program
                   that writes to its standard output (cmd by name; a program of the build by a Windows
                   path with a space): the window shows what it wrote; for a program that does not
-                  exist, why it did not start
+                  exist, why it did not start. A subcommand reaches vozizu.exe as it is: migrate
+                  --dry-run prints the migrated file and leaves it alone
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
 hint_click scenarios and wine_hint_hyperlink start the program that VOZIZU_LAUNCH_TEST_CHILD names (the
@@ -1348,6 +1349,33 @@ def scenario_wine_run_script(program, folder, _helper):
             expect_dump(profile, shown(text))
         except Failure as failure:
             raise Failure(f"{what}: {failure}") from failure
+    run_script_migrate(os.path.join(folder, "with space"))
+
+
+# A configuration file in an older layout, and what migrate makes of it.
+OLD_LAYOUT = "# Kept comment\ndraw_bold_text_with_bright_colors = true\n"
+MIGRATED = "[colors]\n# Kept comment\ndraw_bold_text_with_bright_colors = true\n"
+
+
+def run_script_migrate(folder):
+    """run.sh hands a subcommand to vozizu.exe as it is, from the caller's folder: `migrate -c <file>
+    --dry-run` prints the migrated file and leaves it alone, the file named by its Windows path (in a
+    folder whose name has a space) and by a name relative to the caller's folder."""
+    path = os.path.join(folder, "old.toml")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(OLD_LAYOUT)
+    for what, name in [("by its Windows path", windows_path(path)), ("by a relative name", "old.toml")]:
+        try:
+            done = subprocess.run([RUN_SCRIPT, "migrate", "-c", name, "--dry-run"], cwd=folder, capture_output=True,
+                                  text=True, stdin=subprocess.DEVNULL, timeout=DEADLINE, check=False)
+        except subprocess.TimeoutExpired as expired:
+            raise Failure(f"run.sh migrate, the file {what}: it did not end") from expired
+        if done.returncode != 0 or MIGRATED not in done.stdout:
+            raise Failure(f"run.sh migrate, the file {what}: status {done.returncode}, not the migrated file:\n"
+                          f"{done.stdout}{done.stderr}")
+        with open(path, encoding="utf-8", newline="") as f:
+            if f.read() != OLD_LAYOUT:
+                raise Failure(f"run.sh migrate --dry-run, the file {what}: the file was changed")
 
 
 def main():
