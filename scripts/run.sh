@@ -5,10 +5,80 @@
 set -euo pipefail
 shopt -s extglob
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# A subcommand runs in the caller's folder: the relative paths it is given name files there.
+caller_folder="$PWD"
 cd "$VOZIZU_ROOT"
 
+# A TOML basic string holding the text as it is.
+toml_string() {
+  local text="${1//\\/\\\\}"
+  printf '"%s"' "${text//\"/\\\"}"
+}
+
+# Splits the arguments as vozizu's command line reads them (vozizu --help): window_args gets the
+# options up to and including -e, command_args the program that -e names with its arguments (nothing
+# without -e), and subcommand is set when a word that is no option and no option's value ends the
+# options (a subcommand such as migrate or help; vozizu itself answers one it does not know). The walk:
+# -e/--command takes every argument after it, or the rest of its own (-eprog, --command=prog); --embed,
+# --config-file, --working-directory, -T/--title and --class take the next argument whatever it is,
+# unless their value is attached; -o/--option takes the arguments after it that do not start with '-';
+# the flags -q, -v, -h and -V may come first in a cluster (-ve). "--" ends the options too.
+split_arguments() {
+  local arg
+  window_args=()
+  command_args=()
+  subcommand=""
+  while [ "$#" -gt 0 ]; do
+    arg="$1"
+    shift
+    case "$arg" in
+      --command | -*([qvhV])e)
+        window_args+=("$arg")
+        command_args=("$@")
+        return ;;
+      --command=*)
+        window_args+=(--command)
+        command_args=("${arg#--command=}" "$@")
+        return ;;
+      -*([qvhV])e?*)
+        local program="${arg#*e}"
+        window_args+=("${arg%%e*}e")
+        command_args=("${program#=}" "$@")
+        return ;;
+      --embed | --config-file | --working-directory | --title | --class | -*([qvhV])T)
+        window_args+=("$arg")
+        if [ "$#" -gt 0 ]; then window_args+=("$1"); shift; fi ;;
+      --option | --option=* | -*([qvhV])o*)
+        window_args+=("$arg")
+        while [ "$#" -gt 0 ] && [[ "$1" != -* ]]; do window_args+=("$1"); shift; done ;;
+      - | [!-]* | '')
+        subcommand=yes
+        return ;;
+      --)
+        window_args+=("$arg" "$@")
+        return ;;
+      *)
+        window_args+=("$arg") ;;
+    esac
+  done
+}
+
+# Sets shimmed_command to the shim, the program and its arguments. vozizu writes a program with blanks
+# in double quotes on the command line (so that C:\Program Files\x.exe cannot start C:\Program.exe) and
+# the arguments as they are: as the shim's argument the program is quoted here the same way, so that the
+# shim runs the command line vozizu would have run.
+shim_in_front() {
+  local shim="$1" program="$2"
+  shift 2
+  if [[ "$program" == *[$' \t']* && "$program" != \"* ]]; then
+    program="\"$program\""
+  fi
+  shimmed_command=("$shim" "$program" "$@")
+}
+
+split_arguments "$@"
 # Before setup and the build, which take minutes on a fresh machine.
-if [ -z "${DISPLAY:-}" ]; then
+if [ -z "$subcommand" ] && [ -z "${DISPLAY:-}" ]; then
   die "no X display: set DISPLAY to the display the terminal should open on (for example DISPLAY=:0)"
 fi
 
@@ -22,70 +92,14 @@ if [ -z "$build" ]; then
 fi
 
 wine_env
-exe="$build/bin/vozizu.exe"
+exe="$(realpath -m "$build/bin/vozizu.exe")"
 
-# A TOML basic string holding the text as it is.
-toml_string() {
-  local text="${1//\\/\\\\}"
-  printf '"%s"' "${text//\"/\\\"}"
-}
-
-# Sets with_shim_args to the arguments after the first (the shim) with the shim put in front of the
-# program that -e names, which then gets its console as cmd does. The walk follows vozizu's command line
-# (vozizu --help): -e/--command takes every argument after it, or the rest of its own (-eprog,
-# --command=prog); --embed, --config-file, --working-directory, -T/--title and --class take the next
-# argument whatever it is, unless their value is attached; -o/--option takes the arguments after it that
-# do not start with '-'; the flags -q, -v, -h and -V may come first in a cluster (-ve). A word that is
-# no option (a subcommand such as migrate) and "--" end the options.
-with_shim() {
-  local shim="$1" arg
-  shift
-  with_shim_args=()
-  while [ "$#" -gt 0 ]; do
-    arg="$1"
-    shift
-    case "$arg" in
-      --command | -*([qvhV])e)
-        with_shim_args+=("$arg")
-        # Without a program vozizu itself says that one is missing.
-        [ "$#" -eq 0 ] || shim_in_front "$shim" "$@"
-        return ;;
-      --command=*)
-        with_shim_args+=(--command)
-        shim_in_front "$shim" "${arg#--command=}" "$@"
-        return ;;
-      -*([qvhV])e?*)
-        local program="${arg#*e}"
-        with_shim_args+=("${arg%%e*}e")
-        shim_in_front "$shim" "${program#=}" "$@"
-        return ;;
-      --embed | --config-file | --working-directory | --title | --class | -*([qvhV])T)
-        with_shim_args+=("$arg")
-        if [ "$#" -gt 0 ]; then with_shim_args+=("$1"); shift; fi ;;
-      --option | --option=* | -*([qvhV])o*)
-        with_shim_args+=("$arg")
-        while [ "$#" -gt 0 ] && [[ "$1" != -* ]]; do with_shim_args+=("$1"); shift; done ;;
-      -- | - | [!-]* | '')
-        with_shim_args+=("$arg" "$@")
-        return ;;
-      *)
-        with_shim_args+=("$arg") ;;
-    esac
-  done
-}
-
-# Appends the shim, the program and its arguments to with_shim_args. vozizu writes a program with blanks
-# in double quotes on the command line (so that C:\Program Files\x.exe cannot start C:\Program.exe) and
-# the arguments as they are: as the shim's argument the program is quoted here the same way, so that the
-# shim runs the command line vozizu would have run.
-shim_in_front() {
-  local shim="$1" program="$2"
-  shift 2
-  if [[ "$program" == *[$' \t']* && "$program" != \"* ]]; then
-    program="\"$program\""
-  fi
-  with_shim_args+=("$shim" "$program" "$@")
-}
+# A subcommand (migrate, help) opens no window: vozizu.exe gets the arguments exactly as given, in the
+# caller's folder, without the window's defaults below.
+if [ -n "$subcommand" ]; then
+  cd "$caller_folder"
+  exec wine "$exe" "$@"
+fi
 
 # Wine has no PowerShell (the default shell), and a program started in Wine's pseudoconsole does not
 # get the console as its standard handles: every window runs cmd through a shim that hands them over,
@@ -105,5 +119,8 @@ if [ "$#" -eq 0 ]; then
   log "under Wine, Ctrl+C at the cmd prompt ends the session; the window then stays open (close it to quit)"
   exec wine "$exe" "${wine_defaults[@]}" --hold
 fi
-with_shim "$shim" "$@"
-exec wine "$exe" "${wine_defaults[@]}" "${with_shim_args[@]}"
+shimmed_command=()
+if [ "${#command_args[@]}" -gt 0 ]; then
+  shim_in_front "$shim" "${command_args[@]}"
+fi
+exec wine "$exe" "${wine_defaults[@]}" "${window_args[@]}" "${shimmed_command[@]}"

@@ -44,6 +44,17 @@ stop_xvfb() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   xvfb_pid=""
 }
+# A configuration as a user keeps it, put where the program looks for the user's own file while the
+# native and the Windows tests run: every test starts the program with a configuration of its own, and
+# this one shows that none of them reads the user's.
+user_config="$VOZIZU_ROOT/vozizu/app/tests/user_config.toml"
+# The native tests run with a home folder of this run's own (build/home, removed at its end) that holds
+# it as ~/.config/vozizu/vozizu.toml.
+run_home="$VOZIZU_ROOT/build/home"
+make_run_home() {
+  rm -rf "$run_home"
+  mkdir -p "$run_home/.config/vozizu" && cp "$user_config" "$run_home/.config/vozizu/vozizu.toml"
+}
 # The Windows tests run in a Wine prefix of this run's own (build/wineprefix), a copy of the one setup.sh
 # prepared: a terminal that scripts/run.sh started in that one, its wineserver or its end cannot disturb
 # them, and no state of an earlier run carries over.
@@ -51,8 +62,10 @@ run_wine_prefix="$VOZIZU_ROOT/build/wineprefix"
 copy_wine_prefix() {
   rm -rf "$run_wine_prefix"
   mkdir -p "$run_wine_prefix"
-  # Files in the user's Temp folder come and go while programs run in the prefix: they are left out.
-  tar -C "$VOZIZU_WINEPREFIX" --exclude='./drive_c/users/*/Temp/*' -cf - . | tar -C "$run_wine_prefix" -xf -
+  # Files in the user's Temp folder come and go while programs run in the prefix: they are left out, and
+  # so is the user's configuration folder (%APPDATA%\vozizu), whatever scripts/run.sh was used with.
+  tar -C "$VOZIZU_WINEPREFIX" --exclude='./drive_c/users/*/Temp/*' \
+    --exclude='./drive_c/users/*/AppData/Roaming/vozizu' -cf - . | tar -C "$run_wine_prefix" -xf -
   local status=("${PIPESTATUS[@]}")
   # tar ends with 1 when a file changed while it was read (a program running there): the copy still serves.
   [ "${status[0]}" -le 1 ] && [ "${status[1]}" -eq 0 ]
@@ -68,6 +81,14 @@ run_windows_tests() {
   if setarch -R true 2>/dev/null; then no_randomisation=(setarch -R); fi
   "${no_randomisation[@]}" wineserver -p || { log "could not start a wineserver for $WINEPREFIX"; return 1; }
   "${no_randomisation[@]}" wine cmd /c exit </dev/null >/dev/null 2>&1
+  # The user's configuration file in the run's prefix: %APPDATA%\vozizu\vozizu.toml.
+  local appdata
+  appdata="$("${no_randomisation[@]}" wine cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')"
+  appdata="$("${no_randomisation[@]}" winepath -u "$appdata" 2>/dev/null)"
+  if [ -z "$appdata" ] || ! mkdir -p "$appdata/vozizu" || ! cp "$user_config" "$appdata/vozizu/vozizu.toml"; then
+    log "could not put a user configuration into $WINEPREFIX"
+    return 1
+  fi
   ctest --preset windows --timeout 300 -j "$(nproc)" </dev/null || status=1
   # Programs that Wine failed to start were started again by the test launcher: said here too.
   grep -h "^wine_test_launcher: Wine failed to start" build/windows/Testing/Temporary/LastTest.log 2>/dev/null \
@@ -77,6 +98,7 @@ run_windows_tests() {
 cleanup() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
   if [ "${WINEPREFIX:-}" = "$run_wine_prefix" ]; then rm -rf "$run_wine_prefix"; fi
+  rm -rf "$run_home"
   stop_xvfb
 }
 trap cleanup EXIT
@@ -97,10 +119,18 @@ if cmake --preset native-asan -DVOZIZU_WERROR=ON >build-native-configure.log 2>&
   if cmake --build --preset native-asan; then
     end_stage "native build"
     begin_stage "native tests"
-    # The window tests of the Linux stand-in open windows on an X server of their own.
+    # The window tests of the Linux stand-in open windows on an X server of their own; the program finds
+    # the user configuration in the run's home folder.
     start_xvfb
-    DISPLAY="$xvfb_display" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --preset native-asan --timeout 600 -j "$(nproc)" </dev/null || failed+=("native tests")
+    if make_run_home; then
+      HOME="$run_home" DISPLAY="$xvfb_display" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        UBSAN_OPTIONS=print_stacktrace=1 env -u XDG_CONFIG_HOME \
+        ctest --preset native-asan --timeout 600 -j "$(nproc)" </dev/null || failed+=("native tests")
+    else
+      log "could not make the home folder $run_home"
+      failed+=("native tests")
+    fi
+    rm -rf "$run_home"
     stop_xvfb
     end_stage "native tests"
   else

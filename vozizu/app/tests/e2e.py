@@ -47,12 +47,16 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_run_script scripts/run.sh starting this build's vozizu.exe with --hold -e and a console program
                   that writes to its standard output (cmd by name; a program of the build by a Windows
                   path with a space): the window shows what it wrote; for a program that does not
-                  exist, why it did not start
+                  exist, why it did not start. A subcommand reaches vozizu.exe as it is: migrate
+                  --dry-run prints the migrated file and leaves it alone
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
 hint_click scenarios and wine_hint_hyperlink start the program that VOZIZU_LAUNCH_TEST_CHILD names (the
 launch test child); wine_run_script copies the one that VOZIZU_REPLAY names (vozizu-replay, whose --text
 output it shows).
+
+Every scenario starts the program with a configuration file of its own: what the user keeps in
+theirs never changes what a scenario sees.
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
 generous deadline; nothing waits for a fixed time (wine_idle's measured period is not a wait: it
@@ -1071,12 +1075,34 @@ def windows_path(path):
     return subprocess.run(["winepath", "-w", path], capture_output=True, text=True, check=False).stdout.strip()
 
 
-FOREGROUND = (0xF8, 0xF8, 0xF2)  # the built-in configuration's
+FOREGROUND = (0xF8, 0xF8, 0xF2)
+BACKGROUND = (0x18, 0x18, 0x18)
+
+
+def wine_config(folder):
+    """The configuration file of a Wine scenario that reads the plain text colours, so that the user's
+    own file cannot change what it sees: FOREGROUND text on BACKGROUND behind a blinking beam cursor, in
+    an installed font (Wine has no Consolas, the default font, whose error would take lines of the
+    screen in the message bar). Its path as the program sees it; it has a folder of its own, where no
+    file the scenario writes wakes the program's watcher of its configuration."""
+    os.makedirs(os.path.join(folder, "config"), exist_ok=True)
+    path = os.path.join(folder, "config", "vozizu.toml")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(f'''[font.normal]
+family = "DejaVu Sans Mono"
+[cursor]
+style = {{ shape = "Beam", blinking = "On" }}
+[colors.primary]
+foreground = "{hex_colour(FOREGROUND)}"
+background = "{hex_colour(BACKGROUND)}"
+''')
+    return windows_path(path)
 
 
 def scenario_wine_echo(program, folder, helper):
     profile = wine_profile_folder()
-    with Terminal(program, [*SMALL, "-e", windows_path(helper), "0", "hello-wine"], folder, emulator=("wine",)) as term:
+    with Terminal(program, ["--config-file", wine_config(folder), *SMALL, "-e", windows_path(helper), "0",
+                            "hello-wine"], folder, emulator=("wine",)) as term:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         term.type("typed")
@@ -1113,8 +1139,9 @@ class WineLineCounts:
 
 def scenario_wine_clipboard_order(program, folder, helper):
     answers = os.path.join(folder, "answers.txt")
-    with Terminal(program, [*SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e", windows_path(helper), "0",
-                            "--clipboard-order", windows_path(answers)], folder, emulator=("wine",)) as term:
+    with Terminal(program, ["--config-file", wine_config(folder), *SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e",
+                            windows_path(helper), "0", "--clipboard-order", windows_path(answers)], folder,
+                  emulator=("wine",)) as term:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         term.activate()
@@ -1178,8 +1205,8 @@ def scenario_wine_two_windows(program, folder, helper):
 
 def scenario_wine_drag_copy(program, folder, helper):
     profile = wine_profile_folder()
-    with Terminal(program, ["-o", "window.padding={x=20,y=10}", *SMALL, "-e", windows_path(helper), "0", "dragwine"],
-                    folder, emulator=("wine",)) as term:
+    with Terminal(program, ["--config-file", wine_config(folder), "-o", "window.padding={x=20,y=10}", *SMALL, "-e",
+                            windows_path(helper), "0", "dragwine"], folder, emulator=("wine",)) as term:
         term.find_window()
         wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         drag_across(term, lambda p: min(p) > 150, 46, 66)
@@ -1264,13 +1291,12 @@ def scenario_wine_hint_hyperlink(program, folder, helper):
 
 def scenario_wine_marks(program, folder, helper):
     wine_profile_folder()
-    with Terminal(program, [*TEXT_FONT, *SMALL, "-e", windows_path(helper), "0", *MARKED_WORDS], folder,
-                    emulator=("wine",)) as term:
+    with Terminal(program, ["--config-file", wine_config(folder), *TEXT_FONT, *SMALL, "-e", windows_path(helper), "0",
+                            *MARKED_WORDS], folder, emulator=("wine",)) as term:
         term.find_window()
-        background = (0x18, 0x18, 0x18)  # the built-in configuration's
-        wait_for("the child's text", lambda: (shot := term.screenshot()) and ink_words(shot, background))
+        wait_for("the child's text", lambda: (shot := term.screenshot()) and ink_words(shot, BACKGROUND))
         save_shot(term, "wine_marks")
-        expect_marks_on_their_letters(ink_words(wait_for("a screenshot", term.screenshot), background))
+        expect_marks_on_their_letters(ink_words(wait_for("a screenshot", term.screenshot), BACKGROUND))
         term.type("exit")
         term.key("Return")
         term.expect_exit()
@@ -1311,11 +1337,12 @@ def move_pointer_off(term):
 
 
 def scenario_wine_idle(program, folder, helper):
+    config = wine_config(folder)
     for blinking in ("Always", "Never"):
         style = f'cursor.style={{shape="Block",blinking="{blinking}"}}'
-        with Terminal(program, ["--print-events", "-o", style, "-o", "cursor.blink_timeout=0", "-o",
-                                "window.dimensions={columns=60,lines=12}", "-e", windows_path(helper), "0", "idle"],
-                      folder, emulator=("wine",)) as term:
+        with Terminal(program, ["--config-file", config, "--print-events", "-o", style, "-o", "cursor.blink_timeout=0",
+                                "-o", "window.dimensions={columns=60,lines=12}", "-e", windows_path(helper), "0",
+                                "idle"], folder, emulator=("wine",)) as term:
             term.find_window()
             with open(f"/proc/{term.process.pid}/cmdline", "rb") as f:
                 if b"vozizu.exe" not in f.read():
@@ -1371,7 +1398,8 @@ def scenario_wine_run_script(program, folder, _helper):
              ("a program that does not exist", lambda text: [f"C:\\{text}\\tool.exe"],
               lambda text: f"wine_console_shim: cannot start C:\\{text}\\tool.exe")]
     # Wide enough for the shim's message on one line.
-    window = ["--ref-test", "-o", "scrolling.history=10", "-o", "window.dimensions={columns=100,lines=12}"]
+    window = ["--config-file", wine_config(folder), "--ref-test", "-o", "scrolling.history=10", "-o",
+              "window.dimensions={columns=100,lines=12}"]
     for what, command, shown in cases:
         text = unique_title()
         profile = wine_profile_folder()
@@ -1382,6 +1410,33 @@ def scenario_wine_run_script(program, folder, _helper):
             expect_dump(profile, shown(text))
         except Failure as failure:
             raise Failure(f"{what}: {failure}") from failure
+    run_script_migrate(os.path.join(folder, "with space"))
+
+
+# A configuration file in an older layout, and what migrate makes of it.
+OLD_LAYOUT = "# Kept comment\ndraw_bold_text_with_bright_colors = true\n"
+MIGRATED = "[colors]\n# Kept comment\ndraw_bold_text_with_bright_colors = true\n"
+
+
+def run_script_migrate(folder):
+    """run.sh hands a subcommand to vozizu.exe as it is, from the caller's folder: `migrate -c <file>
+    --dry-run` prints the migrated file and leaves it alone, the file named by its Windows path (in a
+    folder whose name has a space) and by a name relative to the caller's folder."""
+    path = os.path.join(folder, "old.toml")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(OLD_LAYOUT)
+    for what, name in [("by its Windows path", windows_path(path)), ("by a relative name", "old.toml")]:
+        try:
+            done = subprocess.run([RUN_SCRIPT, "migrate", "-c", name, "--dry-run"], cwd=folder, capture_output=True,
+                                  text=True, stdin=subprocess.DEVNULL, timeout=DEADLINE, check=False)
+        except subprocess.TimeoutExpired as expired:
+            raise Failure(f"run.sh migrate, the file {what}: it did not end") from expired
+        if done.returncode != 0 or MIGRATED not in done.stdout:
+            raise Failure(f"run.sh migrate, the file {what}: status {done.returncode}, not the migrated file:\n"
+                          f"{done.stdout}{done.stderr}")
+        with open(path, encoding="utf-8", newline="") as f:
+            if f.read() != OLD_LAYOUT:
+                raise Failure(f"run.sh migrate --dry-run, the file {what}: the file was changed")
 
 
 def main():
