@@ -1153,7 +1153,7 @@ def scenario_wine_clipboard_order(program, folder, helper):
 
 
 def scenario_wine_search_bar(program, folder, helper):
-    # The pseudoconsole of Wine cannot be resized, and every attempt queues a warning for the message
+    # The pseudoconsole of Wine cannot be resized, and the first attempt queues a warning for the message
     # bar. An error shown from the start keeps the bar's front message, and with it the layout, fixed.
     line_counts = WineLineCounts(folder)
     with Terminal(program, ["--config-file", windows_path(display_config(folder)), *LAYOUT, *MESSAGE, "-e",
