@@ -1413,8 +1413,9 @@ def scenario_wine_run_script(program, folder, _helper):
     run_script_migrate(os.path.join(folder, "with space"))
 
 
-# A configuration file in an older layout, and what migrate makes of it.
-OLD_LAYOUT = "# Kept comment\ndraw_bold_text_with_bright_colors = true\n"
+# The configuration file in an older layout that the program tests migrate too, and what migrate makes
+# of it.
+OLD_LAYOUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "old_layout.toml")
 MIGRATED = "[colors]\n# Kept comment\ndraw_bold_text_with_bright_colors = true\n"
 
 
@@ -1422,9 +1423,9 @@ def run_script_migrate(folder):
     """run.sh hands a subcommand to vozizu.exe as it is, from the caller's folder: `migrate -c <file>
     --dry-run` prints the migrated file and leaves it alone, the file named by its Windows path (in a
     folder whose name has a space) and by a name relative to the caller's folder."""
-    path = os.path.join(folder, "old.toml")
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(OLD_LAYOUT)
+    path = shutil.copy(OLD_LAYOUT, os.path.join(folder, "old.toml"))
+    with open(path, "rb") as f:
+        original = f.read()
     for what, name in [("by its Windows path", windows_path(path)), ("by a relative name", "old.toml")]:
         try:
             done = subprocess.run([RUN_SCRIPT, "migrate", "-c", name, "--dry-run"], cwd=folder, capture_output=True,
@@ -1434,8 +1435,8 @@ def run_script_migrate(folder):
         if done.returncode != 0 or MIGRATED not in done.stdout:
             raise Failure(f"run.sh migrate, the file {what}: status {done.returncode}, not the migrated file:\n"
                           f"{done.stdout}{done.stderr}")
-        with open(path, encoding="utf-8", newline="") as f:
-            if f.read() != OLD_LAYOUT:
+        with open(path, "rb") as f:
+            if f.read() != original:
                 raise Failure(f"run.sh migrate --dry-run, the file {what}: the file was changed")
 
 
