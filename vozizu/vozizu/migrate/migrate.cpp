@@ -196,18 +196,18 @@ MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std:
     config::Array new_list;
     for (const config::ImportEntry& entry : list.entries) {
       if (const std::string* message = std::get_if<std::string>(&entry)) return Error{"import error: " + *message};
-      const std::filesystem::path& import_path = std::get<std::filesystem::path>(entry);
-      if (!platform::entry_exists(import_path)) {
+      const config::ImportPath& import = std::get<config::ImportPath>(entry);
+      if (!platform::entry_exists(import.path)) {
         if (options.dry_run) {
-          context.err << "Keeping yaml config for nonexistent import: " << platform::path_text(import_path) << '\n';
+          context.err << "Keeping yaml config for nonexistent import: " << platform::path_text(import.path) << '\n';
         }
-        new_list.emplace_back(platform::path_text(import_path));
+        new_list.emplace_back(import.text);
         continue;
       }
-      MigrationResult imported = migrate_file(options, import_path, depth - 1, context);
+      MigrationResult imported = migrate_file(options, import.path, depth - 1, context);
       if (!imported) return imported;
       report_import(options, *imported, context.out);
-      new_list.emplace_back(platform::path_text(imported->new_path.value_or(import_path)));
+      new_list.emplace_back(converted_import_text(import.text, import.path, imported->new_path));
     }
     if (!list.entries.empty()) tree.insert_or_assign("import", config::Value(std::move(new_list)));
   }

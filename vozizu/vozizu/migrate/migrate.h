@@ -89,10 +89,11 @@ MigrationResult migrate_file(const cli::MigrateOptions& options, const std::file
                              Context& context);
 
 // A YAML file to the TOML file `path_stem` + ".toml". Unless `skip_imports`, its imports are migrated
-// first and its import list then names what they became (a missing import is kept, with the notice
-// "Keeping yaml config for nonexistent import: <path>" on `err` in a dry run). The renames always
-// apply. When the TOML file is already there the YAML file is skipped, unread, with the notice
-// "Skipping conversion of <path> since <TOML path> already exists" on `err` in a dry run.
+// first and its import list then names what they became, each entry in the form it was written
+// (import_path.h: `converted_import_text`); a missing import is kept, with the notice "Keeping yaml
+// config for nonexistent import: <path>" on `err` in a dry run. The renames always apply. When the
+// TOML file is already there the YAML file is skipped, unread, with the notice "Skipping conversion
+// of <path> since <TOML path> already exists" on `err` in a dry run.
 MigrationResult convert_yaml_file(const cli::MigrateOptions& options, const std::filesystem::path& path, unsigned depth,
                                   const std::string& path_stem, Context& context);
 

@@ -44,7 +44,7 @@ ImportList imports(const Table& tree, const std::filesystem::path& path, unsigne
       import_path = platform::path_from_text(*text);
     }
     if (!platform::is_absolute_path(import_path)) import_path = folder / import_path;
-    list.entries.emplace_back(std::move(import_path));
+    list.entries.emplace_back(ImportPath{*text, std::move(import_path)});
   }
   return list;
 }

@@ -16,8 +16,15 @@ namespace vozizu::config {
 // The depth budget of the main file: five nested levels of imports below it are read.
 inline constexpr unsigned kImportDepth = 5;
 
+// A string element of a file's import array: the text as written, and the file it names.
+struct ImportPath {
+  std::string text;
+  std::filesystem::path path;
+  bool operator==(const ImportPath&) const = default;
+};
+
 // One element of a file's import array: the file to import, or why the element is not one.
-using ImportEntry = std::variant<std::filesystem::path, std::string>;
+using ImportEntry = std::variant<ImportPath, std::string>;
 
 struct ImportList {
   std::optional<std::string> error;  // an error for the whole list (then `entries` is empty)
@@ -25,8 +32,9 @@ struct ImportList {
 };
 
 // The imports of the file `path` whose tree is `tree`: the top-level `import` array, else
-// `general.import`. A path starting with "~/" is taken under `home` (kept literal without one); a
-// relative path is joined to the importing file's folder. With a `depth` of 0 a non-empty list fails.
+// `general.import`, one entry per element in order. A path starting with "~/" is taken under `home`
+// (kept literal without one); a relative path is joined to the importing file's folder. With a
+// `depth` of 0 a non-empty list fails.
 ImportList imports(const Table& tree, const std::filesystem::path& path, unsigned depth,
                    const std::optional<std::filesystem::path>& home);
 // The same with the user's home folder.

@@ -70,7 +70,7 @@ ConfigResult<Table> load_chain(const std::filesystem::path& path, unsigned depth
       log::error(kLoadTarget, "{}", *error);
       continue;
     }
-    const std::filesystem::path& import_path = std::get<std::filesystem::path>(entry);
+    const std::filesystem::path& import_path = std::get<ImportPath>(entry).path;
     if (state.limit_reached) break;
     if (state.visited.size() >= kMaxLoadedFiles) {
       log::error(

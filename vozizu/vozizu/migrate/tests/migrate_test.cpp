@@ -6,21 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "vozizu/base/log_capture.h"
 #include "vozizu/base/temp_folder.h"
 #include "vozizu/config/core/toml.h"
 #include "vozizu/config/files/load.h"
 #include "vozizu/config/files/read_config.h"
+#include "vozizu/platform/environment.h"
 #include "vozizu/platform/file_system.h"
 
 namespace vozizu::migrate {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using vozizu::TempFolder;
 
@@ -240,7 +244,7 @@ TEST_F(Migration, ATreeWhoseTomlFileImportsAYamlFileMigratesAgain) {
   EXPECT_EQ(run_on(top), 0) << err.str();
   const Result<config::Table> converted = config::parse_toml(read(path("top.toml")));
   ASSERT_TRUE(converted.ok());
-  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{text(path("b.toml"))}}}}}));
+  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{"b.toml"}}}}}));
 }
 
 TEST_F(Migration, SkipRenamesLeavesTomlFilesAloneAndReportsThemAsSkipped) {
@@ -264,7 +268,7 @@ TEST_F(Migration, SkipRenamesLeavesTomlFilesAloneAndReportsThemAsSkipped) {
   EXPECT_EQ(read(a), "shell = \"bash\"\n");
   const Result<config::Table> converted = config::parse_toml(read(path("old.toml")));
   ASSERT_TRUE(converted.ok());
-  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{text(a)}}}},
+  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{"a.toml"}}}},
                                        {"terminal", config::Table{{"shell", "zsh"}}}}));
 }
 
@@ -294,10 +298,135 @@ TEST_F(Migration, YamlImportsAreConvertedUnlessSkippedAndTheListNamesTheNewFiles
                            text(top) + " to " + text(path("top.toml")) + "\n");
   const Result<config::Table> converted = config::parse_toml(read(path("top.toml")));
   ASSERT_TRUE(converted.ok());
-  EXPECT_EQ(*converted, (config::Table{{"general", config::Table{{"import", config::Array{text(path("left.toml")),
-                                                                                          text(path("right.toml")),
-                                                                                          text(path("gone.yml"))}}}}}));
+  EXPECT_EQ(
+      *converted,
+      (config::Table{{"general", config::Table{{"import", config::Array{"left.toml", "right.toml", "gone.yml"}}}}}));
   EXPECT_EQ(read(path("shared.toml")), "[general]\nworking_directory = \"/tmp\"\n");
+}
+
+// Sets an environment variable for its lifetime, then puts back what was there (an empty value when
+// it was not set, which the home lookup takes as unset).
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)), saved_(platform::get_env(name_)) {
+    EXPECT_TRUE(platform::set_env(name_, value).ok()) << name_;
+  }
+  ~ScopedEnv() { (void)platform::set_env(name_, saved_ ? saved_->value : std::string()); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<platform::EnvValue> saved_;
+};
+
+// Makes a folder the current one for its lifetime, then goes back whatever happens (the other tests
+// of this process run from the folder they started in).
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedCurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// Imports resolve next to the importing file, so a migrated file must name its imports the way they
+// were written: loading it then reads the files they became, however the file was named to `migrate`
+// (`vozizu migrate -c userdir/old.yml` from the parent folder, or an absolute path).
+TEST(MigratedImports, TheMigratedFileLoadsWhatItsImportsBecame) {
+#ifdef _WIN32
+  constexpr const char* kHomeVariable = "USERPROFILE";
+#else
+  constexpr const char* kHomeVariable = "HOME";
+#endif
+  struct Import {
+    const char* name;
+    std::string text;  // in userdir/old.*; "{root}" stands for the test's folder
+    const char* file;  // the file it names, under the test's folder
+    // What a converted file's list says instead, and the file that names.
+    std::string converted_text;
+    const char* converted_file;
+  };
+  const Import imports[] = {
+      {"relative with a folder", "sub/extra.yml", "userdir/sub/extra.yml", "sub/extra.toml", "userdir/sub/extra.toml"},
+      {"bare name", "extra.yml", "userdir/extra.yml", "extra.toml", "userdir/extra.toml"},
+      {"under ~/", "~/themes/extra.yml", "home/themes/extra.yml", "~/themes/extra.toml", "home/themes/extra.toml"},
+      {"absolute", "{root}/elsewhere/extra.yml", "elsewhere/extra.yml", "{root}/elsewhere/extra.toml",
+       "elsewhere/extra.toml"},
+      {"a TOML file", "sub/extra.toml", "userdir/sub/extra.toml", "sub/extra.toml", "userdir/sub/extra.toml"},
+  };
+  const auto with_root = [](std::string text, const std::filesystem::path& root) {
+    if (const std::size_t at = text.find("{root}"); at != std::string::npos) {
+      text.replace(at, 6, platform::path_text(root));
+    }
+    return text;
+  };
+  for (const bool top_is_yaml : {true, false}) {
+    for (const bool relative_top : {true, false}) {
+      for (const Import& import : imports) {
+        SCOPED_TRACE(std::string(top_is_yaml ? "old.yml" : "old.toml") +
+                     (relative_top ? " by a relative path, " : " by an absolute path, ") + import.name);
+        TempFolder tree;
+        const std::filesystem::path& root = tree.path();
+        const std::string import_text = with_root(import.text, root);
+        // Literal strings in both languages: a Windows path's backslashes stay as they are.
+        const std::filesystem::path top = top_is_yaml
+                                              ? tree.write("userdir/old.yml", "import: ['" + import_text + "']\n")
+                                              : tree.write("userdir/old.toml", "import = ['" + import_text + "']\n");
+        const std::string imported_text = std::string_view(import.file).ends_with(".yml")
+                                              ? "scrolling:\n  history: 4321\n"
+                                              : "[scrolling]\nhistory = 4321\n";
+        tree.write(import.file, imported_text);
+
+        cli::MigrateOptions options;
+        options.config_file = top;
+        std::ostringstream out;
+        std::ostringstream err;
+        int status = 0;
+        {
+          std::optional<ScopedCurrentFolder> current;
+          if (relative_top) {
+            current.emplace(root);
+            options.config_file = std::filesystem::path("userdir") / top.filename();
+          }
+          status = run(options, out, err, root / "home", nullptr);
+        }
+        ASSERT_EQ(status, 0) << err.str();
+
+        const std::filesystem::path migrated = root / "userdir" / "old.toml";
+        const std::string written = top_is_yaml ? with_root(import.converted_text, root) : import_text;
+        const Result<config::Table> table = config::parse_toml(read(migrated));
+        ASSERT_TRUE(table.ok());
+        const config::Value* general = table->find("general");
+        const config::Value* list =
+            general != nullptr && general->as_table() != nullptr ? general->as_table()->find("import") : nullptr;
+        ASSERT_TRUE(list != nullptr && list->as_array() != nullptr && list->as_array()->size() == 1) << read(migrated);
+        const std::string* written_text = list->as_array()->front().as_string();
+        ASSERT_NE(written_text, nullptr) << read(migrated);
+        EXPECT_EQ(*written_text, written);
+
+        ScopedEnv home(kHomeVariable, platform::path_text(root / "home"));
+        log::ScopedCapture capture;
+        const config::ConfigResult<config::UiConfig> loaded = config::load(migrated);
+        ASSERT_TRUE(loaded.ok()) << loaded.error().display();
+        EXPECT_EQ(loaded->scrolling.history, 4321u);
+        ASSERT_EQ(loaded->config_paths.size(), 2u);
+        const char* loaded_file = top_is_yaml ? import.converted_file : import.file;
+        EXPECT_EQ(loaded->config_paths[1].lexically_normal(), (root / loaded_file).lexically_normal());
+        for (const log::CapturedRecord& record : capture.records()) {
+          EXPECT_THAT(record.text, Not(HasSubstr("Config import not found"))) << record.text;
+        }
+      }
+    }
+  }
 }
 
 // Every error of every file stops the run before anything is written, and is reported against the

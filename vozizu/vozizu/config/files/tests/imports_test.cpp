@@ -57,16 +57,25 @@ TEST(Imports, ListsAndTheirErrors) {
        "import = [\"a.toml\", 3, \"sub/b.toml\"]",
        5,
        std::nullopt,
-       {folder / "a.toml", element_error, folder / native("sub/b.toml")}},
-      {"general import", "general.import = [\"g.toml\"]", 1, std::nullopt, {folder / "g.toml"}},
-      {"top level wins", "import = [\"t.toml\"]\ngeneral.import = [\"g.toml\"]", 5, std::nullopt, {folder / "t.toml"}},
+       {ImportPath{"a.toml", folder / "a.toml"}, element_error,
+        ImportPath{"sub/b.toml", folder / native("sub/b.toml")}}},
+      {"general import", "general.import = [\"g.toml\"]", 1, std::nullopt, {ImportPath{"g.toml", folder / "g.toml"}}},
+      {"top level wins",
+       "import = [\"t.toml\"]\ngeneral.import = [\"g.toml\"]",
+       5,
+       std::nullopt,
+       {ImportPath{"t.toml", folder / "t.toml"}}},
       {"empty general table", "general = {}", 5, std::nullopt, {}},
       {"home prefix",
        "import = [\"~/x/y.toml\", \"~x.toml\"]",
        5,
        std::nullopt,
-       {home / native("x/y.toml"), folder / "~x.toml"}},
-      {"absolute path unchanged", "import = [\"" + absolute_toml + "\"]", 5, std::nullopt, {absolute}},
+       {ImportPath{"~/x/y.toml", home / native("x/y.toml")}, ImportPath{"~x.toml", folder / "~x.toml"}}},
+      {"absolute path unchanged",
+       "import = [\"" + absolute_toml + "\"]",
+       5,
+       std::nullopt,
+       {ImportPath{absolute_text, absolute}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,7 +87,7 @@ TEST(Imports, ListsAndTheirErrors) {
 
   // Without a home folder a "~/" path is taken literally, relative to the importer.
   const ImportList no_home = imports(*toml_value("import = [\"~/y.toml\"]").as_table(), file, 5, std::nullopt);
-  EXPECT_EQ(no_home.entries, (std::vector<ImportEntry>{folder / native("~/y.toml")}));
+  EXPECT_EQ(no_home.entries, (std::vector<ImportEntry>{ImportPath{"~/y.toml", folder / native("~/y.toml")}}));
 }
 
 #ifdef _WIN32
@@ -88,8 +97,10 @@ TEST(Imports, WindowsAbsolutePathsNeedADriveAndARoot) {
       imports(*toml_value("import = ['\\x.toml', 'D:y.toml', 'D:\\z.toml', '\\\\srv\\share\\w.toml']").as_table(), file,
               5, std::nullopt);
   EXPECT_EQ(list.entries,
-            (std::vector<ImportEntry>{native("C:\\cfg") / native("\\x.toml"), native("C:\\cfg") / native("D:y.toml"),
-                                      native("D:\\z.toml"), native("\\\\srv\\share\\w.toml")}));
+            (std::vector<ImportEntry>{ImportPath{"\\x.toml", native("C:\\cfg") / native("\\x.toml")},
+                                      ImportPath{"D:y.toml", native("C:\\cfg") / native("D:y.toml")},
+                                      ImportPath{"D:\\z.toml", native("D:\\z.toml")},
+                                      ImportPath{"\\\\srv\\share\\w.toml", native("\\\\srv\\share\\w.toml")}}));
 }
 #endif
 
