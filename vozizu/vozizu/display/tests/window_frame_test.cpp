@@ -1,7 +1,8 @@
 // A display's window on the real window system (Win32 under Wine, the stand-in on Xvfb): opened with
 // the display's attributes, given a GL context and surface, cleared to the background and drawn with
 // a static screen, paced at the monitor's rate, then resized, recovered from a context reset or a
-// lost context and drawn again; each frame is read back before it is presented.
+// lost context and drawn again; each frame is read back before it is presented. The GL display of a
+// window system connection opens once at a time.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -438,6 +439,58 @@ class TwoWindowScene final : public platform::EventHandler<int> {
   std::unique_ptr<LosingDisplay> gl_display_;
 };
 
+// A window's GL display, a second one asked for on the same window while it is open, then the first
+// display ended and a new one opened on the same window system connection; the window draws a frame
+// after each.
+class DisplayPerConnectionScene final : public platform::EventHandler<int> {
+ public:
+  std::string failure;
+  SceneWindow window;
+  // What opening the second display answered: empty when it opened.
+  std::string second_display_error;
+
+  void on_wake(platform::ActiveEventLoop& loop, platform::StartCause cause) override {
+    if (cause != platform::StartCause::Init) return;
+    if (Result<void> ran = run(loop); !ran) failure = ran.error().message;
+    loop.exit();
+  }
+  void on_window_event(platform::ActiveEventLoop&, platform::WindowId, const platform::WindowEvent&) override {}
+  void on_user_event(platform::ActiveEventLoop&, int) override {}
+  void on_exit(platform::ActiveEventLoop&) override {
+    window.close();
+    gl_display_.reset();
+  }
+
+ private:
+  Result<void> run(platform::ActiveEventLoop& loop) {
+    if (Result<void> opened = open(loop); !opened) return opened;
+    {
+      const platform::GlNativeWindow native = window.native();
+      auto second = platform::create_gl_display(&native, false);
+      if (!second) second_display_error = second.error().message;
+    }
+    window.draw(kRed);
+
+    window.close();
+    gl_display_.reset();
+    if (Result<void> opened = open(loop); !opened) return make_error("again: " + opened.error().message);
+    window.draw(kRed);
+    window.close();
+    return {};
+  }
+
+  Result<void> open(platform::ActiveEventLoop& loop) {
+    if (Result<void> opened = window.open(loop, 16, 4); !opened) return opened;
+    platform::GlConfig config;
+    auto display = open_gl_display(window, config);
+    if (!display) return display.error();
+    gl_display_ = std::move(*display);
+    return window.start_gl(*gl_display_, config, "WindowId(1)");
+  }
+
+  std::unique_ptr<LosingDisplay> gl_display_;
+};
+
 // What the frames of one window must show: its colour in the first cell, blue in the last, the
 // background between, and a successful swap.
 void expect_own_frames(const SceneWindow& window, Rgb colour, std::size_t frames) {
@@ -525,6 +578,26 @@ TEST(DisplayWindow, ClearsDrawsResizesRecoversAndRedraws) {
     EXPECT_EQ(second.cell_centre(5, 28), pixel(kBlue));
     EXPECT_EQ(second.cell_centre(3, 15), pixel(kBackground));
   }
+}
+
+// EGL keeps one display per native display for the whole process: a second GL display on the
+// connection of an open one is refused, as its end would end the first one's display. Once the first
+// has ended, the connection's display opens again. WGL has no display of its own: a second one opens,
+// and its end leaves the first alone.
+TEST(DisplayWindow, TheGlDisplayOfAConnectionOpensOnceAtATime) {
+  if (!window_system_available()) GTEST_SKIP() << "no window system (DISPLAY unset)";
+  auto loop = platform::EventLoop<int>::create();
+  ASSERT_TRUE(loop) << loop.error().message;
+  DisplayPerConnectionScene scene;
+  const Result<void> ran = loop->run(scene);
+  ASSERT_TRUE(ran) << ran.error().message;
+  ASSERT_EQ(scene.failure, "");
+#if defined(_WIN32)
+  EXPECT_EQ(scene.second_display_error, "");
+#else
+  EXPECT_EQ(scene.second_display_error, "the EGL display of this native display is open already");
+#endif
+  expect_own_frames(scene.window, kRed, 2);
 }
 
 }  // namespace
