@@ -49,6 +49,7 @@ constexpr EGLint EGL_SURFACE_TYPE = 0x3033;
 constexpr EGLint EGL_COLOR_BUFFER_TYPE = 0x303F;
 constexpr EGLint EGL_RENDERABLE_TYPE = 0x3040;
 constexpr EGLint EGL_SLOW_CONFIG = 0x3050;
+constexpr EGLint EGL_VERSION = 0x3054;
 constexpr EGLint EGL_EXTENSIONS = 0x3055;
 constexpr EGLint EGL_DRAW = 0x3059;
 constexpr EGLint EGL_HEIGHT = 0x3056;
@@ -236,6 +237,9 @@ class EglDisplay final : public GlDisplay {
     const char* extensions = egl_.eglQueryString(display_, EGL_EXTENSIONS);
     extensions_ = extensions != nullptr ? extensions : "";
   }
+  // Releases the thread's context before terminating: Mesa keeps a terminated display's driver state,
+  // with its window system connection, while one of its contexts is current, and takes it up again
+  // when the display is initialised anew.
   ~EglDisplay() override {
     egl_.eglMakeCurrent(display_, nullptr, nullptr, nullptr);
     egl_.eglTerminate(display_);
@@ -398,6 +402,13 @@ Result<std::unique_ptr<GlDisplay>> open_egl_display(const EglNativeTarget& targe
     display = egl.eglGetDisplay(target.native_display);
   }
   if (display == nullptr) return Error{egl_error(egl, "eglGetDisplay")};
+  // EGL keeps one display per native display for the whole process, found again by the native
+  // display's address. One that is initialised already is not ours: another GL display holds it (and
+  // its end would end ours), or one was left open past the window system connection it was made on
+  // and a new connection got that address (it would draw through the closed connection).
+  if (egl.eglQueryString(display, EGL_VERSION) != nullptr) {
+    return Error{"the EGL display of this native display is open already"};
+  }
   EGLint major = 0;
   EGLint minor = 0;
   if (!egl.eglInitialize(display, &major, &minor)) return Error{egl_error(egl, "eglInitialize")};

@@ -172,7 +172,11 @@ class GlDisplay {
                                                                       std::uint32_t height) = 0;
 };
 
-// The process's display, made with the first window. `window` must be given for WGL.
+// The process's display, made with the first window. `window` must be given for WGL. It ends after
+// the contexts and surfaces made on it and before the window system connection it was made on closes
+// (the event loop's end): an EGL display is found by its native display, so one left open would be
+// found again by a later connection at the same address. An EGL display that is open already (another
+// GlDisplay's, or one left open so) is refused.
 Result<std::unique_ptr<GlDisplay>> create_gl_display(const GlNativeWindow* window, bool prefer_egl);
 
 // A display without a window system, for tests: EGL on Mesa's surfaceless platform (Linux). On

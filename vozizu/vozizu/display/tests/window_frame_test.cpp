@@ -1,7 +1,8 @@
 // A display's window on the real window system (Win32 under Wine, the stand-in on Xvfb): opened with
 // the display's attributes, given a GL context and surface, cleared to the background and drawn with
 // a static screen, paced at the monitor's rate, then resized, recovered from a context reset or a
-// lost context and drawn again; each frame is read back before it is presented.
+// lost context and drawn again; each frame is read back before it is presented. The GL display of a
+// window system connection opens once at a time.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "vozizu/display/window_setup.h"
 #include "vozizu/platform/event_loop.h"
 #include "vozizu/platform/gl_display.h"
+#include "vozizu/platform/gl_testing.h"
 #include "vozizu/platform/window.h"
 #include "vozizu/renderer/draw/testing/atlas_glyphs.h"
 
@@ -211,8 +213,9 @@ class SceneWindow {
   void draw(Rgb first_cell) { draw(window_->inner_size(), first_cell); }
 
   // As the display is dropped: its context made current, the GL objects dropped, then the window.
+  // Whatever was opened of it: a scene that failed half-way closes it too.
   void close() {
-    make_current(*gl_);
+    if (gl_) make_current(*gl_);
     glyphs_.reset();
     gl_.reset();
     window_.reset();
@@ -251,15 +254,21 @@ class SceneWindow {
   std::unique_ptr<renderer::testing::AtlasGlyphs> glyphs_;
 };
 
-// The GL display of a scene, opened with its first window. It stays open until the process ends, as the
-// program's does: closing Mesa's last display unloads its driver and leaves its allocations without a
-// module to name them by.
-Result<LosingDisplay*> open_gl_display(const SceneWindow& first, platform::GlConfig& config) {
+// The GL display of a scene, opened with its first window. The scene ends it, after its windows, before
+// its loop ends, as the program does: the display was made on the loop's window system connection.
+Result<std::unique_ptr<LosingDisplay>> open_gl_display(const SceneWindow& first, platform::GlConfig& config) {
+#if !defined(_WIN32)
+  // Mesa unloads its driver with its last display, and the leak check at exit can then name neither the
+  // driver's allocations nor the module they came from. The headless display the off-screen GL tests
+  // share stays open until the process ends, and the driver with it.
+  if (auto offscreen = platform::OffscreenGl::open(1, 1); !offscreen) {
+    return make_error("headless display: " + offscreen.error().message);
+  }
+#endif
   const platform::GlNativeWindow native = first.native();
   auto display = platform::create_gl_display(&native, false);
   if (!display) return make_error("display: " + display.error().message);
-  static auto* open_displays = new std::vector<std::unique_ptr<LosingDisplay>>;
-  LosingDisplay* opened = open_displays->emplace_back(std::make_unique<LosingDisplay>(std::move(*display))).get();
+  auto opened = std::make_unique<LosingDisplay>(std::move(*display));
   auto picked = platform::pick_gl_config(*opened, &native);
   if (!picked) return make_error("config: " + picked.error().message);
   config = *picked;
@@ -319,6 +328,12 @@ class WindowScene final : public platform::EventHandler<int> {
     loop.exit();
   }
   void on_user_event(platform::ActiveEventLoop&, int) override {}
+  // Whatever is left of the window's GL objects, then the display, ends while the loop's window system
+  // connection is still open.
+  void on_exit(platform::ActiveEventLoop&) override {
+    window.close();
+    gl_display_.reset();
+  }
 
   static constexpr platform::PhysicalSize kResized{300, 200};
 
@@ -328,7 +343,7 @@ class WindowScene final : public platform::EventHandler<int> {
     platform::GlConfig config;
     auto display = open_gl_display(window, config);
     if (!display) return display.error();
-    gl_display_ = *display;
+    gl_display_ = std::move(*display);
     return window.start_gl(*gl_display_, config, "WindowId(1)");
   }
 
@@ -347,7 +362,7 @@ class WindowScene final : public platform::EventHandler<int> {
   }
 
   Recovery recovery_;
-  LosingDisplay* gl_display_ = nullptr;
+  std::unique_ptr<LosingDisplay> gl_display_;
 };
 
 // Which of the two windows is closed first.
@@ -401,6 +416,11 @@ class TwoWindowScene final : public platform::EventHandler<int> {
   }
   void on_window_event(platform::ActiveEventLoop&, platform::WindowId, const platform::WindowEvent&) override {}
   void on_user_event(platform::ActiveEventLoop&, int) override {}
+  void on_exit(platform::ActiveEventLoop&) override {
+    first.close();
+    second.close();
+    gl_display_.reset();
+  }
 
  private:
   Result<void> open(platform::ActiveEventLoop& loop) {
@@ -409,14 +429,66 @@ class TwoWindowScene final : public platform::EventHandler<int> {
     platform::GlConfig config;
     auto display = open_gl_display(first, config);
     if (!display) return display.error();
-    gl_display_ = *display;
+    gl_display_ = std::move(*display);
     if (Result<void> started = first.start_gl(*gl_display_, config, "WindowId(1)"); !started) return started;
     make_not_current(first.gl());
     return second.start_gl(*gl_display_, config, "WindowId(2)");
   }
 
   Closing closing_;
-  LosingDisplay* gl_display_ = nullptr;
+  std::unique_ptr<LosingDisplay> gl_display_;
+};
+
+// A window's GL display, a second one asked for on the same window while it is open, then the first
+// display ended and a new one opened on the same window system connection; the window draws a frame
+// after each.
+class DisplayPerConnectionScene final : public platform::EventHandler<int> {
+ public:
+  std::string failure;
+  SceneWindow window;
+  // What opening the second display answered: empty when it opened.
+  std::string second_display_error;
+
+  void on_wake(platform::ActiveEventLoop& loop, platform::StartCause cause) override {
+    if (cause != platform::StartCause::Init) return;
+    if (Result<void> ran = run(loop); !ran) failure = ran.error().message;
+    loop.exit();
+  }
+  void on_window_event(platform::ActiveEventLoop&, platform::WindowId, const platform::WindowEvent&) override {}
+  void on_user_event(platform::ActiveEventLoop&, int) override {}
+  void on_exit(platform::ActiveEventLoop&) override {
+    window.close();
+    gl_display_.reset();
+  }
+
+ private:
+  Result<void> run(platform::ActiveEventLoop& loop) {
+    if (Result<void> opened = open(loop); !opened) return opened;
+    {
+      const platform::GlNativeWindow native = window.native();
+      auto second = platform::create_gl_display(&native, false);
+      if (!second) second_display_error = second.error().message;
+    }
+    window.draw(kRed);
+
+    window.close();
+    gl_display_.reset();
+    if (Result<void> opened = open(loop); !opened) return make_error("again: " + opened.error().message);
+    window.draw(kRed);
+    window.close();
+    return {};
+  }
+
+  Result<void> open(platform::ActiveEventLoop& loop) {
+    if (Result<void> opened = window.open(loop, 16, 4); !opened) return opened;
+    platform::GlConfig config;
+    auto display = open_gl_display(window, config);
+    if (!display) return display.error();
+    gl_display_ = std::move(*display);
+    return window.start_gl(*gl_display_, config, "WindowId(1)");
+  }
+
+  std::unique_ptr<LosingDisplay> gl_display_;
 };
 
 // What the frames of one window must show: its colour in the first cell, blue in the last, the
@@ -506,6 +578,26 @@ TEST(DisplayWindow, ClearsDrawsResizesRecoversAndRedraws) {
     EXPECT_EQ(second.cell_centre(5, 28), pixel(kBlue));
     EXPECT_EQ(second.cell_centre(3, 15), pixel(kBackground));
   }
+}
+
+// EGL keeps one display per native display for the whole process: a second GL display on the
+// connection of an open one is refused, as its end would end the first one's display. Once the first
+// has ended, the connection's display opens again. WGL has no display of its own: a second one opens,
+// and its end leaves the first alone.
+TEST(DisplayWindow, TheGlDisplayOfAConnectionOpensOnceAtATime) {
+  if (!window_system_available()) GTEST_SKIP() << "no window system (DISPLAY unset)";
+  auto loop = platform::EventLoop<int>::create();
+  ASSERT_TRUE(loop) << loop.error().message;
+  DisplayPerConnectionScene scene;
+  const Result<void> ran = loop->run(scene);
+  ASSERT_TRUE(ran) << ran.error().message;
+  ASSERT_EQ(scene.failure, "");
+#if defined(_WIN32)
+  EXPECT_EQ(scene.second_display_error, "");
+#else
+  EXPECT_EQ(scene.second_display_error, "the EGL display of this native display is open already");
+#endif
+  expect_own_frames(scene.window, kRed, 2);
 }
 
 }  // namespace
