@@ -2,7 +2,9 @@
 // configuration, the environment the shells inherit, then the application until its last window closes.
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +43,15 @@ void report_fatal_error(std::string_view description) {
   logging::fatal_error_handler(description, stderr, platform::show_error_box);
 }
 
+// A relative path of the command line made absolute against the current folder, before start-up
+// changes that folder (left as it is when the folder cannot be told).
+void make_absolute(std::optional<std::filesystem::path>& path) {
+  if (!path || platform::is_absolute_path(*path)) return;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+  if (!error) path = std::move(absolute);
+}
+
 int run(std::vector<std::string> args, std::string program) {
   auto parsed = cli::parse_options(args);
   if (auto* exit = std::get_if<cli::ParseExit>(&parsed)) {
@@ -74,11 +85,7 @@ int run(std::vector<std::string> args, std::string program) {
   log::info("vozizu", "Version {}", cli::version_text());
 
   // The file that is watched and reloaded is the one loaded, whatever the current folder becomes.
-  if (options.config_file && !platform::is_absolute_path(*options.config_file)) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(*options.config_file, error);
-    if (!error) options.config_file = absolute;
-  }
+  make_absolute(options.config_file);
   config::UiConfig config = config::load_startup(options.config_file);
   cli::apply_to_config(options, config);
   if (!config.config_paths.empty()) {
@@ -93,6 +100,8 @@ int run(std::vector<std::string> args, std::string program) {
   tty::set_terminal_env();
   tty::set_configured_env(config.env);
   if (const std::optional<platform::EnvValue> home = platform::get_env("USERPROFILE")) {
+    // A relative --working-directory names a folder in the one the program was started in.
+    make_absolute(options.window_options.terminal_options.working_directory);
     std::error_code ignored;
     std::filesystem::current_path(platform::path_from_text(home->value), ignored);
   }

@@ -47,8 +47,10 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
   wine_run_script scripts/run.sh starting this build's vozizu.exe with --hold -e and a console program
                   that writes to its standard output (cmd by name; a program of the build by a Windows
                   path with a space): the window shows what it wrote; for a program that does not
-                  exist, why it did not start. A subcommand reaches vozizu.exe as it is: migrate
-                  --dry-run prints the migrated file and leaves it alone
+                  exist, why it did not start. Paths given to run.sh name what they name in the
+                  caller's folder (a relative --config-file, a relative --working-directory). A
+                  subcommand reaches vozizu.exe as it is: migrate --dry-run prints the migrated file
+                  and leaves it alone; --help and --version need no display
 
 With VOZIZU_E2E_SHOTS set to a folder, the text scenarios save their screenshot there as a PNG. The
 hint_click scenarios and wine_hint_hyperlink start the program that VOZIZU_LAUNCH_TEST_CHILD names (the
@@ -1410,7 +1412,46 @@ def scenario_wine_run_script(program, folder, _helper):
             expect_dump(profile, shown(text))
         except Failure as failure:
             raise Failure(f"{what}: {failure}") from failure
+    run_script_relative_paths(os.path.join(folder, "caller"), window)
     run_script_migrate(os.path.join(folder, "with space"))
+    run_script_no_window(os.path.join(folder, "caller"))
+
+
+# A configuration of run_script_relative_paths: a background that neither the built-in configuration
+# nor wine_config has.
+RELATIVE_CONFIG_BACKGROUND = (0x20, 0x40, 0x80)
+
+
+def run_script_relative_paths(caller, window):
+    """Paths given to run.sh name what they name in the caller's folder: a configuration file given by a
+    relative name is the one the window runs with (its background fills the window; no error that it
+    was not found), and the shell of a relative --working-directory starts in that folder there (cmd's
+    cd prints it)."""
+    os.makedirs(os.path.join(caller, "settings"))
+    os.mkdir(os.path.join(caller, "sub"))
+    with open(os.path.join(caller, "settings", "vozizu.toml"), "w", encoding="utf-8") as f:
+        f.write(f'[font.normal]\nfamily = "DejaVu Sans Mono"\n'
+                f'[colors.primary]\nbackground = "{hex_colour(RELATIVE_CONFIG_BACKGROUND)}"\n')
+    with Terminal(RUN_SCRIPT, [*HELD, "--config-file", "./settings/vozizu.toml", "-e", "cmd", "/c", "exit"],
+                  caller) as term:
+        term.find_window()
+
+        def filled():
+            if "Unable to load config" in term.output():
+                raise Failure("run.sh --config-file ./settings/vozizu.toml: the file was not found")
+            found = term.rows_of(RELATIVE_CONFIG_BACKGROUND, 4)
+            return found is not None and len(found[0]) * 2 > found[1] - TITLE_BAR
+        wait_for("the background of the relative configuration file", filled)
+        term.close_after_child()
+    profile = wine_profile_folder()
+    try:
+        with Terminal(RUN_SCRIPT, [*HELD, *window, "--working-directory", "sub", "-e", "cmd", "/c", "cd"],
+                      caller) as term:
+            term.find_window()
+            term.close_after_child()
+        expect_dump(profile, windows_path(os.path.join(caller, "sub")))
+    except Failure as failure:
+        raise Failure(f"run.sh --working-directory sub: {failure}") from failure
 
 
 # The configuration file in an older layout that the program tests migrate too, and what migrate makes
@@ -1438,6 +1479,28 @@ def run_script_migrate(folder):
         with open(path, "rb") as f:
             if f.read() != original:
                 raise Failure(f"run.sh migrate --dry-run, the file {what}: the file was changed")
+
+
+def run_script_no_window(caller):
+    """--help and --version (also as -h and -V) open no window: run.sh answers them without a display,
+    the program's text alone on its standard output."""
+    no_display = {name: value for name, value in os.environ.items() if name != "DISPLAY"}
+
+    def help_text(out):
+        return out.startswith("A fast") and "\nUsage: vozizu [OPTIONS] [COMMAND]" in out and "-V, --version" in out
+
+    def version_text(out):
+        return out.startswith("vozizu ") and out.endswith("\n") and len(out.splitlines()) == 1
+    for option, expected in [("--help", help_text), ("-h", help_text), ("--version", version_text),
+                             ("-V", version_text)]:
+        try:
+            done = subprocess.run([RUN_SCRIPT, option], cwd=caller, env=no_display, capture_output=True, text=True,
+                                  stdin=subprocess.DEVNULL, timeout=DEADLINE, check=False)
+        except subprocess.TimeoutExpired as expired:
+            raise Failure(f"run.sh {option} without a display: it did not end") from expired
+        if done.returncode != 0 or not expected(done.stdout) or "no X display" in done.stderr:
+            raise Failure(f"run.sh {option} without a display: status {done.returncode}, stdout:\n{done.stdout}"
+                          f"stderr:\n{done.stderr}")
 
 
 def main():

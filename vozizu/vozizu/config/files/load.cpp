@@ -115,7 +115,12 @@ void log_load_failure(const std::filesystem::path& path, const ConfigError& erro
 std::optional<std::filesystem::path> installed_config(std::string_view extension) {
   const std::optional<std::filesystem::path> folder = platform::user_config_folder();
   if (!folder) return std::nullopt;
-  std::filesystem::path path = *folder / "vozizu" / platform::path_from_text("vozizu." + std::string(extension));
+  return installed_config_in(*folder, extension);
+}
+
+std::optional<std::filesystem::path> installed_config_in(const std::filesystem::path& config_folder,
+                                                         std::string_view extension) {
+  std::filesystem::path path = config_folder / "vozizu" / platform::path_from_text("vozizu." + std::string(extension));
   if (!platform::entry_exists(path)) return std::nullopt;
   return path;
 }

@@ -50,6 +50,9 @@ inline constexpr std::uint64_t kMaxLoadedBytes = 16 * 1024 * 1024;
 
 // "vozizu/vozizu.{extension}" in the user's configuration folder, when that entry exists.
 std::optional<std::filesystem::path> installed_config(std::string_view extension);
+// The same in the configuration folder `config_folder`.
+std::optional<std::filesystem::path> installed_config_in(const std::filesystem::path& config_folder,
+                                                         std::string_view extension);
 
 // The merged tree of the file and its imports; every path visited is appended to `visited`. `work`,
 // when given, counts what the merges did.

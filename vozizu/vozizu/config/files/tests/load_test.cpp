@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -584,28 +585,31 @@ TEST(Reload, AppliesOptionsAndHasNoFallback) {
   EXPECT_TRUE(records[0].text.starts_with("Unable to load config " + q(path) + ": Config error: ")) << records[0].text;
 }
 
+// "vozizu/vozizu.<extension>" in the user's configuration folder, which the test gives a folder of its
+// own: natively through XDG_CONFIG_HOME. Under Windows that folder is the roaming application-data
+// folder, which no process can move for itself alone: there the lookup is given the test's folder, and
+// the user's folder is only compared with %APPDATA%, never written to.
 TEST(InstalledConfig, FoundInTheUserConfigFolder) {
+  TempFolder config_home;
 #ifndef _WIN32
-  // Keep the test out of the user's own folder.
-  TempFolder xdg;
   const std::optional<platform::EnvValue> saved = platform::get_env("XDG_CONFIG_HOME");
-  ASSERT_TRUE(platform::set_env("XDG_CONFIG_HOME", platform::path_text(xdg.path())).ok());
+  ASSERT_TRUE(platform::set_env("XDG_CONFIG_HOME", platform::path_text(config_home.path())).ok());
+  const auto installed = [](std::string_view extension) { return installed_config(extension); };
+#else
+  const std::optional<platform::EnvValue> appdata = platform::get_env("APPDATA");
+  ASSERT_TRUE(appdata.has_value());
+  EXPECT_EQ(platform::user_config_folder(), std::optional(platform::path_from_text(appdata->value)));
+  const auto installed = [&](std::string_view extension) { return installed_config_in(config_home.path(), extension); };
 #endif
-  const std::optional<std::filesystem::path> folder = platform::user_config_folder();
-  ASSERT_TRUE(folder.has_value());
-  // An extension of this run's own, so no real configuration file is touched.
-  const std::string extension = "test-" + std::to_string(std::random_device{}());
-  const std::filesystem::path app_folder = *folder / "vozizu";
-  const bool created_folder = !std::filesystem::exists(app_folder);
-  std::filesystem::create_directories(app_folder);
-  const std::filesystem::path file = app_folder / ("vozizu." + extension);
+  const std::filesystem::path file = config_home.path() / "vozizu" / "vozizu.toml";
 
-  EXPECT_EQ(installed_config(extension), std::nullopt);
+  EXPECT_EQ(installed("toml"), std::nullopt);
+  std::filesystem::create_directories(file.parent_path());
+  EXPECT_EQ(installed("toml"), std::nullopt);
   { std::ofstream(file) << "x = 1\n"; }
-  EXPECT_EQ(installed_config(extension), std::optional<std::filesystem::path>(file));
+  EXPECT_EQ(installed("toml"), std::optional<std::filesystem::path>(file));
+  EXPECT_EQ(installed("yml"), std::nullopt);
 
-  std::filesystem::remove(file);
-  if (created_folder) std::filesystem::remove(app_folder);
 #ifndef _WIN32
   if (saved) {
     (void)platform::set_env("XDG_CONFIG_HOME", saved->value);
