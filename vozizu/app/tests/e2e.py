@@ -31,6 +31,10 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   paste of 3 MB or large clipboard answers wait ahead of it
   two_windows     a second window opened with a bound key runs its own shell: both take typed lines
                   and draw them; after the second closes the first draws on, with no GL error logged
+  program_ends    the harness itself: a program killed or ended with its child where a scenario
+                  does not expect it fails the scenario's next step at once (a wait for its window or
+                  its pixels, a knock, a key press), saying how it ended; a wait for what the child
+                  did before the end passes
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
@@ -44,6 +48,7 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   hyperlink's target that is a plain path to a batch file runs nothing; a URL target
                   reaches each, which opens it with the handler of its scheme
   wine_clipboard_order clipboard_order under Wine, with the pseudoconsole test child
+  wine_program_ends program_ends under Wine: the program killed, or ended with its child
   wine_run_script scripts/run.sh starting this build's vozizu.exe with --hold -e and a console program
                   that writes to its standard output (cmd by name; a program of the build by a Windows
                   path with a space): the window shows what it wrote; for a program that does not
@@ -1147,6 +1152,92 @@ def scenario_two_windows(program, folder, _helper):
         expect_no_gl_errors(term)
 
 
+# The harness itself: a program that ends where a scenario does not expect it fails the scenario at
+# once, saying how it ended, whatever step the scenario is at: never by a hang, nor by running out a
+# wait's deadline (which would fail these checks too, by its different message). What the program's
+# child did before the end still counts.
+
+
+def ended(term):
+    """Waits until the program has ended, leaving the process unreaped: the harness has to find out
+    itself."""
+    os.waitid(os.P_PID, term.process.pid, os.WEXITED | os.WNOWAIT)
+
+
+def killed(term):
+    os.kill(term.process.pid, signal.SIGKILL)
+    ended(term)
+
+
+def wait_for_never_drawn(term):
+    term.wait_for("a colour that is never drawn", lambda: term.pixel_count(LABEL_BG) > 0)
+
+
+def expect_program_end_reported(folder, start, cases):
+    """Runs each case (what, end, step, status): the program started by `start(case_folder)` (a folder of
+    the case's own) and ended by `end(term)`, then `step(term)` of a scenario, which must fail saying
+    that the program ended with `status` ("signal SIGKILL", or "status" for an exit with any status),
+    or pass, for None."""
+    for n, (what, end, step, status) in enumerate(cases):
+        case_folder = os.path.join(folder, f"case{n}")
+        os.mkdir(case_folder)
+        with start(case_folder) as term:
+            end(term)
+            try:
+                step(term)
+            except Failure as failure:
+                if status is None:
+                    raise Failure(f"{what}: {failure}\n{term.output()}") from failure
+                if f"the program ended with {status}" not in str(failure):
+                    raise Failure(f"{what}: the failure does not say that the program ended with {status}: "
+                                  f"{failure}\n{term.output()}") from failure
+                print(f"{what}: {failure}")
+                continue
+            if status is not None:
+                raise Failure(f"{what}: the scenario went on as if the program were running\n{term.output()}")
+
+
+def scenario_program_ends(program, folder, _helper):
+    config = display_config(folder)
+
+    def start(case_folder):
+        os.mkfifo(os.path.join(case_folder, "more"))
+        return Terminal(program, ["--config-file", config, *LAYOUT, "-e", "sh", "-c",
+                                  f"exec 3<> more; printf '\\033[42mREADY\\033[0m'; {AWAIT_KNOCK}; : > done"],
+                        case_folder)
+
+    def shown(term):
+        term.find_window()
+        term.wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+
+    def killed_once_shown(term):
+        shown(term)
+        killed(term)
+
+    def child_ended(term):
+        # As when a knock ended the child before its time: the window closes with it.
+        shown(term)
+        term.knock("more")
+
+    def child_ended_and_gone(term):
+        child_ended(term)
+        ended(term)
+    expect_program_end_reported(folder, start, [
+        ("killed as it starts; the wait for its window", killed, Terminal.find_window, "signal SIGKILL"),
+        ("killed once its window shows; a wait on its pixels", killed_once_shown, wait_for_never_drawn,
+         "signal SIGKILL"),
+        ("killed once its window shows; a knock", killed_once_shown, lambda term: term.knock("more"),
+         "signal SIGKILL"),
+        ("killed once its window shows; a key press", killed_once_shown, lambda term: term.key("x"),
+         "signal SIGKILL"),
+        ("its child ended, and the window with it; a wait on its pixels", child_ended, wait_for_never_drawn,
+         "status"),
+        ("its child ended after writing a file; a wait for the file", child_ended_and_gone,
+         lambda term: term.wait_for("the child's file", lambda: os.path.exists(os.path.join(term.folder, "done"))),
+         None),
+    ])
+
+
 def wine_profile_folder():
     """Under Wine the program makes the user's profile folder its working folder: the dump goes there."""
     profile = run(["wine", "cmd", "/c", "echo %USERPROFILE%"], text=True).stdout.strip()
@@ -1389,6 +1480,33 @@ def scenario_wine_marks(program, folder, helper):
         term.type("exit")
         term.key("Return")
         term.expect_exit()
+
+
+def scenario_wine_program_ends(program, folder, helper):
+    config = wine_config(folder)
+
+    def start(case_folder):
+        return Terminal(program, ["--config-file", config, "-o", "window.dimensions={columns=60,lines=12}", "-e",
+                                  windows_path(helper), "0", "ready"], case_folder, emulator=("wine",))
+
+    def shown(term):
+        term.find_window()
+        term.wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+
+    def killed_once_shown(term):
+        shown(term)
+        killed(term)
+
+    def child_ended(term):
+        shown(term)
+        term.type("exit")
+        term.key("Return")
+    expect_program_end_reported(folder, start, [
+        ("killed once its window shows; a wait on its pixels", killed_once_shown, wait_for_never_drawn,
+         "signal SIGKILL"),
+        ("its child ended, and the window with it; a wait on its pixels", child_ended, wait_for_never_drawn,
+         "status"),
+    ])
 
 
 # The records of an idle window's timers in --print-events output: the loop's rounds ("About to
