@@ -110,7 +110,7 @@ class WineTestLauncherTest(unittest.TestCase):
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "address randomisation is a Linux setting here")
     def test_the_command_runs_without_address_randomisation(self):
-        if subprocess.run(["setarch", "-R", "true"], capture_output=True).returncode != 0:
+        if subprocess.run(["setarch", "-R", "true"], capture_output=True, timeout=DEADLINE).returncode != 0:
             self.skipTest("this system does not let a process turn address randomisation off")
         script, _ = self.stand_in(["cat /proc/self/personality"])
         result = self.launch(script, "tests.exe")

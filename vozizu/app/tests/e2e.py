@@ -31,6 +31,10 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   paste of 3 MB or large clipboard answers wait ahead of it
   two_windows     a second window opened with a bound key runs its own shell: both take typed lines
                   and draw them; after the second closes the first draws on, with no GL error logged
+  program_ends    the harness itself: a program killed or ended with its child where a scenario
+                  does not expect it fails the scenario's next step at once (a wait for its window or
+                  its pixels, a knock, a key press), saying how it ended; a wait for what the child
+                  did before the end passes
   wine_echo       vozizu.exe runs the pseudoconsole test child, shows its text, takes typed lines
                   and closes with it
   wine_drag_copy  a drag selects the child's text; copy and paste give it back to the child
@@ -44,6 +48,7 @@ Scenarios (natively on X11; `wine_*` run the Windows program under Wine):
                   hyperlink's target that is a plain path to a batch file runs nothing; a URL target
                   reaches each, which opens it with the handler of its scheme
   wine_clipboard_order clipboard_order under Wine, with the pseudoconsole test child
+  wine_program_ends program_ends under Wine: the program killed, or ended with its child
   wine_run_script scripts/run.sh starting this build's vozizu.exe with --hold -e and a console program
                   that writes to its standard output (cmd by name; a program of the build by a Windows
                   path with a space): the window shows what it wrote; for a program that does not
@@ -62,7 +67,15 @@ theirs never changes what a scenario sees.
 
 Every wait polls an observable condition (a window, a file, a pixel, a process's end) until a
 generous deadline; nothing waits for a fixed time (wine_idle's measured period is not a wait: it
-leaves the window alone for that long and counts what happened).
+leaves the window alone for that long and counts what happened). Every wait, and every step that
+reads or drives the window, first asks whether the program is still running: a program that ended
+where a scenario does not expect it fails the scenario at once with its status ("the program ended
+with ..."), its output shown above the failure. Every external command has a deadline of its own:
+one that does not end fails the scenario, naming the command.
+
+The children that wait for the test to go on read lines from a FIFO that they hold open for reading
+and writing for their whole life (see Terminal.knock): each line the test writes is taken by exactly
+one read, however the two processes are scheduled.
 """
 
 import copy
@@ -70,12 +83,15 @@ import json
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 DEADLINE = 60.0
+# Seconds an external command (xdotool, import, a Wine tool) may take: only a hung one comes near it.
+COMMAND_DEADLINE = 30.0
 TITLE_BAR = 36  # pixels at the top of every window, drawn by the program
 
 
@@ -83,27 +99,47 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, condition, deadline=DEADLINE):
-    end = time.monotonic() + deadline
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.05)
+class ProgramEnded(Failure):
+    def __init__(self, status, what):
+        super().__init__(f"the program ended with {describe_status(status)}, during {what}")
+        self.status = status
+
+
+def run(command, timeout=COMMAND_DEADLINE, **options):
+    """Runs an external command to its end with its output captured and no input: the finished
+    process (subprocess.CompletedProcess). A command that runs longer than `timeout` seconds is killed
+    and fails the scenario, named."""
+    try:
+        return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout, check=False,
+                              **options)
+    except subprocess.TimeoutExpired as expired:
+        raise Failure(f"the command {shlex.join(command)} did not end within {timeout:.0f} s") from expired
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=False, capture_output=True, text=True).stdout.strip()
+    return run(["xdotool", *args], text=True).stdout.strip()
 
 
 def unique_title():
     return f"e2e-{os.getpid()}-{time.monotonic_ns()}"
 
 
+def describe_status(status):
+    """A process's end as subprocess reports it: "status 1", "signal SIGKILL"."""
+    if status < 0:
+        try:
+            return f"signal {signal.Signals(-status).name}"
+        except ValueError:
+            return f"signal {-status}"
+    return f"status {status}"
+
+
 class Terminal:
-    """One running program with its own title, working folder and output files."""
+    """One running program with its own title, working folder and output files.
+
+    The program is the process started here. Under Wine that is the Windows program itself: wine and
+    scripts/run.sh exec the program's loader in the process they were started as, so the process ends
+    when the Windows program does, with its status."""
 
     def __init__(self, program, args, folder, emulator=(), title=None):
         self.title = title or unique_title()
@@ -118,13 +154,64 @@ class Terminal:
         with open(os.path.join(self.folder, "out.txt"), "rb") as f:
             return f.read().decode("utf-8", "replace")
 
+    def check_running(self, what):
+        """Fails the scenario when the program has ended; `what` says what the scenario was doing."""
+        status = self.process.poll()
+        if status is not None:
+            raise ProgramEnded(status, what)
+
+    def wait_for(self, what, condition, deadline=DEADLINE):
+        """Polls `condition` until it holds and returns its value. Fails at once when the program has
+        ended without it, and after `deadline` seconds otherwise. The program's end is looked for before
+        the condition: what its child did before the end (a file written, say) still counts."""
+        end = time.monotonic() + deadline
+        while True:
+            status = self.process.poll()
+            try:
+                value = condition()
+            except ProgramEnded as ended:
+                raise ProgramEnded(ended.status, f"the wait for {what}") from None
+            if value:
+                return value
+            if status is not None:
+                raise ProgramEnded(status, f"the wait for {what}")
+            if time.monotonic() > end:
+                raise Failure(f"timed out waiting for {what}")
+            time.sleep(0.05)
+
+    def xdotool(self, *args):
+        """xdotool input for the running program (a key or a click for a program that ended would only
+        lead a scenario astray). What only looks at the windows uses xdotool() itself: a wait that
+        looks finds out about the program's end by its own."""
+        self.check_running(f"xdotool {shlex.join(args)}")
+        return xdotool(*args)
+
+    def knock(self, name, text=""):
+        """Writes `text` as a line into the FIFO `name` in the program's folder, from which the child
+        reads a line whenever it waits for the test. The child holds the FIFO open for reading and
+        writing for its whole life and reads from that descriptor (`exec 3<> name`, then
+        `read -r line <&3`): the line waits in the FIFO until a read takes it, and no writer's close can
+        end a read with end-of-file, so each line the test writes is taken by exactly one read however
+        the two processes are scheduled. Waits only until the child has opened the FIFO."""
+        self.check_running(f"the knock on {name}")
+        path = os.path.join(self.folder, name)
+
+        def opened():
+            try:
+                return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError:  # the child has not opened it yet
+                return None
+        fd = self.wait_for(f"the child to open {name}", opened)
+        try:
+            os.write(fd, (text + "\n").encode())
+        finally:
+            os.close(fd)
+
     def find_window(self):
         def found():
-            if self.process.poll() is not None:
-                raise Failure(f"the program ended with {self.process.returncode}:\n{self.output()}")
-            ids = xdotool("search", "--name", f"^{self.title}$").split()
+            ids = self.windows()
             return ids[0] if ids else None
-        self.window = wait_for("the window", found)
+        self.window = self.wait_for("the window", found)
         return self.window
 
     def windows(self):
@@ -138,19 +225,37 @@ class Terminal:
         other.window = window
         return other
 
-    def geometry(self):
+    def find_geometry(self):
+        """The window's place and size (X, Y, WIDTH, HEIGHT), or None once it is gone."""
         values = {}
         for line in xdotool("getwindowgeometry", "--shell", self.window).splitlines():
             key, _, value = line.partition("=")
             values[key] = int(value)
+        return values if "WIDTH" in values else None
+
+    def geometry(self):
+        values = self.find_geometry()
+        if values is None:
+            self.check_running("a look at the window")
+            raise Failure(f"the window {self.window} is gone")
         return values
 
+    def capture(self, g, *output):
+        """Takes the pixels of the window, whose geometry is `g`, into `output` (import's options and
+        file). They are taken from the screen at the window's place: given the id of a window that is
+        gone, import asks the user to pick one instead and holds a grab of the whole X server until it
+        is killed, which stops every other client of the display (the program too, whose end may need
+        the server)."""
+        return run(["import", "-window", "root", "-crop", f"{g['WIDTH']}x{g['HEIGHT']}+{g['X']}+{g['Y']}", *output])
+
     def screenshot(self):
-        """The window's pixels as (width, height, rgb bytes)."""
-        g = self.geometry()
-        data = subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], check=False,
-                              capture_output=True).stdout
-        if len(data) != g["WIDTH"] * g["HEIGHT"] * 3:
+        """The window's pixels as (width, height, rgb bytes), or None while none can be taken (a window
+        that is gone shows nothing). Pixels taken when the program may have ended are not its window's:
+        that fails the scenario."""
+        g = self.find_geometry()
+        data = self.capture(g, "-depth", "8", "rgb:-").stdout if g else b""
+        self.check_running("a screenshot")
+        if g is None or len(data) != g["WIDTH"] * g["HEIGHT"] * 3:
             return None
         return g["WIDTH"], g["HEIGHT"], data
 
@@ -182,44 +287,44 @@ class Terminal:
         return count
 
     def focus(self):
-        xdotool("windowfocus", "--sync", self.window)
+        self.xdotool("windowfocus", "--sync", self.window)
 
     def activate(self):
         """Makes this window of the program the one that takes typing. Without a window manager the X
         focus alone does not move Wine's keyboard between the windows of one program: a click does, so
         the window gets one in the middle of its grid."""
         g = self.geometry()
-        xdotool("mousemove", "--window", self.window, str(g["WIDTH"] // 2), str(g["HEIGHT"] // 2))
-        xdotool("click", "1")
+        self.xdotool("mousemove", "--window", self.window, str(g["WIDTH"] // 2), str(g["HEIGHT"] // 2))
+        self.xdotool("click", "1")
         self.focus()
 
     def type(self, text):
         self.focus()
-        xdotool("type", "--delay", "20", text)
+        self.xdotool("type", "--delay", "20", text)
 
     def key(self, *keys):
         self.focus()
-        xdotool("key", "--delay", "20", *keys)
+        self.xdotool("key", "--delay", "20", *keys)
 
     def expect_exit(self):
         """Waits for the program to end on its own, with status 0."""
         try:
             status = self.process.wait(timeout=DEADLINE)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the program did not end:\n{self.output()}")
+        except subprocess.TimeoutExpired as expired:
+            raise Failure(f"the program did not end within {DEADLINE:.0f} s") from expired
         if status != 0:
-            raise Failure(f"status {status}:\n{self.output()}")
+            raise Failure(f"the program ended with {describe_status(status)}, not status 0")
 
     def close_after_child(self):
         """For a program started with --hold --print-events: once the child has exited (its last output
         read, as --hold drains it), closes the window with its drawn close button."""
-        wait_for("the child's exit", lambda: "ChildExit" in self.output())
+        self.wait_for("the child's exit", lambda: "ChildExit" in self.output())
         if self.process.poll() is not None:
             raise Failure("the window closed although --hold was given")
         # The drawn close button: the last of the title bar's buttons, at the top right.
         width = self.geometry()["WIDTH"]
-        xdotool("mousemove", "--window", self.window, str(width - 12), "18")
-        xdotool("click", "--window", self.window, "1")
+        self.xdotool("mousemove", "--window", self.window, str(width - 12), "18")
+        self.xdotool("click", "--window", self.window, "1")
         self.expect_exit()
 
     # Used as a context: whatever happens, the program does not outlive the scenario.
@@ -251,26 +356,11 @@ def expect_band(term, colour, first_line, lines, what, tolerance=8):
     def top_row():
         found = term.rows_of(colour, tolerance)
         return found if found and found[0] else None
-    rows, height = wait_for(what, top_row)
+    rows, height = term.wait_for(what, top_row)
     expected = TITLE_BAR + first_line * cell_height(height, lines)
     if abs(rows[0] - expected) > 1:
         raise Failure(f"{what} begins at row {rows[0]}, not at the top of grid line {first_line} (row {expected})")
     return rows
-
-
-def knock(folder, name, text=""):
-    """Writes `text` as a line into the named FIFO once the child reads it (a child blocked on a FIFO
-    waits for the test without polling)."""
-    path = os.path.join(folder, name)
-
-    def opened():
-        try:
-            return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
-        except OSError:  # no reader yet
-            return None
-    fd = wait_for(f"the child to read {name}", opened)
-    os.write(fd, (text + "\n").encode())
-    os.close(fd)
 
 
 def file_lines(path):
@@ -321,7 +411,7 @@ def scenario_echo_and_type(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-e", "sh", "-c",
                             r'printf "\033[41mREADY\033[0m\n"; read line; echo "got:$line"'], folder) as term:
         term.find_window()
-        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.type("hello vozizu")
         term.key("Return")
         term.close_after_child()
@@ -335,7 +425,7 @@ def scenario_control_c(program, folder, _helper):
                             r'b=$(dd bs=1 count=1 2>/dev/null | od -An -tx1 | tr -d " "); printf "byte:%s\r\n" "$b"'],
                     folder) as term:
         term.find_window()
-        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.key("ctrl+c")
         term.close_after_child()
     expect_dump(folder, "byte:03")
@@ -346,9 +436,9 @@ def scenario_hold(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-e", "sh", "-c",
                             r'printf "\033[41mDONE\033[0m\n"'], folder) as term:
         term.find_window()
-        wait_for("the child's exit", lambda: "ChildExit" in term.output())
+        term.wait_for("the child's exit", lambda: "ChildExit" in term.output())
         # The window stays and shows the child's output after its exit.
-        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.close_after_child()
     expect_dump(folder, "DONE")
 
@@ -357,9 +447,9 @@ def scenario_reload_colours(program, folder, _helper):
     config = red_config(folder, "#203040")
     with Terminal(program, ["--config-file", config, *SMALL, "-e", "sh", "-c", 'read line'], folder) as term:
         term.find_window()
-        wait_for("the first background", lambda: term.pixel_count((0x20, 0x30, 0x40), 2) > 500)
+        term.wait_for("the first background", lambda: term.pixel_count((0x20, 0x30, 0x40), 2) > 500)
         red_config(folder, "#5090D0")
-        wait_for("the reloaded background", lambda: term.pixel_count((0x50, 0x90, 0xD0), 2) > 500)
+        term.wait_for("the reloaded background", lambda: term.pixel_count((0x50, 0x90, 0xD0), 2) > 500)
         term.key("Return")
         term.expect_exit()
 
@@ -373,11 +463,11 @@ def drag_across(term, matches, top, bottom):
         raise Failure("nothing to select found")
     xs = [x for x, _ in hits]
     y = (min(y for _, y in hits) + max(y for _, y in hits)) // 2
-    xdotool("mousemove", "--window", term.window, str(min(xs) + 1), str(y))
-    xdotool("mousedown", "--window", term.window, "1")
-    xdotool("mousemove", "--window", term.window, str((min(xs) + max(xs)) // 2), str(y))
-    xdotool("mousemove", "--window", term.window, str(max(xs) - 1), str(y))
-    xdotool("mouseup", "--window", term.window, "1")
+    term.xdotool("mousemove", "--window", term.window, str(min(xs) + 1), str(y))
+    term.xdotool("mousedown", "--window", term.window, "1")
+    term.xdotool("mousemove", "--window", term.window, str((min(xs) + max(xs)) // 2), str(y))
+    term.xdotool("mousemove", "--window", term.window, str(max(xs) - 1), str(y))
+    term.xdotool("mouseup", "--window", term.window, "1")
 
 
 def copy_paste_enter(term):
@@ -393,7 +483,7 @@ def scenario_drag_copy(program, folder, _helper):
                             "-c",
                             r'printf "\033[41mdragme\033[0m\n"; read line; echo "got:$line"'], folder) as term:
         term.find_window()
-        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         drag_across(term, lambda p: abs(p[0] - RED[0]) < 8 and abs(p[1] - RED[1]) < 8, 46, 90)
         copy_paste_enter(term)
         term.close_after_child()
@@ -448,7 +538,7 @@ def save_shot(term, name):
     folder = os.environ.get("VOZIZU_E2E_SHOTS")
     if folder:
         os.makedirs(folder, exist_ok=True)
-        subprocess.run(["import", "-window", term.window, os.path.join(folder, name + ".png")], check=False)
+        term.capture(term.geometry(), os.path.join(folder, name + ".png"))
 
 
 def yellow_box(shot):
@@ -470,9 +560,9 @@ def scenario_marks_and_emoji(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *TEXT_FONT, *HELD, *SMALL, "-e", "sh", "-c",
                             f"printf '%s' '{text}'"], folder) as term:
         term.find_window()
-        wait_for("the emoji", lambda: (shot := term.screenshot()) and yellow_box(shot))
+        term.wait_for("the emoji", lambda: (shot := term.screenshot()) and yellow_box(shot))
         save_shot(term, "marks_and_emoji")
-        shot = wait_for("a screenshot", term.screenshot)
+        shot = term.wait_for("a screenshot", term.screenshot)
         expect_marks_on_their_letters(ink_words(shot, (0x10, 0x10, 0x10)))
         box = yellow_box(shot)
         # Two cells of 11.25-point text are about 18 pixels wide and 17 high.
@@ -519,13 +609,14 @@ background = "{hex_colour(LABEL_BG)}"
 
 
 def sizes_child(folder):
-    """A bash script: green "READY", then for every line written into the FIFO "ask" one line in
-    sizes.txt: that line, the terminal's line count (its answer to CSI 18 t) and the pseudoterminal's
-    (stty size). The line "quit" ends it."""
+    """A bash script: green "READY", then for every line knocked into the FIFO "ask" (Terminal.knock)
+    one line in sizes.txt: that line, the terminal's line count (its answer to CSI 18 t) and the
+    pseudoterminal's (stty size). The line "quit" ends it."""
     return f'''cd {shlex.quote(folder)}
+exec 3<> ask
 stty raw -echo
 printf '\\033[42mREADY\\033[0m\\r\\n'
-while read -r tag < ask && [ "$tag" != quit ]; do
+while read -r tag <&3 && [ "$tag" != quit ]; do
   printf '\\033[18t'
   reply=
   while IFS= read -r -n 1 c; do reply="$reply$c"; [ "$c" = t ] && break; done
@@ -535,19 +626,17 @@ done
 '''
 
 
-def fifo_line_counts(folder):
+def fifo_line_counts(term, tag):
     """Line counts from the sizes child: the terminal's and the pseudoterminal's."""
-    def ask(tag):
-        knock(folder, "ask", tag)
-        answer = wait_for(f"the line counts at {tag}", lambda: next(
-            (line.split() for line in file_lines(os.path.join(folder, "sizes.txt")) if line.startswith(tag + " ")),
-            None))
-        return {"terminal": int(answer[1]), "pseudoterminal": int(answer[2])}
-    return ask
+    term.knock("ask", tag)
+    answer = term.wait_for(f"the line counts at {tag}", lambda: next(
+        (line.split() for line in file_lines(os.path.join(term.folder, "sizes.txt")) if line.startswith(tag + " ")),
+        None))
+    return {"terminal": int(answer[1]), "pseudoterminal": int(answer[2])}
 
 
-def expect_line_counts(line_counts, tag, lines):
-    counts = line_counts(tag)
+def expect_line_counts(term, line_counts, tag, lines):
+    counts = line_counts(term, tag)
     if any(count != lines for count in counts.values()):
         raise Failure(f"{tag}: line counts {counts}, not {lines}")
 
@@ -567,21 +656,21 @@ def search_bar_round(term, line_counts, lines, tag, message=False):
     """With `lines` lines of grid showing (above a message bar when `message`): the search bar opens
     on the last of them, which the line counts lose, and gives it back when it closes. A message
     stays whole below the search bar."""
-    expect_line_counts(line_counts, f"{tag}-before", lines)
+    expect_line_counts(term, line_counts, f"{tag}-before", lines)
     term.key("ctrl+shift+f")
     rows = expect_band(term, FOOTER_BG, lines - 1, GRID_LINES, "the search bar")
     expect_search_bar_text(term, rows)
     if message:
         expect_band(term, RED, lines, GRID_LINES, "the message bar under the search bar")
-    expect_line_counts(line_counts, f"{tag}-open", lines - 1)
+    expect_line_counts(term, line_counts, f"{tag}-open", lines - 1)
     term.key("Escape")
-    wait_for("the search bar to close", lambda: not (term.rows_of(FOOTER_BG) or ([1], 0))[0])
-    expect_line_counts(line_counts, f"{tag}-closed", lines)
+    term.wait_for("the search bar to close", lambda: not (term.rows_of(FOOTER_BG) or ([1], 0))[0])
+    expect_line_counts(term, line_counts, f"{tag}-closed", lines)
 
 
 def first_message_line(term):
     """The grid line the message bar begins on, once it is drawn."""
-    rows, height = wait_for("the message bar", lambda: message_bar(term))
+    rows, height = term.wait_for("the message bar", lambda: message_bar(term))
     return (rows[0] - TITLE_BAR) // cell_height(height, GRID_LINES)
 
 
@@ -589,20 +678,19 @@ def scenario_search_bar(program, folder, _helper):
     os.mkfifo(os.path.join(folder, "ask"))
     config = display_config(folder)
     child = ["-e", "bash", "-c", sizes_child(folder)]
-    line_counts = fifo_line_counts(folder)
     with Terminal(program, ["--config-file", config, *LAYOUT, *child], folder) as term:
         term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
-        search_bar_round(term, line_counts, GRID_LINES, "plain")
-        knock(folder, "ask", "quit")
+        term.wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        search_bar_round(term, fifo_line_counts, GRID_LINES, "plain")
+        term.knock("ask", "quit")
         term.expect_exit()
     # An error in the message bar takes its lines too; the search bar goes between the grid and the
     # message, whose lines all stay inside the window's grid area.
     with Terminal(program, ["--config-file", config, *LAYOUT, *MESSAGE, *child], folder) as term:
         term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
-        search_bar_round(term, line_counts, first_message_line(term), "message", message=True)
-        knock(folder, "ask", "quit")
+        term.wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        search_bar_round(term, fifo_line_counts, first_message_line(term), "message", message=True)
+        term.knock("ask", "quit")
         term.expect_exit()
 
 
@@ -638,20 +726,24 @@ def label_lines(term):
                    if near(data, (y * width + column // 2) * 3, LABEL_BG, 8)})
 
 
+# In the hint_terminal child: waits for the test's next knock on the FIFO "more" (Terminal.knock).
+AWAIT_KNOCK = "read -r _ <&3"
+
+
 def hint_terminal(program, folder, after_knock):
     """A window whose child writes the matches probe-aaa and probe-bbb on the first two lines, then
-    runs the shell commands `after_knock` once the test knocks on the FIFO "more". Hint selection
-    is started with both matches labelled."""
+    runs the shell commands `after_knock` once the test knocks on the FIFO "more" (which they may
+    await again with AWAIT_KNOCK). Hint selection is started with both matches labelled."""
     os.mkfifo(os.path.join(folder, "more"))
-    child = (f"cd {shlex.quote(folder)}; printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; "
-             f"read -r _ < more; {after_knock}")
+    child = (f"cd {shlex.quote(folder)}; exec 3<> more; "
+             f"printf 'probe-aaa\\nprobe-bbb\\n\\033[42mREADY\\033[0m'; {AWAIT_KNOCK}; {after_knock}")
     term = Terminal(program, ["--config-file", hint_config(folder), *LAYOUT, "-e", "sh", "-c", child], folder)
     try:
         term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        term.wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
         term.key("ctrl+shift+o")
         # The lowest match gets the first label (j), the one above it the second (f).
-        wait_for("the labels on lines 0 and 1", lambda: label_lines(term) == [0, 1])
+        term.wait_for("the labels on lines 0 and 1", lambda: label_lines(term) == [0, 1])
     except BaseException:
         term.__exit__()
         raise
@@ -659,30 +751,30 @@ def hint_terminal(program, folder, after_knock):
 
 
 def scenario_hint_relabel(program, folder, _helper):
-    with hint_terminal(program, folder, "printf '\\n%.0s' $(seq 22); printf 'probe-ccc'; read -r _ < more") as term:
+    with hint_terminal(program, folder, f"printf '\\n%.0s' $(seq 22); printf 'probe-ccc'; {AWAIT_KNOCK}") as term:
         # Output moves probe-bbb to the top line and writes probe-ccc on the last: the labels follow.
-        knock(folder, "more", "")
-        wait_for("the labels on lines 0 and 23", lambda: label_lines(term) == [0, GRID_LINES - 1])
+        term.knock("more")
+        term.wait_for("the labels on lines 0 and 23", lambda: label_lines(term) == [0, GRID_LINES - 1])
         term.type("f")  # drawn on probe-bbb now (before the output, on probe-aaa)
-        wait_for("the launch", lambda: launched(folder))
+        term.wait_for("the launch", lambda: launched(folder))
         if launched(folder) != ["probe-bbb"]:
             raise Failure(f"the label f launched {launched(folder)}, not the match drawn with it")
-        knock(folder, "more", "")
+        term.knock("more")
         term.expect_exit()
 
 
 def scenario_hint_scrolled_away(program, folder, _helper):
     after = "seq 90; printf '\\033[44mEND\\033[0m'; read -r line; echo \"got:$line\" > got.txt"
     with hint_terminal(program, folder, after) as term:
-        knock(folder, "more", "")
+        term.knock("more")
         # The frame that shows the end of the output found no match left: selection is over, and
         # the next key goes to the child.
-        wait_for("the end of the output", lambda: term.pixel_count(END_MARKER) > 20)
+        term.wait_for("the end of the output", lambda: term.pixel_count(END_MARKER) > 20)
         if term.pixel_count(LABEL_BG):
             raise Failure("hint labels are still drawn after every match scrolled away")
         term.type("x")
         term.key("Return")
-        wait_for("the child's line", lambda: file_lines(os.path.join(folder, "got.txt")))
+        term.wait_for("the child's line", lambda: file_lines(os.path.join(folder, "got.txt")))
         if file_lines(os.path.join(folder, "got.txt")) != ["got:x"]:
             raise Failure(f"the child read {file_lines(os.path.join(folder, 'got.txt'))}, not the typed x")
         term.expect_exit()
@@ -732,30 +824,30 @@ def hint_click(program, folder, emulator, child, path):
     with Terminal(program, ["--config-file", path(click_hint_config(folder, path)), *LAYOUT, "-e", *child], folder,
                   emulator=emulator) as term:
         term.find_window()
-        wait_for("the child's text", lambda: any(word_rows(term, "probe-bbb")))
+        term.wait_for("the child's text", lambda: any(word_rows(term, "probe-bbb")))
         geometry = term.geometry()
         column = geometry["WIDTH"] / 80
         y = str(TITLE_BAR + cell_height(geometry["HEIGHT"], GRID_LINES) // 2)
 
         def hover(word):
             x = int((CLICK_COLUMNS[word] + len(word) / 2) * column)
-            xdotool("mousemove", "--window", term.window, str(x), y)
-            wait_for(f"the highlight of {word}", lambda: underlined(term, word))
+            term.xdotool("mousemove", "--window", term.window, str(x), y)
+            term.wait_for(f"the highlight of {word}", lambda: underlined(term, word))
 
         def reset_click_count():
             # A press of another button: the next left click is not a double click (which launches
             # nothing), however soon it follows.
-            xdotool("click", "8")
+            term.xdotool("click", "8")
 
         # The move and the click reach the window in one batch of its events only some of the time
         # (natively about every other time): enough rounds that one of them does.
         for _ in range(8):
             hover("probe-aaa")
-            xdotool("mousemove", "--window", term.window, str(int(40.5 * column)), y, "click", "1")
+            term.xdotool("mousemove", "--window", term.window, str(int(40.5 * column)), y, "click", "1")
             reset_click_count()
         hover("probe-bbb")
-        xdotool("click", "1")
-        wait_for("the launch of probe-bbb", lambda: file_lines(reports["probe-bbb"]))
+        term.xdotool("click", "1")
+        term.wait_for("the launch of probe-bbb", lambda: file_lines(reports["probe-bbb"]))
         if os.path.exists(reports["probe-aaa"]):
             raise Failure("a click away from probe-aaa launched it")
         if file_lines(reports["probe-bbb"])[0] != "arg=probe-bbb":
@@ -797,7 +889,7 @@ command = {{ program = {json.dumps(program)}, args = {json.dumps(args)} }}
 def choose_link(term, key, line, links):
     """Starts the hint of Ctrl+Shift+`key` and types the label of the link on `line` (of `links`)."""
     term.key(f"ctrl+shift+{key}")
-    wait_for("the links' labels", lambda: label_lines(term) == list(range(links)))
+    term.wait_for("the links' labels", lambda: label_lines(term) == list(range(links)))
     term.type(LINK_ALPHABET[links - 1 - line])
 
 
@@ -823,12 +915,12 @@ def scenario_hint_hyperlink(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *LAYOUT, "-e", "sh", "-c", "cat links.txt; read -r _"],
                   folder) as term:
         term.find_window()
-        wait_for("the links", lambda: term.pixel_count(MARKER) > 20)
+        term.wait_for("the links", lambda: term.pixel_count(MARKER) > 20)
         for line in range(len(targets)):
             choose_link(term, "e", line, len(targets))
         # The file URL's warning follows the other refusals; the launches follow it.
-        wait_for("the file URL's warning", lambda: REFUSED_FILE_URL in term.output())
-        wait_for("the launches", lambda: len(launched(folder)) >= len(opened))
+        term.wait_for("the file URL's warning", lambda: REFUSED_FILE_URL in term.output())
+        term.wait_for("the launches", lambda: len(launched(folder)) >= len(opened))
         if sorted(launched(folder)) != sorted(opened):
             raise Failure(f"the hint's program was started with {launched(folder)}, not {opened}")
         expect_refusals(term, refused)
@@ -863,9 +955,9 @@ def scenario_paste_filter(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-e", sys.executable, "-c", PASTE_CHILD],
                   folder) as term:
         term.find_window()
-        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.key("g")
-        wait_for("the stored clipboard", lambda: term.pixel_count(GREEN) > 20)
+        term.wait_for("the stored clipboard", lambda: term.pixel_count(GREEN) > 20)
         term.key("ctrl+shift+v")
         term.key("Q")
         term.close_after_child()
@@ -906,7 +998,7 @@ def scenario_clipboard_order(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e",
                             sys.executable, "-c", CLIPBOARD_ORDER_CHILD], folder) as term:
         term.find_window()
-        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.key("g")
         term.close_after_child()
     # Each row's answers, then what a read after the row gets: the row's last store.
@@ -964,9 +1056,9 @@ def scenario_replies_behind_input(program, folder, _helper):
     with Terminal(program, ["--config-file", config, *HELD, *SMALL, "-o", 'terminal.osc52="CopyPaste"', "-e",
                             sys.executable, "-c", REPLIES_CHILD], folder) as term:
         term.find_window()
-        wait_for("the red text", lambda: term.pixel_count(RED) > 20)
+        term.wait_for("the red text", lambda: term.pixel_count(RED) > 20)
         term.key("g")
-        wait_for("the stored clipboard", lambda: term.pixel_count(GREEN) > 20)
+        term.wait_for("the stored clipboard", lambda: term.pixel_count(GREEN) > 20)
         term.key("ctrl+shift+v")
         term.close_after_child()
     expect_dump(folder, "paste=3100000;reports=1", "one=1048576;reports=1", "three=1048576,1048576,1048576;reports=1")
@@ -1004,16 +1096,16 @@ def open_second_window(term, config_args, ready):
     The configuration is rewritten for the new window's place and reloaded first, so the program places
     it itself. Returns the view of the new window."""
     two_window_config(*config_args, term.geometry()["HEIGHT"] + 10)
-    wait_for("the reloaded configuration", lambda: "Reloading configuration file" in term.output())
+    term.wait_for("the reloaded configuration", lambda: "Reloading configuration file" in term.output())
     term.key("ctrl+shift+n")
-    window = wait_for("the second window", lambda: next((w for w in term.windows() if w != term.window), None))
+    window = term.wait_for("the second window", lambda: next((w for w in term.windows() if w != term.window), None))
     second = term.view(window)
-    wait_for("both windows' children", lambda: ready(term) and ready(second))
+    term.wait_for("both windows' children", lambda: ready(term) and ready(second))
     return second
 
 
 def expect_closed(term, window):
-    wait_for("the second window to close", lambda: window not in term.windows())
+    term.wait_for("the second window to close", lambda: window not in term.windows())
 
 
 def expect_no_gl_errors(term):
@@ -1035,7 +1127,7 @@ def scenario_two_windows(program, folder, _helper):
     with Terminal(program, ["--config-file", two_window_config(*config_args, 0), *LAYOUT, "-vv"], folder,
                   title=title) as term:
         term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+        term.wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
         second = open_second_window(term, config_args, lambda view: view.pixel_count(MARKER) > 20)
         term.activate()
         term.key("ctrl+equal")  # a larger font in the first window alone
@@ -1044,8 +1136,8 @@ def scenario_two_windows(program, folder, _helper):
         second.activate()
         second.type("4")
         second.key("Return")
-        wait_for("the first window's line", lambda: term.pixel_count(RED) > 100)
-        wait_for("the second window's line", lambda: second.pixel_count(END_MARKER) > 100)
+        term.wait_for("the first window's line", lambda: term.pixel_count(RED) > 100)
+        term.wait_for("the second window's line", lambda: second.pixel_count(END_MARKER) > 100)
         if term.pixel_count(END_MARKER) or second.pixel_count(RED):
             raise Failure("a window shows a line typed into the other")
         # The second window ends with its child; the first draws on.
@@ -1055,18 +1147,103 @@ def scenario_two_windows(program, folder, _helper):
         term.activate()
         term.type("4")
         term.key("Return")
-        wait_for("the first window's line after the second closed", lambda: term.pixel_count(END_MARKER) > 100)
+        term.wait_for("the first window's line after the second closed", lambda: term.pixel_count(END_MARKER) > 100)
         term.type("q")
         term.key("Return")
         term.expect_exit()
         expect_no_gl_errors(term)
 
 
+# The harness itself: a program that ends where a scenario does not expect it fails the scenario at
+# once, saying how it ended, whatever step the scenario is at: never by a hang, nor by running out a
+# wait's deadline (which would fail these checks too, by its different message). What the program's
+# child did before the end still counts.
+
+
+def ended(term):
+    """Waits until the program has ended, leaving the process unreaped: the harness has to find out
+    itself."""
+    os.waitid(os.P_PID, term.process.pid, os.WEXITED | os.WNOWAIT)
+
+
+def killed(term):
+    os.kill(term.process.pid, signal.SIGKILL)
+    ended(term)
+
+
+def wait_for_never_drawn(term):
+    term.wait_for("a colour that is never drawn", lambda: term.pixel_count(LABEL_BG) > 0)
+
+
+def expect_program_end_reported(folder, start, cases):
+    """Runs each case (what, end, step, status): the program started by `start(case_folder)` (a folder of
+    the case's own) and ended by `end(term)`, then `step(term)` of a scenario, which must fail saying
+    that the program ended with `status` ("signal SIGKILL", or "status" for an exit with any status),
+    or pass, for None."""
+    for n, (what, end, step, status) in enumerate(cases):
+        case_folder = os.path.join(folder, f"case{n}")
+        os.mkdir(case_folder)
+        with start(case_folder) as term:
+            end(term)
+            try:
+                step(term)
+            except Failure as failure:
+                if status is None:
+                    raise Failure(f"{what}: {failure}\n{term.output()}") from failure
+                if f"the program ended with {status}" not in str(failure):
+                    raise Failure(f"{what}: the failure does not say that the program ended with {status}: "
+                                  f"{failure}\n{term.output()}") from failure
+                print(f"{what}: {failure}")
+                continue
+            if status is not None:
+                raise Failure(f"{what}: the scenario went on as if the program were running\n{term.output()}")
+
+
+def scenario_program_ends(program, folder, _helper):
+    config = display_config(folder)
+
+    def start(case_folder):
+        os.mkfifo(os.path.join(case_folder, "more"))
+        return Terminal(program, ["--config-file", config, *LAYOUT, "-e", "sh", "-c",
+                                  f"exec 3<> more; printf '\\033[42mREADY\\033[0m'; {AWAIT_KNOCK}; : > done"],
+                        case_folder)
+
+    def shown(term):
+        term.find_window()
+        term.wait_for("the child's text", lambda: term.pixel_count(MARKER) > 20)
+
+    def killed_once_shown(term):
+        shown(term)
+        killed(term)
+
+    def child_ended(term):
+        # As when a knock ended the child before its time: the window closes with it.
+        shown(term)
+        term.knock("more")
+
+    def child_ended_and_gone(term):
+        child_ended(term)
+        ended(term)
+    expect_program_end_reported(folder, start, [
+        ("killed as it starts; the wait for its window", killed, Terminal.find_window, "signal SIGKILL"),
+        ("killed once its window shows; a wait on its pixels", killed_once_shown, wait_for_never_drawn,
+         "signal SIGKILL"),
+        ("killed once its window shows; a knock", killed_once_shown, lambda term: term.knock("more"),
+         "signal SIGKILL"),
+        ("killed once its window shows; a key press", killed_once_shown, lambda term: term.key("x"),
+         "signal SIGKILL"),
+        ("its child ended, and the window with it; a wait on its pixels", child_ended, wait_for_never_drawn,
+         "status"),
+        ("its child ended after writing a file; a wait for the file", child_ended_and_gone,
+         lambda term: term.wait_for("the child's file", lambda: os.path.exists(os.path.join(term.folder, "done"))),
+         None),
+    ])
+
+
 def wine_profile_folder():
     """Under Wine the program makes the user's profile folder its working folder: the dump goes there."""
-    profile = subprocess.run(["wine", "cmd", "/c", "echo %USERPROFILE%"], capture_output=True, text=True,
-                             check=False).stdout.strip()
-    folder = subprocess.run(["winepath", "-u", profile], capture_output=True, text=True, check=False).stdout.strip()
+    profile = run(["wine", "cmd", "/c", "echo %USERPROFILE%"], text=True).stdout.strip()
+    folder = run(["winepath", "-u", profile], text=True).stdout.strip()
     for name in ("grid.json", "size.json", "config.json"):
         if os.path.exists(os.path.join(folder, name)):
             os.remove(os.path.join(folder, name))
@@ -1074,7 +1251,7 @@ def wine_profile_folder():
 
 
 def windows_path(path):
-    return subprocess.run(["winepath", "-w", path], capture_output=True, text=True, check=False).stdout.strip()
+    return run(["winepath", "-w", path], text=True).stdout.strip()
 
 
 FOREGROUND = (0xF8, 0xF8, 0xF2)
@@ -1106,7 +1283,7 @@ def scenario_wine_echo(program, folder, helper):
     with Terminal(program, ["--config-file", wine_config(folder), *SMALL, "-e", windows_path(helper), "0",
                             "hello-wine"], folder, emulator=("wine",)) as term:
         term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+        term.wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         term.type("typed")
         term.key("Return")
         term.type("exit")
@@ -1130,9 +1307,9 @@ class WineLineCounts:
         os.replace(path + ".new", path)
         return os.path.join(self.folder, f"lines{self.asked}")
 
-    def __call__(self, tag):
+    def __call__(self, term, tag):
         answer_file = self.put(tag)
-        answer = wait_for(f"the line count at {tag}", lambda: file_lines(answer_file))
+        answer = term.wait_for(f"the line count at {tag}", lambda: file_lines(answer_file))
         return {"terminal": int(answer[0])}
 
     def quit(self):
@@ -1145,7 +1322,7 @@ def scenario_wine_clipboard_order(program, folder, helper):
                             windows_path(helper), "0", "--clipboard-order", windows_path(answers)], folder,
                   emulator=("wine",)) as term:
         term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+        term.wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         term.activate()
         term.key("g")
         term.expect_exit()
@@ -1178,18 +1355,18 @@ def scenario_wine_two_windows(program, folder, helper):
                             "-o", "window.dimensions={columns=60,lines=12}", "-vv"], folder, emulator=("wine",),
                   title=title) as term:
         term.find_window()
-        wait_for("the child's text", lambda: ink(term) > 5)
+        term.wait_for("the child's text", lambda: ink(term) > 5)
         second = open_second_window(term, config_args, lambda view: ink(view) > 5)
         term.activate()
         term.key("ctrl+equal")  # a larger font in the first window alone
         first_before, second_before = ink(term), ink(second)
         term.type(wide_line)
         term.key("Return")
-        wait_for("the first window's line", lambda: ink(term) > first_before + 80)
+        term.wait_for("the first window's line", lambda: ink(term) > first_before + 80)
         second.activate()
         second.type(wide_line)
         second.key("Return")
-        wait_for("the second window's line", lambda: ink(second) > second_before + 80)
+        term.wait_for("the second window's line", lambda: ink(second) > second_before + 80)
         # The second window ends with its child; the first draws on.
         second.type("exit")
         second.key("Return")
@@ -1198,7 +1375,7 @@ def scenario_wine_two_windows(program, folder, helper):
         first_before = ink(term)
         term.type(wide_line)
         term.key("Return")
-        wait_for("the first window's line after the second closed", lambda: ink(term) > first_before + 80)
+        term.wait_for("the first window's line after the second closed", lambda: ink(term) > first_before + 80)
         term.type("exit")
         term.key("Return")
         term.expect_exit()
@@ -1210,7 +1387,7 @@ def scenario_wine_drag_copy(program, folder, helper):
     with Terminal(program, ["--config-file", wine_config(folder), "-o", "window.padding={x=20,y=10}", *SMALL, "-e",
                             windows_path(helper), "0", "dragwine"], folder, emulator=("wine",)) as term:
         term.find_window()
-        wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+        term.wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
         drag_across(term, lambda p: min(p) > 150, 46, 66)
         copy_paste_enter(term)
         term.type("exit")
@@ -1238,14 +1415,17 @@ class SchemeHandler:
                     f'[{key}\\shell\\open\\command]\n@={json.dumps(command)}\n')
 
     def __enter__(self):
-        done = subprocess.run(["wine", "regedit", "/S", windows_path(self.reg_file)], capture_output=True, text=True,
-                              check=False)
+        done = run(["wine", "regedit", "/S", windows_path(self.reg_file)], text=True)
         if done.returncode != 0:
             raise Failure(f"the scheme {self.scheme} could not be registered: {done.stderr}")
         return self
 
-    def __exit__(self, *_):
-        subprocess.run(["wine", "reg", "delete", f"HKCR\\{self.scheme}", "/f"], check=False, capture_output=True)
+    def __exit__(self, kind, *_):
+        try:
+            run(["wine", "reg", "delete", f"HKCR\\{self.scheme}", "/f"])
+        except Failure:
+            if kind is None:  # else the scenario's own failure is the one to report
+                raise
 
 
 def scenario_wine_hint_hyperlink(program, folder, helper):
@@ -1271,11 +1451,11 @@ def scenario_wine_hint_hyperlink(program, folder, helper):
         with Terminal(program, ["--config-file", windows_path(config), *LAYOUT, "-e", windows_path(helper), "0",
                                 link_lines(targets) + "\r\n" + LINKS_READY], folder, emulator=("wine",)) as term:
             term.find_window()
-            wait_for("the links", lambda: term.pixel_count(MARKER) > 20)
+            term.wait_for("the links", lambda: term.pixel_count(MARKER) > 20)
             for n, (key, opener, _) in enumerate(openers):
                 for line in (2 * n, 2 * n + 1, len(targets) - 1):
                     choose_link(term, key.lower(), line, len(targets))
-                opened = wait_for(f"{opener} to open the URL", lambda: file_lines(report))
+                opened = term.wait_for(f"{opener} to open the URL", lambda: file_lines(report))
                 if opened[0] != f"arg={url}":
                     raise Failure(f"{opener} opened {opened}, not {url}")
                 os.remove(report)
@@ -1296,12 +1476,39 @@ def scenario_wine_marks(program, folder, helper):
     with Terminal(program, ["--config-file", wine_config(folder), *TEXT_FONT, *SMALL, "-e", windows_path(helper), "0",
                             *MARKED_WORDS], folder, emulator=("wine",)) as term:
         term.find_window()
-        wait_for("the child's text", lambda: (shot := term.screenshot()) and ink_words(shot, BACKGROUND))
+        term.wait_for("the child's text", lambda: (shot := term.screenshot()) and ink_words(shot, BACKGROUND))
         save_shot(term, "wine_marks")
-        expect_marks_on_their_letters(ink_words(wait_for("a screenshot", term.screenshot), BACKGROUND))
+        expect_marks_on_their_letters(ink_words(term.wait_for("a screenshot", term.screenshot), BACKGROUND))
         term.type("exit")
         term.key("Return")
         term.expect_exit()
+
+
+def scenario_wine_program_ends(program, folder, helper):
+    config = wine_config(folder)
+
+    def start(case_folder):
+        return Terminal(program, ["--config-file", config, "-o", "window.dimensions={columns=60,lines=12}", "-e",
+                                  windows_path(helper), "0", "ready"], case_folder, emulator=("wine",))
+
+    def shown(term):
+        term.find_window()
+        term.wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+
+    def killed_once_shown(term):
+        shown(term)
+        killed(term)
+
+    def child_ended(term):
+        shown(term)
+        term.type("exit")
+        term.key("Return")
+    expect_program_end_reported(folder, start, [
+        ("killed once its window shows; a wait on its pixels", killed_once_shown, wait_for_never_drawn,
+         "signal SIGKILL"),
+        ("its child ended, and the window with it; a wait on its pixels", child_ended, wait_for_never_drawn,
+         "status"),
+    ])
 
 
 # The records of an idle window's timers in --print-events output: the loop's rounds ("About to
@@ -1327,15 +1534,15 @@ def move_pointer_off(term):
     """Puts the pointer on a corner of the screen outside the window and waits until the window saw it
     leave: while the pointer is over it, Wine polls it for leaving with a timer of its own."""
     g = term.geometry()
-    screen_width, screen_height = (int(v) for v in xdotool("getdisplaygeometry").split())
+    screen_width, screen_height = (int(v) for v in term.xdotool("getdisplaygeometry").split())
     corners = [(0, 0), (screen_width - 1, 0), (0, screen_height - 1), (screen_width - 1, screen_height - 1)]
     outside = [(x, y) for x, y in corners
                if not (g["X"] <= x < g["X"] + g["WIDTH"] and g["Y"] <= y < g["Y"] + g["HEIGHT"])]
     if not outside:
         raise Failure("the window covers the whole screen")
-    xdotool("mousemove", str(outside[0][0]), str(outside[0][1]))
-    wait_for("the pointer to leave the window",
-             lambda: term.output().rfind("CursorLeft") >= term.output().rfind("CursorMoved"))
+    term.xdotool("mousemove", str(outside[0][0]), str(outside[0][1]))
+    term.wait_for("the pointer to leave the window",
+                  lambda: term.output().rfind("CursorLeft") >= term.output().rfind("CursorMoved"))
 
 
 def scenario_wine_idle(program, folder, helper):
@@ -1349,16 +1556,21 @@ def scenario_wine_idle(program, folder, helper):
             with open(f"/proc/{term.process.pid}/cmdline", "rb") as f:
                 if b"vozizu.exe" not in f.read():
                     raise Failure("the started process is not the program's: its CPU time cannot be read")
-            wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
+            term.wait_for("the child's text", lambda: term.pixel_count(FOREGROUND, 40) > 5)
             # The cursor blinks only in the focused window. Another program's window opened meanwhile
             # (a test running beside this one) may have taken the focus, which a click gives back.
             term.activate()
             move_pointer_off(term)
             if blinking == "Always":
-                wait_for("the cursor to blink", lambda: "payload: BlinkCursor }" in term.output())
+                term.wait_for("the cursor to blink", lambda: "payload: BlinkCursor }" in term.output())
             log_start, cpu_start = len(term.output()), cpu_seconds(term.process.pid)
-            # The measured period, not a wait for something to happen: the window is left alone.
-            time.sleep(IDLE_SECONDS)
+            # The measured period, not a wait for something to happen: the window is left alone. A program
+            # that ends meanwhile ends the period.
+            try:
+                term.process.wait(timeout=IDLE_SECONDS)
+            except subprocess.TimeoutExpired:
+                pass
+            term.check_running("the idle period")
             log, cpu = term.output()[log_start:], cpu_seconds(term.process.pid) - cpu_start
             rounds = log.count("About to wait")
             timers = sum(log.count(record) for record in TIMER_RECORDS)
@@ -1468,11 +1680,7 @@ def run_script_migrate(folder):
     with open(path, "rb") as f:
         original = f.read()
     for what, name in [("by its Windows path", windows_path(path)), ("by a relative name", "old.toml")]:
-        try:
-            done = subprocess.run([RUN_SCRIPT, "migrate", "-c", name, "--dry-run"], cwd=folder, capture_output=True,
-                                  text=True, stdin=subprocess.DEVNULL, timeout=DEADLINE, check=False)
-        except subprocess.TimeoutExpired as expired:
-            raise Failure(f"run.sh migrate, the file {what}: it did not end") from expired
+        done = run([RUN_SCRIPT, "migrate", "-c", name, "--dry-run"], timeout=DEADLINE, cwd=folder, text=True)
         if done.returncode != 0 or MIGRATED not in done.stdout:
             raise Failure(f"run.sh migrate, the file {what}: status {done.returncode}, not the migrated file:\n"
                           f"{done.stdout}{done.stderr}")
