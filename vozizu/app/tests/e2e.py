@@ -1653,7 +1653,7 @@ def run_script_relative_paths(caller, window):
                 raise Failure("run.sh --config-file ./settings/vozizu.toml: the file was not found")
             found = term.rows_of(RELATIVE_CONFIG_BACKGROUND, 4)
             return found is not None and len(found[0]) * 2 > found[1] - TITLE_BAR
-        wait_for("the background of the relative configuration file", filled)
+        term.wait_for("the background of the relative configuration file", filled)
         term.close_after_child()
     profile = wine_profile_folder()
     try:
@@ -1701,11 +1701,7 @@ def run_script_no_window(caller):
         return out.startswith("vozizu ") and out.endswith("\n") and len(out.splitlines()) == 1
     for option, expected in [("--help", help_text), ("-h", help_text), ("--version", version_text),
                              ("-V", version_text)]:
-        try:
-            done = subprocess.run([RUN_SCRIPT, option], cwd=caller, env=no_display, capture_output=True, text=True,
-                                  stdin=subprocess.DEVNULL, timeout=DEADLINE, check=False)
-        except subprocess.TimeoutExpired as expired:
-            raise Failure(f"run.sh {option} without a display: it did not end") from expired
+        done = run([RUN_SCRIPT, option], timeout=DEADLINE, cwd=caller, env=no_display, text=True)
         if done.returncode != 0 or not expected(done.stdout) or "no X display" in done.stderr:
             raise Failure(f"run.sh {option} without a display: status {done.returncode}, stdout:\n{done.stdout}"
                           f"stderr:\n{done.stderr}")
