@@ -3,6 +3,7 @@
 // event (which places bytes exactly between two steps of the loop).
 #include "vozizu/tty/event_loop.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -479,11 +481,13 @@ TEST(PtyEventLoopWrite, InputAfterTheConsoleInputEndedIsDroppedWithOneRecord) {
   EXPECT_EQ(dropped_records(), 1);
 }
 
-// Only replies count against a reply, and only past what a batch of clipboard answers may hold: a reply
-// behind a paste, or behind the largest batch of answers, reaches the child even before it has read
-// anything. A child that asks and does not read loses the replies beyond the bound (one record), the
-// user's input still goes to it, and replies are taken again once it has read what waited.
-TEST(PtyEventLoopWrite, RepliesAreDroppedOnlyOnceTheRepliesWaitingReachTheBound) {
+// Only replies weigh against a reply, and only past what a batch of clipboard answers may hold: a reply
+// behind a paste, behind the largest batch of answers, or behind one answer of any size reaches the
+// child even before it has read anything. A child that asks and does not read loses the replies that
+// would take the waiting ones past the bound (one record per flood), the user's input still goes to it,
+// and once it has read what waited nothing weighs any more: the next reply is taken, and a later flood
+// is recorded again.
+TEST(PtyEventLoopWrite, RepliesAreDroppedOnlyWhenTheRepliesWaitingWouldPassTheBound) {
   struct Write {
     bool reply;
     std::string bytes;
@@ -491,57 +495,78 @@ TEST(PtyEventLoopWrite, RepliesAreDroppedOnlyOnceTheRepliesWaitingReachTheBound)
   };
   struct Case {
     const char* name;
-    std::vector<Write> writes;
+    // The child reads what one round brought before the next round is sent. The first is sent before the
+    // loop runs, so all of it is handled in one go before anything is written; a later one that drops
+    // replies starts with a paste larger than the pipe, so that nothing behind it is written meanwhile.
+    std::vector<std::vector<Write>> rounds;
     std::vector<std::string> records;
   };
   constexpr std::size_t kPlace = sizeof(PtyLoopState::QueuedWrite);
+  const std::string report = "\x1b[?6c";
   const std::string answer(std::size_t{4} << 20, 'a');  // a clipboard answer as large as a batch's budget
-  // Waiting replies holding one byte less than the bound once a one-byte reply has joined them.
-  const std::string almost(kMaxWaitingReplyBytes - 2 * kPlace - 1, 'r');
+  // The answer for a system clipboard of 9 MiB: it weighs kMaxReplyWeight and its place.
+  const std::string huge(kMaxWaitingReplyBytes + 1, 'h');
+  // Behind `huge`, and with a one-byte reply behind it, the replies weigh exactly the bound.
+  const std::string rest(kMaxWaitingReplyBytes - kMaxReplyWeight - 3 * kPlace - 1, 'r');
+  const auto drop_record = [](std::string_view waiting, std::size_t weight, std::size_t dropped) {
+    return fmt::format(
+        "{} {} of the {} bytes that waiting replies may weigh; a reply of {} bytes and further replies that do "
+        "not fit are dropped",
+        waiting, weight, kMaxWaitingReplyBytes, dropped);
+  };
+  const std::vector<Write> flood = {{true, huge, true},       {true, rest, true},     {true, "1", true},
+                                    {true, "dropped", false}, {false, "typed", true}, {true, "dropped", false}};
+  std::vector<Write> second_flood = {{false, std::string(kPipeCapacity + 1, 'p'), true}};
+  second_flood.insert(second_flood.end(), flood.begin(), flood.end());
   const Case cases[] = {
-      {"a paste ahead of a reply",
-       {{false, std::string(std::size_t{3} << 20, 'p'), true}, {true, "\x1b[?6c", true}},
-       {}},
+      {"a paste ahead of a reply", {{{false, std::string(std::size_t{3} << 20, 'p'), true}, {true, report, true}}}, {}},
       {"the most one batch of clipboard answers holds ahead of a reply",
-       {{true, answer, true}, {true, answer + "tail", true}, {true, "\x1b[?6c", true}},
+       {{{true, answer, true}, {true, answer + "tail", true}, {true, report, true}}},
        {}},
-      {"replies up to the bound, the user's input beyond it",
-       {{true, almost, true},
-        {true, "1", true},
-        {true, "dropped", false},
-        {false, "typed", true},
-        {true, "dropped", false}},
-       {"2 replies (" + std::to_string(almost.size() + 1) +
-        " bytes) wait for the child to take them; further replies to it are dropped"}},
+      {"an answer larger than the bound, a second one, and a report behind them",
+       {{{true, huge, true}, {true, huge, false}, {true, report, true}}},
+       {drop_record("1 reply waiting for the child weighs", kMaxReplyWeight + kPlace, huge.size())}},
+      {"replies up to the bound, the user's input beyond it, and again once the child has read them",
+       {flood, second_flood},
+       {drop_record("3 replies waiting for the child weigh", kMaxWaitingReplyBytes, 7),
+        drop_record("3 replies waiting for the child weigh", kMaxWaitingReplyBytes, 7)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log::ScopedCapture capture(log::Level::Debug);
     Harness h;
-    // Sent before the loop runs: all of them are handled in one go, before anything is written.
-    std::string expected;
-    for (const Write& write : c.writes) {
-      write.reply ? h.notifier->reply(write.bytes) : h.notifier->notify(write.bytes);
-      if (write.taken) {
-        expected += write.bytes;
-      }
-    }
-    h.start();
     std::string input;
-    ASSERT_TRUE(eventually([&] {
-      input += h.console->read_input();
-      return input.size() >= expected.size();
-    }));
-    EXPECT_TRUE(input == expected) << "the child got " << input.size() << " bytes, not " << expected.size();
+    const auto read_until = [&](std::size_t size) {
+      return eventually([&] {
+        input += h.console->read_input();
+        return input.size() >= size;
+      });
+    };
+    std::string expected;
+    for (std::size_t round = 0; round < c.rounds.size(); ++round) {
+      for (const Write& write : c.rounds[round]) {
+        write.reply ? h.notifier->reply(write.bytes) : h.notifier->notify(write.bytes);
+        if (write.taken) {
+          expected += write.bytes;
+        }
+      }
+      if (round == 0) {
+        h.start();
+      }
+      ASSERT_TRUE(read_until(expected.size()));
+      ASSERT_TRUE(input == expected) << "round " << round << ": the child got " << input.size() << " bytes, not "
+                                     << expected.size();
+    }
 
     // Everything has been read: the next reply is taken.
     h.notifier->reply("again");
-    ASSERT_TRUE(eventually([&] {
-      input += h.console->read_input();
-      return input.size() >= expected.size() + 5;
-    }));
+    ASSERT_TRUE(read_until(expected.size() + 5));
     EXPECT_EQ(input.substr(expected.size()), "again");
     h.stop();
+    // Nothing waits: what was written no longer weighs.
+    EXPECT_EQ(h.state->waiting_replies, 0u);
+    EXPECT_EQ(h.state->waiting_reply_bytes, 0u);
+    EXPECT_FALSE(h.state->dropping_replies);
 
     std::vector<std::string> records;
     for (const log::CapturedRecord& record : capture.records()) {

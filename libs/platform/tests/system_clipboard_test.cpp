@@ -19,7 +19,7 @@ TEST(SystemClipboard, TextRoundTripsThroughTheSystemClipboard) {
   SystemClipboard clipboard(**loop);
 
   for (const std::string text :
-       {"plain", "two\nlines\r\nand a tab\t", "wide: \xe4\xbd\xa0\xe5\xa5\xbd \xf0\x9f\x98\x80"}) {
+       {"plain", "two\nlines\r\nand a tab\t", "wide: \xe4\xbd\xa0\xe5\xa5\xbd \xf0\x9f\x98\x80", ""}) {
     auto stored = clipboard.set_text(text);
     ASSERT_TRUE(stored.ok()) << stored.error().message;
     auto loaded = clipboard.get_text();

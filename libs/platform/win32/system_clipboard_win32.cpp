@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include <span>
 #include <thread>
 
 #include "win32/event_loop_win32.h"
@@ -60,19 +60,20 @@ Result<std::string> SystemClipboard::get_text() {
 }
 
 Result<void> SystemClipboard::set_text(std::string_view text) {
-  const std::wstring wide = to_wide(text);
-  const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  // Converted straight into the clipboard's memory: the text may be large.
+  const std::size_t length = wide_length(text);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
   if (memory == nullptr) {
     return make_error(last_error_text());
   }
-  void* target = GlobalLock(memory);
+  auto* target = static_cast<wchar_t*>(GlobalLock(memory));
   if (target == nullptr) {
     auto error = make_error(last_error_text());
     GlobalFree(memory);
     return error;
   }
-  std::memcpy(target, wide.c_str(), bytes);
+  to_wide_into(text, std::span(target, length));
+  target[length] = L'\0';
   GlobalUnlock(memory);
 
   if (auto opened = open_clipboard(static_cast<HWND>(owner_)); !opened) {

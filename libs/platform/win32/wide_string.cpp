@@ -5,14 +5,24 @@
 namespace vozizu::platform {
 
 std::wstring to_wide(std::string_view utf8) {
-  if (utf8.empty()) {
-    return {};
-  }
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
+  std::wstring out(wide_length(utf8), L'\0');
+  to_wide_into(utf8, out);
   return out;
+}
+
+std::size_t wide_length(std::string_view utf8) {
+  if (utf8.empty()) {
+    return 0;
+  }
+  return static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0));
+}
+
+void to_wide_into(std::string_view utf8, std::span<wchar_t> out) {
+  if (utf8.empty()) {
+    return;
+  }
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), static_cast<int>(out.size()));
 }
 
 std::string from_wide(std::wstring_view utf16) {

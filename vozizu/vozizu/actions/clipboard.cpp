@@ -56,24 +56,26 @@ void Clipboard::store(ClipboardType type, std::string_view text) {
   write(*provider, text);
 }
 
-std::string Clipboard::load(ClipboardType type) {
-  ClipboardProvider& provider = load_provider(type);
-  if (in_batch_ && kept(provider).text) {
-    return *kept(provider).text;
-  }
+std::string Clipboard::read(ClipboardProvider& provider) {
   auto loaded = provider.get_contents();
-  std::string text;
-  if (loaded) {
-    text = std::move(loaded).value();
-  } else {
+  if (!loaded) {
     log::debug(kClipboardLogTarget, "Unable to load text from clipboard: {}", loaded.error().message);
+    return std::string();
   }
-  // A failed load too is not tried again within the batch.
-  if (in_batch_) kept(provider).text = text;
-  return text;
+  return std::move(loaded).value();
 }
 
-void Clipboard::begin_batch() { in_batch_ = true; }
+std::string_view Clipboard::load(ClipboardType type) {
+  Kept& known = kept(load_provider(type));
+  // Within a batch a clipboard is read once; a failed load too is not tried again.
+  if (!in_batch_ || !known.text) known.text = read(load_provider(type));
+  return *known.text;
+}
+
+void Clipboard::begin_batch() {
+  in_batch_ = true;
+  kept_ = {};  // what loads before the batch read
+}
 
 void Clipboard::end_batch() {
   in_batch_ = false;

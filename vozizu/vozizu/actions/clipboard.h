@@ -45,14 +45,16 @@ class Clipboard {
   static Clipboard inert();
 
   void store(ClipboardType type, std::string_view text);
-  std::string load(ClipboardType type);
+  // The clipboard's text, held here (not copied: a clipboard may hold tens of megabytes) until the next
+  // store or load, or until a batch begins or ends.
+  std::string_view load(ClipboardType type);
 
   void begin_batch();
   // Writes the batch's last store of each clipboard and forgets what the batch read.
   void end_batch();
 
  private:
-  // A clipboard of the system as the batch knows it.
+  // A clipboard of the system as the batch knows it (outside a batch: as the last load read it).
   struct Kept {
     std::optional<std::string> text;
     bool unwritten = false;  // a store of the batch, to be written at its end
@@ -63,6 +65,8 @@ class Clipboard {
   ClipboardProvider* store_provider(ClipboardType type) const;
   Kept& kept(const ClipboardProvider& provider);
   static void write(ClipboardProvider& provider, std::string_view text);
+  // The provider's text; empty when it cannot be read.
+  static std::string read(ClipboardProvider& provider);
 
   std::unique_ptr<ClipboardProvider> clipboard_;
   std::unique_ptr<ClipboardProvider> selection_;

@@ -227,7 +227,8 @@ void execute_search(SearchAction action, ActionContext& context, Searches& searc
 }
 
 void paste_from(ActionContext& context, Searches& searches, ClipboardType type) {
-  const std::string text = context.clipboard().load(type);
+  // A copy: pasting into the search bar may select a match, which stores to the selection clipboard.
+  const std::string text(context.clipboard().load(type));
   paste(context, searches, text, true);
   if (!text.empty()) {
     context.copy_feedback("PASTED");

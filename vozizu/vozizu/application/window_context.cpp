@@ -20,6 +20,11 @@
 namespace vozizu::application {
 namespace {
 
+// The PTY thread's bound on the replies waiting for the child holds what one batch of clipboard answers
+// makes (less than the budget, and the answer that passes it, up to a budget's worth for the largest text
+// a child can store), and what is left of the batch before.
+static_assert(tty::kMaxWaitingReplyBytes >= 3 * window::kMaxClipboardAnswerBytesPerBatch);
+
 // The child's program and folder from the configuration, then the command line's.
 tty::PtyOptions pty_options(const config::UiConfig& config, const cli::TerminalOptions& options) {
   tty::PtyOptions pty;

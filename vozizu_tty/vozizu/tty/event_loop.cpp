@@ -267,12 +267,12 @@ bool PtyEventLoop::drain_messages(PtyLoopState& state) {
       return true;
     }
     if (auto* write = std::get_if<PtyMessage::Write>(&message->value)) {
-      if (!input_still_open(state) || (write->reply && !room_for_reply(state))) {
+      if (!input_still_open(state) || (write->reply && !room_for_reply(state, write->bytes.view().size()))) {
         continue;
       }
       if (write->reply) {
         ++state.waiting_replies;
-        state.waiting_reply_bytes += write->bytes.view().size();
+        state.waiting_reply_bytes += reply_bytes_weight(write->bytes.view().size());
       }
       state.write_queue.push_back({std::move(write->bytes), write->reply});
     } else if (const auto* resize = std::get_if<PtyMessage::Resize>(&message->value)) {
@@ -313,7 +313,7 @@ void PtyEventLoop::write_queued(PtyLoopState& state) {
     }
     state.current_write->written += taken;
     if (reply) {
-      state.waiting_reply_bytes -= taken;
+      state.waiting_reply_bytes -= reply_bytes_weight(rest.size()) - reply_bytes_weight(rest.size() - taken);
     }
     if (taken == rest.size()) {
       state.current_write.reset();
@@ -334,15 +334,19 @@ bool PtyEventLoop::input_still_open(PtyLoopState& state) {
   return false;
 }
 
-bool PtyEventLoop::room_for_reply(PtyLoopState& state) {
-  if (state.waiting_reply_memory() < kMaxWaitingReplyBytes) {
+bool PtyEventLoop::room_for_reply(PtyLoopState& state, std::size_t size) {
+  const std::size_t weight = state.waiting_reply_weight();
+  if (weight + reply_bytes_weight(size) + sizeof(PtyLoopState::QueuedWrite) <= kMaxWaitingReplyBytes) {
     return true;
   }
   if (!state.dropping_replies) {
     state.dropping_replies = true;
+    const bool one = state.waiting_replies == 1;
     log::debug(kEventLoopLogTarget,
-               "{} replies ({} bytes) wait for the child to take them; further replies to it are dropped",
-               state.waiting_replies, state.waiting_reply_bytes);
+               "{} {} waiting for the child {} {} of the {} bytes that waiting replies may weigh; a reply of {} "
+               "bytes and further replies that do not fit are dropped",
+               state.waiting_replies, one ? "reply" : "replies", one ? "weighs" : "weigh", weight,
+               kMaxWaitingReplyBytes, size);
   }
   return false;
 }

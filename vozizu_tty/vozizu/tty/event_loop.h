@@ -35,11 +35,14 @@
 // Once the console input has ended (the child closed it), input is dropped instead of queued, with
 // one DEBUG record: nothing would ever take it.
 //
-// Replies (the terminal's answers to the child) are dropped while the replies already waiting for the
-// child hold `kMaxWaitingReplyBytes` or more, with one DEBUG record until no reply waits any more. Only
-// replies count: the user's input ahead of a reply (a paste, typed keys) never does, and the bound is
-// above what one batch of clipboard answers holds, so a child that takes its input gets its answers
-// whatever waits ahead of them. What the bound stops is a child that asks faster than it reads, or never
+// A reply (the terminal's answer to the child) is dropped when, with it, the replies waiting for the
+// child would weigh more than `kMaxWaitingReplyBytes`, with one DEBUG record until no reply waits any
+// more. Only replies weigh: the user's input ahead of a reply (a paste, typed keys) never does, and the
+// bound holds a whole batch of clipboard answers, so a child that takes its input gets its answers
+// whatever waits ahead of them. A reply weighs its bytes not yet written, but at most `kMaxReplyWeight`,
+// which is more than half the bound: an answer of any size (the system clipboard's contents, which any
+// program can make as large as it likes) still leaves room for the reports asked behind it, and no two
+// such answers wait at once. What the bound stops is a child that asks faster than it reads, or never
 // reads: its replies would otherwise pile up without end. The user's own input is always queued.
 //
 // The loop never ends because the output has ended: it learns the exit from the exit monitor. With
@@ -100,13 +103,17 @@ inline constexpr std::size_t kMaxEventsPerWait = 1024;
 
 inline constexpr std::string_view kRecordingPath = "./vozizu.recording";
 
-// Replies to the peer (`PtyMessage::Write` with `reply`) are dropped while the replies waiting for the
-// child hold this much memory or more (`PtyLoopState::waiting_reply_memory`). Room for a whole batch of
-// the UI thread's clipboard answers (4 MiB, and the answer that passes that bound: at most 4 MiB for the
-// largest text a child can store) with the replies behind it and what is left of an earlier batch, so
-// that a child that reads is not refused an answer it waits for; no more, because a key typed behind
+// A reply to the peer (`PtyMessage::Write` with `reply`) is dropped when, with it, the replies waiting for
+// the child would weigh more than this (`PtyLoopState::waiting_reply_weight`). Room for a whole batch
+// of the UI thread's clipboard answers (4 MiB, and the answer that passes that bound: at most 4 MiB for
+// the largest text a child can store) with the replies behind it and what is left of an earlier batch,
+// so that a child that reads is not refused an answer it waits for; no more, because a key typed behind
 // the replies waits until the child has read them.
 inline constexpr std::size_t kMaxWaitingReplyBytes = std::size_t{12} << 20;
+// The most of its bytes that one waiting reply weighs, however large it is. More than half the bound, so
+// that two answers this large never wait at once; the rest of the bound is room for the replies behind one.
+inline constexpr std::size_t kMaxReplyWeight = std::size_t{8} << 20;
+static_assert(2 * kMaxReplyWeight > kMaxWaitingReplyBytes);
 
 // After the child's exit, with `drain_on_exit`, the output is read to its end. Only a console whose
 // output neither ends nor brings a byte for this long is given up on (a process the child left behind
@@ -155,16 +162,21 @@ struct PtyLoopState {
   std::size_t unparsed = 0;
   // The console input has ended: later input is dropped (and was reported once).
   bool input_ended = false;
-  // The replies in `write_queue` and `current_write`, and their bytes not yet written.
+  // The replies in `write_queue` and `current_write`, and the bytes they weigh (`reply_bytes_weight`).
   std::size_t waiting_replies = 0;
   std::size_t waiting_reply_bytes = 0;
   // Replies are being dropped (reported once until no reply waits).
   bool dropping_replies = false;
 
-  // What the waiting replies hold: their bytes and their places in the queue (a flood of short replies
-  // holds more in places than in bytes).
-  std::size_t waiting_reply_memory() const { return waiting_reply_bytes + waiting_replies * sizeof(QueuedWrite); }
+  // What the waiting replies weigh against the bound: their bytes' weight and their places in the queue
+  // (a flood of short replies holds more in places than in bytes).
+  std::size_t waiting_reply_weight() const { return waiting_reply_bytes + waiting_replies * sizeof(QueuedWrite); }
 };
+
+// What the bytes of a reply with `unwritten` bytes still to write weigh against the bound.
+constexpr std::size_t reply_bytes_weight(std::size_t unwritten) {
+  return unwritten < kMaxReplyWeight ? unwritten : kMaxReplyWeight;
+}
 
 class PtyEventLoop {
  public:
@@ -204,8 +216,8 @@ class PtyEventLoop {
   void write_queued(PtyLoopState& state);
   // False once the console input has ended (logged the first time).
   bool input_still_open(PtyLoopState& state);
-  // False while the waiting replies hold so much that a reply is dropped (logged once per episode).
-  bool room_for_reply(PtyLoopState& state);
+  // False when a reply of `size` bytes does not fit beside the waiting replies (logged once per flood).
+  bool room_for_reply(PtyLoopState& state, std::size_t size);
   // A chunk has been written whole: one reply fewer waits when it was one.
   void reply_written(PtyLoopState& state, bool reply);
   // Whether a message is waiting; one taken out to see is kept for `drain_messages`.

@@ -37,8 +37,9 @@ class PtyBytes {
 struct PtyMessage {
   struct Write {
     PtyBytes bytes;
-    // An answer of the terminal to the peer (a report, a colour, the clipboard): dropped while too
-    // much input already waits for the child, unlike the user's own input.
+    // An answer of the terminal to the peer (a report, a colour, the clipboard): dropped when the replies
+    // already waiting for the child leave no room for it (a child that asks faster than it reads),
+    // unlike the user's own input.
     bool reply = false;
   };
   struct Resize {

@@ -50,7 +50,12 @@ std::optional<std::string> base64_decode(std::span<const std::uint8_t> encoded) 
 
 std::string base64_encode(std::string_view bytes) {
   std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  out.reserve(base64_encoded_size(bytes.size()));
+  base64_append(bytes, out);
+  return out;
+}
+
+void base64_append(std::string_view bytes, std::string& out) {
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t bits = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
@@ -70,7 +75,6 @@ std::string base64_encode(std::string_view bytes) {
     out += rest == 2 ? kAlphabet[(bits >> 6) & 0x3F] : '=';
     out += '=';
   }
-  return out;
 }
 
 }  // namespace vozizu::terminal

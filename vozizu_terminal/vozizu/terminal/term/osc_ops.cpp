@@ -93,11 +93,20 @@ void Term::clipboard_load(std::uint8_t letter, std::string_view terminator) {
   }
   const auto type = clipboard_type(letter);
   if (!type) return;
-  send_event(
-      events::ClipboardLoad{*type, ClipboardFormatter([letter = static_cast<char>(letter),
-                                                       terminator = std::string(terminator)](std::string_view text) {
-                              return fmt::format("\x1b]52;{};{}{}", letter, base64_encode(text), terminator);
-                            })});
+  send_event(events::ClipboardLoad{
+      *type, ClipboardFormatter(
+                 [letter = static_cast<char>(letter), terminator = std::string(terminator)](std::string_view text) {
+                   // Encoded straight into the reply: the clipboard may hold tens of megabytes.
+                   constexpr std::string_view kIntroducer = "\x1b]52;";
+                   std::string reply;
+                   reply.reserve(kIntroducer.size() + 2 + base64_encoded_size(text.size()) + terminator.size());
+                   reply += kIntroducer;
+                   reply += letter;
+                   reply += ';';
+                   base64_append(text, reply);
+                   reply += terminator;
+                   return reply;
+                 })});
 }
 
 }  // namespace vozizu::terminal
