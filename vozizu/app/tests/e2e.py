@@ -1163,7 +1163,11 @@ def scenario_two_windows(program, folder, _helper):
 def ended(term):
     """Waits until the program has ended, leaving the process unreaped: the harness has to find out
     itself."""
-    os.waitid(os.P_PID, term.process.pid, os.WEXITED | os.WNOWAIT)
+    end = time.monotonic() + DEADLINE
+    while not os.waitid(os.P_PID, term.process.pid, os.WEXITED | os.WNOWAIT | os.WNOHANG):
+        if time.monotonic() > end:
+            raise Failure(f"the program did not end within {DEADLINE:.0f} s")
+        time.sleep(0.05)
 
 
 def killed(term):
